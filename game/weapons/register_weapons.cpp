@@ -1,0 +1,7 @@
+#include "game/game_setup.h"
+
+namespace pounce::game {
+
+void registerWeaponTypes() {}
+
+}  // namespace pounce::game

@@ -1,0 +1,85 @@
+#include "engine/animation.h"
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+
+namespace pounce {
+
+const AnimationClip* Animation::GetClip(const std::string& name) const {
+    for (const AnimationClip* c : clips)
+        if (c && c->name == name) return c;
+    return nullptr;
+}
+
+float Animation::clipLength(const std::string& name) const {
+    const AnimationClip* c = GetClip(name);
+    return c ? c->length : 0.0f;
+}
+
+bool Animation::Play(const std::string& name) {
+    const AnimationClip* c = GetClip(name);
+    if (!c) return false;
+    if (current_ != c)
+        Engine::current().trace().event("anim", {{"object", gameObject().name()}, {"clip", name}});
+    current_ = c;
+    time_ = 0.0f;
+    return true;
+}
+
+bool Animation::CrossFade(const std::string& name, float) {
+    const AnimationClip* c = GetClip(name);
+    if (!c) return false;
+    if (current_ == c) return true;  // already playing: a cross-fade to itself keeps going
+    return Play(name);
+}
+
+void Animation::Stop() { current_ = nullptr; }
+
+bool Animation::IsPlaying(const std::string& name) const {
+    return current_ && current_->name == name;
+}
+
+void Animation::start() {
+    if (playAutomatically && clip) Play(clip->name);
+}
+
+void Animation::update() {
+    if (!current_) return;
+    time_ += static_cast<float>(Engine::current().time().deltaTime);
+    if (!current_->loop && time_ >= current_->length) current_ = nullptr;
+}
+
+void Animation::describe(TypeBuilder<Animation>& t) {
+    t.field("clips", &Animation::clips)
+        .field("clip", &Animation::clip)
+        .field("playAutomatically", &Animation::playAutomatically)
+        .property("current", &Animation::currentName);
+}
+
+int Animator::StringToHash(const std::string& name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a: stable across runs and builds
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+float Animator::GetFloat(int hash) const {
+    auto it = floats_.find(hash);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+void Animator::SetTrigger(int hash) {
+    triggers_.insert(hash);
+    ++triggerCounts_[hash];
+}
+
+int Animator::triggerCount(int hash) const {
+    auto it = triggerCounts_.find(hash);
+    return it == triggerCounts_.end() ? 0 : it->second;
+}
+
+void Animator::describe(TypeBuilder<Animator>&) {}
+
+}  // namespace pounce

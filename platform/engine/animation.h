@@ -1,0 +1,62 @@
+#pragma once
+// Animation players (clips by name, play, cross-fade, is-playing) and animation state machines
+// (float parameters and triggers), advancing in game time.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/component.h"
+#include "engine/registry.h"
+
+namespace pounce {
+
+class Animation : public Component {
+public:
+    std::vector<const AnimationClip*> clips;
+    const AnimationClip* clip = nullptr;  // played on start when playAutomatically
+    bool playAutomatically = true;
+
+    bool Play(const std::string& name);
+    bool CrossFade(const std::string& name, float fadeLength = 0.3f);
+    void Stop();
+    bool IsPlaying(const std::string& name) const;
+    bool isPlaying() const { return current_ != nullptr; }
+    const AnimationClip* GetClip(const std::string& name) const;
+    // Length in seconds of a clip by name; 0 when the player has no such clip.
+    float clipLength(const std::string& name) const;
+    std::string currentName() const { return current_ ? current_->name : ""; }
+
+    void start() override;
+    void update() override;
+    static void describe(TypeBuilder<Animation>& t);
+
+private:
+    const AnimationClip* current_ = nullptr;
+    float time_ = 0.0f;
+};
+
+class Animator : public Component {
+public:
+    static int StringToHash(const std::string& name);
+    void SetFloat(const std::string& name, float v) { SetFloat(StringToHash(name), v); }
+    void SetFloat(int hash, float v) { floats_[hash] = v; }
+    float GetFloat(const std::string& name) const { return GetFloat(StringToHash(name)); }
+    float GetFloat(int hash) const;
+    void SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
+    void SetTrigger(int hash);
+    void ResetTrigger(int hash) { triggers_.erase(hash); }
+    bool GetTrigger(int hash) const { return triggers_.count(hash) != 0; }
+    int triggerCount(int hash) const;  // how many times it was set in all
+
+    static void describe(TypeBuilder<Animator>& t);
+
+private:
+    std::map<int, float> floats_;
+    std::set<int> triggers_;
+    std::map<int, int> triggerCounts_;
+};
+
+}  // namespace pounce

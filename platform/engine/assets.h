@@ -1,0 +1,66 @@
+#pragma once
+// Content assets the scenes refer to by name: audio clips, animation clips, textures, sprites
+// and object templates. Headless, they carry only what the game logic can observe.
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pounce {
+
+struct ObjectSpec;
+
+enum class AssetKind { AudioClip, AnimationClip, Texture, Sprite, Template };
+const char* assetKindName(AssetKind k);
+
+struct Asset {
+    AssetKind kind;
+    std::string name;
+    Asset(AssetKind k, std::string n) : kind(k), name(std::move(n)) {}
+    virtual ~Asset() = default;
+};
+
+struct AudioClip : Asset {
+    float length = 0.0f;
+    AudioClip(std::string n, float len) : Asset(AssetKind::AudioClip, std::move(n)), length(len) {}
+};
+
+struct AnimationClip : Asset {
+    float length = 0.0f;
+    bool loop = false;
+    AnimationClip(std::string n, float len, bool lp)
+        : Asset(AssetKind::AnimationClip, std::move(n)), length(len), loop(lp) {}
+};
+
+struct Texture : Asset {
+    explicit Texture(std::string n) : Asset(AssetKind::Texture, std::move(n)) {}
+};
+
+struct Sprite : Asset {
+    explicit Sprite(std::string n) : Asset(AssetKind::Sprite, std::move(n)) {}
+};
+
+// A template (enemy, rocket): an object tree that can be copied into the running scene.
+struct Template : Asset {
+    std::shared_ptr<const ObjectSpec> spec;
+    std::string file;
+    Template(std::string n, std::shared_ptr<const ObjectSpec> s, std::string f)
+        : Asset(AssetKind::Template, std::move(n)), spec(std::move(s)), file(std::move(f)) {}
+};
+
+class AssetTable {
+public:
+    const Asset* find(AssetKind kind, const std::string& name) const;
+    const AudioClip* audio(const std::string& name) const;
+    const AnimationClip* animation(const std::string& name) const;
+    const Texture* texture(const std::string& name) const;
+    const Sprite* sprite(const std::string& name) const;
+    const Template* templ(const std::string& name) const;
+
+    void add(std::unique_ptr<Asset> asset);
+    bool has(AssetKind kind, const std::string& name) const { return find(kind, name) != nullptr; }
+
+private:
+    std::map<std::pair<AssetKind, std::string>, std::unique_ptr<Asset>> assets_;
+};
+
+}  // namespace pounce

@@ -1,0 +1,58 @@
+#pragma once
+// The content folder: the build list, asset descriptions, scene and template files. Files are
+// read, checked against the registry and compiled once; a bad file is reported with the file,
+// the object path and the field, and nothing of it is built.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/scene_spec.h"
+
+namespace pounce {
+
+struct ContentError {
+    std::string message;  // "file: object path: Type.field: what is wrong"
+};
+
+template <class T>
+struct Loaded {
+    std::shared_ptr<const T> value;
+    std::optional<ContentError> error;
+    explicit operator bool() const { return value != nullptr; }
+};
+
+class Content {
+public:
+    Content(std::filesystem::path dir, AssetTable& assets) : dir_(std::move(dir)), assets_(assets) {}
+
+    // Reads build.json and assets.json; an error names the file.
+    std::optional<ContentError> loadIndex();
+
+    const std::vector<std::string>& buildList() const { return build_; }
+    int buildIndexOf(const std::string& scene) const;
+    const std::filesystem::path& dir() const { return dir_; }
+
+    // Parses and checks a scene of the build by name (cached).
+    Loaded<SceneSpec> scene(const std::string& name);
+    // Parses and checks a scene file's text (for tests and tools); `file` names it in errors.
+    Loaded<SceneSpec> compileScene(const std::string& text, const std::string& file,
+                                   const std::string& name);
+    // A template by name, registered in the asset table on first use.
+    Loaded<ObjectSpec> templ(const std::string& name);
+
+private:
+    std::filesystem::path dir_;
+    AssetTable& assets_;
+    std::vector<std::string> build_;
+    std::map<std::string, std::shared_ptr<const SceneSpec>> scenes_;
+    std::vector<std::string> loadingTemplates_;  // cycle guard
+};
+
+// Line and column of a byte offset in a text ("line 3, column 7").
+std::string lineColumn(const std::string& text, std::size_t offset);
+
+}  // namespace pounce

@@ -1,0 +1,288 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/routine_scheduler.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+
+namespace pounce {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), random_(options_.seed) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    time_.frameTime = options_.frameTime;
+    prefs_ = PreferenceStore::open(options_.prefsPath, [this](const std::string& line) {
+        log_.write(line, LogLevel::Error);
+    });
+    routines_ = std::make_unique<RoutineScheduler>(time_);
+    scenes_ = std::make_unique<SceneManager>(*this, options_.contentDir);
+    trace_.setClock([this] {
+        return nlohmann::json{{"frame", time_.frameCount}, {"time", time_.time}};
+    });
+    log_.setSink([this](const std::string& line, LogLevel level) {
+        trace_.event("log", {{"text", line},
+                             {"level", level == LogLevel::Info      ? "info"
+                                       : level == LogLevel::Warning ? "warning"
+                                                                    : "error"}});
+    });
+}
+
+Engine::~Engine() {
+    scenes_.reset();  // tears the running scene down while systems still exist
+    systems_.clear();
+    routines_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Engine& Engine::current() { return *gCurrent; }
+Engine* Engine::currentOrNull() { return gCurrent; }
+
+void Engine::componentAwoken(Component& c) {
+    for (int p = 0; p < 3; ++p) {
+        if (c.phases_ & (1u << p)) {
+            c.slots_[p] = static_cast<int>(phaseLists_[p].size());
+            phaseLists_[p].push_back(&c);
+        }
+    }
+    if (!c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.push_back(&c);
+    }
+}
+
+void Engine::componentRemoved(Component& c) {
+    for (int p = 0; p < 3; ++p) {
+        if (c.slots_[p] >= 0) {
+            phaseLists_[p][c.slots_[p]] = nullptr;
+            c.slots_[p] = -1;
+            phaseDirty_[p] = true;
+        }
+    }
+    if (c.startQueued_ && !c.started_) {
+        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+    }
+    routines_->stopOwnedBy(&c);
+}
+
+void Engine::compactPhase(int p) {
+    auto& list = phaseLists_[p];
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[i]->slots_[p] = static_cast<int>(out);
+        list[out++] = list[i];
+    }
+    list.resize(out);
+    phaseDirty_[p] = false;
+}
+
+void Engine::runStarts() {
+    // Components that are not running yet keep their place until they are.
+    std::vector<Component*> waiting;
+    std::vector<Component*> queue;
+    queue.swap(startQueue_);
+    for (Component* c : queue) {
+        if (!c) continue;
+        if (c->pendingRemoval_) continue;
+        if (!c->running_) {
+            waiting.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+    // Components awoken during these starts joined startQueue_; keep them after the waiting ones.
+    waiting.insert(waiting.end(), startQueue_.begin(), startQueue_.end());
+    startQueue_.swap(waiting);
+}
+
+void Engine::runPhase(int p) {
+    auto& list = phaseLists_[p];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->running_ || !c->started_) continue;
+        switch (p) {
+            case 0: c->update(); break;
+            case 1: c->fixedUpdate(); break;
+            default: c->lateUpdate(); break;
+        }
+    }
+    if (phaseDirty_[p]) compactPhase(p);
+}
+
+void Engine::frame() {
+    TimeState& t = time_;
+    t.frameCount += 1;
+    t.unscaledDeltaTime = t.frameTime;
+    t.deltaTime = t.frameTime * t.timeScale;
+    t.unscaledTime += t.unscaledDeltaTime;
+    t.time += t.deltaTime;
+
+    input_.sample();
+    for (auto& s : systems_) s->frameStart(t.unscaledDeltaTime);
+    runStarts();
+
+    if (t.timeScale > 0.0) {
+        t.fixedAccumulator += t.deltaTime;
+        // A small tolerance keeps 0.02 s steps from drifting against 1/60 s frames.
+        while (t.fixedAccumulator >= t.fixedDeltaTime - 1e-9) {
+            t.fixedAccumulator -= t.fixedDeltaTime;
+            t.fixedTime += t.fixedDeltaTime;
+            t.inFixedStep = true;
+            runPhase(1);
+            for (auto& s : systems_) s->fixedStep(t.fixedDeltaTime);
+            t.inFixedStep = false;
+        }
+    }
+
+    runPhase(0);
+    for (auto& s : systems_) s->frameUpdate(t.deltaTime);
+    routines_->resumeDue();
+    runPhase(2);
+    processRemovals();
+    scenes_->endOfFrame();
+}
+
+void Engine::runFrames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n && !application_.quitRequested(); ++i) frame();
+}
+
+void Engine::runFor(double seconds) {
+    const auto frames = static_cast<std::int64_t>(std::ceil(seconds / time_.frameTime - 1e-9));
+    runFrames(frames);
+}
+
+void Engine::destroy(GameObject* object, float delay) {
+    if (!object || object->pendingRemoval()) return;
+    if (delay > 0.0f) {
+        timedRemovals_.push_back({Handle<GameObject>(object), time_.time + delay});
+        return;
+    }
+    removeObjects_.emplace_back(object);
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->pendingRemoval()) return;
+    removeComponents_.emplace_back(component);
+}
+
+void Engine::processRemovals() {
+    for (auto& r : timedRemovals_) {
+        if (GameObject* o = r.object.get(); o && time_.time >= r.at - 1e-9) {
+            removeObjects_.emplace_back(o);
+            r.object.reset();
+        }
+    }
+    std::erase_if(timedRemovals_, [](const TimedRemoval& r) { return !r.object.get(); });
+    if (removeObjects_.empty() && removeComponents_.empty()) return;
+
+    auto objects = std::move(removeObjects_);
+    auto components = std::move(removeComponents_);
+    removeObjects_.clear();
+    removeComponents_.clear();
+    for (auto& h : components) {
+        Component* c = h.get();
+        if (!c || c->pendingRemoval_) continue;
+        if (c->running_) {
+            c->running_ = false;
+            c->onDisable();
+        }
+        c->pendingRemoval_ = true;
+        if (c->awoken_) c->onDestroy();
+        componentRemoved(*c);
+        auto& list = c->object_->components_;
+        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (auto& h : objects) {
+        GameObject* o = h.get();
+        if (!o || o->pendingRemoval_) continue;
+        if (o->activeInHierarchy_ && o->isLive()) {
+            o->sleep();
+        }
+        o->markRemoval();
+        std::vector<Component*> all;
+        o->getComponentsInChildren<Component>(all, true);
+        for (Component* c : all) {
+            c->pendingRemoval_ = true;
+            if (c->awoken_) c->onDestroy();
+            componentRemoved(*c);
+        }
+        if (o->parent_) {
+            auto& siblings = o->parent_->children_;
+            std::erase_if(siblings, [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+        } else if (o->scene_) {
+            o->scene_->releaseRoot(o);  // the returned owner frees the tree here
+        }
+    }
+}
+
+GameObject& Engine::createObject(std::string name) {
+    if (!scenes_->activeScene()) scenes_->startEmpty();
+    return scenes_->activeScene()->createRoot(std::move(name));
+}
+
+GameObject* Engine::instantiate(const Template& templ, glm::vec3 position, glm::quat rotation) {
+    if (!scenes_->activeScene() || !templ.spec) return nullptr;
+    SpecBuilder builder(templ.spec);
+    builder.step(1 << 30);
+    GameObject* root = builder.firstRoot();
+    if (!root) return nullptr;
+    root->transform().setLocalPosition(position);
+    root->transform().setLocalRotation(rotation);
+    builder.moveInto(*scenes_->activeScene());
+    trace_.event("spawn", {{"template", templ.name}, {"object", root->name()}});
+    return root;
+}
+
+void Object::Destroy(GameObject* object, float delay) { Engine::current().destroy(object, delay); }
+void Object::Destroy(Component* component) { Engine::current().destroy(component); }
+GameObject* Object::Instantiate(const Template* templ, glm::vec3 position, glm::quat rotation) {
+    return templ ? Engine::current().instantiate(*templ, position, rotation) : nullptr;
+}
+
+namespace {
+template <class F>
+void forActive(F&& f) {
+    Scene* s = Engine::current().scenes().activeScene();
+    if (!s) return;
+    s->forEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && !o.pendingRemoval()) f(o);
+    });
+}
+}  // namespace
+
+GameObject* Object::Find(const std::string& name) {
+    GameObject* found = nullptr;
+    forActive([&](GameObject& o) {
+        if (!found && o.name() == name) found = &o;
+    });
+    return found;
+}
+
+GameObject* Object::FindWithTag(const std::string& tag) {
+    GameObject* found = nullptr;
+    forActive([&](GameObject& o) {
+        if (!found && o.tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Object::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    forActive([&](GameObject& o) {
+        if (o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+}  // namespace pounce

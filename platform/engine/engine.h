@@ -1,0 +1,137 @@
+#pragma once
+// The running engine: owns time, input, the log, the random source, the store, the loaded
+// scenes, assets and systems, and runs the frame loop.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/application.h"
+#include "engine/assets.h"
+#include "engine/input.h"
+#include "engine/lifetime.h"
+#include "engine/log.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/random.h"
+#include "engine/system.h"
+#include "engine/time.h"
+#include "engine/trace.h"
+
+namespace pounce {
+
+class Component;
+class GameObject;
+class Scene;
+class SceneManager;
+class RoutineScheduler;
+
+struct EngineOptions {
+    double frameTime = 1.0 / 60.0;
+    std::uint64_t seed = 1;
+    std::filesystem::path contentDir;  // empty: no content (tests build scenes in code)
+    std::string prefsPath = ":memory:";
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the game code talks to (the most recently created one that is still alive).
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    const EngineOptions& options() const { return options_; }
+    TimeState& time() { return time_; }
+    Input& input() { return input_; }
+    Log& log() { return log_; }
+    RandomSource& random() { return random_; }
+    PreferenceStore& prefs() { return *prefs_; }
+    void replacePrefs(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
+    SceneManager& scenes() { return *scenes_; }
+    AssetTable& assets() { return assets_; }
+    Application& application() { return application_; }
+    Trace& trace() { return trace_; }
+    RoutineScheduler& routines() { return *routines_; }
+    float& masterVolume() { return masterVolume_; }
+
+    void addSystem(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
+    template <class S>
+    S* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+
+    // Runs one frame of the loop.
+    void frame();
+    void runFrames(std::int64_t n);
+    // Runs whole frames for `seconds` of unscaled time.
+    void runFor(double seconds);
+
+    // Removal at the end of this frame, or after `delay` seconds of game time.
+    void destroy(GameObject* object, float delay = 0.0f);
+    void destroy(Component* component);
+
+    // A root object in the running scene.
+    GameObject& createObject(std::string name);
+    // A copy of a template in the running scene at a position and rotation.
+    GameObject* instantiate(const Template& templ, glm::vec3 position, glm::quat rotation);
+
+    // Hooks of the component lifecycle, used by GameObject and Component.
+    void componentAwoken(Component& c);
+    void componentRemoved(Component& c);
+
+private:
+    void runStarts();
+    void runPhase(int phase);
+    void processRemovals();
+    void compactPhase(int phase);
+
+    EngineOptions options_;
+    TimeState time_;
+    Input input_;
+    Log log_;
+    RandomSource random_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    AssetTable assets_;
+    Application application_;
+    Trace trace_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<std::unique_ptr<System>> systems_;
+
+    std::vector<Component*> phaseLists_[3];
+    bool phaseDirty_[3] = {};
+    std::vector<Component*> startQueue_;
+    struct TimedRemoval {
+        Handle<GameObject> object;
+        double at;
+    };
+    std::vector<TimedRemoval> timedRemovals_;
+    std::vector<Handle<GameObject>> removeObjects_;
+    std::vector<Handle<Component>> removeComponents_;
+    Engine* previous_ = nullptr;
+    float masterVolume_ = 1.0f;
+};
+
+// The game's object operations.
+struct Object {
+    static void Destroy(GameObject* object, float delay = 0.0f);
+    static void Destroy(Component* component);
+    static GameObject* Instantiate(const Template* templ, glm::vec3 position, glm::quat rotation);
+    // Active objects of the running scene only, as a game expects.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+};
+
+}  // namespace pounce

@@ -1,0 +1,190 @@
+#include "engine/registry.h"
+
+#include <fmt/format.h>
+
+#include "engine/game_object.h"
+
+namespace pounce {
+
+std::string FieldType::describe() const {
+    switch (kind) {
+        case FieldKind::Bool: return "true or false";
+        case FieldKind::Int: return "a whole number";
+        case FieldKind::Float: return "a number";
+        case FieldKind::String: return "a string";
+        case FieldKind::Vec3: return "a vector [x, y, z]";
+        case FieldKind::Color: return "a colour [r, g, b, a]";
+        case FieldKind::Object: return "an object path";
+        case FieldKind::Transform: return "an object path (transform)";
+        case FieldKind::Component: {
+            const TypeInfo* t = Registry::instance().find(componentType);
+            return t ? fmt::format("a path to an object with a {}", t->name)
+                     : std::string("a path to an object with the right component");
+        }
+        case FieldKind::Asset: return fmt::format("the name of a {}", assetKindName(asset));
+        case FieldKind::Enum: {
+            std::string names;
+            for (std::size_t i = 0; i < enumNames.size(); ++i) names += (i ? ", " : "") + std::string(enumNames[i]);
+            return "one of " + names;
+        }
+        case FieldKind::Event: return "a list of listeners";
+        case FieldKind::Array: return "a list of " + (element ? element->describe() : std::string("values"));
+    }
+    return "a value";
+}
+
+const char* argKindName(ArgKind k) {
+    switch (k) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Bool: return "a bool";
+        case ArgKind::Int: return "a whole number";
+        case ArgKind::Float: return "a number";
+        case ArgKind::String: return "a string";
+    }
+    return "?";
+}
+
+bool coerceArg(ArgKind kind, const Value& in, Value& out) {
+    switch (kind) {
+        case ArgKind::None: out = Value(); return true;
+        case ArgKind::Bool:
+            if (!in.isBool()) return false;
+            out = in;
+            return true;
+        case ArgKind::Int:
+            if (in.isInt()) {
+                out = in;
+                return true;
+            }
+            if (in.isFloat() && in.asNumber() == static_cast<double>(static_cast<long long>(in.asNumber()))) {
+                out = static_cast<std::int64_t>(in.asNumber());
+                return true;
+            }
+            return false;
+        case ArgKind::Float:
+            if (!in.isNumber()) return false;
+            out = in.asNumber();
+            return true;
+        case ArgKind::String:
+            if (in.isString()) {
+                out = in;
+                return true;
+            }
+            if (in.isNumber() || in.isBool()) {
+                out = in.toString();
+                return true;
+            }
+            return false;
+    }
+    return false;
+}
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+const HandlerInfo* TypeInfo::handler(const std::string& n) const {
+    for (const auto& h : handlers)
+        if (h.name == n) return &h;
+    return nullptr;
+}
+const StaticInfo* TypeInfo::staticField(const std::string& n) const {
+    for (const auto& s : statics)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+const Component* TypeInfo::prototype() const {
+    if (!prototype_ && create) prototype_ = create();
+    return prototype_.get();
+}
+
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+
+const TypeInfo* Registry::find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+const TypeInfo* Registry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const StaticInfo* Registry::findStatic(const std::string& name, std::string* error) const {
+    if (auto dot = name.find('.'); dot != std::string::npos) {
+        const TypeInfo* t = find(name.substr(0, dot));
+        const StaticInfo* s = t ? t->staticField(name.substr(dot + 1)) : nullptr;
+        if (!s && error) *error = fmt::format("no static \"{}\"", name);
+        return s;
+    }
+    const StaticInfo* found = nullptr;
+    int count = 0;
+    for (const auto& [n, t] : byName_)
+        if (const StaticInfo* s = t->staticField(name)) {
+            found = s;
+            ++count;
+        }
+    if (count == 1) return found;
+    if (error) *error = count == 0 ? fmt::format("no static \"{}\"", name)
+                                   : fmt::format("several types have a static \"{}\"; name the type", name);
+    return nullptr;
+}
+
+std::vector<const TypeInfo*> Registry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& [n, t] : byName_) out.push_back(t.get());
+    return out;
+}
+
+Value enumValue(int v, std::span<const char* const> names) {
+    return EnumValue{v, v >= 0 && v < static_cast<int>(names.size()) ? names[v] : std::to_string(v)};
+}
+
+bool enumFromValue(const Value& v, std::span<const char* const> names, int& out) {
+    if (v.isEnum()) {
+        out = v.asEnum().value;
+        return true;
+    }
+    if (v.isInt()) {
+        if (v.asInt() < 0 || v.asInt() >= static_cast<std::int64_t>(names.size())) return false;
+        out = static_cast<int>(v.asInt());
+        return true;
+    }
+    if (v.isString()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (v.asString() == names[i]) {
+                out = static_cast<int>(i);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool refComponentFromValue(const Value& v, const std::function<bool(const Component*)>& accepts,
+                           Component*& out) {
+    if (v.isNull()) {
+        out = nullptr;
+        return true;
+    }
+    if (!v.isRef() || v.asRef().asset) return false;
+    if (Component* c = v.asRef().component; c && accepts(c)) {
+        out = c;
+        return true;
+    }
+    GameObject* o = v.refObject();
+    if (!o) return false;
+    for (auto& c : o->components())
+        if (!c->pendingRemoval() && accepts(c.get())) {
+            out = c.get();
+            return true;
+        }
+    return false;
+}
+
+Transform* transformOf(GameObject* o) { return o ? &o->transform() : nullptr; }
+GameObject* objectOfTransform(Transform* t) { return t ? &t->gameObject() : nullptr; }
+
+}  // namespace pounce

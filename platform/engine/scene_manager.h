@@ -1,0 +1,79 @@
+#pragma once
+// Loading scenes: at once (the swap happens at the end of the frame) or in the background with
+// activation held back. Background loads build in slices, a few objects per frame, so what each
+// frame sees depends only on the frames run.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content.h"
+
+namespace pounce {
+
+class Engine;
+class Scene;
+
+class AsyncOperation {
+public:
+    virtual ~AsyncOperation() = default;
+    // Rises from 0 and stops at 0.9 while activation is held back; 1 once done.
+    virtual float progress() const = 0;
+    virtual bool isDone() const = 0;
+    virtual bool allowSceneActivation() const = 0;
+    virtual void setAllowSceneActivation(bool allow) = 0;
+};
+
+class SceneManager {
+public:
+    SceneManager(Engine& engine, std::filesystem::path contentDir);
+    ~SceneManager();
+
+    Content& content() { return content_; }
+    // Reads the build list and assets; false (reported in the log) when they are bad.
+    std::optional<ContentError> loadIndex() { return content_.loadIndex(); }
+
+    Scene* activeScene() const { return active_.get(); }
+    std::string activeSceneName() const;
+
+    // Loads now: the scene is built and swapped in at the end of this frame. A scene that is
+    // not in the build, or that fails to load, is logged and the current scene stays.
+    bool loadScene(const std::string& name);
+    bool loadScene(int buildIndex);
+    // Loads in the background. Null (with a log line) when the scene is not in the build.
+    std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
+    std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
+
+    // Builds and activates a scene straight away (start-up, tests). False on a content error.
+    bool startWith(const std::string& name, std::string* error = nullptr);
+    // Makes an empty running scene (tests and tools that build objects in code).
+    Scene& startEmpty(const std::string& name = "Untitled");
+
+    // End of frame: advances background loads and swaps in a scene that is ready.
+    void endOfFrame();
+    int objectsPerSlice = 64;
+
+    // The last content error met while loading (also written to the log).
+    const std::optional<ContentError>& lastError() const { return lastError_; }
+
+private:
+    struct Load;
+    std::shared_ptr<Load> begin(const std::string& name, int index, bool async);
+    void activate(Load& load);
+
+    Engine& engine_;
+    Content content_;
+    std::unique_ptr<Scene> active_;
+    std::vector<std::shared_ptr<Load>> loads_;
+    std::optional<ContentError> lastError_;
+};
+
+// The game's scene calls.
+struct SceneManagement {
+    static std::string GetActiveSceneName();
+    static void LoadScene(const std::string& name);
+    static void LoadScene(int buildIndex);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+};
+
+}  // namespace pounce

@@ -1,0 +1,118 @@
+#include "engine/scene_spec.h"
+
+#include "engine/engine.h"
+#include "engine/event.h"
+#include "engine/game_object.h"
+#include "engine/registry.h"
+#include "engine/scene.h"
+#include "engine/transform.h"
+
+namespace pounce {
+
+namespace {
+void flatten(const ObjectSpec& o, int parent, std::vector<const ObjectSpec*>& order,
+             std::vector<int>& parents) {
+    const int me = static_cast<int>(order.size());
+    order.push_back(&o);
+    parents.push_back(parent);
+    for (const auto& c : o.children) flatten(c, me, order, parents);
+}
+}  // namespace
+
+SpecBuilder::SpecBuilder(const SceneSpec& spec) {
+    for (const auto& r : spec.roots) flatten(r, -1, order_, parentIndex_);
+    objects_.reserve(order_.size());
+}
+
+SpecBuilder::SpecBuilder(std::shared_ptr<const ObjectSpec> root) : keepAlive_(std::move(root)) {
+    flatten(*keepAlive_, -1, order_, parentIndex_);
+    objects_.reserve(order_.size());
+}
+
+void SpecBuilder::moveInto(Scene& scene) {
+    for (auto& r : roots_) {
+        GameObject* raw = r.get();
+        scene.adoptRoot(std::move(r));
+        if (scene.live()) raw->wake();
+    }
+    roots_.clear();
+}
+
+float SpecBuilder::fraction() const {
+    if (order_.empty() || phase_ == Phase::Done) return 1.0f;
+    const std::size_t doneUnits = (phase_ == Phase::Objects ? 0 : order_.size()) + next_;
+    return static_cast<float>(doneUnits) / static_cast<float>(2 * order_.size());
+}
+
+Value resolveValue(const ValueSpec& v, const std::vector<GameObject*>& objects) {
+    switch (v.kind) {
+        case ValueSpec::Kind::Literal: return v.literal;
+        case ValueSpec::Kind::ObjectRef:
+            return v.object >= 0 && v.object < static_cast<int>(objects.size())
+                       ? Value::object(objects[v.object])
+                       : Value();
+        case ValueSpec::Kind::Array: {
+            Value::Array out;
+            out.reserve(v.items.size());
+            for (const auto& i : v.items) out.push_back(resolveValue(i, objects));
+            return out;
+        }
+        case ValueSpec::Kind::Listeners: return Value();
+    }
+    return Value();
+}
+
+bool SpecBuilder::step(int budget) {
+    while (budget-- > 0 && phase_ != Phase::Done) {
+        if (next_ >= order_.size()) {
+            phase_ = phase_ == Phase::Objects ? Phase::Fields : Phase::Done;
+            next_ = 0;
+            continue;
+        }
+        const ObjectSpec& spec = *order_[next_];
+        if (phase_ == Phase::Objects) {
+            const int p = parentIndex_[next_];
+            GameObject* obj = nullptr;
+            if (p < 0) {
+                roots_.push_back(std::make_unique<GameObject>(spec.name));
+                obj = roots_.back().get();
+            } else {
+                obj = &objects_[p]->createChild(spec.name);
+            }
+            obj->setTag(spec.tag);
+            obj->setLayer(spec.layer);
+            obj->transform().setLocalPosition(spec.position);
+            obj->transform().setLocalRotation(quatFromEuler(spec.rotation));
+            obj->transform().setLocalScale(spec.scale);
+            obj->SetActive(spec.active);
+            for (const auto& cs : spec.components) {
+                auto c = cs.type->create();
+                c->setEnabled(cs.enabled);
+                Component& added = obj->addComponent(std::move(c), cs.type->phases);
+                (void)added;
+            }
+            objects_.push_back(obj);
+        } else {
+            GameObject* obj = objects_[next_];
+            for (std::size_t ci = 0; ci < spec.components.size(); ++ci) {
+                const ComponentSpec& cs = spec.components[ci];
+                Component& comp = *obj->components()[ci];
+                for (const auto& [field, value] : cs.fields) {
+                    if (value.kind == ValueSpec::Kind::Listeners) {
+                        Event* ev = field->event ? field->event(comp) : nullptr;
+                        if (!ev) continue;
+                        for (const auto& l : value.listeners)
+                            ev->addPersistent({Handle<GameObject>(objects_[l.target]), l.component,
+                                               l.handler, l.arg});
+                        continue;
+                    }
+                    field->set(comp, resolveValue(value, objects_));
+                }
+            }
+        }
+        ++next_;
+    }
+    return phase_ == Phase::Done;
+}
+
+}  // namespace pounce

@@ -1,0 +1,92 @@
+#pragma once
+// A scene or template as checked by the loader: everything resolved but references, which are
+// object indexes in depth-first order, so building it can no longer fail.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/value.h"
+
+namespace pounce {
+
+struct TypeInfo;
+struct FieldInfo;
+class GameObject;
+class Scene;
+
+struct ValueSpec {
+    enum class Kind { Literal, ObjectRef, Array, Listeners } kind = Kind::Literal;
+    Value literal;
+    int object = -1;  // ObjectRef: index of the object in depth-first order
+    std::vector<ValueSpec> items;
+    struct Listener {
+        int target = -1;
+        std::string component;
+        std::string handler;
+        Value arg;
+    };
+    std::vector<Listener> listeners;
+};
+
+struct ComponentSpec {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<std::pair<const FieldInfo*, ValueSpec>> fields;
+};
+
+struct ObjectSpec {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f};  // Euler degrees
+    glm::vec3 scale{1.0f};
+    std::vector<ComponentSpec> components;
+    std::vector<ObjectSpec> children;
+};
+
+struct SceneSpec {
+    std::string name;
+    std::string file;
+    std::vector<ObjectSpec> roots;
+    int objectCount = 0;
+};
+
+// Builds a spec into objects in slices: first the objects and components, then the field
+// values, so a large scene can be spread over several frames. Nothing is awoken here.
+class SpecBuilder {
+public:
+    // Builds the roots of a scene, outside any scene until they are taken.
+    explicit SpecBuilder(const SceneSpec& spec);
+    // Builds one object tree (a template).
+    explicit SpecBuilder(std::shared_ptr<const ObjectSpec> root);
+
+    // Does up to `budget` units of work; true when everything is built.
+    bool step(int budget);
+    bool done() const { return phase_ == Phase::Done; }
+    float fraction() const;
+    GameObject* firstRoot() const { return objects_.empty() ? nullptr : objects_.front(); }
+    // Moves the built roots into `scene`; a live scene wakes them at once.
+    void moveInto(Scene& scene);
+
+private:
+    enum class Phase { Objects, Fields, Done };
+    void buildObject(const ObjectSpec& spec, GameObject* parent);
+
+    std::vector<const ObjectSpec*> order_;     // depth-first
+    std::vector<int> parentIndex_;
+    std::vector<GameObject*> objects_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::shared_ptr<const ObjectSpec> keepAlive_;
+    Phase phase_ = Phase::Objects;
+    std::size_t next_ = 0;
+};
+
+// Applies a value spec to an object list (references resolved by index).
+Value resolveValue(const ValueSpec& v, const std::vector<GameObject*>& objects);
+
+}  // namespace pounce

@@ -1,0 +1,133 @@
+#include "engine/transform.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/game_object.h"
+
+namespace pounce {
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void Transform::touch() {
+    ++version_;
+    for (auto& child : owner_.children()) child->transform().touch();
+}
+
+void Transform::setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    touch();
+}
+void Transform::setLocalRotation(glm::quat q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+}
+void Transform::setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    touch();
+}
+
+glm::vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+glm::quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setPosition(glm::vec3 world) {
+    const Transform* p = parent();
+    setLocalPosition(p ? p->inverseTransformPoint(world) : world);
+}
+
+void Transform::setRotation(glm::quat world) {
+    const Transform* p = parent();
+    setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
+void Transform::setEulerAngles(glm::vec3 degrees) { setRotation(quatFromEuler(degrees)); }
+
+void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
+    const glm::quat delta = quatFromEuler(eulerDegrees);
+    if (space == Space::Self) {
+        setLocalRotation(localRotation_ * delta);
+    } else {
+        setRotation(delta * rotation());
+    }
+}
+
+void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
+    const glm::quat delta = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    if (space == Space::Self) {
+        setLocalRotation(localRotation_ * delta);
+    } else {
+        setRotation(delta * rotation());
+    }
+}
+
+void Transform::translate(glm::vec3 delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::lookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {
+    const glm::vec3 dir = worldTarget - position();
+    if (glm::length(dir) < 1e-6f) return;
+    // quatLookAtLH looks along +z, the engine's forward.
+    setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+glm::vec3 Transform::inverseTransformDirection(glm::vec3 worldDir) const {
+    return glm::inverse(rotation()) * worldDir;
+}
+
+glm::vec3 Transform::transformPoint(glm::vec3 localPoint) const {
+    const glm::vec3 own = localRotation_ * (localScale_ * localPoint) + localPosition_;
+    const Transform* p = parent();
+    return p ? p->transformPoint(own) : own;
+}
+
+glm::vec3 Transform::inverseTransformPoint(glm::vec3 worldPoint) const {
+    const Transform* p = parent();
+    const glm::vec3 inParent = p ? p->inverseTransformPoint(worldPoint) : worldPoint;
+    return (glm::inverse(localRotation_) * (inParent - localPosition_)) / localScale_;
+}
+
+glm::quat quatFromEuler(glm::vec3 d) {
+    const glm::vec3 r = glm::radians(d);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 eulerFromQuat(glm::quat q) {
+    // Inverse of quatFromEuler (y * x * z order).
+    const glm::mat3 m = glm::mat3_cast(q);
+    const float sx = -m[2][1];
+    float x, y, z;
+    if (std::abs(sx) < 0.9999f) {
+        x = std::asin(sx);
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        if (deg[i] < 0.0f) deg[i] += 360.0f;
+        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
+    return deg;
+}
+
+}  // namespace pounce

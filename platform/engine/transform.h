@@ -1,0 +1,70 @@
+#pragma once
+// Position, rotation and scale of an object, local to its parent.
+#include <cstdint>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace pounce {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    glm::quat localRotation() const { return localRotation_; }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalPosition(glm::vec3 p);
+    void setLocalRotation(glm::quat q);
+    void setLocalScale(glm::vec3 s);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    void setPosition(glm::vec3 p);
+    void setRotation(glm::quat q);
+    glm::vec3 eulerAngles() const;  // degrees, world rotation
+    void setEulerAngles(glm::vec3 degrees);
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+    // Turns by Euler angles in degrees about the object's own axes or the world's.
+    void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+    void rotate(glm::vec3 axis, float degrees, Space space = Space::Self);
+    void translate(glm::vec3 delta, Space space = Space::Self);
+    void lookAt(glm::vec3 worldTarget, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+
+    glm::vec3 transformDirection(glm::vec3 localDir) const { return rotation() * localDir; }
+    glm::vec3 inverseTransformDirection(glm::vec3 worldDir) const;
+    glm::vec3 transformPoint(glm::vec3 localPoint) const;
+    glm::vec3 inverseTransformPoint(glm::vec3 worldPoint) const;
+
+    // Bumped on every change made through this transform or one of its ancestors' setters, so
+    // systems that mirror transforms (physics bodies) can tell when code moved an object.
+    std::uint64_t version() const { return version_; }
+
+private:
+    void touch();
+
+    GameObject& owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    std::uint64_t version_ = 0;
+};
+
+// Quaternion from Euler angles in degrees, applied in the order z, x, y (the engine's convention).
+glm::quat quatFromEuler(glm::vec3 degrees);
+glm::vec3 eulerFromQuat(glm::quat q);
+
+}  // namespace pounce

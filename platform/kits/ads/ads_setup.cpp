@@ -1,0 +1,8 @@
+#include "kits/kit_setup.h"
+
+namespace pounce {
+
+void registerAdsKit() {}
+void installAdsKit(Engine&) {}
+
+}  // namespace pounce

@@ -1,0 +1,55 @@
+#pragma once
+// The virtual input layer: on-screen controls mapped to named axes (raw and smoothed) and
+// buttons; keys and mouse buttons pass through to the engine's own input.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/system.h"
+
+namespace pounce {
+
+class VirtualInputSystem : public System {
+public:
+    // Requests from the on-screen controls (or a script), applied at the next frame start.
+    void setAxis(const std::string& name, float value);
+    void setButton(const std::string& name, bool down);
+
+    float axisRaw(const std::string& name) const;
+    float axis(const std::string& name) const;  // smoothed toward the raw value
+    bool button(const std::string& name) const { return held_.count(name) != 0; }
+    bool buttonDown(const std::string& name) const { return down_.count(name) != 0; }
+    bool buttonUp(const std::string& name) const { return up_.count(name) != 0; }
+
+    // Units per second at which a smoothed axis follows its raw value.
+    float sensitivity = 3.0f;
+
+    void frameStart(double unscaledDt) override;
+
+private:
+    struct Pending {
+        bool isAxis;
+        std::string name;
+        float value;
+    };
+    std::vector<Pending> pending_;
+    std::map<std::string, float> raw_, smooth_;
+    std::set<std::string> held_, down_, up_;
+};
+
+// The game's calls into the virtual input layer.
+struct VirtualInput {
+    static float GetAxis(const std::string& name);
+    static float GetAxisRaw(const std::string& name);
+    static bool GetButton(const std::string& name);
+    static bool GetButtonDown(const std::string& name);
+    static bool GetButtonUp(const std::string& name);
+    static bool GetKey(KeyCode k);
+    static bool GetKeyDown(KeyCode k);
+    static bool GetMouseButton(int b);
+    static bool GetMouseButtonDown(int b);
+};
+
+}  // namespace pounce
