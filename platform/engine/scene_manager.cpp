@@ -67,7 +67,7 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     load->name = sceneName;
     load->index = index;
     load->async = async;
-    load->allow = !async;
+    load->allow = true;  // a caller that holds activation back says so right after the request
     load->spec = loaded.value;
     load->builder = std::make_unique<SpecBuilder>(*loaded.value);
     loads_.push_back(load);
