@@ -1,5 +1,6 @@
 #include "engine/content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -369,11 +370,24 @@ std::optional<ContentError> Content::loadIndex() {
         build_.push_back(s.get<std::string>());
     }
 
-    const auto assetFile = dir_ / "assets.json";
-    if (!std::filesystem::exists(assetFile)) return std::nullopt;
+    // Asset descriptions: assets.json and every file under assets/, in name order.
+    std::vector<std::filesystem::path> assetFiles;
+    if (std::filesystem::exists(dir_ / "assets.json")) assetFiles.push_back(dir_ / "assets.json");
+    if (std::filesystem::is_directory(dir_ / "assets"))
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "assets"))
+            if (entry.path().extension() == ".json") assetFiles.push_back(entry.path());
+    std::sort(assetFiles.begin() + (assetFiles.empty() || assetFiles[0].filename() != "assets.json" ? 0 : 1),
+              assetFiles.end());
+    for (const auto& assetFile : assetFiles)
+        if (auto e = loadAssetFile(assetFile)) return e;
+    return std::nullopt;
+}
+
+std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& assetFile) {
+    std::string text;
     if (!readFile(assetFile, text))
         return ContentError{fmt::format("{}: cannot read the asset list", assetFile.string())};
-    parsed = parseJson(text, assetFile.string());
+    auto parsed = parseJson(text, assetFile.string());
     if (parsed.error) return parsed.error;
     const json& a = parsed.doc;
     const std::string af = assetFile.string();

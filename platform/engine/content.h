@@ -45,6 +45,8 @@ public:
     Loaded<ObjectSpec> templ(const std::string& name);
 
 private:
+    std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
+
     std::filesystem::path dir_;
     AssetTable& assets_;
     std::vector<std::string> build_;

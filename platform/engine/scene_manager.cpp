@@ -135,6 +135,15 @@ bool SceneManager::startWith(const std::string& name, std::string* error) {
     return true;
 }
 
+void SceneManager::startSpec(std::shared_ptr<const SceneSpec> spec) {
+    Load load;
+    load.name = spec->name;
+    load.index = content_.buildIndexOf(spec->name);
+    load.builder = std::make_unique<SpecBuilder>(*spec);
+    load.builder->step(INT_MAX);
+    activate(load);
+}
+
 Scene& SceneManager::startEmpty(const std::string& name) {
     if (active_) {
         for (auto& s : engine_.systems()) s->sceneUnloading(*active_);

@@ -1,0 +1,263 @@
+// The checks made on an existing preference file before anything may write to it, reading the
+// stored values, and moving a file that is not a valid store out of the way.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "engine/prefs/prefs_internal.h"
+
+namespace pounce::prefs_detail {
+namespace {
+
+// One line, printable, bounded: text that came from a file or from SQLite goes into a report.
+std::string oneLine(std::string_view text, std::size_t limit = 120) {
+    std::string out;
+    for (char c : text) {
+        if (out.size() >= limit) {
+            out += "...";
+            break;
+        }
+        auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 || u == 0x7f) ? ' ' : c;
+    }
+    return out;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// rename() that fails with EEXIST instead of replacing the target.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // The file system does not support RENAME_NOREPLACE: a hard link cannot replace anything.
+    if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str());
+    if (errno == EEXIST) return -1;
+    // No hard links either: the target was checked to be free just before.
+    if (exists(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close_v2(db); }
+};
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+bool isCorruption(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+int loadTable(sqlite3* db, Table& table) {
+    Statement q;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &q.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(q.stmt, 0) == SQLITE_NULL) continue;
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(q.stmt, 0)));
+        Entry e;
+        int valueType = sqlite3_column_type(q.stmt, 2);
+        switch (sqlite3_column_int64(q.stmt, 1)) {
+        case static_cast<int>(Kind::Int): {
+            sqlite3_int64 v = sqlite3_column_int64(q.stmt, 2);
+            if (valueType != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+                v > std::numeric_limits<int>::max())
+                continue;
+            e.kind = Kind::Int;
+            e.i = static_cast<int>(v);
+            break;
+        }
+        case static_cast<int>(Kind::Float):
+            // SQLite stores a NaN as NULL.
+            if (valueType == SQLITE_NULL)
+                e.f = std::numeric_limits<float>::quiet_NaN();
+            else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)
+                e.f = static_cast<float>(sqlite3_column_double(q.stmt, 2));
+            else
+                continue;
+            e.kind = Kind::Float;
+            break;
+        case static_cast<int>(Kind::String): {
+            if (valueType != SQLITE_TEXT && valueType != SQLITE_BLOB) continue;
+            const void* p = valueType == SQLITE_TEXT
+                                ? static_cast<const void*>(sqlite3_column_text(q.stmt, 2))
+                                : sqlite3_column_blob(q.stmt, 2);
+            auto n = static_cast<std::size_t>(sqlite3_column_bytes(q.stmt, 2));
+            if (p) e.s.assign(static_cast<const char*>(p), n);
+            e.kind = Kind::String;
+            break;
+        }
+        default:
+            continue;  // a kind this version does not know: left alone in the file
+        }
+        table.insert_or_assign(std::move(key), std::move(e));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Probe probeFile(const std::string& path) {
+    Probe probe;
+    auto notAStore = [&](std::string reason) {
+        probe.status = Probe::Status::NotAStore;
+        probe.reason = std::move(reason);
+        probe.table.clear();
+        return std::move(probe);
+    };
+    auto unreadable = [&](std::string reason) {
+        probe.status = Probe::Status::Unreadable;
+        probe.reason = std::move(reason);
+        probe.table.clear();
+        return std::move(probe);
+    };
+
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return probe;  // Fresh
+        return unreadable(std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return unreadable("not a regular file");
+    if (st.st_size == 0) return probe;  // Fresh
+
+    // The header, read with plain read-only I/O before SQLite sees the file.
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return unreadable(std::strerror(errno));
+        unsigned char header[100];
+        std::size_t got = 0;
+        int readError = 0;
+        while (got < sizeof header) {
+            ssize_t n = ::read(fd, header + got, sizeof header - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) readError = errno;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (readError != 0) return unreadable(std::strerror(readError));
+        if (got < sizeof header)
+            return notAStore("not an SQLite database (only " + std::to_string(got) + " bytes)");
+        if (std::memcmp(header, "SQLite format 3", 16) != 0) return notAStore("not an SQLite database");
+    }
+
+    Connection c;
+    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto sqliteFailure = [&](int code) {
+        std::string msg = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(code);
+        if (isCorruption(code)) return notAStore("damaged SQLite database: " + oneLine(msg));
+        return unreadable(oneLine(msg));
+    };
+    if (rc != SQLITE_OK) return sqliteFailure(rc);
+    sqlite3_extended_result_codes(c.db, 1);
+    // A read-only connection cannot checkpoint anyway; this makes sure closing it never tries.
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(c.db, 1000);
+
+    // All reads below run in one read transaction, so they see one consistent state.
+    if ((rc = sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK) return sqliteFailure(rc);
+
+    {
+        Statement q;
+        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA quick_check(1)", -1, &q.stmt, nullptr)) != SQLITE_OK)
+            return sqliteFailure(rc);
+        rc = sqlite3_step(q.stmt);
+        if (rc != SQLITE_ROW) return sqliteFailure(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0));
+        std::string result = text ? text : "";
+        if (result != "ok") return notAStore("damaged SQLite database: " + oneLine(result));
+    }
+
+    std::int64_t applicationId = 0;
+    {
+        Statement q;
+        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA application_id", -1, &q.stmt, nullptr)) != SQLITE_OK)
+            return sqliteFailure(rc);
+        rc = sqlite3_step(q.stmt);
+        if (rc != SQLITE_ROW) return sqliteFailure(rc);
+        applicationId = sqlite3_column_int64(q.stmt, 0);
+    }
+
+    std::string tables;
+    int tableCount = 0;
+    {
+        Statement q;
+        rc = sqlite3_prepare_v2(c.db,
+                                "SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+                                -1, &q.stmt, nullptr);
+        if (rc != SQLITE_OK) return sqliteFailure(rc);
+        while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
+            if (++tableCount <= 3) {
+                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0));
+                tables += (tableCount > 1 ? ", " : "") + oneLine(name ? name : "", 40);
+            }
+        }
+        if (rc != SQLITE_DONE) return sqliteFailure(rc);
+        if (tableCount > 3) tables += ", ...";
+    }
+
+    if (applicationId != kApplicationId) {
+        if (applicationId == 0 && tableCount == 0) return probe;  // an empty database: Fresh
+        if (tableCount == 0) return notAStore("an SQLite database of another program (application id " +
+                                              std::to_string(applicationId) + ")");
+        return notAStore("an SQLite database of another program (tables: " + tables + ")");
+    }
+
+    rc = loadTable(c.db, probe.table);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_ERROR)  // no prefs table, or not the columns we need
+            return notAStore("a store file without a usable prefs table (tables: " +
+                             (tables.empty() ? std::string("none") : tables) + ")");
+        return sqliteFailure(rc);
+    }
+    sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
+    probe.status = Probe::Status::Ours;
+    return probe;
+}
+
+std::string moveAside(const std::string& path, std::string& error) {
+    for (int n = 1; n < 1000000; ++n) {
+        std::string target = path + ".corrupt-" + std::to_string(n);
+        bool taken = exists(target);
+        for (const char* suffix : kCompanions) taken = taken || exists(target + suffix);
+        if (taken) continue;
+        if (renameNoReplace(path, target) != 0) {
+            if (errno == EEXIST) continue;  // taken in the meantime
+            error = std::string("could not move it aside: ") + std::strerror(errno);
+            return {};
+        }
+        for (const char* suffix : kCompanions) {
+            if (!exists(path + suffix)) continue;
+            if (renameNoReplace(path + suffix, target + suffix) != 0) {
+                error = "moved it to " + target + " but could not move its " + suffix + " file (" +
+                        std::strerror(errno) + ")";
+                return {};
+            }
+        }
+        return target;
+    }
+    error = "could not move it aside: no free name";
+    return {};
+}
+
+}  // namespace pounce::prefs_detail

@@ -1,0 +1,100 @@
+#pragma once
+// Private pieces of the preference store: the in-memory table, the on-disk format, the file
+// checks done before the file is opened for writing, and the background checkpointer.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include <sqlite3.h>
+
+namespace pounce::prefs_detail {
+
+// Stored in the `kind` column. `None` only exists in memory: a deleted key waiting for Save.
+enum class Kind : std::uint8_t { None = 0, Int = 1, Float = 2, String = 3 };
+
+struct Entry {
+    Kind kind = Kind::None;
+    bool dirty = false;  // listed in the store's dirty list, written by the next Save
+    int i = 0;
+    float f = 0.0f;
+    std::string s;
+};
+
+// Transparent hash so lookups take a string_view without building a std::string.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using Table = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+// The file format. `application_id` marks the file as ours; `user_version` is the schema version.
+inline constexpr std::int32_t kApplicationId = 0x504E4345;  // "PNCE"
+inline constexpr int kSchemaVersion = 1;
+// WITHOUT ROWID: one b-tree keyed by `key`, so a one-key Save touches a single page. `value` has
+// no declared type (no affinity), so a REAL keeps its exact bits (REAL affinity would store
+// integral doubles as integers and turn -0.0 into 0).
+inline constexpr const char* kCreateSchemaSql =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+
+// What the read-only look at an existing file found.
+struct Probe {
+    enum class Status {
+        Fresh,       // no file, an empty file, or an SQLite database with nothing in it
+        Ours,        // a valid store; `table` holds its contents
+        NotAStore,   // garbage, damaged, or another program's database: move it aside
+        Unreadable,  // could not be read for another reason (permissions, locks, I/O)
+    };
+    Status status = Status::Fresh;
+    std::string reason;  // for NotAStore / Unreadable: a short phrase, no newline
+    Table table;
+};
+
+// Looks at `path` without writing to it: header bytes, then a read-only SQLite connection
+// running quick_check and checking the schema; loads the values when the file is ours.
+Probe probeFile(const std::string& path);
+
+// Moves `path` (and its -wal, -shm, -journal companions, if present) to `path.corrupt-N` with
+// the lowest N not used by an earlier kept-aside file; never replaces an existing file.
+// Returns the new path of the main file, or "" and sets `error` when the main file or a
+// companion could not be moved.
+std::string moveAside(const std::string& path, std::string& error);
+
+// Reads all rows of the prefs table through `db` into `table`. Returns an SQLite result code.
+int loadTable(sqlite3* db, Table& table);
+
+// Runs PASSIVE checkpoints of the file's WAL on its own thread and its own connection, so
+// that the main thread's Save never pays for one. `request()` is cheap and may be called from
+// the main thread's WAL hook after every commit.
+class Checkpointer {
+public:
+    explicit Checkpointer(std::string path);
+    ~Checkpointer();  // final checkpoint, then joins the thread
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    void request();
+    // Number of checkpoints run so far (for tests and diagnostics).
+    std::uint64_t checkpointsRun() const { return runs_.load(std::memory_order_relaxed); }
+
+private:
+    void run();
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stop_ = false;
+    std::atomic<bool> pending_{false};
+    std::atomic<std::uint64_t> runs_{0};
+    std::thread thread_;
+};
+
+}  // namespace pounce::prefs_detail
