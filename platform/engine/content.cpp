@@ -36,7 +36,10 @@ ParseOutcome parseJson(const std::string& text, const std::string& file) {
         out.doc = json::parse(text);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
+        // Keep the parser's reason; the position is given once, as line and column.
         if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
+        if (auto pos = what.find(": "); what.rfind("parse error at", 0) == 0 && pos != std::string::npos)
+            what = what.substr(pos + 2);
         out.error = ContentError{
             fmt::format("{}: bad JSON at {}: {}", file, lineColumn(text, e.byte ? e.byte - 1 : 0), what)};
     }
@@ -300,7 +303,11 @@ private:
             if (it == byPath_.end())
                 return fail(r.where, fmt::format("no object at \"{}\"", r.path));
             if (r.type.kind == FieldKind::Component && !hasAccepting(*flat_[it->second], r.type))
-                return fail(r.where, fmt::format("object \"{}\" has no {}", r.path, r.type.describe()));
+            {
+                const TypeInfo* want = Registry::instance().find(r.type.componentType);
+                return fail(r.where, fmt::format("object \"{}\" has no {}", r.path,
+                                                 want ? want->name : std::string("component of the right kind")));
+            }
             r.target->object = it->second;
         }
         for (auto& l : listeners_) {

@@ -66,15 +66,9 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
             out = in.asNumber();
             return true;
         case ArgKind::String:
-            if (in.isString()) {
-                out = in;
-                return true;
-            }
-            if (in.isNumber() || in.isBool()) {
-                out = in.toString();
-                return true;
-            }
-            return false;
+            if (!in.isString()) return false;
+            out = in;
+            return true;
     }
     return false;
 }

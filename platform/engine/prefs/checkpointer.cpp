@@ -47,6 +47,12 @@ void Checkpointer::run() {
         // is closed last and does the final one).
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_wal_autocheckpoint(db, 0);
+        // A connection learns that the file is in WAL mode (and opens the WAL) on its first
+        // read; before that a checkpoint call does nothing.
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
     }
     auto checkpoint = [&] {
         if (!db) return;

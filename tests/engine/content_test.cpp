@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/engine_types.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "engine/ui.h"
+#include "recorder.h"
+
+namespace pounce::testing {
+namespace {
+
+class Content : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerEngineTypes();
+        registerRecorder();
+        EngineOptions o;
+        o.contentDir = POUNCE_ENGINE_TEST_CONTENT;
+        engine = std::make_unique<Engine>(o);
+        ASSERT_FALSE(engine->scenes().loadIndex());
+    }
+    std::string errorOf(const std::string& json) {
+        auto loaded = engine->scenes().content().compileScene(json, "t.json", "T");
+        return loaded ? "" : loaded.error->message;
+    }
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(Content, BadContentIsReportedWithFileObjectPathAndField) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "t.json: A: unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Text", "txt": "x"}]}]}]})",
+         "t.json: A/B: Text has no field \"txt\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Text", "text": 3}]}]})",
+         "t.json: A: Text.text: expected a string, got 3"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Slider", "maxValue": "big"}]}]})",
+         "t.json: A: Slider.maxValue: expected a number, got \"big\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "boom"}]}]})",
+         "t.json: A: AudioSource.clip: no audio clip named \"boom\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "B", "component": "Recorder", "handler": "Poke"}]}]}]})",
+         "t.json: A: Button.onClick[0]: no object at \"B\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}, {"type": "Button", "onClick": [{"target": "A", "component": "Recorder", "handler": "Jump"}]}]}]})",
+         "t.json: A: Button.onClick[0]: Recorder has no handler \"Jump\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}, {"type": "Button", "onClick": [{"target": "A", "component": "Recorder", "handler": "Say", "arg": true}]}]}]})",
+         "t.json: A: Button.onClick[0]: Recorder.Say takes a string, got true"},
+        {R"({"objects": [{"name": "A", "layer": 40}]})", "t.json: A: \"layer\" must be a whole number from 0 to 31"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "t.json: A: unknown key \"colour\""},
+        {"{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "t.json: bad JSON at line 2, column 16: syntax error while parsing object key"},
+    };
+    for (const auto& c : cases) {
+        const std::string e = errorOf(c.json);
+        EXPECT_EQ(e.rfind(c.message, 0), 0u) << "got: " << e << "\nwanted: " << c.message;
+    }
+}
+
+TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
+    struct Holder : Component {
+        Text* label = nullptr;
+        static void describe(TypeBuilder<Holder>& t) { t.field("label", &Holder::label); }
+    };
+    Registry::instance().add<Holder>("ContentTestHolder");
+    EXPECT_EQ(errorOf(R"({"objects": [{"name": "H", "components": [{"type": "ContentTestHolder", "label": "L"}]},
+                                     {"name": "L"}]})"),
+              "t.json: H: ContentTestHolder.label: object \"L\" has no Text");
+    auto ok = engine->scenes().content().compileScene(
+        R"({"objects": [{"name": "H", "components": [{"type": "ContentTestHolder", "label": "L"}]},
+                       {"name": "L", "components": [{"type": "Text", "text": "hi"}]}]})",
+        "t.json", "T");
+    ASSERT_TRUE(ok) << ok.error->message;
+    engine->scenes().startSpec(ok.value);
+    auto* h = engine->scenes().activeScene()->find("H")->getComponent<Holder>();
+    ASSERT_TRUE(h->label);
+    EXPECT_EQ(h->label->text, "hi");
+}
+
+TEST_F(Content, ABrokenSceneInTheBuildNeverHalfLoads) {
+    ASSERT_TRUE(engine->scenes().startWith("First"));
+    std::string error;
+    EXPECT_FALSE(engine->scenes().startWith("Broken", &error));
+    EXPECT_NE(error.find("Broken.json: Root: Button.onClick[0]: no object at \"Nowhere\""), std::string::npos) << error;
+    EXPECT_EQ(engine->scenes().activeSceneName(), "First");
+    EXPECT_TRUE(engine->scenes().activeScene()->find("Root"));
+}
+
+TEST_F(Content, SceneBoundListenersCallHandlersWithTheirArguments) {
+    registerRecorder();
+    journal().clear();
+    auto ok = engine->scenes().content().compileScene(R"({"objects": [
+        {"name": "R", "components": [{"type": "Recorder", "label": "r"}]},
+        {"name": "Panel"},
+        {"name": "B", "components": [{"type": "Button", "onClick": [
+            {"target": "R", "component": "Recorder", "handler": "Poke"},
+            {"target": "R", "component": "Recorder", "handler": "Say", "arg": "hi"},
+            {"target": "Panel", "handler": "SetActive", "arg": false}]}]}]})",
+                                                      "t.json", "T");
+    ASSERT_TRUE(ok) << ok.error->message;
+    engine->scenes().startSpec(ok.value);
+    journal().clear();
+    Scene& s = *engine->scenes().activeScene();
+    ASSERT_TRUE(s.find("B")->getComponent<Button>()->press());
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r:poke", "r:say hi"}));
+    EXPECT_FALSE(s.find("Panel")->activeSelf());
+}
+
+}  // namespace
+}  // namespace pounce::testing
