@@ -70,6 +70,7 @@ private:
     const TypeInfo* typeInfo_ = nullptr;
     unsigned phases_ = 0;
     int slots_[3] = {-1, -1, -1};  // positions in the engine's per-phase lists
+    int startSlot_ = -1;           // position in the engine's queue of first-frame calls
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -46,6 +46,18 @@ ParseOutcome parseJson(const std::string& text, const std::string& file) {
     return out;
 }
 
+// Where a value sits, spelled out only when an error needs it: "A/B: Type.field[2]".
+struct Where {
+    const std::string* path = nullptr;
+    std::string_view type, field;
+    const Where* parent = nullptr;
+    std::size_t index = 0;
+    std::string str() const {
+        if (parent) return fmt::format("{}[{}]", parent->str(), index);
+        return fmt::format("{}: {}.{}", *path, type, field);
+    }
+};
+
 // Compiles the object trees of one file. References are paths from a root of the same file.
 class Compiler {
 public:
@@ -151,9 +163,9 @@ private:
         out.fields.reserve(j.size());  // pending references point into this list
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "type") continue;
-            const std::string where = fmt::format("{}: {}.{}", path, typeName, it.key());
+            const Where where{&path, typeName, it.key()};
             if (it.key() == "enabled") {
-                if (!it->is_boolean()) return fail(where, "must be true or false");
+                if (!it->is_boolean()) return fail(where.str(), "must be true or false");
                 out.enabled = it->get<bool>();
                 continue;
             }
@@ -165,13 +177,13 @@ private:
         return std::nullopt;
     }
 
-    std::optional<ContentError> wrongKind(const std::string& where, const FieldType& t,
+    std::optional<ContentError> wrongKind(const Where& where, const FieldType& t,
                                           const json& j) const {
-        return fail(where, fmt::format("expected {}, got {}", t.describe(), j.dump()));
+        return fail(where.str(), fmt::format("expected {}, got {}", t.describe(), j.dump()));
     }
 
     std::optional<ContentError> compileValue(const json& j, const FieldType& t,
-                                             const std::string& where, ValueSpec& out) {
+                                             const Where& where, ValueSpec& out) {
         out.kind = ValueSpec::Kind::Literal;
         switch (t.kind) {
             case FieldKind::Bool:
@@ -215,7 +227,7 @@ private:
                 if (j.is_null()) return std::nullopt;
                 if (!j.is_string()) return wrongKind(where, t, j);
                 out.kind = ValueSpec::Kind::ObjectRef;
-                refs_.push_back({&out, j.get<std::string>(), t, where});
+                refs_.push_back({&out, j.get<std::string>(), t, where.str()});
                 return std::nullopt;
             case FieldKind::Asset: {
                 if (j.is_null()) return std::nullopt;
@@ -226,7 +238,7 @@ private:
                     if (!loaded) return loaded.error;
                 }
                 const Asset* a = assets_.find(t.asset, name);
-                if (!a) return fail(where, fmt::format("no {} named \"{}\"", assetKindName(t.asset), name));
+                if (!a) return fail(where.str(), fmt::format("no {} named \"{}\"", assetKindName(t.asset), name));
                 out.literal = Value::asset(a);
                 return std::nullopt;
             }
@@ -244,7 +256,7 @@ private:
                 out.kind = ValueSpec::Kind::Array;
                 out.items.resize(j.size());
                 for (std::size_t i = 0; i < j.size(); ++i)
-                    if (auto e = compileValue(j[i], *t.element, fmt::format("{}[{}]", where, i), out.items[i]))
+                    if (auto e = compileValue(j[i], *t.element, Where{nullptr, {}, {}, &where, i}, out.items[i]))
                         return e;
                 return std::nullopt;
             }
@@ -254,7 +266,7 @@ private:
                 out.listeners.resize(j.size());
                 for (std::size_t i = 0; i < j.size(); ++i) {
                     const json& l = j[i];
-                    const std::string lw = fmt::format("{}[{}]", where, i);
+                    const std::string lw = Where{nullptr, {}, {}, &where, i}.str();
                     if (!l.is_object() || !l.contains("target") || !l["target"].is_string() ||
                         !l.contains("handler") || !l["handler"].is_string())
                         return fail(lw, "a listener needs \"target\" and \"handler\" strings");

@@ -55,6 +55,7 @@ void Engine::componentAwoken(Component& c) {
     }
     if (!c.startQueued_) {
         c.startQueued_ = true;
+        c.startSlot_ = static_cast<int>(startQueue_.size());
         startQueue_.push_back(&c);
     }
 }
@@ -67,8 +68,9 @@ void Engine::componentRemoved(Component& c) {
             phaseDirty_[p] = true;
         }
     }
-    if (c.startQueued_ && !c.started_) {
-        std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
+    if (c.startSlot_ >= 0) {
+        startQueue_[c.startSlot_] = nullptr;
+        c.startSlot_ = -1;
     }
     routines_->stopOwnedBy(&c);
 }
@@ -98,11 +100,14 @@ void Engine::runStarts() {
             continue;
         }
         c->started_ = true;
+        c->startSlot_ = -1;
         c->start();
     }
     // Components awoken during these starts joined startQueue_; keep them after the waiting ones.
-    waiting.insert(waiting.end(), startQueue_.begin(), startQueue_.end());
+    for (Component* c : startQueue_)
+        if (c) waiting.push_back(c);
     startQueue_.swap(waiting);
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) startQueue_[i]->startSlot_ = static_cast<int>(i);
 }
 
 void Engine::runPhase(int p) {

@@ -270,7 +270,11 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
         if (!wal) return fail(rc == SQLITE_ROW ? SQLITE_ERROR : rc);
     }
     stage = "settings";
-    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    // synchronous=NORMAL: see the top of this file. journal_size_limit: a WAL that grew during a
+    // burst of Saves is cut back to this size once it restarts (normally it stays far below).
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=8388608", nullptr, nullptr,
+                           nullptr)) != SQLITE_OK)
+        return fail(rc);
     // No checkpoint ever runs on this connection; the Checkpointer thread does them.
     if ((rc = sqlite3_wal_autocheckpoint(db_, 0)) != SQLITE_OK) return fail(rc);
 
@@ -281,6 +285,11 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
                           ";PRAGMA user_version=" + std::to_string(prefs_detail::kSchemaVersion) + ";COMMIT;";
         if ((rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     }
+
+    // A first read opens the -wal and -shm files; in a folder we may not write this fails here
+    // rather than at the first Save.
+    stage = "first read";
+    if ((rc = sqlite3_exec(db_, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     stage = "statements";
     struct {
