@@ -500,18 +500,29 @@ TEST_F(PrefsTest, WalIsCheckpointedInTheBackground) {
     auto p = open();
     for (int n = 0; n < 300; ++n) p->SetString("k" + std::to_string(n), std::string(200, 'v'));
     p->Save();
-    // 3000 one-key Saves: without checkpoints the WAL would grow past 12 MB (one 4 KiB page
-    // per Save).
-    for (int n = 0; n < 3000; ++n) {
-        p->SetInt("k" + std::to_string(n % 300), n);
-        p->Save();
-    }
-    EXPECT_LT(fs::file_size(path_ + "-wal"), 4u * 1024 * 1024);
-    // Checkpointed pages reached the database file: a reader that ignores the WAL sees data.
-    EXPECT_GT(fs::file_size(path_), 300u * 200);
+    const auto dbBefore = fs::file_size(path_);
+    auto burst = [&](int from, int count) {
+        for (int n = from; n < from + count; ++n) {
+            p->SetInt("k" + std::to_string(n % 300), n);
+            p->Save();
+        }
+    };
+    // A burst of one-key Saves (one WAL page each) takes the WAL past the checkpoint size.
+    burst(0, 400);
+    const auto walAfterBurst = fs::file_size(path_ + "-wal");
+    EXPECT_GT(walAfterBurst, 400u * 4096);
+    // A pause lets the background checkpoint finish (a checkpoint is a few milliseconds; one
+    // only completes when no Save lands while it runs, as between the frames of a game)...
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_GT(fs::file_size(path_), dbBefore);  // checkpointed pages reached the database file
+    // ...so the next Saves start the WAL over instead of growing it.
+    burst(400, 300);
+    EXPECT_EQ(fs::file_size(path_ + "-wal"), walAfterBurst);
     p.reset();
+    EXPECT_FALSE(fs::exists(path_ + "-wal"));  // the last connection checkpoints and removes it
     auto q = open();
-    EXPECT_EQ(q->GetInt("k99"), 2999);
+    EXPECT_EQ(q->GetInt("k99"), 699);
+    EXPECT_EQ(q->GetInt("k299"), 599);
     EXPECT_TRUE(reports_.empty());
 }
 
@@ -636,7 +647,9 @@ TEST_P(BadFileTest, IsReportedKeptAsideAndReplacedByAnEmptyStore) {
         EXPECT_FALSE(p->HasKey("volume"));
     }
     EXPECT_EQ(readFile(aside), original);
-    if (bad.hasWal) EXPECT_EQ(readFile(aside + "-wal"), originalWal);
+    if (bad.hasWal) {
+        EXPECT_EQ(readFile(aside + "-wal"), originalWal);
+    }
     EXPECT_EQ(readFile(path_ + ".corrupt-2"), "not a database either");
 }
 
@@ -663,6 +676,7 @@ TEST_F(PrefsTest, ADirectoryAtThePathIsReportedAndLeftAlone) {
     fs::create_directory(path_);
     auto p = open();
     ASSERT_EQ(reports_.size(), 1u);
+    std::printf("    report: %s\n", reports_[0].c_str());
     EXPECT_NE(reports_[0].find(path_), std::string::npos);
     EXPECT_TRUE(fs::is_directory(path_));
     p->SetInt("a", 1);
@@ -688,6 +702,7 @@ std::string runUnprivileged(const std::string& dir, const std::function<std::str
         else
             result = body();
         if (!result.empty()) (void)!::write(fds[1], result.data(), result.size());
+        std::fflush(stdout);
         ::_exit(0);
     }
     ::close(fds[1]);
@@ -758,10 +773,9 @@ TEST_F(PrefsTest, ReadOnlyFileIsReportedValuesLoadedAndFileLeftAlone) {
 
 TEST_F(PrefsTest, ReadOnlyFolderIsReportedAndFileLeftAlone) {
     std::string sub = dir_ + "/ro";
-    fs::create_directory(sub);
-    ::chmod(sub.c_str(), 0777);
     std::string path = sub + "/prefs.db";
     std::string result = runUnprivileged(dir_, [&]() -> std::string {
+        ::mkdir(sub.c_str(), 0777);
         makeStoreWith(path, 5);
         std::string before = readFile(path);
         ::chmod(sub.c_str(), 0555);
@@ -770,6 +784,7 @@ TEST_F(PrefsTest, ReadOnlyFolderIsReportedAndFileLeftAlone) {
         if (reports.size() != 1) return "expected one report, got " + std::to_string(reports.size());
         std::printf("    report: %s\n", reports[0].c_str());
         if (reports[0].find(path) == std::string::npos) return "report does not name the file: " + reports[0];
+        if (p->GetInt("volume") != 5) return "stored value not loaded";
         p->SetInt("volume", 9);
         p->Save();
         if (p->GetInt("volume") != 9) return "store does not work in memory";

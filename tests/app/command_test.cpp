@@ -1,0 +1,112 @@
+// The pounce command end to end: scripts, exit codes, errors and traces.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    std::string out;
+};
+
+std::string here(const std::string& rel) { return std::string(POUNCE_TEST_DIR) + "/" + rel; }
+
+Run pounce(const std::string& args, const std::string& script) {
+    const std::string path = ::testing::TempDir() + "pounce_command_test.pounce";
+    std::ofstream(path) << script;
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                            here("demo_content") + " " + args + " --script " + path + " 2>&1";
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(Command, AScriptDrivesTheSceneAndChecksIt) {
+    const Run r = pounce("", R"(# a button, a slider and the values they change
+expect scene == "Start"
+expect Canvas/Label.text == "hello"
+click Canvas/Hide
+expect Canvas/Label.active == false
+expect "Main Camera".playing == true
+wait 0.3
+expect "Main Camera".playing == false
+slide Canvas/Volume 3.6
+expect Canvas/Volume.value == 4
+set Canvas/Label.text "bye"
+expect @Text.text == "bye"
+prefs set int coins 120
+expect prefs int coins == 120
+expect prefs has coins == true
+expect count Text == 1
+expect (1, 2, 3).magnitude > 3.7
+print @Slider.maxValue
+)");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\n10\n"), std::string::npos) << r.out;
+}
+
+TEST(Command, ExitStatusTellsWhatWentWrong) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"frames 2\nexpect Canvas/Label.text == \"bye\"\n", 1, ":2: expected Canvas/Label.text == \"bye\", got \"hello\""},
+        {"frames 2\njump high\n", 2, ":2: unknown command \"jump\""},
+        {"expect Canvas/Nothing.active == true\n", 2, ":1: no object at \"Canvas/Nothing\""},
+        {"set @Text.text 3\n", 2, ":1: Text.text takes a string, got 3"},
+        {"click Canvas/Label\n", 2, ":1: \"Canvas/Label\" has no button"},
+        {"print \"unclosed\n", 2, ":1: a double quote is not closed"},
+        {"expect log \"never written\"\n", 1, ":1: no log line \"never written\""},
+    };
+    for (const auto& c : cases) {
+        const Run r = pounce("", c.script);
+        EXPECT_EQ(r.code, c.code) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+    }
+}
+
+TEST(Command, BadContentAndBadOptionsExitWithTwo) {
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                            here("broken_content") + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(out.find("Start.json: Canvas: Text.text: expected a string"), std::string::npos) << out;
+
+    const Run r = pounce("--levels zero", "frames 1\n");
+    EXPECT_EQ(r.code, 2) << r.out;
+}
+
+TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
+    auto traced = [](const std::string& name) {
+        const std::string trace = ::testing::TempDir() + name;
+        const Run r = pounce("--trace " + trace + " --seed 7",
+                             "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
+        EXPECT_EQ(r.code, 0) << r.out;
+        std::ifstream in(trace);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string a = traced("trace_a.jsonl"), b = traced("trace_b.jsonl");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.find("{\"event\":\"click\",\"frame\":"), std::string::npos) << a.substr(0, 400);
+}
+
+}  // namespace
