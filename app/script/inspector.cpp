@@ -111,7 +111,14 @@ bool Inspector::parseLiteral(const Token& token, Value& out) {
 bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
     const std::string& r = token.raw;
     std::size_t i = 0;
-    if (!r.empty() && r[0] == '@') {
+    if (!r.empty() && r[0] == '(') {  // a vector literal followed by fields: (1, 2, 3).magnitude
+        const std::size_t close = r.find(')');
+        if (close == std::string::npos || !parseLiteral(Token{r.substr(0, close + 1)}, out.literal))
+            return error = fmt::format("cannot read \"{}\"", r), false;
+        out.head = Chain::Head::Literal;
+        out.name = r.substr(0, close + 1);
+        i = close + 1;
+    } else if (!r.empty() && r[0] == '@') {
         out.head = Chain::Head::Type;
         i = 1;
         while (i < r.size() && r[i] != '.' && r[i] != '[') ++i;
@@ -152,6 +159,7 @@ bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
 }
 
 bool Inspector::evalHead(const Chain& c, Value& out, std::string& error) const {
+    if (c.head == Chain::Head::Literal) return out = c.literal, true;
     Scene* scene = engine_.scenes().activeScene();
     if (!scene) return error = "no scene is loaded", false;
     if (c.head == Chain::Head::Path) {

@@ -45,7 +45,8 @@ private:
         long index = -1;
     };
     struct Chain {
-        enum class Head { Type, Path } head;
+        enum class Head { Type, Path, Literal } head;
+        Value literal;
         std::string name;
         std::vector<Step> steps;
     };

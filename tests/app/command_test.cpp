@@ -10,19 +10,19 @@
 
 namespace {
 
-struct Run {
+struct CommandRun {
     int code = -1;
     std::string out;
 };
 
 std::string here(const std::string& rel) { return std::string(POUNCE_TEST_DIR) + "/" + rel; }
 
-Run pounce(const std::string& args, const std::string& script) {
+CommandRun pounce(const std::string& args, const std::string& script) {
     const std::string path = ::testing::TempDir() + "pounce_command_test.pounce";
     std::ofstream(path) << script;
     const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
                             here("demo_content") + " " + args + " --script " + path + " 2>&1";
-    Run r;
+    CommandRun r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
     while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
@@ -32,7 +32,7 @@ Run pounce(const std::string& args, const std::string& script) {
 }
 
 TEST(Command, AScriptDrivesTheSceneAndChecksIt) {
-    const Run r = pounce("", R"(# a button, a slider and the values they change
+    const CommandRun r = pounce("", R"(# a button, a slider and the values they change
 expect scene == "Start"
 expect Canvas/Label.text == "hello"
 click Canvas/Hide
@@ -71,7 +71,7 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"expect log \"never written\"\n", 1, ":1: no log line \"never written\""},
     };
     for (const auto& c : cases) {
-        const Run r = pounce("", c.script);
+        const CommandRun r = pounce("", c.script);
         EXPECT_EQ(r.code, c.code) << c.script << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
     }
@@ -88,14 +88,14 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(out.find("Start.json: Canvas: Text.text: expected a string"), std::string::npos) << out;
 
-    const Run r = pounce("--levels zero", "frames 1\n");
+    const CommandRun r = pounce("--levels zero", "frames 1\n");
     EXPECT_EQ(r.code, 2) << r.out;
 }
 
 TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
     auto traced = [](const std::string& name) {
         const std::string trace = ::testing::TempDir() + name;
-        const Run r = pounce("--trace " + trace + " --seed 7",
+        const CommandRun r = pounce("--trace " + trace + " --seed 7",
                              "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
         EXPECT_EQ(r.code, 0) << r.out;
         std::ifstream in(trace);
