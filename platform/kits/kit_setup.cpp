@@ -3,12 +3,15 @@
 #include "engine/engine.h"
 #include "engine/engine_types.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "physics/physics_system.h"
+#include "physics/register_physics.h"
 
 namespace pounce {
 
 void registerPlatformTypes() {
     registerEngineTypes();
-    // physics and navigation types: pending
+    registerPhysicsTypes();
+    // navigation types: pending
     registerAdsKit();
     registerUiAnimKit();
     registerTweenKit();
@@ -18,7 +21,8 @@ void registerPlatformTypes() {
 }
 
 void installPlatform(Engine& engine) {
-    // physics and navigation systems: pending
+    installPhysics(engine);
+    // navigation system: pending
     engine.addSystem(std::make_unique<VirtualInputSystem>());
     installAdsKit(engine);
     installUiAnimKit(engine);
