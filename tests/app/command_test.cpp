@@ -1,5 +1,6 @@
 // The pounce command end to end: scripts, exit codes, errors and traces.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -18,7 +19,10 @@ struct CommandRun {
 std::string here(const std::string& rel) { return std::string(POUNCE_TEST_DIR) + "/" + rel; }
 
 CommandRun pounce(const std::string& args, const std::string& script) {
-    const std::string path = ::testing::TempDir() + "pounce_command_test.pounce";
+    static int serial = 0;  // tests of this suite run in parallel processes: names must differ
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = ::testing::TempDir() + "pounce_" + info->name() + "_" +
+                             std::to_string(++serial) + ".pounce";
     std::ofstream(path) << script;
     const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
                             here("demo_content") + " " + args + " --script " + path + " 2>&1";
@@ -94,7 +98,7 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
 
 TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
     auto traced = [](const std::string& name) {
-        const std::string trace = ::testing::TempDir() + name;
+        const std::string trace = ::testing::TempDir() + std::to_string(getpid()) + name;
         const CommandRun r = pounce("--trace " + trace + " --seed 7",
                              "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
         EXPECT_EQ(r.code, 0) << r.out;
