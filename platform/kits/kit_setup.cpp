@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 #include "engine/engine_types.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "navigation/navigation_system.h"
+#include "navigation/register_navigation.h"
 #include "physics/physics_system.h"
 #include "physics/register_physics.h"
 
@@ -11,7 +13,7 @@ namespace pounce {
 void registerPlatformTypes() {
     registerEngineTypes();
     registerPhysicsTypes();
-    // navigation types: pending
+    registerNavigationTypes();
     registerAdsKit();
     registerUiAnimKit();
     registerTweenKit();
@@ -22,7 +24,7 @@ void registerPlatformTypes() {
 
 void installPlatform(Engine& engine) {
     installPhysics(engine);
-    // navigation system: pending
+    installNavigation(engine);
     engine.addSystem(std::make_unique<VirtualInputSystem>());
     installAdsKit(engine);
     installUiAnimKit(engine);
