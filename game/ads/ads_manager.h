@@ -1,10 +1,12 @@
 #pragma once
 // The one component through which menus and levels show full-screen ads: an interstitial of the
 // mobile ads SDK when one is loaded, else a video of the video ads SDK when one is ready.
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
 #include "engine/registry.h"
+#include "kits/ads/mobile_ads.h"
 
 namespace pounce::game {
 
@@ -32,9 +34,17 @@ public:
 
     static void describe(TypeBuilder<adsManager>& t);
 
+    // The SDK objects this manager holds (`interstitial` and `bannerView`). A
+    // replaced one, and the ones held when the manager goes with its scene, are released.
+    const ads::InterstitialAd* interstitial() const { return interstitial_.get(); }
+    const ads::BannerView* bannerView() const { return bannerView_.get(); }
+    // For scripts: whether the current interstitial is loaded; whether the banner is showing.
+    bool interstitialLoaded() const;
+    bool bannerShowing() const;
+
 private:
-    struct Sdk;  // handles of the SDK objects this manager holds
-    Sdk* sdk_ = nullptr;
+    std::unique_ptr<ads::InterstitialAd> interstitial_;
+    std::unique_ptr<ads::BannerView> bannerView_;
 };
 
 }  // namespace pounce::game
