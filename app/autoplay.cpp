@@ -1,14 +1,297 @@
 #include "autoplay.h"
 
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "engine/ui.h"
+#include "fighter.h"
 #include "narration.h"
 #include "session.h"
 
 namespace pounce::app {
 
-int autoplay(Session& session, int, std::ostream& out, RunTally&) {
-    session.engine().runFor(2.0);
-    out << "autoplay: the road through the game is not available yet\n";
-    return 0;
+namespace {
+
+// The road's scenes by name, as the build lists them.
+const char* const kMainMenu = "Main Menu";
+const char* const kGameMenu = "Game menu";
+const char* const kWeaponScreen = "weaponPannel";
+const char* const kSelection = "selection";
+
+// How long a person looks at a screen before the next press: long enough for panels to play
+// their in-animations.
+constexpr double kGlance = 0.5;
+// A scene change asked for by a button must have happened by then.
+constexpr double kSceneChangeLimit = 15.0;
+// Game time the fighter may spend on one level.
+constexpr double kFightLimit = 240.0;
+// Scene visits before the driver gives up on ever reaching the end of the road.
+constexpr int kMaxVisits = 60;
+
+class Road {
+  public:
+    Road(Engine& engine, std::ostream& out, RunTally& tally)
+        : e_(engine), out_(out), tally_(tally) {}
+
+    int run(int levels) {
+        levels_ = levels;
+        for (int visit = 0; visit < kMaxVisits; ++visit) {
+            if (code_ || finished_) break;
+            if (e_.application().quitRequested()) return endedEarly("the game quit");
+            const std::string scene = sceneName();
+            if (scene == kMainMenu)
+                mainMenu();
+            else if (scene.rfind("LevelSelector", 0) == 0)
+                levelSelector();
+            else if (scene == kGameMenu)
+                gameMenu();
+            else if (scene == kWeaponScreen)
+                weaponScreen();
+            else if (scene == kSelection)
+                selection();
+            else
+                level();
+        }
+        if (!code_ && !finished_)
+            stuck("the road did not end after " + std::to_string(kMaxVisits) + " scenes");
+        if (finished_)
+            say(fmt::format("the road is done: {} level{} cleared, balance {}", cleared_,
+                            cleared_ == 1 ? "" : "s", balance()));
+        return code_;
+    }
+
+  private:
+    // ---- the scenes of the road
+
+    void mainMenu() {
+        glance();
+        say(fmt::format("main menu, balance {}", labelText("Canvas/TopBar/Coins")));
+        // The second map opens at level 10 exactly; otherwise the first map.
+        const bool secondMap = e_.prefs().GetInt("currlevel1") == 10;
+        if (!press("Canvas/MainPanel/Play")) return;
+        glance();
+        if (!press(secondMap ? "Canvas/Maps/Map2" : "Canvas/Maps/Map1")) return;
+        leaveScene();
+    }
+
+    void levelSelector() {
+        glance();
+        if (!press("Canvas/MapScreen/Dust")) return;
+        glance();
+        if (!press("Canvas/DustMap/LevelMode")) return;
+        glance();
+        if (!press("Canvas/LevelMission/Play")) return;
+        leaveScene();
+    }
+
+    void gameMenu() {
+        glance();
+        if (done_) {
+            finished_ = true;
+            return;
+        }
+        if (GameObject* help = find("Help/Dialog"); help && help->activeInHierarchy()) {
+            say("the help is open; closing it");
+            if (!press("Help/Dialog/Exit")) return;
+            glance();
+        }
+        if (!press("Canvas/GameMenu/Play")) return;
+        leaveScene();
+    }
+
+    void weaponScreen() {
+        glance();
+        say(fmt::format("weapon screen, balance {}", balance()));
+        bool bought = false;
+        say("browsing the weapons with Next");
+        // Once round the catalogue: buy the first weapon on sale that the balance allows.
+        for (int step = 0; step < 9 && !code_; ++step) {
+            if (!bought && buyButtonShown()) {
+                const std::string name = labelText("Canvas/WeaponPanel/Title/Name");
+                const auto price = number(labelText("Canvas/WeaponPanel/Buy/Price"));
+                if (price && *price <= balance()) {
+                    say(fmt::format("{} costs {}, buying it", name, *price));
+                    if (!press("Canvas/WeaponPanel/Buy")) return;
+                    bought = true;
+                    glance();
+                }
+            }
+            if (!press("Canvas/WeaponPanel/Next", false)) return;
+            glance();
+        }
+        if (GameObject* dialog = find("Canvas/NotEnough"); dialog && dialog->activeInHierarchy())
+            if (!press("Canvas/NotEnough/OK")) return;
+        if (!bought) say("nothing affordable on sale");
+        if (!press("Canvas/BottomBar/Play")) return;
+        leaveScene();
+    }
+
+    void selection() {
+        glance();
+        if (!press("Canvas/Back")) return;
+        leaveScene();
+    }
+
+    void level() {
+        const std::string scene = sceneName();
+        glance();
+        while (!code_ && sceneName() == scene) {
+            say(fmt::format("fighting in \"{}\"", scene));
+            const FightResult r = fight(e_, kFightLimit);
+            const std::string how =
+                fmt::format("{} after {:.1f} s{}", fightEndName(r.end), r.seconds,
+                            r.message.empty() ? "" : " (" + r.message + ")");
+            if (r.end == FightEnd::NoHero) return (void)stuck("cannot fight: " + how);
+            if (r.end != FightEnd::TargetMet) return (void)endedEarly("the level ends: " + how);
+            say(fmt::format("kill target met: {}; {} kills in the run, balance {}", how,
+                            tally_.kills, balance()));
+            // The cleared dialog opens a little later and stops time.
+            Button* next = awaitButton("InGamelevleGreen", "Next_LevelMode", 10.0);
+            if (!next)
+                return (void)stuck("the cleared dialog with its next-level button never showed");
+            ++cleared_;
+            if (cleared_ >= levels_) {
+                Button* menu =
+                    boundButton("InGamelevleGreen", "Menu", true, next->gameObject().parent());
+                if (!menu) return (void)stuck("the cleared dialog has no button back to the menu");
+                done_ = true;
+                if (!pressButton(*menu)) return;
+                leaveScene();
+                return;
+            }
+            if (!pressButton(*next)) return;
+            glance();
+        }
+    }
+
+    // ---- finding and pressing
+
+    std::string sceneName() const { return e_.scenes().activeSceneName(); }
+
+    GameObject* find(const std::string& path) const {
+        Scene* s = e_.scenes().activeScene();
+        return s ? s->find(path) : nullptr;
+    }
+
+    std::string labelText(const std::string& path) const {
+        GameObject* o = find(path);
+        Text* t = o ? o->getComponent<Text>() : nullptr;
+        return t ? t->text : "?";
+    }
+
+    static std::optional<int> number(const std::string& s) {
+        try {
+            std::size_t used = 0;
+            const int n = std::stoi(s, &used);
+            if (used == s.size()) return n;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+
+    int balance() const { return e_.prefs().GetInt("coins"); }
+
+    bool buyButtonShown() const {
+        GameObject* buy = find("Canvas/WeaponPanel/Buy");
+        return buy && buy->activeInHierarchy();
+    }
+
+    bool press(const std::string& path, bool narrate = true) {
+        GameObject* o = find(path);
+        if (!o) return stuck("no object \"" + path + "\"");
+        Button* b = o->getComponent<Button>();
+        if (!b) return stuck("\"" + path + "\" has no button");
+        return pressButton(*b, narrate);
+    }
+
+    bool pressButton(Button& b, bool narrate = true) {
+        const std::string path = b.gameObject().path();
+        if (narrate) say("press " + path);
+        if (!b.press())
+            return stuck("the button \"" + path + "\" cannot be pressed (" +
+                         (b.interactable ? "not shown" : "not interactable") + ")");
+        return true;
+    }
+
+    // The button whose click the scene binds to `component`.`handler`, below `within` when
+    // given (the dialog a button sits in), shown ones only when asked.
+    Button* boundButton(const std::string& component, const std::string& handler, bool shownOnly,
+                        GameObject* within = nullptr) const {
+        Button* found = nullptr;
+        auto visit = [&](GameObject& o) {
+            if (found || (shownOnly && !o.activeInHierarchy())) return;
+            for (Button* b : o.getComponents<Button>())
+                for (const EventListener& l : b->onClick.persistent())
+                    if (l.component == component && l.handler == handler) found = b;
+        };
+        if (within) {
+            for (Button* b : within->getComponentsInChildren<Button>(!shownOnly))
+                visit(b->gameObject());
+        } else if (Scene* s = e_.scenes().activeScene()) {
+            s->forEachObject(visit);
+        }
+        return found;
+    }
+
+    Button* awaitButton(const std::string& component, const std::string& handler, double seconds) {
+        const std::string scene = sceneName();
+        for (double t = 0; t < seconds && sceneName() == scene; t += kGlance / 5) {
+            if (Button* b = boundButton(component, handler, true)) return b;
+            e_.runFor(kGlance / 5);
+        }
+        return boundButton(component, handler, true);
+    }
+
+    void glance() { e_.runFor(kGlance); }
+
+    void leaveScene() {
+        const std::string from = sceneName();
+        for (double t = 0; t < kSceneChangeLimit; t += kGlance / 5) {
+            if (sceneName() != from) return;
+            e_.runFor(kGlance / 5);
+        }
+        if (sceneName() == from) stuck("the scene did not change");
+    }
+
+    // ---- narration and outcome
+
+    void say(const std::string& line) {
+        out_ << fmt::format("[{:7.2f}s] autoplay: {}\n", e_.time().unscaledTime, line);
+    }
+
+    bool stuck(const std::string& why) {
+        say(fmt::format("cannot go on in scene \"{}\": {}", sceneName(), why));
+        code_ = kAutoplayStuck;
+        return false;
+    }
+
+    int endedEarly(const std::string& why) {
+        say(fmt::format("the run ends early in scene \"{}\": {}", sceneName(), why));
+        code_ = kAutoplayEndedEarly;
+        return code_;
+    }
+
+    Engine& e_;
+    std::ostream& out_;
+    RunTally& tally_;
+    int levels_ = 3;
+    int cleared_ = 0;
+    int code_ = 0;
+    bool done_ = false;      // the last level is cleared and the menu asked for
+    bool finished_ = false;  // back in the game menu after the last level
+};
+
+}  // namespace
+
+int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally) {
+    Road road(session.engine(), out, tally);
+    return road.run(levels);
 }
 
 }  // namespace pounce::app

@@ -8,7 +8,15 @@ namespace pounce::app {
 class Session;
 struct RunTally;
 
-// Plays until `levels` levels are cleared (then back to the menu); the exit status.
+// Exit status of a run that could not go on: a scene, button or dialog that the road needs is
+// missing or never came.
+inline constexpr int kAutoplayStuck = 1;
+// Exit status of a run that the game itself ended early: the hero went down, a level was not
+// cleared in time, or the game quit.
+inline constexpr int kAutoplayEndedEarly = 3;
+
+// Plays until `levels` levels are cleared (then back to the menu); the exit status: 0, or one
+// of the two above.
 int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally);
 
 }  // namespace pounce::app

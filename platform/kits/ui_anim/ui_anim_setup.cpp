@@ -1,8 +1,15 @@
+#include "engine/engine.h"
 #include "kits/kit_setup.h"
+#include "kits/ui_anim/ui_panel_anim.h"
 
 namespace pounce {
 
-void registerUiAnimKit() {}
-void installUiAnimKit(Engine&) {}
+void registerUiAnimKit() {
+    Registry::instance().add<UIPanelAnim>("UIPanelAnim");
+}
+
+void installUiAnimKit(Engine& engine) {
+    engine.addSystem(std::make_unique<UiAnimSystem>());
+}
 
 }  // namespace pounce

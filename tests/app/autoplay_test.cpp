@@ -1,0 +1,83 @@
+// The autoplay driver: the whole road through the scenes' own buttons, a second run that goes on
+// from the stored level, and a road that cannot go on.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "autoplay.h"
+#include "narration.h"
+#include "session.h"
+
+namespace pounce::app {
+namespace {
+
+struct Played {
+    int code = -1;
+    std::string out;
+    RunTally tally;
+};
+
+Played play(const std::string& contentDir, const std::string& prefs, int levels) {
+    SessionOptions o;
+    o.contentDir = contentDir;
+    o.prefsPath = prefs;
+    std::string error;
+    auto session = Session::start(o, error);
+    Played p;
+    if (!session) {
+        p.out = error;
+        return p;
+    }
+    std::ostringstream out;
+    narrate(session->engine(), out, p.tally);
+    p.code = autoplay(*session, levels, out, p.tally);
+    p.out = out.str();
+    return p;
+}
+
+bool says(const Played& p, const std::string& text) {
+    return p.out.find(text) != std::string::npos;
+}
+
+TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
+    const std::string prefs = ::testing::TempDir() + "autoplay_road.prefs";
+    std::filesystem::remove(prefs);
+
+    const Played first = play(POUNCE_CONTENT_DIR, prefs, 2);
+    ASSERT_EQ(first.code, 0) << first.out;
+    for (const char* step :
+         {"scene \"LevelSelector 1\"", "scene \"Game menu\"", "scene \"weaponPannel\"",
+          "scene \"Dry\"", "level 1 starts, kill target 6", "level 2 starts, kill target 7",
+          "the road is done: 2 levels cleared"})
+        EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
+    EXPECT_EQ(first.tally.levelsCleared, 2);
+    EXPECT_GE(first.tally.kills, 13) << "six and seven kills at least";
+    EXPECT_TRUE(says(first, "nothing affordable on sale")) << first.out;
+
+    // The coins of the kills buy the MP5, and the level goes on where it stopped.
+    const Played second = play(POUNCE_CONTENT_DIR, prefs, 1);
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_TRUE(says(second, "bought MP5 for 120 coins")) << second.out;
+    EXPECT_TRUE(says(second, "level 2 starts, kill target 7")) << second.out;
+    std::filesystem::remove(prefs);
+}
+
+TEST(Autoplay, SaysWhereItCannotGoOn) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "autoplay_stuck";
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Main Menu"]})";
+    std::ofstream(dir / "scenes" / "Main Menu.json")
+        << R"({"objects": [{"name": "Canvas", "children": [{"name": "MainPanel"}]}]})";
+    const Played p = play(dir.string(), ":memory:", 1);
+    EXPECT_EQ(p.code, kAutoplayStuck);
+    EXPECT_TRUE(says(p, "cannot go on in scene \"Main Menu\": no object \"Canvas/MainPanel/Play\""))
+        << p.out;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pounce::app
