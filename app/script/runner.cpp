@@ -255,9 +255,13 @@ int Runner::execute(const Line& line) {
         bool ok = false;
         if (!Inspector::compare(actual, t[t.size() - 2].raw, expected, ok, error)) return fail(line, BadInput, error);
         if (!ok)
+        {
+            std::string valueText;
+            for (std::size_t i = 1; i + 2 < t.size(); ++i) valueText += (i > 1 ? " " : "") + t[i].raw;
             return fail(line, ExpectFailed,
-                        fmt::format("expected {} {} {}, got {}", t[1].raw, t[t.size() - 2].raw,
+                        fmt::format("expected {} {} {}, got {}", valueText, t[t.size() - 2].raw,
                                     expected.toLiteral(), actual.toLiteral()));
+        }
     } else if (c == "print") {
         if (!inspector_.evaluate(slice(t, 1, t.size()), v, error)) return fail(line, BadInput, error);
         out_ << v.toString() << "\n";
