@@ -43,7 +43,8 @@ struct CoreWorld : ::testing::Test {
         ground = world.create(body(Motion::Static, glm::vec3(0.0f), {plane}));
     }
     void run(int steps) {
-        for (int i = 0; i < steps; ++i) world.step(0.02f);
+        for (int i = 0; i < steps; ++i)
+            world.step(0.02f);
     }
     const Contact* contactOf(BodyId a, BodyId b) const {
         for (const Contact& c : world.contacts())
@@ -69,9 +70,9 @@ TEST_F(CoreWorld, FallingBoxSettlesOnTheGroundAndSleeps) {
 
 TEST_F(CoreWorld, ContactsNameTheShapeOfACompoundThatTouches) {
     // Two boxes side by side on one body, only the lower one touching the ground.
-    const BodyId b = world.create(body(Motion::Dynamic, {0, 0.5f, 0},
-                                       {box(glm::vec3(0.5f), {0, 1.5f, 0}),
-                                        box(glm::vec3(2.0f, 0.5f, 2.0f))}));
+    const BodyId b =
+        world.create(body(Motion::Dynamic, {0, 0.5f, 0},
+                          {box(glm::vec3(0.5f), {0, 1.5f, 0}), box(glm::vec3(2.0f, 0.5f, 2.0f))}));
     run(30);
     const Contact* c = contactOf(ground, b);
     ASSERT_NE(c, nullptr);
@@ -94,7 +95,8 @@ TEST_F(CoreWorld, TriggersSenseStaticsAndSleepingBodiesButDoNotPush) {
 }
 
 TEST_F(CoreWorld, TriggerShapeOfADynamicBodyFollowsIt) {
-    const BodyId ball = world.create(body(Motion::Dynamic, {0, 5, 0}, {sphere(0.25f), sphere(0.6f, true)}));
+    const BodyId ball =
+        world.create(body(Motion::Dynamic, {0, 5, 0}, {sphere(0.25f), sphere(0.6f, true)}));
     const BodyId pad = world.create(body(Motion::Static, {3, 0.5f, 0}, {box(glm::vec3(0.5f))}));
     run(1);
     EXPECT_EQ(contactOf(ball, pad), nullptr);
@@ -119,7 +121,8 @@ TEST_F(CoreWorld, MovingAStaticWakesWhatSleepsOnIt) {
 }
 
 TEST_F(CoreWorld, KinematicMovesPushDynamicBodies) {
-    const BodyId pusher = world.create(body(Motion::Kinematic, {-2, 0.5f, 0}, {box(glm::vec3(0.5f))}));
+    const BodyId pusher =
+        world.create(body(Motion::Kinematic, {-2, 0.5f, 0}, {box(glm::vec3(0.5f))}));
     const BodyId crate = world.create(body(Motion::Dynamic, {0, 0.5f, 0}, {box(glm::vec3(0.4f))}));
     for (int i = 0; i < 60; ++i) {
         world.moveKinematic(pusher, Pose{{-2.0f + 0.05f * static_cast<float>(i + 1), 0.5f, 0}});
@@ -152,9 +155,11 @@ std::vector<float> pileUp() {
         const float x = static_cast<float>(i % 4) * 0.7f;
         const float y = 1.0f + static_cast<float>(i / 4) * 1.1f;
         const Shape s = i % 2 ? box(glm::vec3(0.3f)) : sphere(0.35f);
-        ids.push_back(w.create(body(Motion::Dynamic, {x, y, 0.1f * static_cast<float>(i % 3)}, {s})));
+        ids.push_back(
+            w.create(body(Motion::Dynamic, {x, y, 0.1f * static_cast<float>(i % 3)}, {s})));
     }
-    for (int i = 0; i < 200; ++i) w.step(0.02f);
+    for (int i = 0; i < 200; ++i)
+        w.step(0.02f);
     std::vector<float> out;
     for (BodyId id : ids) {
         const Pose p = w.pose(id);

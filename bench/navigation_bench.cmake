@@ -1,0 +1,5 @@
+if(TARGET pounce_navigation)
+    add_executable(navigation_bench ${CMAKE_CURRENT_LIST_DIR}/navigation_bench.cpp)
+    pounce_include_root(navigation_bench engine physics navigation)
+    target_link_libraries(navigation_bench PRIVATE pounce_navigation benchmark::benchmark_main)
+endif()

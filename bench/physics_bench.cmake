@@ -1,0 +1,7 @@
+add_executable(physics_bench ${CMAKE_CURRENT_LIST_DIR}/physics_bench.cpp)
+pounce_include_root(physics_bench engine physics navigation)
+target_link_libraries(physics_bench PRIVATE pounce_physics benchmark::benchmark_main)
+if(TARGET pounce_navigation)
+    target_link_libraries(physics_bench PRIVATE pounce_navigation)
+    target_compile_definitions(physics_bench PRIVATE POUNCE_BENCH_AGENTS=1)
+endif()

@@ -1,0 +1,115 @@
+#include "navigation/core/crowd.h"
+
+#include <algorithm>
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+namespace pounce::nav {
+
+namespace {
+
+constexpr int kMaxCorners = 256;
+
+dtCrowdAgentParams toDetour(const AgentParams& p) {
+    dtCrowdAgentParams d{};
+    d.radius = p.radius;
+    d.height = p.height;
+    d.maxAcceleration = p.acceleration;
+    d.maxSpeed = p.speed;
+    d.collisionQueryRange = p.radius * 12.0f;
+    d.pathOptimizationRange = p.radius * 30.0f;
+    d.separationWeight = 2.0f;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    d.obstacleAvoidanceType = 0;
+    d.queryFilterType = 0;
+    return d;
+}
+
+}  // namespace
+
+Crowd::Crowd(const NavMesh& mesh, int maxAgents) : mesh_(mesh), crowd_(dtAllocCrowd()) {
+    const float maxRadius = std::max(mesh.settings().agentRadius * 2.0f, 2.0f);
+    crowd_->init(std::max(maxAgents, 1), maxRadius, &mesh.detour());
+    // Adaptive sampling of a middling quality: enough to pass each other in corridors.
+    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 5;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(0, &avoid);
+}
+
+Crowd::~Crowd() {
+    dtFreeCrowd(crowd_);
+}
+
+int Crowd::add(glm::vec3 position, const AgentParams& params) {
+    glm::vec3 on;
+    if (!mesh_.nearest(position, mesh_.searchExtents(), on)) return -1;
+    const dtCrowdAgentParams p = toDetour(params);
+    return crowd_->addAgent(&on.x, &p);
+}
+
+void Crowd::remove(int slot) {
+    if (slot >= 0) crowd_->removeAgent(slot);
+}
+
+void Crowd::setParams(int slot, const AgentParams& params) {
+    const dtCrowdAgentParams p = toDetour(params);
+    crowd_->updateAgentParameters(slot, &p);
+}
+
+bool Crowd::setTarget(int slot, glm::vec3 target) {
+    glm::vec3 on;
+    unsigned ref = 0;
+    if (!mesh_.nearest(target, mesh_.searchExtents() * 2.0f, on, &ref)) return false;
+    return crowd_->requestMoveTarget(slot, ref, &on.x);
+}
+
+void Crowd::setVelocity(int slot, glm::vec3 velocity) {
+    crowd_->requestMoveVelocity(slot, &velocity.x);
+}
+
+void Crowd::update(float dt) {
+    crowd_->update(dt, nullptr);
+}
+
+glm::vec3 Crowd::position(int slot) const {
+    const float* p = crowd_->getAgent(slot)->npos;
+    return glm::vec3(p[0], p[1], p[2]);
+}
+
+glm::vec3 Crowd::velocity(int slot) const {
+    const float* v = crowd_->getAgent(slot)->vel;
+    return glm::vec3(v[0], v[1], v[2]);
+}
+
+bool Crowd::pending(int slot) const {
+    const unsigned char s = crowd_->getAgent(slot)->targetState;
+    return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+float Crowd::remainingDistance(int slot) const {
+    const dtCrowdAgent* ag = crowd_->getAgent(slot);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return -1.0f;
+    const dtPathCorridor& c = ag->corridor;
+    if (c.getPathCount() == 0) return -1.0f;
+    float pts[kMaxCorners * 3];
+    int n = 0;
+    if (dtStatusFailed(mesh_.query().findStraightPath(c.getPos(), c.getTarget(), c.getPath(),
+                                                      c.getPathCount(), pts, nullptr, nullptr, &n,
+                                                      kMaxCorners)))
+        return -1.0f;
+    float d = 0.0f;
+    for (int i = 1; i < n; ++i) {
+        const glm::vec3 a(pts[3 * i - 3], pts[3 * i - 2], pts[3 * i - 1]);
+        const glm::vec3 b(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+        d += glm::length(b - a);
+    }
+    return d;
+}
+
+}  // namespace pounce::nav

@@ -1,0 +1,53 @@
+#pragma once
+// Agents moving on a navigation mesh, steering around each other (Detour's crowd). Agents are
+// known by slot; slots are handed out lowest first, so the same calls give the same slots.
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "navigation/core/nav_mesh.h"
+
+class dtCrowd;
+
+namespace pounce::nav {
+
+struct AgentParams {
+    float radius = 0.5f;
+    float height = 2.0f;
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    bool operator==(const AgentParams&) const = default;
+};
+
+class Crowd {
+  public:
+    Crowd(const NavMesh& mesh, int maxAgents);
+    ~Crowd();
+    Crowd(const Crowd&) = delete;
+    Crowd& operator=(const Crowd&) = delete;
+
+    // The agent's slot, or -1 when the point is off the mesh or the crowd is full.
+    int add(glm::vec3 position, const AgentParams& params);
+    void remove(int slot);
+    void setParams(int slot, const AgentParams& params);
+
+    // Sets out for the point of the mesh nearest `target`; false when there is none.
+    bool setTarget(int slot, glm::vec3 target);
+    // Steers at a velocity instead of along a path (zero: stand, still giving way to others).
+    void setVelocity(int slot, glm::vec3 velocity);
+    void update(float dt);
+
+    glm::vec3 position(int slot) const;
+    glm::vec3 velocity(int slot) const;
+    // The path is still being worked out.
+    bool pending(int slot) const;
+    // Along the agent's path to its target; negative while the path is not known.
+    float remainingDistance(int slot) const;
+
+  private:
+    const NavMesh& mesh_;
+    dtCrowd* crowd_ = nullptr;
+};
+
+}  // namespace pounce::nav

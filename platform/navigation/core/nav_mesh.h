@@ -1,0 +1,52 @@
+#pragma once
+// A navigation mesh (Recast build, Detour mesh) and the path queries on it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "navigation/core/nav_types.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace pounce::nav {
+
+class NavMesh {
+  public:
+    // Null (with the reason in `error`) when the input yields no walkable surface.
+    static std::unique_ptr<NavMesh> build(const BuildInput& input, const BuildSettings& settings,
+                                          std::string* error = nullptr);
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    const BuildSettings& settings() const { return settings_; }
+    int polygonCount() const;
+
+    // The nearest point on the mesh within a box of `halfExtents` around p.
+    bool nearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& out,
+                 unsigned* poly = nullptr) const;
+    // The corners of the shortest path, start and end included. False when either end is off
+    // the mesh; when the end cannot be reached the path leads to the nearest reachable point
+    // and `complete` is false.
+    bool findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners,
+                  bool* complete = nullptr) const;
+    static float length(const std::vector<glm::vec3>& corners);
+
+    dtNavMesh& detour() const { return *mesh_; }
+    dtNavMeshQuery& query() const { return *query_; }
+    const dtQueryFilter& filter() const { return *filter_; }
+    // How far off the mesh a point may be and still count as on it.
+    glm::vec3 searchExtents() const;
+
+  private:
+    NavMesh() = default;
+
+    BuildSettings settings_;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    std::unique_ptr<dtQueryFilter> filter_;
+};
+
+}  // namespace pounce::nav

@@ -1,0 +1,70 @@
+#pragma once
+// The navigation system: builds the mesh when a scene with NavMeshSettings becomes the running
+// one (or when settings are switched on in a running scene, at the next frame), and moves the
+// agents once per frame by the scaled frame time. Agents are handled in the order they were
+// switched on.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/system.h"
+#include "navigation/core/crowd.h"
+#include "navigation/core/nav_mesh.h"
+
+namespace pounce {
+
+class Engine;
+class NavMeshAgent;
+class NavMeshSettings;
+
+class NavigationSystem : public System {
+  public:
+    NavigationSystem();
+    ~NavigationSystem() override;
+    NavigationSystem(const NavigationSystem&) = delete;
+    NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+    // The running engine's navigation system, or null.
+    static NavigationSystem* find();
+
+    void frameUpdate(double dt) override;
+    void sceneActivated(Scene& scene) override;
+
+    // Builds the mesh now from the colliders in the physics world. False when there are no
+    // settings or nothing to walk on (the reason is in lastError()).
+    bool rebuild();
+    // The mesh, built first if a build is due; null when there is none.
+    const nav::NavMesh* mesh();
+    const std::string& lastError() const { return lastError_; }
+
+    // Hooks of the components.
+    void add(NavMeshSettings& s);
+    void remove(NavMeshSettings& s);
+    void add(NavMeshAgent& a);
+    void remove(NavMeshAgent& a);
+    bool setDestination(NavMeshAgent& a, glm::vec3 target);
+    bool warp(NavMeshAgent& a, glm::vec3 position);
+    void resetPath(NavMeshAgent& a);
+    float remainingDistance(const NavMeshAgent& a) const;
+    bool pathPending(const NavMeshAgent& a) const;
+
+  private:
+    nav::BuildInput gather(const NavMeshSettings& s) const;
+    void enter(NavMeshAgent& a);
+    void leave(NavMeshAgent& a);
+    void steer(NavMeshAgent& a, float dt);
+    void follow(NavMeshAgent& a, float dt);
+    void arrive(NavMeshAgent& a);
+
+    std::vector<NavMeshSettings*> settings_;
+    std::vector<NavMeshAgent*> agents_;
+    std::unique_ptr<nav::NavMesh> mesh_;
+    std::unique_ptr<nav::Crowd> crowd_;
+    bool dirty_ = false;
+    std::string lastError_;
+};
+
+// Installs the navigation system in an engine.
+void installNavigation(Engine& engine);
+
+}  // namespace pounce

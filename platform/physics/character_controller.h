@@ -1,0 +1,58 @@
+#pragma once
+// The character mover: a capsule along y that Move() drives through the world. It collides,
+// slides along walls, climbs steps up to stepOffset and stands only on slopes up to slopeLimit.
+// It is a collider of its own (rays, triggers and bodies meet it) and never part of a rigid
+// body; it passes through colliders on its own object and the objects under it.
+#include <vector>
+
+#include "physics/collider.h"
+#include "physics/core/character_mover.h"
+
+namespace pounce {
+
+enum class CollisionFlags : unsigned { None = 0, Sides = 1, Above = 2, Below = 4 };
+constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+    return static_cast<CollisionFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
+    return static_cast<CollisionFlags>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
+}
+constexpr bool any(CollisionFlags f) {
+    return f != CollisionFlags::None;
+}
+
+class CharacterController : public Collider {
+  public:
+    float radius = 0.5f;
+    float height = 2.0f;  // caps included
+    float slopeLimit = 45.0f;
+    float stepOffset = 0.3f;
+    float skinWidth = 0.01f;
+    float minMoveDistance = 0.001f;
+
+    // Moves by `motion` (world space, metres) and reports what the capsule touched. A move
+    // shorter than minMoveDistance does nothing.
+    CollisionFlags Move(glm::vec3 motion);
+    // Walks at `speed` (metres per second, y ignored) for this step, falling under gravity.
+    // True when grounded afterwards.
+    bool SimpleMove(glm::vec3 speed);
+
+    bool isGrounded() const { return any(flags_ & CollisionFlags::Below); }
+    CollisionFlags collisionFlags() const { return flags_; }
+    // The speed of the last move.
+    glm::vec3 velocity() const { return velocity_; }
+
+    phys::Shape shape(glm::vec3 scale) const override;
+    bool upright() const override { return true; }
+    bool selfMoved() const override { return true; }
+    static void describe(TypeBuilder<CharacterController>& b);
+
+  private:
+    void reportHits(const std::vector<phys::MoverHit>& hits);
+
+    CollisionFlags flags_ = CollisionFlags::None;
+    glm::vec3 velocity_{0.0f};
+    float fallSpeed_ = 0.0f;
+};
+
+}  // namespace pounce

@@ -1,0 +1,31 @@
+#include "physics/collider.h"
+
+#include "physics/physics_system.h"
+
+namespace pounce {
+
+Collider::~Collider() {
+    leaveWorld();
+}
+
+void Collider::onEnable() {
+    if (PhysicsSystem* s = PhysicsSystem::find()) s->add(*this);
+}
+
+void Collider::onDisable() {
+    leaveWorld();
+}
+
+void Collider::onDestroy() {
+    leaveWorld();
+}
+
+void Collider::leaveWorld() {
+    if (system_) system_->remove(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return system_ ? system_->rigidbodyOf(*this) : nullptr;
+}
+
+}  // namespace pounce

@@ -1,0 +1,82 @@
+#pragma once
+// Inside the physics core: how a body is laid out in Bullet (private to the physics layer).
+//
+// A body is one btRigidBody for its solid shapes (the shape itself when there is one, else a
+// compound) plus one follower object per trigger shape, moved along with the body. Every Bullet
+// object points back at its Body; its user index is the trigger's shape index, or -1 for the
+// solid part.
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "physics/core/bullet_shapes.h"
+#include "physics/core/physics_world.h"
+
+namespace pounce::phys {
+
+// Broadphase groups. Static and kinematic solids only meet dynamic bodies and triggers;
+// triggers meet everything, statics included, so a trigger can sense any collider.
+namespace group {
+inline constexpr int Static = 1;
+inline constexpr int Kinematic = 2;
+inline constexpr int Dynamic = 4;
+inline constexpr int Trigger = 8;
+inline constexpr int All = Static | Kinematic | Dynamic | Trigger;
+}  // namespace group
+
+struct TriggerPart {
+    int shapeIndex = -1;
+    btTransform local;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+};
+
+struct Body {
+    BodyId id = NoBody;
+    BodyDesc desc;  // desc.pose is only the starting pose; the solid part holds the live one
+    std::unique_ptr<btRigidBody> solid;
+    std::unique_ptr<btCollisionShape> solidShape;
+    std::vector<std::unique_ptr<btCollisionShape>> children;  // a compound's parts
+    std::vector<int> childShape;  // solid part (or compound child) -> shape index
+    bool compound = false;
+    btTransform shapeOffset = btTransform::getIdentity();  // body pose -> solid part
+    std::vector<TriggerPart> triggers;
+    btVector3 velocityBeforeStep{0, 0, 0};
+
+    bool hasSolid() const { return !childShape.empty(); }
+    bool dynamic() const { return desc.motion == Motion::Dynamic; }
+    btTransform bodyTransform() const { return solid->getWorldTransform() * shapeOffset.inverse(); }
+    // The shape index a Bullet object and child index stand for.
+    int shapeIndexOf(const btCollisionObject* object, int childIndex) const;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<Body>> bodies;  // by id: ids only grow, so push_back keeps order
+    BodyId nextId = 1;
+    std::vector<Contact> contacts;
+    std::vector<BodyId> moved;
+
+    Impl();
+    ~Impl();
+
+    Body* find(BodyId id) const;
+    void build(Body& body, const Pose& pose);
+    void unbuild(Body& body);
+    // Rebuilds after a change of make-up, keeping pose, velocity and sleep.
+    void rebuild(Body& body);
+    void placeTriggers(Body& body);
+    void wakeAround(const btVector3& min, const btVector3& max);
+    void collectContacts();
+};
+
+// Whether a query with this filter looks at the Bullet object behind a broadphase proxy.
+bool queryAccepts(const btBroadphaseProxy* proxy, const QueryFilter& filter);
+
+}  // namespace pounce::phys

@@ -1,0 +1,202 @@
+// Ray casts, sweeps and overlap tests.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "physics/core/world_impl.h"
+
+namespace pounce::phys {
+
+bool queryAccepts(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* body = static_cast<const Body*>(obj->getUserPointer());
+    if (!body || body->id == filter.ignore) return false;
+    if (filter.ignoreAlso && std::find(filter.ignoreAlso->begin(), filter.ignoreAlso->end(),
+                                       body->id) != filter.ignoreAlso->end())
+        return false;
+    const int layer = std::clamp(body->desc.layer, 0, 31);
+    if ((filter.layerMask & (1u << layer)) == 0) return false;
+    if (obj->getUserIndex() >= 0) return filter.includeTriggers;
+    return body->hasSolid();
+}
+
+namespace {
+
+glm::vec3 worldNormal(const btCollisionObject* obj, const btVector3& n, bool inWorld) {
+    return glm::normalize(toGlm(inWorld ? n : obj->getWorldTransform().getBasis() * n));
+}
+
+int childOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    const QueryFilter& filter;
+    btVector3 from, to;
+    bool all;
+    std::vector<RayHit> hits;
+    float length;
+
+    RayCollector(const QueryFilter& f, btVector3 a, btVector3 b, bool everything, float len)
+        : filter(f), from(a), to(b), all(everything), length(len) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return queryAccepts(proxy, filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const auto* body = static_cast<const Body*>(r.m_collisionObject->getUserPointer());
+        RayHit hit;
+        hit.ref = {body->id, body->shapeIndexOf(r.m_collisionObject, childOf(r.m_localShapeInfo))};
+        hit.point = toGlm(from.lerp(to, r.m_hitFraction));
+        hit.normal = worldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorld);
+        hit.distance = static_cast<float>(r.m_hitFraction) * length;
+        if (all) {
+            hits.push_back(hit);
+            return m_closestHitFraction;
+        }
+        // Ties go to the first shape found; the broadphase walks in a fixed order.
+        if (hits.empty() || r.m_hitFraction < m_closestHitFraction) {
+            hits.assign(1, hit);
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    const QueryFilter& filter;
+    glm::vec3 dir;
+    float length;
+    bool found = false;
+    SweepHit best;
+
+    SweepCollector(const QueryFilter& f, glm::vec3 d, float len) : filter(f), dir(d), length(len) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return queryAccepts(proxy, filter);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const glm::vec3 n = worldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorld);
+        // A surface the shape is moving away from (or along) does not stop it.
+        if (glm::dot(n, dir) > -1e-4f) return m_closestHitFraction;
+        if (found && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        const auto* body = static_cast<const Body*>(r.m_hitCollisionObject->getUserPointer());
+        best.ref = {body->id,
+                    body->shapeIndexOf(r.m_hitCollisionObject, childOf(r.m_localShapeInfo))};
+        best.point = toGlm(r.m_hitPointLocal);
+        best.normal = n;
+        best.distance = static_cast<float>(r.m_hitFraction) * length;
+        found = true;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+struct ContactCollector : btCollisionWorld::ContactResultCallback {
+    const QueryFilter& filter;
+    const btCollisionObject* probe;
+    std::map<ShapeRef, Penetration> found;
+
+    ContactCollector(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != probe && queryAccepts(proxy, filter);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probeIsA = w0->getCollisionObject() == probe;
+        const btCollisionObject* other =
+            probeIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int child = probeIsA ? index1 : index0;
+        const auto* body = static_cast<const Body*>(other->getUserPointer());
+        if (!body) return 0;
+        const ShapeRef ref{body->id, body->shapeIndexOf(other, child)};
+        // Bullet's normal points from B toward A: out of the other shape when the probe is A.
+        const glm::vec3 n = toGlm(probeIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+        const float depth = static_cast<float>(-cp.getDistance());
+        auto [it, inserted] = found.try_emplace(ref, Penetration{ref, n, depth});
+        if (!inserted && depth > it->second.depth) it->second = Penetration{ref, n, depth};
+        return 0;
+    }
+};
+
+bool convexKind(const Shape& s) {
+    return s.kind != ShapeKind::Plane;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                           const QueryFilter& filter, RayHit& hit) const {
+    const float len = glm::length(dir);
+    if (len <= 0.0f || !(maxDistance > 0.0f)) return false;
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir / len * reach);
+    RayCollector cb(filter, from, to, false, reach);
+    impl_->world.rayTest(from, to, cb);
+    if (cb.hits.empty()) return false;
+    hit = cb.hits.front();
+    return true;
+}
+
+std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                                             const QueryFilter& filter) const {
+    const float len = glm::length(dir);
+    if (len <= 0.0f || !(maxDistance > 0.0f)) return {};
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir / len * reach);
+    RayCollector cb(filter, from, to, true, reach);
+    impl_->world.rayTest(from, to, cb);
+    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RayHit& a, const RayHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.ref < b.ref;
+    });
+    return std::move(cb.hits);
+}
+
+bool PhysicsWorld::sweep(const Shape& shape, const Pose& from, glm::vec3 dir, float distance,
+                         const QueryFilter& filter, SweepHit& hit) const {
+    const float len = glm::length(dir);
+    if (!convexKind(shape) || len <= 0.0f || !(distance > 0.0f)) return false;
+    const glm::vec3 unit = dir / len;
+    const auto cast = makeBulletShape(shape);
+    const btTransform start = toBt(from) * shapeLocalTransform(shape);
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() + toBt(unit * distance));
+    SweepCollector cb(filter, unit, distance);
+    impl_->world.convexSweepTest(static_cast<const btConvexShape*>(cast.get()), start, end, cb);
+    if (!cb.found) return false;
+    hit = cb.best;
+    return true;
+}
+
+std::vector<Penetration> PhysicsWorld::penetrations(const Shape& shape, const Pose& at,
+                                                    const QueryFilter& filter) const {
+    if (!convexKind(shape)) return {};
+    const auto probeShape = makeBulletShape(shape);
+    btCollisionObject probe;
+    probe.setCollisionShape(probeShape.get());
+    probe.setWorldTransform(toBt(at) * shapeLocalTransform(shape));
+    ContactCollector cb(filter, &probe);
+    impl_->world.contactTest(&probe, cb);
+    std::vector<Penetration> out;
+    out.reserve(cb.found.size());
+    for (auto& [ref, p] : cb.found)
+        out.push_back(p);
+    return out;
+}
+
+std::vector<ShapeRef> PhysicsWorld::overlap(const Shape& shape, const Pose& at,
+                                            const QueryFilter& filter) const {
+    std::vector<ShapeRef> out;
+    for (const Penetration& p : penetrations(shape, at, filter))
+        out.push_back(p.ref);
+    return out;
+}
+
+}  // namespace pounce::phys

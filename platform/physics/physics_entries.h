@@ -1,0 +1,55 @@
+#pragma once
+// The physics system's records of the colliders and rigid bodies it has put in the world
+// (private to the physics layer). Serials grow with every registration; ordering by them keeps
+// everything independent of where objects happen to live in memory.
+#include <cstdint>
+#include <vector>
+
+#include "physics/core/types.h"
+
+namespace pounce {
+class Collider;
+class Rigidbody;
+}  // namespace pounce
+
+namespace pounce::physics_detail {
+
+inline constexpr std::uint64_t kNeverSynced = ~std::uint64_t{0};
+
+struct BodyEntry;
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    std::uint64_t serial = 0;
+    BodyEntry* owner = nullptr;       // the rigid body it is part of, or null
+    phys::BodyId own = phys::NoBody;  // its own body when it is not part of one
+    int shapeIndex = 0;               // its shape within the body
+    phys::Shape shape;                // as last given to the world
+    phys::Pose relative;              // pose in the owner's frame (parts of a rigid body)
+    glm::vec3 scale{1.0f};
+    int layer = 0;
+    std::uint64_t version = kNeverSynced;  // transform version last mirrored
+};
+
+struct BodySettings {
+    float mass = 1.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    bool operator==(const BodySettings&) const = default;
+};
+
+struct BodyEntry {
+    Rigidbody* rigidbody = nullptr;
+    std::uint64_t serial = 0;
+    phys::BodyId id = phys::NoBody;
+    std::vector<ColliderEntry*> colliders;  // its parts, in serial order
+    BodySettings settings;
+    int layer = 0;
+    std::uint64_t version = kNeverSynced;
+    bool shapesDirty = false;
+};
+
+}  // namespace pounce::physics_detail

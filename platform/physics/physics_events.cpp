@@ -1,0 +1,140 @@
+// Turning the world's contacts into enter, stay and exit callbacks.
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "physics/collider.h"
+#include "physics/collision_listener.h"
+#include "physics/physics_system.h"
+#include "physics/rigidbody.h"
+
+namespace pounce {
+
+using physics_detail::ColliderEntry;
+
+Collider* PhysicsSystem::live(std::uint64_t serial) const {
+    // Colliders leave the world when switched off or removed, so a registration still found
+    // points at a living component.
+    const ColliderEntry* e = entryBySerial(serial);
+    if (!e) return nullptr;
+    Collider* c = e->collider;
+    if (!c->isActiveAndEnabled() || c->pendingRemoval()) return nullptr;
+    const GameObject& o = c->gameObject();
+    return o.activeInHierarchy() && !o.pendingRemoval() ? c : nullptr;
+}
+
+void PhysicsSystem::gatherEvents() {
+    current_.clear();
+    for (const phys::Contact& c : world_.contacts()) {
+        ColliderEntry* ea = entryAt(c.a);
+        ColliderEntry* eb = entryAt(c.b);
+        if (!ea || !eb || ea == eb) continue;
+        Pair p;
+        p.trigger = c.trigger;
+        p.awake = c.awake;
+        p.point = c.point;
+        p.normal = c.normal;
+        if (eb->serial < ea->serial) {
+            std::swap(ea, eb);
+            p.normal = -p.normal;
+        }
+        p.a = ea->serial;
+        p.b = eb->serial;
+        current_.push_back(p);
+    }
+    const auto key = [](const Pair& p) { return std::tuple(p.a, p.b, p.trigger); };
+    std::sort(current_.begin(), current_.end(),
+              [&](const Pair& x, const Pair& y) { return key(x) < key(y); });
+    current_.erase(std::unique(current_.begin(), current_.end(),
+                               [&](const Pair& x, const Pair& y) { return key(x) == key(y); }),
+                   current_.end());
+
+    events_.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < pairs_.size() || j < current_.size()) {
+        if (j == current_.size() || (i < pairs_.size() && key(pairs_[i]) < key(current_[j]))) {
+            events_.push_back({Phase::Exit, pairs_[i++]});
+        } else if (i == pairs_.size() || key(current_[j]) < key(pairs_[i])) {
+            events_.push_back({Phase::Enter, current_[j++]});
+        } else {
+            // Sleeping pairs keep touching without a word.
+            if (current_[j].awake || current_[j].trigger)
+                events_.push_back({Phase::Stay, current_[j]});
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(current_);
+}
+
+void PhysicsSystem::deliver(const Event& ev) {
+    deliverSide(ev.phase, ev.pair, true);
+    deliverSide(ev.phase, ev.pair, false);
+}
+
+void PhysicsSystem::deliverSide(Phase phase, const Pair& p, bool sideA) {
+    const std::uint64_t selfSerial = sideA ? p.a : p.b;
+    const std::uint64_t otherSerial = sideA ? p.b : p.a;
+    const auto bothLive = [&] { return live(selfSerial) && live(otherSerial); };
+    Collider* selfPtr = live(selfSerial);
+    Collider* otherPtr = live(otherSerial);
+    if (!selfPtr || !otherPtr) return;
+    Collider& self = *selfPtr;
+    Collider& other = *otherPtr;
+
+    Collision col;
+    if (!p.trigger) {
+        col.collider = &other;
+        col.rigidbody = rigidbodyOf(other);
+        col.gameObject = col.rigidbody ? &col.rigidbody->gameObject() : &other.gameObject();
+        col.transform = &col.gameObject->transform();
+        col.thisCollider = &self;
+        col.point = p.point;
+        col.normal = sideA ? p.normal : -p.normal;
+        col.relativeVelocity = velocityBeforeStep(self) - velocityBeforeStep(other);
+    }
+
+    GameObject* receivers[2] = {&self.gameObject(), nullptr};
+    if (Rigidbody* rb = rigidbodyOf(self); rb && &rb->gameObject() != receivers[0])
+        receivers[1] = &rb->gameObject();
+
+    for (GameObject* receiver : receivers) {
+        if (!receiver) continue;
+        const Handle<GameObject> alive(receiver);
+        // Index by index: a callback may add components to the object.
+        for (std::size_t i = 0; i < receiver->components().size(); ++i) {
+            if (!alive || !receiver->activeInHierarchy() || !bothLive()) return;
+            Component* comp = receiver->components()[i].get();
+            if (!comp->isActiveAndEnabled() || comp->pendingRemoval()) continue;
+            auto* listener = dynamic_cast<CollisionListener*>(comp);
+            if (!listener) continue;
+            if (p.trigger) {
+                switch (phase) {
+                    case Phase::Enter:
+                        listener->onTriggerEnter(other);
+                        break;
+                    case Phase::Stay:
+                        listener->onTriggerStay(other);
+                        break;
+                    case Phase::Exit:
+                        listener->onTriggerExit(other);
+                        break;
+                }
+            } else {
+                switch (phase) {
+                    case Phase::Enter:
+                        listener->onCollisionEnter(col);
+                        break;
+                    case Phase::Stay:
+                        listener->onCollisionStay(col);
+                        break;
+                    case Phase::Exit:
+                        listener->onCollisionExit(col);
+                        break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace pounce

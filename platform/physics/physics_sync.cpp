@@ -1,0 +1,122 @@
+// Keeping the world and the scene in step, and the fixed step itself.
+#include "engine/game_object.h"
+#include "physics/collider.h"
+#include "physics/physics_system.h"
+#include "physics/rigidbody.h"
+#include "physics/transform_pose.h"
+
+namespace pounce {
+
+using physics_detail::BodyEntry;
+using physics_detail::BodySettings;
+using physics_detail::ColliderEntry;
+
+void PhysicsSystem::refresh(BodyEntry& b) {
+    const Rigidbody& rb = *b.rigidbody;
+    const BodySettings now{rb.mass,       rb.drag,        rb.angularDrag,
+                           rb.useGravity, rb.isKinematic, rb.freezeRotation};
+    if (now == b.settings) return;
+    const BodySettings was = b.settings;
+    b.settings = now;
+    if (now.isKinematic != was.isKinematic || now.mass != was.mass)
+        world_.setMotion(b.id, now.isKinematic ? phys::Motion::Kinematic : phys::Motion::Dynamic,
+                         now.mass);
+    if (now.useGravity != was.useGravity) world_.setGravityEnabled(b.id, now.useGravity);
+    if (now.freezeRotation != was.freezeRotation)
+        world_.setFreezeRotation(b.id, now.freezeRotation);
+    if (now.drag != was.drag || now.angularDrag != was.angularDrag)
+        world_.setDrag(b.id, now.drag, now.angularDrag);
+}
+
+void PhysicsSystem::syncBody(BodyEntry& b) {
+    refresh(b);
+    const GameObject& o = b.rigidbody->gameObject();
+    if (o.layer() != b.layer) {
+        b.layer = o.layer();
+        world_.setLayer(b.id, b.layer);
+    }
+    const Transform& t = o.transform();
+    if (t.version() == b.version) return;
+    b.version = t.version();
+    if (b.settings.isKinematic) {
+        world_.moveKinematic(b.id, worldPose(t));
+    } else {
+        world_.teleport(b.id, worldPose(t));
+    }
+}
+
+void PhysicsSystem::syncCollider(ColliderEntry& e) {
+    const Transform& t = e.collider->transform();
+    const bool moved = t.version() != e.version;
+    if (moved) {
+        e.version = t.version();
+        e.scale = lossyScale(t);
+        if (e.owner) e.relative = poseRelativeTo(t, e.owner->rigidbody->transform());
+    }
+    const phys::Shape s = placedShape(e);
+    if (s != e.shape) {
+        e.shape = s;
+        if (e.owner) {
+            e.owner->shapesDirty = true;
+        } else {
+            world_.setShapes(e.own, {s});
+        }
+    }
+    if (e.owner) return;
+    const int layer = e.collider->gameObject().layer();
+    if (layer != e.layer) {
+        e.layer = layer;
+        world_.setLayer(e.own, layer);
+    }
+    if (moved) world_.teleport(e.own, ownPose(e));
+}
+
+void PhysicsSystem::sync(Rigidbody& rb) {
+    if (rb.entry_) syncBody(*rb.entry_);
+}
+
+void PhysicsSystem::syncTransforms() {
+    for (auto& b : bodies_)
+        syncBody(*b);
+    for (auto& e : colliders_)
+        syncCollider(*e);
+    for (auto& b : bodies_)
+        if (b->shapesDirty) rebuildShapes(*b);
+}
+
+void PhysicsSystem::movedItself(Collider& c) {
+    ColliderEntry* e = c.entry_;
+    if (!e || e->owner) return;
+    e->version = c.transform().version();
+    world_.moveKinematic(e->own, ownPose(*e));
+}
+
+void PhysicsSystem::writeBack() {
+    for (phys::BodyId id : world_.movedBodies()) {
+        auto it = owners_.find(id);
+        if (it == owners_.end() || !it->second.body) continue;
+        BodyEntry& b = *it->second.body;
+        Transform& t = b.rigidbody->transform();
+        const phys::Pose pose = world_.pose(id);
+        t.setPosition(pose.position);
+        if (!b.settings.freezeRotation) t.setRotation(pose.rotation);
+        b.version = t.version();
+        // Its parts moved with it.
+        for (ColliderEntry* part : b.colliders)
+            part->version = part->collider->transform().version();
+    }
+}
+
+void PhysicsSystem::fixedStep(double dt) {
+    syncTransforms();
+    world_.step(static_cast<float>(dt));
+    writeBack();
+    // Whatever rides on a moved body (statics under it, nested bodies) follows it now.
+    if (!world_.movedBodies().empty()) syncTransforms();
+    gatherEvents();
+    for (const Event& ev : events_)
+        deliver(ev);
+    events_.clear();
+}
+
+}  // namespace pounce

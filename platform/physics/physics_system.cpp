@@ -1,0 +1,262 @@
+// Putting colliders and rigid bodies into the world and taking them out.
+#include "physics/physics_system.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "physics/collider.h"
+#include "physics/rigidbody.h"
+#include "physics/transform_pose.h"
+
+namespace pounce {
+
+using physics_detail::BodyEntry;
+using physics_detail::ColliderEntry;
+
+PhysicsSystem::PhysicsSystem() = default;
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components that outlive the system must not call back into it.
+    for (auto& e : colliders_) {
+        e->collider->system_ = nullptr;
+        e->collider->entry_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        b->rigidbody->system_ = nullptr;
+        b->rigidbody->entry_ = nullptr;
+    }
+}
+
+PhysicsSystem* PhysicsSystem::find() {
+    Engine* engine = Engine::currentOrNull();
+    return engine ? engine->system<PhysicsSystem>() : nullptr;
+}
+
+void installPhysics(Engine& engine) {
+    if (!engine.system<PhysicsSystem>()) engine.addSystem(std::make_unique<PhysicsSystem>());
+}
+
+BodyEntry* PhysicsSystem::nearestBody(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        for (Rigidbody* rb : o->getComponents<Rigidbody>())
+            if (rb->entry_) return rb->entry_;
+    return nullptr;
+}
+
+phys::Shape PhysicsSystem::placedShape(const ColliderEntry& e) const {
+    phys::Shape s = e.collider->shape(e.scale);
+    if (e.owner) {
+        s.offset = e.relative.position + e.relative.rotation * s.offset;
+        s.rotation = e.relative.rotation * s.rotation;
+    }
+    return s;
+}
+
+phys::Pose PhysicsSystem::ownPose(const ColliderEntry& e) const {
+    const Transform& t = e.collider->transform();
+    if (e.collider->upright()) return phys::Pose{t.position()};
+    return worldPose(t);
+}
+
+void PhysicsSystem::attach(ColliderEntry& e) {
+    Collider& c = *e.collider;
+    const Transform& t = c.transform();
+    e.scale = lossyScale(t);
+    e.version = t.version();
+    e.layer = c.gameObject().layer();
+    BodyEntry* body = c.selfMoved() ? nullptr : nearestBody(c);
+    if (body) {
+        e.owner = body;
+        e.relative = poseRelativeTo(t, body->rigidbody->transform());
+        e.shape = placedShape(e);
+        auto& parts = body->colliders;
+        parts.insert(std::upper_bound(parts.begin(), parts.end(), &e,
+                                      [](const ColliderEntry* x, const ColliderEntry* y) {
+                                          return x->serial < y->serial;
+                                      }),
+                     &e);
+        rebuildShapes(*body);
+        return;
+    }
+    e.shape = placedShape(e);
+    phys::BodyDesc desc;
+    desc.motion = c.selfMoved() ? phys::Motion::Kinematic : phys::Motion::Static;
+    desc.layer = e.layer;
+    desc.pose = ownPose(e);
+    desc.shapes = {e.shape};
+    e.own = world_.create(desc);
+    e.shapeIndex = 0;
+    owners_[e.own] = Owner{nullptr, &e};
+}
+
+void PhysicsSystem::detach(ColliderEntry& e) {
+    if (BodyEntry* body = e.owner) {
+        std::erase(body->colliders, &e);
+        e.owner = nullptr;
+        rebuildShapes(*body);
+    } else if (e.own != phys::NoBody) {
+        owners_.erase(e.own);
+        world_.destroy(e.own);
+        e.own = phys::NoBody;
+    }
+}
+
+void PhysicsSystem::rebuildShapes(BodyEntry& b) {
+    std::vector<phys::Shape> shapes;
+    shapes.reserve(b.colliders.size());
+    for (std::size_t i = 0; i < b.colliders.size(); ++i) {
+        b.colliders[i]->shapeIndex = static_cast<int>(i);
+        shapes.push_back(b.colliders[i]->shape);
+    }
+    world_.setShapes(b.id, shapes);
+    b.shapesDirty = false;
+}
+
+void PhysicsSystem::add(Collider& c) {
+    if (c.entry_) return;
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &c;
+    e->serial = nextSerial_++;
+    c.entry_ = e.get();
+    c.system_ = this;
+    colliders_.push_back(std::move(e));
+    attach(*c.entry_);
+}
+
+void PhysicsSystem::remove(Collider& c) {
+    ColliderEntry* e = c.entry_;
+    if (!e) return;
+    detach(*e);
+    c.entry_ = nullptr;
+    c.system_ = nullptr;
+    std::erase_if(colliders_,
+                  [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
+}
+
+void PhysicsSystem::add(Rigidbody& rb) {
+    if (rb.entry_) return;
+    auto owned = std::make_unique<BodyEntry>();
+    BodyEntry& b = *owned;
+    b.rigidbody = &rb;
+    b.serial = nextSerial_++;
+    b.settings = {rb.mass,       rb.drag,        rb.angularDrag,
+                  rb.useGravity, rb.isKinematic, rb.freezeRotation};
+    b.layer = rb.gameObject().layer();
+    const Transform& t = rb.transform();
+    b.version = t.version();
+
+    phys::BodyDesc desc;
+    desc.motion = rb.isKinematic ? phys::Motion::Kinematic : phys::Motion::Dynamic;
+    desc.mass = rb.mass;
+    desc.layer = b.layer;
+    desc.gravity = rb.useGravity;
+    desc.freezeRotation = rb.freezeRotation;
+    desc.drag = rb.drag;
+    desc.angularDrag = rb.angularDrag;
+    desc.pose = worldPose(t);
+    b.id = world_.create(desc);
+    world_.setLinearVelocity(b.id, rb.velocity_);
+    world_.setAngularVelocity(b.id, rb.angularVelocity_);
+    owners_[b.id] = Owner{&b, nullptr};
+    rb.entry_ = &b;
+    rb.system_ = this;
+    bodies_.push_back(std::move(owned));
+
+    // Colliders beneath it that were static, or part of a body further up, now belong to it.
+    for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>()) {
+        ColliderEntry* e = c->entry_;
+        if (!e || e->owner == &b || c->selfMoved() || nearestBody(*c) != &b) continue;
+        detach(*e);
+        attach(*e);
+    }
+}
+
+void PhysicsSystem::remove(Rigidbody& rb, bool reattachNow) {
+    BodyEntry* b = rb.entry_;
+    if (!b) return;
+    rb.velocity_ = glm::vec3(0.0f);
+    rb.angularVelocity_ = glm::vec3(0.0f);
+    const std::vector<ColliderEntry*> parts = b->colliders;
+    owners_.erase(b->id);
+    world_.destroy(b->id);
+    rb.entry_ = nullptr;
+    rb.system_ = nullptr;
+    for (ColliderEntry* e : parts) {
+        e->owner = nullptr;
+        if (reattachNow) {
+            attach(*e);
+        } else {
+            orphans_.push_back(e->serial);
+        }
+    }
+    std::erase_if(bodies_, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
+}
+
+void PhysicsSystem::adoptOrphans() {
+    if (orphans_.empty()) return;
+    const std::vector<std::uint64_t> waiting = std::move(orphans_);
+    orphans_.clear();
+    for (std::uint64_t serial : waiting)
+        if (ColliderEntry* e = entryBySerial(serial); e && !e->owner && e->own == phys::NoBody)
+            attach(*e);
+}
+
+Collider* PhysicsSystem::colliderAt(phys::ShapeRef ref) const {
+    const ColliderEntry* e = entryAt(ref);
+    return e ? e->collider : nullptr;
+}
+
+ColliderEntry* PhysicsSystem::entryAt(phys::ShapeRef ref) const {
+    auto it = owners_.find(ref.body);
+    if (it == owners_.end()) return nullptr;
+    if (it->second.collider) return it->second.collider;
+    const auto& parts = it->second.body->colliders;
+    if (ref.shape < 0 || ref.shape >= static_cast<int>(parts.size())) return nullptr;
+    return parts[static_cast<std::size_t>(ref.shape)];
+}
+
+Rigidbody* PhysicsSystem::rigidbodyOf(const Collider& c) const {
+    return c.entry_ && c.entry_->owner ? c.entry_->owner->rigidbody : nullptr;
+}
+
+phys::BodyId PhysicsSystem::bodyOf(const Collider& c) const {
+    if (!c.entry_) return phys::NoBody;
+    return c.entry_->owner ? c.entry_->owner->id : c.entry_->own;
+}
+
+std::vector<Collider*> PhysicsSystem::colliders() const {
+    std::vector<Collider*> out;
+    out.reserve(colliders_.size());
+    for (const auto& e : colliders_)
+        out.push_back(e->collider);
+    return out;
+}
+
+std::vector<Collider*> PhysicsSystem::collidersAt(const std::vector<phys::ShapeRef>& refs) const {
+    std::vector<const ColliderEntry*> found;
+    for (phys::ShapeRef ref : refs)
+        if (const ColliderEntry* e = entryAt(ref)) found.push_back(e);
+    std::sort(found.begin(), found.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Collider*> out;
+    out.reserve(found.size());
+    for (const ColliderEntry* e : found)
+        out.push_back(e->collider);
+    return out;
+}
+
+glm::vec3 PhysicsSystem::velocityBeforeStep(const Collider& c) const {
+    return c.entry_ && c.entry_->owner ? world_.velocityBeforeStep(c.entry_->owner->id)
+                                       : glm::vec3(0.0f);
+}
+
+ColliderEntry* PhysicsSystem::entryBySerial(std::uint64_t serial) const {
+    auto it = std::lower_bound(
+        colliders_.begin(), colliders_.end(), serial,
+        [](const std::unique_ptr<ColliderEntry>& e, std::uint64_t s) { return e->serial < s; });
+    return it == colliders_.end() || (*it)->serial != serial ? nullptr : it->get();
+}
+
+}  // namespace pounce

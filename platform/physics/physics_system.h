@@ -1,0 +1,127 @@
+#pragma once
+// The physics system: owns the world, keeps it in step with the scene, steps it once per fixed
+// step and delivers contact and trigger callbacks. Game code finds it with
+// pounce::Engine::current().system<PhysicsSystem>() (or PhysicsSystem::find()), though the
+// Physics facade and the components are usually all it needs.
+//
+// Each fixed step: transforms moved and fields changed since the last step are pushed into the
+// world, the world steps exactly once by the fixed step, awake bodies write their poses back,
+// then callbacks go out, ordered by registration and never to a removed or inactive object.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/system.h"
+#include "physics/core/physics_world.h"
+#include "physics/physics_entries.h"
+
+namespace pounce {
+
+class Collider;
+class Engine;
+class GameObject;
+class Rigidbody;
+
+class PhysicsSystem : public System {
+  public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    // The running engine's physics system, or null.
+    static PhysicsSystem* find();
+
+    void fixedStep(double dt) override;
+
+    phys::PhysicsWorld& world() { return world_; }
+    const phys::PhysicsWorld& world() const { return world_; }
+
+    // Pushes transforms moved and fields changed since the last step into the world. Queries
+    // and the character controller do this first unless autoSyncTransforms is off.
+    void syncTransforms();
+    bool autoSyncTransforms = true;
+
+    Collider* colliderAt(phys::ShapeRef ref) const;
+    Rigidbody* rigidbodyOf(const Collider& c) const;
+    // The world body a collider lives in (its rigid body's, or its own).
+    phys::BodyId bodyOf(const Collider& c) const;
+    // Colliders in the world, in the order they came in.
+    std::vector<Collider*> colliders() const;
+    // The colliders behind shapes, each once, in the order they came into the world.
+    std::vector<Collider*> collidersAt(const std::vector<phys::ShapeRef>& refs) const;
+
+    // Hooks of the components.
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& rb);
+    // Its colliders carry on as statics or as parts of a body further up: at once, or (from a
+    // destructor) at the next sync.
+    void remove(Rigidbody& rb, bool reattachNow = true);
+    // Applies a body's changed fields to the world now.
+    void refresh(physics_detail::BodyEntry& body);
+    // Brings one body up to date with its fields and transform now.
+    void sync(Rigidbody& rb);
+    // A collider that moves itself (the character controller) has moved its object.
+    void movedItself(Collider& c);
+    // The velocity a collider's body had before the last step (zero for statics).
+    glm::vec3 velocityBeforeStep(const Collider& c) const;
+
+  private:
+    using ColliderEntry = physics_detail::ColliderEntry;
+    using BodyEntry = physics_detail::BodyEntry;
+
+    struct Owner {
+        BodyEntry* body = nullptr;
+        ColliderEntry* collider = nullptr;
+    };
+
+    struct Pair {
+        std::uint64_t a = 0;  // collider serials, a < b
+        std::uint64_t b = 0;
+        bool trigger = false;
+        bool awake = false;
+        glm::vec3 point{0.0f};
+        glm::vec3 normal{0.0f};  // toward a
+    };
+    enum class Phase { Enter, Stay, Exit };
+    struct Event {
+        Phase phase;
+        Pair pair;
+    };
+
+    BodyEntry* nearestBody(const Collider& c) const;
+    void attach(ColliderEntry& e);
+    void detach(ColliderEntry& e);
+    void rebuildShapes(BodyEntry& b);
+    void adoptOrphans();
+    phys::Shape placedShape(const ColliderEntry& e) const;
+    phys::Pose ownPose(const ColliderEntry& e) const;
+    void syncBody(BodyEntry& b);
+    void syncCollider(ColliderEntry& e);
+    void writeBack();
+    ColliderEntry* entryAt(phys::ShapeRef ref) const;
+    // A collider in the world under this registration; null once it has left.
+    ColliderEntry* entryBySerial(std::uint64_t serial) const;
+    // The collider of a registration that is still in the world and running, or null.
+    Collider* live(std::uint64_t serial) const;
+    void gatherEvents();
+    void deliver(const Event& ev);
+    void deliverSide(Phase phase, const Pair& p, bool sideA);
+
+    phys::PhysicsWorld world_;
+    std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // serial order
+    std::vector<std::unique_ptr<BodyEntry>> bodies_;         // serial order
+    std::unordered_map<phys::BodyId, Owner> owners_;
+    std::vector<std::uint64_t> orphans_;  // serials of colliders waiting for a body to join
+    std::uint64_t nextSerial_ = 1;
+    std::vector<Pair> pairs_;
+    std::vector<Pair> current_;
+    std::vector<Event> events_;
+};
+
+// Installs the physics system in an engine.
+void installPhysics(Engine& engine);
+
+}  // namespace pounce

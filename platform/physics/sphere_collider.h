@@ -1,0 +1,15 @@
+#pragma once
+// A sphere collider; a stretched object stretches it by its largest scale.
+#include "physics/collider.h"
+
+namespace pounce {
+
+class SphereCollider : public Collider {
+  public:
+    float radius = 0.5f;
+
+    phys::Shape shape(glm::vec3 scale) const override;
+    static void describe(TypeBuilder<SphereCollider>& b);
+};
+
+}  // namespace pounce

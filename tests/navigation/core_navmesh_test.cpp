@@ -1,0 +1,90 @@
+// The navigation core on its own: building, paths and the crowd.
+#include <gtest/gtest.h>
+
+#include "navigation/core/crowd.h"
+#include "navigation/core/nav_mesh.h"
+
+namespace pounce::nav {
+namespace {
+
+// A 30 x 30 floor with a wall across the middle that leaves a gap at +x.
+BuildInput walledFloor() {
+    BuildInput in;
+    in.floors.push_back({glm::vec3(0.0f), glm::vec2(30.0f)});
+    in.boxes.push_back({{-3, 1.5f, 0}, {12, 1.5f, 0.5f}});
+    return in;
+}
+
+bool insideWall(glm::vec3 p) {
+    return p.x > -15.1f && p.x < 9.1f && std::abs(p.z) < 0.6f;
+}
+
+TEST(NavMeshBuild, PathGoesAroundAWall) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GT(mesh->polygonCount(), 2);
+    std::vector<glm::vec3> corners;
+    bool complete = false;
+    ASSERT_TRUE(mesh->findPath({0, 0, -5}, {0, 0, 5}, corners, &complete));
+    EXPECT_TRUE(complete);
+    EXPECT_GT(corners.size(), 2u);
+    EXPECT_GT(NavMesh::length(corners), 2 * 9.0f);  // via the gap at x > 9
+    for (const glm::vec3& c : corners)
+        EXPECT_FALSE(insideWall(c));
+    EXPECT_NEAR(corners.back().z, 5.0f, 0.05f);
+}
+
+TEST(NavMeshBuild, SolidBoxesHaveNoRoomInside) {
+    BuildInput in;
+    in.floors.push_back({glm::vec3(0.0f), glm::vec2(20.0f)});
+    in.boxes.push_back({{0, 2, 0}, {3, 2, 3}});  // 4 m tall: an agent would fit in a hollow one
+    auto mesh = NavMesh::build(in, BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    glm::vec3 on;
+    // Nothing to stand on at floor level inside the box; the nearest is outside it.
+    ASSERT_TRUE(mesh->nearest({0, 0, 0}, {5, 1, 5}, on));
+    EXPECT_GT(std::max(std::abs(on.x), std::abs(on.z)), 3.0f);
+}
+
+TEST(NavMeshBuild, TopsTooHighToClimbAreCutOff) {
+    BuildInput in;
+    in.floors.push_back({glm::vec3(0.0f), glm::vec2(20.0f)});
+    in.boxes.push_back({{5, 0.5f, 0}, {2, 0.5f, 2}});
+    auto mesh = NavMesh::build(in, BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    std::vector<glm::vec3> corners;
+    bool complete = true;
+    ASSERT_TRUE(mesh->findPath({-5, 0, 0}, {5, 1, 0}, corners, &complete));
+    EXPECT_FALSE(complete);
+    EXPECT_LT(corners.back().y, 0.2f);
+}
+
+TEST(NavMeshBuild, NothingToWalkOnIsAnError) {
+    std::string error;
+    EXPECT_EQ(NavMesh::build(BuildInput{}, BuildSettings{}, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Crowd, AgentsReachTheirTargetsAndAvoidEachOther) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    Crowd crowd(*mesh, 8);
+    const int a = crowd.add({-5, 0, 8}, AgentParams{});
+    const int b = crowd.add({5, 0, 8}, AgentParams{});
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_TRUE(crowd.setTarget(a, {5, 0, 8}));
+    ASSERT_TRUE(crowd.setTarget(b, {-5, 0, 8}));
+    float closest = 100.0f;
+    for (int i = 0; i < 400; ++i) {
+        crowd.update(1.0f / 60.0f);
+        closest = std::min(closest, glm::length(crowd.position(a) - crowd.position(b)));
+    }
+    EXPECT_LT(glm::length(crowd.position(a) - glm::vec3(5, 0, 8)), 0.3f);
+    EXPECT_LT(glm::length(crowd.position(b) - glm::vec3(-5, 0, 8)), 0.3f);
+    EXPECT_GT(closest, 0.7f);  // they stepped aside rather than walking through each other
+    EXPECT_EQ(crowd.add({0, 0, 40}, AgentParams{}), -1);
+}
+
+}  // namespace
+}  // namespace pounce::nav

@@ -1,0 +1,70 @@
+// The query facade: rays, layers, triggers and sphere overlaps.
+#include "physics/physics.h"
+#include "physics_fixture.h"
+
+namespace pounce::testing {
+namespace {
+
+using QueriesTest = PhysicsFixture;
+
+TEST_F(QueriesTest, RayIsBlockedByAnObstacleUnlessTheMaskLetsItThrough) {
+    GameObject& wall = box("Wall", {0, 1, 5}, {4, 2, 0.5f});
+    wall.setLayer(8);
+    GameObject& target = box("Target", {0, 1, 10}, glm::vec3(1.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.75f, 1e-3f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, Physics::Infinity, ~(1 << 8)));
+    EXPECT_EQ(hit.gameObject(), &target);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 4.0f));  // too short
+}
+
+TEST_F(QueriesTest, RaysSkipTriggersAndTheIgnoreRaycastLayerByDefault) {
+    box("Zone", {0, 0, 3}, glm::vec3(1.0f), true);
+    GameObject& ghost = box("Ghost", {0, 0, 6}, glm::vec3(1.0f));
+    ghost.setLayer(IgnoreRaycastLayer);
+    box("Back", {0, 0, 9}, glm::vec3(1.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Back");
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, AllLayers,
+                                 QueryTriggers::Collide));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
+    const auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Physics::Infinity, AllLayers);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider->gameObject().name(), "Ghost");
+}
+
+TEST_F(QueriesTest, OverlapSphereSkipsTriggersAndOtherLayers) {
+    ground();
+    GameObject& a = box("A", {2, 1, 0}, glm::vec3(1.0f));
+    box("Trigger", {0, 1, 2}, glm::vec3(1.0f), true);
+    GameObject& other = box("OtherLayer", {-2, 1, 0}, glm::vec3(1.0f));
+    other.setLayer(9);
+    GameObject& b = ball("B", {0, 1, -2});
+    box("TooFar", {8, 1, 0}, glm::vec3(1.0f));
+    const auto found = Physics::OverlapSphere({0, 1, 0}, 2.0f, ~(1 << 9));
+    ASSERT_EQ(found.size(), 3u);
+    // In the order they came into the world: the ground first.
+    EXPECT_EQ(found[0]->gameObject().name(), "Ground");
+    EXPECT_EQ(&found[1]->gameObject(), &a);
+    EXPECT_EQ(&found[2]->gameObject(), &b);
+    EXPECT_EQ(Physics::OverlapSphere({0, 1, 0}, 2.0f, ~(1 << 9), QueryTriggers::Collide).size(),
+              4u);
+}
+
+TEST_F(QueriesTest, QueriesSeeObjectsMovedSinceTheLastStep) {
+    GameObject& crate = box("Crate", {0, 0, 5}, glm::vec3(1.0f));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    crate.transform().setPosition({10, 0, 5});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    crate.getComponent<BoxCollider>()->size = {30, 1, 1};
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+}  // namespace
+}  // namespace pounce::testing
