@@ -38,6 +38,8 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
     scenes_.reset();  // tears the running scene down while systems still exist
+    // Values written without an explicit save are kept when the game ends normally.
+    if (prefs_) prefs_->Save();
     systems_.clear();
     routines_.reset();
     if (gCurrent == this) gCurrent = previous_;

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -507,22 +508,24 @@ TEST_F(PrefsTest, WalIsCheckpointedInTheBackground) {
             p->Save();
         }
     };
-    // A burst of one-key Saves (one WAL page each) takes the WAL past the checkpoint size.
-    burst(0, 400);
+    // A burst of one-key Saves (one WAL page each) takes the WAL past the checkpoint size
+    // (1000 pages).
+    burst(0, 1300);
     const auto walAfterBurst = fs::file_size(path_ + "-wal");
-    EXPECT_GT(walAfterBurst, 400u * 4096);
+    EXPECT_GT(walAfterBurst, 1300u * 4096);
     // A pause lets the background checkpoint finish (a checkpoint is a few milliseconds; one
     // only completes when no Save lands while it runs, as between the frames of a game)...
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_GT(fs::file_size(path_), dbBefore);  // checkpointed pages reached the database file
-    // ...so the next Saves start the WAL over instead of growing it.
-    burst(400, 300);
-    EXPECT_EQ(fs::file_size(path_ + "-wal"), walAfterBurst);
+    // ...so the next 300 Saves start the WAL over instead of growing it by 300 pages. (The
+    // checkpoint thread may have added a frame or two of its own.)
+    burst(1300, 300);
+    EXPECT_LT(fs::file_size(path_ + "-wal"), walAfterBurst + 20u * 4096);
     p.reset();
     EXPECT_FALSE(fs::exists(path_ + "-wal"));  // the last connection checkpoints and removes it
     auto q = open();
-    EXPECT_EQ(q->GetInt("k99"), 699);
-    EXPECT_EQ(q->GetInt("k299"), 599);
+    EXPECT_EQ(q->GetInt("k99"), 1599);
+    EXPECT_EQ(q->GetInt("k299"), 1499);
     EXPECT_TRUE(reports_.empty());
 }
 
@@ -672,6 +675,29 @@ TEST_F(PrefsTest, EarlierKeptAsideFilesAreNeverReplaced) {
     EXPECT_EQ(readFile(path_ + ".corrupt-3"), "third");
 }
 
+TEST_F(PrefsTest, ReportIsOneLineEvenForAStrangePath) {
+    std::string odd = dir_ + "/two\nlines";
+    fs::create_directory(odd);
+    std::string path = odd + "/prefs.db";
+    writeFile(path, "junk");
+    auto p = open(path);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].find('\n'), std::string::npos) << reports_[0];
+    EXPECT_EQ(readFile(path + ".corrupt-1"), "junk");
+}
+
+TEST_F(PrefsTest, AThrowingReporterDoesNotEscape) {
+    writeFile(path_, "junk");
+    std::unique_ptr<PreferenceStore> p;
+    EXPECT_NO_THROW(p = PreferenceStore::open(path_, [](const std::string&) { throw std::runtime_error("no"); }));
+    ASSERT_TRUE(p);
+    p->SetInt("a", 1);
+    EXPECT_NO_THROW(p->Save());
+    EXPECT_EQ(readFile(path_ + ".corrupt-1"), "junk");
+    p.reset();
+    EXPECT_EQ(open()->GetInt("a"), 1);
+}
+
 TEST_F(PrefsTest, ADirectoryAtThePathIsReportedAndLeftAlone) {
     fs::create_directory(path_);
     auto p = open();
@@ -812,19 +838,25 @@ std::string helperPath() {
 }
 
 struct KillRound {
-    int acks;         // acknowledged Saves to wait for
-    int spinMicros;   // then this long before the SIGKILL, while the helper keeps saving
+    int acks;        // acknowledged Saves to wait for
+    int spinMicros;  // then this long before the SIGKILL, while the helper keeps saving
+    int pauseMicros = 0;  // the helper's pause between Saves
 };
 
 TEST_F(PrefsTest, SavedValueSurvivesKill9) {
     const std::string helper = helperPath();
     ASSERT_TRUE(fs::exists(helper)) << helper;
-    // Varied, fixed points: right after start, during the first checkpoints, deep into a run.
-    const KillRound rounds[] = {{1, 0}, {3, 7}, {40, 0}, {150, 33}, {250, 120}, {600, 5},
-                                {1200, 250}, {20, 1000}, {900, 71}, {2500, 13}, {5, 3}, {400, 500}};
+    // Varied, fixed points: right after start, deep into a run where background checkpoints
+    // are running (past 1000 WAL pages), and with paced Saves where checkpoints complete and
+    // the WAL restarts.
+    const KillRound rounds[] = {{1, 0},       {3, 7},      {40, 0},          {150, 33},
+                                {1200, 250},  {20, 1000},  {2500, 13},       {5, 3},
+                                {1100, 120, 150}, {1400, 0, 150}, {1900, 2000, 100}, {400, 500}};
     int lastStored = 0;
     for (const KillRound& round : rounds) {
-        SCOPED_TRACE("round acks=" + std::to_string(round.acks) + " spin=" + std::to_string(round.spinMicros));
+        SCOPED_TRACE("round acks=" + std::to_string(round.acks) + " spin=" + std::to_string(round.spinMicros) +
+                     " pause=" + std::to_string(round.pauseMicros));
+        const std::string pause = std::to_string(round.pauseMicros);
         int out[2];
         ASSERT_EQ(::pipe(out), 0);
         pid_t pid = ::fork();
@@ -833,7 +865,7 @@ TEST_F(PrefsTest, SavedValueSurvivesKill9) {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(helper.c_str(), helper.c_str(), path_.c_str(), static_cast<char*>(nullptr));
+            ::execl(helper.c_str(), helper.c_str(), path_.c_str(), pause.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

@@ -3,14 +3,32 @@
 // The main connection has auto-checkpoint turned off, so its commits only ever append to the
 // WAL (a few pages, no fsync). Copying the WAL back into the database file, which fsyncs both
 // files and can take milliseconds, happens here on a second connection owned by this thread.
-// PASSIVE checkpoints never wait for or block the main connection's writers.
+// PASSIVE checkpoints never wait for or block the main connection's writers. This thread also
+// starts the WAL over after a complete checkpoint (see below), so that its fsync is not paid by
+// a Save either.
 #include <sqlite3.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "engine/prefs/prefs_internal.h"
 
 namespace pounce::prefs_detail {
 
-Checkpointer::Checkpointer(std::string path) : path_(std::move(path)) {
+int shortBusyWait(void*, int attempts) {
+    // First ~50 steps of a few tens of microseconds (SQLite's own handler starts at a whole
+    // millisecond), then milliseconds, up to about kBusyWaitLimitMs in all.
+    constexpr int kShortSteps = 50;
+    if (attempts >= kShortSteps + kBusyWaitLimitMs) return 0;
+    if (attempts < kShortSteps)
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+Checkpointer::Checkpointer(std::string path, int restartFrames) : path_(std::move(path)), restartFrames_(restartFrames) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -54,11 +72,28 @@ void Checkpointer::run() {
             db = nullptr;
         }
     }
-    auto checkpoint = [&] {
+    // Rewrites the application id with its own value: a write that changes nothing.
+    sqlite3_stmt* restart = nullptr;
+    if (db) {
+        sqlite3_busy_handler(db, &shortBusyWait, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId);
+        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &restart, nullptr);
+    }
+    auto checkpoint = [&](bool final) {
         if (!db) return;
         int logFrames = 0, done = 0;
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
-        runs_.fetch_add(1, std::memory_order_relaxed);
+        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
+        // Every frame is in the database file now, so the next write transaction starts the
+        // WAL over from its beginning, and the first commit after that fsyncs the new WAL
+        // header (SQLite does this even with synchronous=NORMAL, to stay consistent across a
+        // power loss). Whoever writes first pays that fsync; this makes it this thread, with
+        // a write that changes nothing, instead of the main thread's next Save. (A Save that
+        // lands while this runs waits for it: rare, and bounded by one fsync.)
+        if (!final && restart && rc == SQLITE_OK && logFrames >= restartFrames_ && done == logFrames) {
+            sqlite3_step(restart);
+            sqlite3_reset(restart);
+        }
     };
 
     std::unique_lock lock(mutex_);
@@ -69,11 +104,12 @@ void Checkpointer::run() {
         lock.unlock();
         // Cleared before the checkpoint: a commit made during it asks again.
         pending_.store(false, std::memory_order_release);
-        checkpoint();
+        checkpoint(false);
         lock.lock();
     }
     lock.unlock();
-    checkpoint();  // final one, on this thread, while the main connection is idle
+    checkpoint(true);  // final one, on this thread, while the main connection is idle
+    sqlite3_finalize(restart);
     sqlite3_close_v2(db);
 }
 

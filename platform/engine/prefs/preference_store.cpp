@@ -14,6 +14,10 @@
 //
 // Checkpoints. The main connection never checkpoints (wal_autocheckpoint=0); its WAL hook
 // wakes a Checkpointer thread with its own connection once the WAL holds kCheckpointPages.
+// PASSIVE checkpoints do not block Saves. A checkpoint can only finish (and the WAL start over)
+// when no Save lands while it runs, so under Saves arriving faster than one per checkpoint
+// (a few ms, e.g. a benchmark loop) the WAL keeps growing until the next pause; the first
+// restart after such a burst trims it to journal_size_limit.
 //
 // Opening. An existing file is first examined read-only (prefs_file.cpp). Only a file that is
 // ours, an empty one, or no file at all is then opened for writing. Anything else is moved
@@ -40,12 +44,13 @@ using prefs_detail::Kind;
 using prefs_detail::Probe;
 using prefs_detail::Table;
 
-// WAL size (in pages) at which the background thread is asked to checkpoint. A one-key Save
-// adds one or two pages, so this is a checkpoint every ~100 Saves, each copying well under a
-// megabyte.
-constexpr int kCheckpointPages = 200;
-// How long a Save waits for a lock held by another process using the same file.
-constexpr int kBusyTimeoutMs = 250;
+// WAL size (in pages) at which the background thread is asked to checkpoint: ~4 MiB. A one-key
+// Save adds one page, so with Saves a few milliseconds apart or more this is a checkpoint and a
+// WAL restart every ~1000 Saves. The restart's header fsync is done by the checkpoint thread,
+// but a Save that arrives during it waits for it (one fsync, ~1-5 ms), so restarts are kept
+// rare: that wait then stays far below one Save in a thousand. A checkpoint copies only the
+// latest version of each changed page, so its cost does not grow with this number.
+constexpr int kCheckpointPages = 1000;
 
 bool sameBits(float a, float b) {
     std::uint32_t x, y;
@@ -71,16 +76,22 @@ public:
         return it != table_.end() && it->second.kind == Kind::Float ? it->second.f : defaultValue;
     }
     std::string GetString(std::string_view key, std::string_view defaultValue) const override {
-        auto it = table_.find(key);
-        if (it != table_.end() && it->second.kind == Kind::String) return it->second.s;
-        return std::string(defaultValue);
+        try {
+            auto it = table_.find(key);
+            if (it != table_.end() && it->second.kind == Kind::String) return it->second.s;
+            return std::string(defaultValue);
+        } catch (...) {  // out of memory: nothing better to give
+            return {};
+        }
     }
     bool HasKey(std::string_view key) const override {
         auto it = table_.find(key);
         return it != table_.end() && it->second.kind != Kind::None;
     }
 
-    void SetInt(std::string_view key, int value) override {
+    // The setters catch only what allocating a new key can throw (out of memory); the value is
+    // then not stored.
+    void SetInt(std::string_view key, int value) override try {
         auto& slot = find(key);
         Entry& e = slot.second;
         if (e.kind == Kind::Int && e.i == value) return;
@@ -88,8 +99,9 @@ public:
         e.i = value;
         e.s.clear();
         markDirty(slot);
+    } catch (...) {
     }
-    void SetFloat(std::string_view key, float value) override {
+    void SetFloat(std::string_view key, float value) override try {
         auto& slot = find(key);
         Entry& e = slot.second;
         if (e.kind == Kind::Float && sameBits(e.f, value)) return;
@@ -97,16 +109,23 @@ public:
         e.f = value;
         e.s.clear();
         markDirty(slot);
+    } catch (...) {
     }
-    void SetString(std::string_view key, std::string_view value) override {
+    void SetString(std::string_view key, std::string_view value) override try {
         auto& slot = find(key);
         Entry& e = slot.second;
         if (e.kind == Kind::String && e.s == value) return;
-        e.kind = Kind::String;
-        e.s.assign(value.data(), value.size());
+        if (e.kind == Kind::String) {
+            e.s.assign(value.data(), value.size());
+        } else {
+            std::string text(value);  // allocate before changing the entry
+            e.kind = Kind::String;
+            e.s = std::move(text);
+        }
         markDirty(slot);
+    } catch (...) {
     }
-    void DeleteKey(std::string_view key) override {
+    void DeleteKey(std::string_view key) override try {
         auto it = table_.find(key);
         if (it == table_.end() || it->second.kind == Kind::None) return;
         if (!db_) {
@@ -117,6 +136,7 @@ public:
         it->second.kind = Kind::None;
         it->second.s = std::string();
         markDirty(*it);
+    } catch (...) {
     }
     void DeleteAll() override {
         table_.clear();
@@ -125,7 +145,10 @@ public:
     }
     void Save() override {
         if (dirty_.empty() && !wipeAll_) return;  // nothing changed: no SQLite call at all
-        write();
+        try {
+            write();
+        } catch (...) {  // out of memory while reporting; the changes stay dirty
+        }
     }
 
 private:
@@ -136,8 +159,8 @@ private:
     }
     void markDirty(Table::value_type& slot) {
         if (!db_ || slot.second.dirty) return;
-        slot.second.dirty = true;
         dirty_.push_back(&slot);  // node addresses of an unordered_map survive rehashing
+        slot.second.dirty = true;
     }
 
     void openPath(const std::string& path);
@@ -171,8 +194,11 @@ private:
     std::unique_ptr<prefs_detail::Checkpointer> checkpointer_;
 };
 
-void Store::report(const std::string& line) const {
+void Store::report(const std::string& text) const {
     try {
+        std::string line = text;  // one line, even for a path with a newline in it
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
         if (report_)
             report_(line);
         else
@@ -238,9 +264,11 @@ void Store::openPath(const std::string& path) {
 bool Store::openForWriting(const std::string& path, bool createSchema) {
     const char* stage = "open";
     auto fail = [&](int rc) {
-        std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        report("prefs: cannot open " + path + " for writing (" + stage + ": " + why + "); " +
-               (table_.empty() ? std::string() : "its " + std::to_string(table_.size()) + " values are loaded but ") +
+        std::string why = rc == SQLITE_READONLY ? std::string("the file is read-only")
+                                                : stage + std::string(": ") +
+                                                      (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        report("prefs: cannot open " + path + " for writing (" + why + "); " +
+               (table_.empty() ? std::string() : "its values are loaded but ") +
                "changes will be kept in memory and not saved this run");
         runInMemory();
         return false;
@@ -252,12 +280,11 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
     sqlite3_extended_result_codes(db_, 1);
     // SQLite quietly opens a file it may not write read-only.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        stage = "file";
         sqlite3_close_v2(db_);
         db_ = nullptr;
         return fail(SQLITE_READONLY);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &prefs_detail::shortBusyWait, nullptr);
 
     stage = "journal mode";
     {
@@ -309,7 +336,7 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
             return fail(rc);
 
     sqlite3_wal_hook(db_, &Store::walHook, this);
-    checkpointer_ = std::make_unique<prefs_detail::Checkpointer>(path);
+    checkpointer_ = std::make_unique<prefs_detail::Checkpointer>(path, kCheckpointPages / 2);
     return true;
 }
 
@@ -411,7 +438,7 @@ std::string PreferenceStore::defaultPath() {
         const char* v = std::getenv(name);
         return v && v[0] == '/' ? std::string(v) : std::string();
     };
-    // The XDG base directory spec says relative values are to be ignored.
+    // A relative XDG_DATA_HOME is to be ignored, as the base-directory rules say.
     std::string base = absoluteEnv("XDG_DATA_HOME");
     if (base.empty()) {
         std::string home = absoluteEnv("HOME");

@@ -1,6 +1,7 @@
 #pragma once
 // Persistent int, float and string values by key, one kind per key. Reads come from memory;
-// Save writes what changed to one SQLite file.
+// Save writes what changed to one SQLite file. A store is used from one thread (the main
+// thread); changes that were never Saved are not written when it is destroyed.
 #include <functional>
 #include <memory>
 #include <string>

@@ -49,6 +49,22 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
+// A file name as the path part of an SQLite URI.
+std::string uriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || u < 0x21 || u >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 struct Connection {
@@ -116,7 +132,8 @@ int loadTable(sqlite3* db, Table& table) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Probe probeFile(const std::string& path) {
+// The SQLite part of probeFile: a read-only connection that changes nothing in the file.
+Probe probeDatabase(const std::string& path, bool immutable) {
     Probe probe;
     auto notAStore = [&](std::string reason) {
         probe.status = Probe::Status::NotAStore;
@@ -131,38 +148,12 @@ Probe probeFile(const std::string& path) {
         return std::move(probe);
     };
 
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return probe;  // Fresh
-        return unreadable(std::strerror(errno));
-    }
-    if (!S_ISREG(st.st_mode)) return unreadable("not a regular file");
-    if (st.st_size == 0) return probe;  // Fresh
-
-    // The header, read with plain read-only I/O before SQLite sees the file.
-    {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return unreadable(std::strerror(errno));
-        unsigned char header[100];
-        std::size_t got = 0;
-        int readError = 0;
-        while (got < sizeof header) {
-            ssize_t n = ::read(fd, header + got, sizeof header - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) readError = errno;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        if (readError != 0) return unreadable(std::strerror(readError));
-        if (got < sizeof header)
-            return notAStore("not an SQLite database (only " + std::to_string(got) + " bytes)");
-        if (std::memcmp(header, "SQLite format 3", 16) != 0) return notAStore("not an SQLite database");
-    }
-
     Connection c;
-    int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = immutable ? sqlite3_open_v2(("file:" + uriPath(path) + "?immutable=1").c_str(), &c.db,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+                       : sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto sqliteFailure = [&](int code) {
+        probe.code = code;
         std::string msg = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(code);
         if (isCorruption(code)) return notAStore("damaged SQLite database: " + oneLine(msg));
         return unreadable(oneLine(msg));
@@ -233,6 +224,63 @@ Probe probeFile(const std::string& path) {
     sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
     probe.status = Probe::Status::Ours;
     return probe;
+}
+
+
+Probe probeFile(const std::string& path) {
+    Probe probe;
+    auto notAStore = [&](std::string reason) {
+        probe.status = Probe::Status::NotAStore;
+        probe.reason = std::move(reason);
+        probe.table.clear();
+        return std::move(probe);
+    };
+    auto unreadable = [&](std::string reason) {
+        probe.status = Probe::Status::Unreadable;
+        probe.reason = std::move(reason);
+        probe.table.clear();
+        return std::move(probe);
+    };
+
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return probe;  // Fresh
+        return unreadable(std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return unreadable("not a regular file");
+    if (st.st_size == 0) return probe;  // Fresh
+
+    // The header, read with plain read-only I/O before SQLite sees the file.
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return unreadable(std::strerror(errno));
+        unsigned char header[100];
+        std::size_t got = 0;
+        int readError = 0;
+        while (got < sizeof header) {
+            ssize_t n = ::read(fd, header + got, sizeof header - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) readError = errno;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (readError != 0) return unreadable(std::strerror(readError));
+        if (got < sizeof header)
+            return notAStore("not an SQLite database (only " + std::to_string(got) + " bytes)");
+        if (std::memcmp(header, "SQLite format 3", 16) != 0) return notAStore("not an SQLite database");
+    }
+
+    Probe result = probeDatabase(path, false);
+    // In a folder we may not write, SQLite cannot create the -shm file that reading a WAL-mode
+    // file needs. Without a -wal file the database file alone is the whole state, and SQLite
+    // can read it as immutable (no -shm, no locks).
+    if (result.status == Probe::Status::Unreadable && !exists(path + "-wal") &&
+        ((result.code & 0xff) == SQLITE_READONLY || (result.code & 0xff) == SQLITE_CANTOPEN)) {
+        Probe retry = probeDatabase(path, true);
+        if (retry.status != Probe::Status::Unreadable) return retry;
+    }
+    return result;
 }
 
 std::string moveAside(const std::string& path, std::string& error) {

@@ -54,8 +54,15 @@ struct Probe {
     };
     Status status = Status::Fresh;
     std::string reason;  // for NotAStore / Unreadable: a short phrase, no newline
+    int code = 0;        // the SQLite result code behind Unreadable, if any
     Table table;
 };
+
+// Busy handler for both connections of a store: short sleeps instead of SQLite's default of
+// whole milliseconds, so waiting for the other connection's brief write lock costs
+// microseconds. Gives up after about kBusyWaitLimitMs.
+inline constexpr int kBusyWaitLimitMs = 250;
+int shortBusyWait(void*, int attempts);
 
 // Looks at `path` without writing to it: header bytes, then a read-only SQLite connection
 // running quick_check and checking the schema; loads the values when the file is ours.
@@ -75,25 +82,25 @@ int loadTable(sqlite3* db, Table& table);
 // the main thread's WAL hook after every commit.
 class Checkpointer {
 public:
-    explicit Checkpointer(std::string path);
+    // `restartFrames`: after a checkpoint of a WAL at least this long, this thread also starts
+    // the WAL over (see checkpointer.cpp).
+    Checkpointer(std::string path, int restartFrames);
     ~Checkpointer();  // final checkpoint, then joins the thread
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
     void request();
-    // Number of checkpoints run so far (for tests and diagnostics).
-    std::uint64_t checkpointsRun() const { return runs_.load(std::memory_order_relaxed); }
 
 private:
     void run();
 
     std::string path_;
+    int restartFrames_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool requested_ = false;
     bool stop_ = false;
     std::atomic<bool> pending_{false};
-    std::atomic<std::uint64_t> runs_{0};
     std::thread thread_;
 };
 

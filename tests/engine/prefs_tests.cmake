@@ -1,0 +1,14 @@
+# The preference store's tests (engine/prefs), included by tests/CMakeLists.txt.
+#
+# prefs_kill_helper is the program the kill -9 test starts and SIGKILLs; the test finds it
+# through PREFS_KILL_HELPER_PATH (or the PREFS_KILL_HELPER environment variable).
+add_executable(prefs_kill_helper ${CMAKE_CURRENT_LIST_DIR}/prefs_kill_helper.cpp)
+pounce_include_root(prefs_kill_helper engine)
+target_link_libraries(prefs_kill_helper PRIVATE pounce_engine)
+
+add_executable(prefs_tests ${CMAKE_CURRENT_LIST_DIR}/prefs_test.cpp)
+pounce_include_root(prefs_tests engine)
+target_link_libraries(prefs_tests PRIVATE pounce_engine SQLite::SQLite3 GTest::gtest_main)
+target_compile_definitions(prefs_tests PRIVATE PREFS_KILL_HELPER_PATH="$<TARGET_FILE:prefs_kill_helper>")
+add_dependencies(prefs_tests prefs_kill_helper)
+gtest_discover_tests(prefs_tests DISCOVERY_TIMEOUT 60)
