@@ -1,23 +1,160 @@
 #include "fighter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "game/level/level_controller.h"
+#include "game/level/level_spawner.h"
+#include "game/level/player_health.h"
+#include "kits/enemy_ai/enemy_ai.h"
+#include "kits/enemy_ai/enemy_ai_system.h"
+#include "kits/virtual_input/virtual_input.h"
 
 namespace pounce::app {
 
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// The hero's attack objects reach about two units ahead; closer than that it stops walking.
+constexpr float kStrikeDistance = 2.1f;
+constexpr float kStopDistance = 1.4f;
+constexpr float kStrikeAngle = 60.0f;  // degrees off the hero's facing
+constexpr float kWalkAngle = 45.0f;
+constexpr float kTurnGain = 1.0f / 4.0f;  // "Horizontal" per degree still to turn
+
+glm::vec3 flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
+float yawOf(glm::vec3 v) {
+    return std::atan2(v.x, v.z) * 180.0f / kPi;
+}
+float wrapDegrees(float d) {
+    while (d > 180.0f)
+        d -= 360.0f;
+    while (d < -180.0f)
+        d += 360.0f;
+    return d;
+}
+
+bool targetMet() {
+    return game::InGamelevleGreen::totalEnemies > 0 &&
+           game::Level1::death_counter >= game::InGamelevleGreen::totalEnemies;
+}
+
+struct Aim {
+    EnemyAI* enemy = nullptr;
+    float distance = 0.0f;
+    float off = 0.0f;  // degrees to turn to face it
+};
+
+// Whom to go for: an enemy already in front within reach, else the nearest live hostile one.
+Aim chooseTarget(Engine& engine, const Transform& hero) {
+    Aim nearest, inFront;
+    auto* roster = engine.system<EnemyAiSystem>();
+    if (!roster) return nearest;
+    const glm::vec3 at = hero.position();
+    const float facing = yawOf(flat(hero.forward()));
+    for (EnemyAI* e : roster->enemies()) {
+        if (e->isDead() || !isHostile(e->behavior)) continue;
+        const glm::vec3 to = flat(e->transform().position() - at);
+        const Aim aim{e, glm::length(to), wrapDegrees(yawOf(to) - facing)};
+        if (!nearest.enemy || aim.distance < nearest.distance) nearest = aim;
+        if (aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle &&
+            (!inFront.enemy || std::abs(aim.off) < std::abs(inFront.off)))
+            inFront = aim;
+    }
+    return inFront.enemy ? inFront : nearest;
+}
+
+class Hands {
+  public:
+    Hands(Engine& engine, VirtualInputSystem& input) : engine_(engine), input_(input) {}
+    ~Hands() { set(0.0f, 0.0f, false); }
+    void set(float horizontal, float vertical, bool attack) {
+        input_.setAxis("Horizontal", horizontal);
+        input_.setAxis("Vertical", vertical);
+        engine_.input().setMouseButton(1, attack);
+    }
+
+  private:
+    Engine& engine_;
+    VirtualInputSystem& input_;
+};
+
+void steer(Engine& engine, GameObject& hero, Hands& hands) {
+    const Aim aim = chooseTarget(engine, hero.transform());
+    if (!aim.enemy) {
+        hands.set(0.0f, 0.0f, false);
+        return;
+    }
+    const float turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
+    const float walk = std::abs(aim.off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
+    const bool strike = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
+    hands.set(turn, walk, strike);
+}
+
+}  // namespace
+
 const char* fightEndName(FightEnd e) {
     switch (e) {
-        case FightEnd::TargetMet: return "target met";
-        case FightEnd::HeroDown: return "hero down";
-        case FightEnd::TimeUp: return "time up";
-        case FightEnd::NoHero: return "no hero";
+        case FightEnd::TargetMet:
+            return "target met";
+        case FightEnd::HeroDown:
+            return "hero down";
+        case FightEnd::TimeUp:
+            return "time up";
+        case FightEnd::NoHero:
+            return "no hero";
     }
     return "?";
 }
 
-FightResult fight(Engine&, double) {
+FightResult fight(Engine& engine, double maxGameSeconds) {
     FightResult r;
-    r.message = "fight is not available yet";
-    return r;
+    auto* input = engine.system<VirtualInputSystem>();
+    if (!input) {
+        r.message = "no virtual input layer";
+        return r;
+    }
+    Hands hands(engine, *input);
+    const double start = engine.time().time;
+    // Frames are counted too: game time stands still at time scale 0.
+    const auto frameLimit = static_cast<long long>(
+        std::ceil(std::max(0.0, maxGameSeconds) / engine.time().frameTime) * 2.0 + 60.0);
+    for (long long frame = 0;; ++frame) {
+        r.seconds = engine.time().time - start;
+        GameObject* hero = Object::FindWithTag("Player");
+        if (!hero) {
+            r.end = FightEnd::NoHero;
+            return r;
+        }
+        auto* health = hero->getComponent<game::PlayerHealth>();
+        if (health && health->CurrentHealth < 1) {
+            r.end = FightEnd::HeroDown;
+            return r;
+        }
+        if (targetMet()) {
+            r.end = FightEnd::TargetMet;
+            return r;
+        }
+        r.end = FightEnd::TimeUp;
+        if (r.seconds >= maxGameSeconds || frame >= frameLimit) return r;
+        if (engine.time().timeScale <= 0.0) {
+            r.message = "the game stands still";
+            return r;
+        }
+        if (engine.application().quitRequested()) {
+            r.message = "the game quit";
+            return r;
+        }
+        steer(engine, *hero, hands);
+        engine.frame();
+    }
 }
 
 }  // namespace pounce::app

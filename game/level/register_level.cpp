@@ -1,7 +1,26 @@
+#include "engine/registry.h"
 #include "game/game_setup.h"
+#include "game/level/enemy_health.h"
+#include "game/level/kill_rewards.h"
+#include "game/level/level_controller.h"
+#include "game/level/level_spawner.h"
+#include "game/level/player_attack.h"
+#include "game/level/player_health.h"
+#include "game/level/selected_character.h"
+#include "game/level/spawner_list.h"
 
 namespace pounce::game {
 
-void registerLevelTypes() {}
+void registerLevelTypes() {
+    Registry& r = Registry::instance();
+    r.add<InGamelevleGreen>("InGamelevleGreen");
+    r.add<PlayerHealth>("PlayerHealth");
+    r.add<Level1>("Level1");
+    r.add<PlayerAttack>("PlayerAttack");
+    r.add<EnemyHealth>("EnemyHealth");
+    r.add<SpawnerList>("SpawnerList");
+    r.add<SelectedCharacter>("SelectedCharacter");
+    installKillRewards();
+}
 
 }  // namespace pounce::game

@@ -1,0 +1,145 @@
+// Frames of a level: the first wave of "Dry" (the hero, eight enemies, the HUD), and a stress
+// arena with hundreds to a thousand live enemies hunting the hero. Physics and navigation run
+// in every frame, as in the game.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "game/game_setup.h"
+#include "game/level/level_spawner.h"
+#include "game/level/player_health.h"
+#include "kits/enemy_ai/enemy_ai.h"
+#include "kits/enemy_ai/enemy_ai_system.h"
+#include "kits/kit_setup.h"
+#include "navigation/nav_mesh_agent.h"
+
+namespace {
+
+using namespace pounce;
+
+std::unique_ptr<Engine> newGame() {
+    static const bool registered = [] {
+        registerPlatformTypes();
+        game::registerGameTypes();
+        return true;
+    }();
+    (void)registered;
+    EngineOptions o;
+    o.contentDir = POUNCE_CONTENT_DIR;
+    auto engine = std::make_unique<Engine>(o);
+    installPlatform(*engine);
+    engine->scenes().loadIndex();
+    return engine;
+}
+
+// The hero takes the hits but never falls, so every measured frame is a frame of play.
+void makeHeroTough() {
+    if (GameObject* hero = Object::FindWithTag("Player"))
+        if (auto* health = hero->getComponent<game::PlayerHealth>())
+            health->CurrentHealth = 1 << 30;
+}
+
+std::size_t liveEnemies(Engine& engine) {
+    return engine.system<EnemyAiSystem>()->liveCount();
+}
+
+// Enemies walking on the navigation mesh (the others would fall back to straight lines).
+double onMesh(Engine& engine) {
+    double count = 0;
+    for (EnemyAI* e : engine.system<EnemyAiSystem>()->enemies())
+        if (auto* agent = e->getComponent<NavMeshAgent>(); agent && agent->isOnNavMesh()) ++count;
+    return count;
+}
+
+// "Dry" once its first wave is out: six enemies from the spawner and the two of the wave that
+// the fourth kill would open, around a hero that stands its ground.
+void BM_DryFirstWave(benchmark::State& state) {
+    auto engine = newGame();
+    engine->scenes().startWith("Dry");
+    engine->frame();
+    makeHeroTough();
+    engine->runFor(15.5);
+    const Template* zombie = engine->assets().templ("Zombie");
+    for (const char* point : {"SpawnPoints/P6", "SpawnPoints/P7"}) {
+        const Transform& at = engine->scenes().activeScene()->find(point)->transform();
+        Object::Instantiate(zombie, at.position(), at.rotation());
+    }
+    engine->runFor(5.0);  // they reach the hero
+    for (auto _ : state)
+        engine->frame();
+    state.counters["enemies"] = static_cast<double>(liveEnemies(*engine));
+    state.counters["on_mesh"] = onMesh(*engine);
+}
+BENCHMARK(BM_DryFirstWave)->Unit(benchmark::kMicrosecond);
+
+// "Dry" opened up to a 220-unit arena whose mesh takes every agent.
+std::shared_ptr<const SceneSpec> arena(Engine& engine) {
+    std::ifstream in(std::string(POUNCE_CONTENT_DIR) + "/scenes/Dry.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = nlohmann::json::parse(text.str());
+    auto& objects = doc["objects"];
+    for (auto it = objects.begin(); it != objects.end();) {
+        if ((*it)["name"] == "Obstacles") {
+            it = objects.erase(it);
+            continue;
+        }
+        if ((*it)["name"] == "Ground") {
+            for (auto& c : (*it)["components"]) {
+                if (c["type"] == "GroundCollider") c["size"] = {220, 0, 220};
+                if (c["type"] == "NavMeshSettings") c["maxAgents"] = 1100;
+            }
+        }
+        ++it;
+    }
+    return engine.scenes().content().compileScene(doc.dump(), "arena", "Arena").value;
+}
+
+// N enemies spread over the arena, all hunting the hero in its middle; reported per frame.
+void BM_EnemyHorde(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto engine = newGame();
+    engine->scenes().startSpec(arena(*engine));
+    engine->frame();
+    makeHeroTough();
+    game::Level1::SpawnCount = 0;  // the horde alone
+    const Template* zombie = engine->assets().templ("Zombie");
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n) + 9.0)));
+    const float spacing = std::min(6.0f, 200.0f / static_cast<float>(side));
+    int placed = 0;
+    for (int i = 0; i < side && placed < n; ++i) {
+        for (int j = 0; j < side && placed < n; ++j) {
+            const float x = (static_cast<float>(i) - (side - 1) * 0.5f) * spacing;
+            const float z = (static_cast<float>(j) - (side - 1) * 0.5f) * spacing;
+            if (std::abs(x) < 4.0f && std::abs(z) < 4.0f) continue;  // clear of the hero
+            Object::Instantiate(zombie, {x, 0.0f, z}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            ++placed;
+        }
+    }
+    engine->runFrames(30);  // first paths found
+    for (auto _ : state)
+        engine->frame();
+    state.SetComplexityN(n);
+    state.counters["enemies"] = static_cast<double>(liveEnemies(*engine));
+    state.counters["on_mesh"] = onMesh(*engine);
+}
+BENCHMARK(BM_EnemyHorde)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(600)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// The hero: on every physics step turns the player's input into movement of its rigid body
+// (walk, run, turn, jump, its own gravity) and a melee attack that switches the attack objects
+// on for the length of a randomly chosen attack clip. The process-wide attack lock `isWater`
+// keeps the hero from starting another attack, walking or running while it is set.
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/assets.h"
+#include "engine/component.h"
+#include "engine/registry.h"
+#include "physics/collision_listener.h"
+
+namespace pounce {
+class Animation;
+class AudioSource;
+class Rigidbody;
+}  // namespace pounce
+
+namespace pounce::game {
+
+class KittenController : public Component, public CollisionListener {
+  public:
+    enum class CharacterState { Idle = 0, Walking = 1, Attacking = 2, Running = 3, Jumping = 4 };
+
+    std::vector<const AudioClip*> AttackSounds;
+    int aniCounter = 0;
+    std::vector<GameObject*> attackingObjects;
+    std::vector<std::string> AttackAnimations;
+    const AnimationClip* HittedPlayerAnim = nullptr;
+    Animation* anim = nullptr;
+    const AnimationClip* run = nullptr;
+    const AnimationClip* walk = nullptr;
+    const AnimationClip* idle = nullptr;
+    const AnimationClip* falling = nullptr;
+    float walkSpeed = 6.0f;
+    float runSpeed = 12.0f;
+    float gravity = 10.0f;
+    float maxVelocityChange = 10.0f;
+    bool canJump = true;
+    float jumpHeight = 2.0f;
+    bool onlyJumpOnUntagged = true;
+    const AudioClip* footStepSound = nullptr;
+    float runFootStepSeconds = 0.0f;
+    float walkFootStepSeconds = 0.0f;
+    float footStepTimer = 0.0f;
+    AudioSource* audioSource = nullptr;
+    bool grounded = false;
+    Rigidbody* rb = nullptr;
+    static inline bool isWater = false;
+    glm::vec3 velocity{0.0f};
+    glm::vec3 velocityChange{0.0f};
+    CharacterState _characterState = CharacterState::Idle;
+
+    static constexpr float kHitReactionSeconds = 1.3f;
+
+    void awake() override;
+    void fixedUpdate() override;
+    void onCollisionStay(const Collision& collision) override;
+
+    void Attack();
+    void hittedPlyer();
+    float CalculateJumpVerticalwalkSpeed() const;
+    Routine DelayOnAnim(float seconds);
+    Routine hittedToWalk(float seconds);
+
+    static void describe(TypeBuilder<KittenController>& t);
+
+  private:
+    // Steps of the movement step; each returns whether its condition held.
+    void attackFromInput();
+    bool runStep(float vertical, float horizontal);
+    bool walkStep(float vertical, float horizontal);
+    void moveAlongFacing(float speed, float vertical, float horizontal);
+    void jumpStep();
+    void footstep();
+    void crossFade(const AnimationClip* clip);
+    void crossFade(const std::string& clip);
+    std::string chosenAttack() const;
+    float attackLength(const std::string& clip) const;
+};
+
+std::span<const char* const> enumNames(KittenController::CharacterState);
+
+}  // namespace pounce::game

@@ -1,0 +1,78 @@
+#pragma once
+// The level controller of every level scene: dresses the hero, shows the level number and the
+// balance, applies the level's master volume, and runs the level's flow (pause, resume,
+// restart, the cleared dialog, the next level in the same scene, game over, back to the menu).
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/component.h"
+#include "engine/registry.h"
+
+namespace pounce {
+class AudioSource;
+class Image;
+class Text;
+}  // namespace pounce
+
+namespace pounce::game {
+
+class PlayerHealth;
+
+class InGamelevleGreen : public Component {
+  public:
+    GameObject* clrad = nullptr;
+    GameObject* pausead = nullptr;
+    GameObject* GameOverad = nullptr;
+    PlayerHealth* palyerh = nullptr;
+    GameObject* PlayerMesh = nullptr;
+    std::vector<const Texture*> playerTexture;
+    std::vector<GameObject*> clearedObjects;
+    std::vector<GameObject*> clearedObjectsoff;
+    std::vector<GameObject*> PauseObjects;
+    GameObject* LoadingObject = nullptr;
+    Image* ProgressBar = nullptr;
+    Text* progressTextl = nullptr;
+    static inline int totalEnemies = 0;  // kill target of the current level
+    GameObject* Dialog_Over = nullptr;
+    std::vector<GameObject*> Dialog_Oversoff;
+    GameObject* Dialog_Cleared = nullptr;
+    Text* coinz = nullptr;
+    Text* Level_no = nullptr;
+    bool admobsss = false;                     // the current game over's ad has been requested
+    static inline bool isGameStopped = false;  // suspends the cleared test
+    AudioSource* audioS = nullptr;
+    const AudioClip* ButtonClip = nullptr;
+
+    static constexpr float kClearedDelay = 2.0f;
+
+    void start() override;
+    void update() override;
+
+    void Pause_button();
+    void Resume_Pause();
+    void Restrat_levelMode();
+    void Next_LevelMode();
+    void Menu();
+    void DelayGameCleare();
+    void PlayClick();
+    void CloseClrAd();
+    void ClosePauseAd();
+    void CloseOverAd();
+    Routine AsynchronousLoad(std::string scene);
+
+    static void describe(TypeBuilder<InGamelevleGreen>& t);
+
+  private:
+    void dressHero();
+    void levelAdvance();  // the part of a next level that the debug key repeats
+    void showLevel(int level);
+    void gameOverTest();
+    void clearedTest();
+    static void setAll(const std::vector<GameObject*>& objects, bool active);
+    static void setActive(GameObject* object, bool active);
+
+    bool announced_ = false;
+};
+
+}  // namespace pounce::game

@@ -1,0 +1,26 @@
+#pragma once
+// The hero's health. Enemies of the enemy AI package damage it through their attacks; the level
+// controller reads it for its game-over test.
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/registry.h"
+#include "kits/enemy_ai/enemy_types.h"
+
+namespace pounce::game {
+
+class PlayerHealth : public Component, public EnemyAttackReceiver {
+  public:
+    int CurrentHealth = 100;  // may go below 0
+    Event DamageEvent;        // after every damage
+    Event DeathEvent;         // from PlayerDeath
+
+    // No guard at 0: every damaging call at or below 0 fires DeathEvent again.
+    void DamagePlayer(int DamageAmount);
+    void PlayerDeath();
+
+    void onEnemyAttack(int damage, EnemyAI& attacker) override;
+
+    static void describe(TypeBuilder<PlayerHealth>& t);
+};
+
+}  // namespace pounce::game
