@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "game/menus/decimal_text.h"
 #include "game/state/keys.h"
+#include "kits/shooter/mouse_look.h"
 
 namespace pounce::game {
 
@@ -51,8 +52,13 @@ void GameSettings::Graphics_btn() {
 
 // The shooter kit of this build has no mouse look to hand the values to; "sens" and "smooth"
 // keep them for when it has.
-void GameSettings::Mouse_senetivity() {}
-void GameSettings::SmoothSpeed_Settings() {}
+void GameSettings::Mouse_senetivity() {
+    if (Senstivity) MouseLook::sensitivity = Senstivity->value();
+}
+
+void GameSettings::SmoothSpeed_Settings() {
+    if (Smooth_speed) MouseLook::smoothSpeed = Smooth_speed->value();
+}
 
 void GameSettings::Reset_Settings() {
     if (Senstivity) Senstivity->setValue(3.0f);
