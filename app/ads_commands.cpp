@@ -61,15 +61,20 @@ int adsCommand(const std::vector<Token>& args, std::string& error) {
     if (what == "video-result") {
         if (args.size() != 2) return bad(error, "ads video-result takes finished|skipped|failed");
         const std::string& r = args[1].raw;
-        if (r == "finished") video->setResult(ads::ShowResult::Finished);
-        else if (r == "skipped") video->setResult(ads::ShowResult::Skipped);
-        else if (r == "failed") video->setResult(ads::ShowResult::Failed);
-        else return bad(error, "ads video-result takes finished|skipped|failed");
+        if (r == "finished")
+            video->setResult(ads::ShowResult::Finished);
+        else if (r == "skipped")
+            video->setResult(ads::ShowResult::Skipped);
+        else if (r == "failed")
+            video->setResult(ads::ShowResult::Failed);
+        else
+            return bad(error, "ads video-result takes finished|skipped|failed");
         return -1;
     }
     if (what == "reward") {
         Value amount;
-        if (args.size() != 3 || !script::Inspector::parseLiteral(args[1], amount) || !amount.isNumber())
+        if (args.size() != 3 || !script::Inspector::parseLiteral(args[1], amount) ||
+            !amount.isNumber())
             return bad(error, "ads reward takes AMOUNT \"TYPE\" (a number and a text)");
         mobile->setReward(amount.asNumber(), args[2].text());
         return -1;

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <sstream>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "ads_commands.h"
 #include "autoplay.h"
@@ -26,11 +26,13 @@ using pounce::app::RunTally;
 using pounce::app::Session;
 using pounce::app::SessionOptions;
 
-int fightCommand(pounce::Engine& engine, const std::vector<pounce::script::Token>& args, std::string& msg) {
+int fightCommand(pounce::Engine& engine, const std::vector<pounce::script::Token>& args,
+                 std::string& msg) {
     double seconds = 120.0;
     if (!args.empty()) {
         pounce::Value v;
-        if (args.size() > 1 || !pounce::script::Inspector::parseLiteral(args[0], v) || !v.isNumber()) {
+        if (args.size() > 1 || !pounce::script::Inspector::parseLiteral(args[0], v) ||
+            !v.isNumber()) {
             msg = "fight takes an optional number of seconds";
             return pounce::script::BadInput;
         }
@@ -96,7 +98,8 @@ int play(const SessionOptions& options, const std::string& scriptPath, int level
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::cout << fmt::format(
-        "done: {} levels cleared, {} kills, {} coins, {} ads shown, {:.1f} s simulated, {:.2f} s wall, exit {}\n",
+        "done: {} levels cleared, {} kills, {} coins, {} ads shown, {:.1f} s simulated, {:.2f} s "
+        "wall, exit {}\n",
         tally.levelsCleared, tally.kills, engine.prefs().GetInt("coins"), tally.adsShown,
         engine.time().unscaledTime, wall, code);
     return code;
@@ -107,21 +110,26 @@ int play(const SessionOptions& options, const std::string& scriptPath, int level
 int main(int argc, char** argv) {
     CLI::App cli{"pounce: the game, headless"};
     cli.require_subcommand(1);
-    auto* playCmd = cli.add_subcommand("play", "start the game at build index 0 and play it headless");
+    auto* playCmd =
+        cli.add_subcommand("play", "start the game at build index 0 and play it headless");
     SessionOptions options;
     options.contentDir = POUNCE_CONTENT_DIR;
     options.prefsPath = pounce::PreferenceStore::defaultPath();
     std::string script;
     int levels = 3;
     double dt = 1.0 / 60.0;
-    playCmd->add_option("--content", options.contentDir, "content folder")->check(CLI::ExistingDirectory);
+    playCmd->add_option("--content", options.contentDir, "content folder")
+        ->check(CLI::ExistingDirectory);
     playCmd->add_option("--prefs", options.prefsPath, "preference file, or :memory: for none");
     playCmd->add_option("--scene", options.scene, "start in this scene instead of build index 0");
-    playCmd->add_option("--script", script, "drive the game with a scenario script (- for standard input)");
-    playCmd->add_option("--levels", levels, "autoplay: stop after N levels cleared")->check(CLI::PositiveNumber);
+    playCmd->add_option("--script", script,
+                        "drive the game with a scenario script (- for standard input)");
+    playCmd->add_option("--levels", levels, "autoplay: stop after N levels cleared")
+        ->check(CLI::PositiveNumber);
     playCmd->add_option("--seed", options.seed, "random seed");
     playCmd->add_option("--dt", dt, "frame time in seconds")->check(CLI::Range(0.0001, 1.0));
-    playCmd->add_option("--trace", options.traceFile, "write every event as one JSON object per line");
+    playCmd->add_option("--trace", options.traceFile,
+                        "write every event as one JSON object per line");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

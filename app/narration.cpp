@@ -22,10 +22,11 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             out << stamp << "scene \"" << str(d, "scene") << "\"\n";
         } else if (kind == "purchase") {
             ++tally.purchases;
-            out << stamp << "bought " << str(d, "item") << " for " << str(d, "price") << " coins, balance "
-                << str(d, "balance") << "\n";
+            out << stamp << "bought " << str(d, "item") << " for " << str(d, "price")
+                << " coins, balance " << str(d, "balance") << "\n";
         } else if (kind == "level") {
-            out << stamp << "level " << str(d, "level") << " starts, kill target " << str(d, "target") << "\n";
+            out << stamp << "level " << str(d, "level") << " starts, kill target "
+                << str(d, "target") << "\n";
         } else if (kind == "cleared") {
             ++tally.levelsCleared;
             out << stamp << "level " << str(d, "level") << " cleared\n";
@@ -36,11 +37,12 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             out << stamp << "kill " << str(d, "count") << " of " << str(d, "target") << ", coins "
                 << str(d, "coins") << "\n";
         } else if (kind == "reward") {
-            out << stamp << "reward of " << str(d, "coins") << " coins, balance " << str(d, "balance") << "\n";
+            out << stamp << "reward of " << str(d, "coins") << " coins, balance "
+                << str(d, "balance") << "\n";
         } else if (kind == "ad.show") {
             ++tally.adsShown;
-            out << stamp << "ad shown: " << str(d, "kind") << (d.contains("placement") ? " " + str(d, "placement") : "")
-                << "\n";
+            out << stamp << "ad shown: " << str(d, "kind")
+                << (d.contains("placement") ? " " + str(d, "placement") : "") << "\n";
         } else if (kind == "quit") {
             out << stamp << "the game quits\n";
         }

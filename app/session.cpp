@@ -40,7 +40,8 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     std::string first = o.scene;
     if (first.empty()) {
         if (build.empty()) {
-            error = (e.scenes().content().dir() / "build.json").string() + ": the build lists no scene";
+            error =
+                (e.scenes().content().dir() / "build.json").string() + ": the build lists no scene";
             return nullptr;
         }
         first = build.front();

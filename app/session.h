@@ -19,12 +19,12 @@ struct SessionOptions {
 };
 
 class Session {
-public:
+  public:
     // Null with `error` set when the content or the start scene is bad.
     static std::unique_ptr<Session> start(const SessionOptions& options, std::string& error);
     Engine& engine() { return *engine_; }
 
-private:
+  private:
     std::unique_ptr<Engine> engine_;
 };
 

@@ -26,11 +26,14 @@ void BM_FrameOfUpdates(benchmark::State& state) {
     Engine engine;
     engine.scenes().startEmpty();
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) engine.createObject("o").addComponent<Spinner>();
+    for (int i = 0; i < n; ++i)
+        engine.createObject("o").addComponent<Spinner>();
     engine.frame();
-    for (auto _ : state) engine.frame();
-    state.counters["ns_per_update"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        engine.frame();
+    state.counters["ns_per_update"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameOfUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -65,7 +68,8 @@ void BM_LoadSceneCompiled(benchmark::State& state) {
     Registry::instance().add<Spinner>("Spinner");
     Engine engine;
     auto loaded = engine.scenes().content().compileScene(bigScene(1000), "big.json", "Big");
-    for (auto _ : state) engine.scenes().startSpec(loaded.value);
+    for (auto _ : state)
+        engine.scenes().startSpec(loaded.value);
 }
 BENCHMARK(BM_LoadSceneCompiled)->Unit(benchmark::kMillisecond);
 

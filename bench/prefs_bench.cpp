@@ -37,7 +37,8 @@ struct TempStore {
         if (!::mkdtemp(pattern.data())) std::abort();
         dir = pattern;
         path = dir + "/prefs.db";
-        store = PreferenceStore::open(path, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+        store = PreferenceStore::open(
+            path, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         for (int n = 0; n < kKeysPerKind; ++n) {
             intKeys.push_back("player.stat.int." + std::to_string(n));
             floatKeys.push_back("settings.float." + std::to_string(n));
@@ -88,7 +89,8 @@ BENCHMARK(BM_GetStringShort);
 
 void BM_HasKeyMissing(benchmark::State& state) {
     TempStore t;
-    for (auto _ : state) benchmark::DoNotOptimize(t.store->HasKey("no.such.key.in.store"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t.store->HasKey("no.such.key.in.store"));
 }
 BENCHMARK(BM_HasKeyMissing);
 
@@ -131,7 +133,8 @@ BENCHMARK(BM_SetStringShort);
 
 void BM_SaveNothingChanged(benchmark::State& state) {
     TempStore t;
-    for (auto _ : state) t.store->Save();
+    for (auto _ : state)
+        t.store->Save();
 }
 BENCHMARK(BM_SaveNothingChanged);
 
@@ -166,14 +169,27 @@ void saveOneChange(benchmark::State& state, int pauseUs) {
     state.counters["p999_us"] = pct(0.999);
     state.counters["max_us"] = samples.back();
     std::error_code ec;
-    state.counters["wal_MiB"] = static_cast<double>(fs::file_size(t.path + "-wal", ec)) / (1024.0 * 1024.0);
+    state.counters["wal_MiB"] =
+        static_cast<double>(fs::file_size(t.path + "-wal", ec)) / (1024.0 * 1024.0);
 }
 
-void BM_SaveOneChange(benchmark::State& state) { saveOneChange(state, 0); }
+void BM_SaveOneChange(benchmark::State& state) {
+    saveOneChange(state, 0);
+}
 BENCHMARK(BM_SaveOneChange)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveOneChangePaced(benchmark::State& state) { saveOneChange(state, static_cast<int>(state.range(0))); }
-BENCHMARK(BM_SaveOneChangePaced)->Arg(1000)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveOneChangePaced)->Arg(8000)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+void BM_SaveOneChangePaced(benchmark::State& state) {
+    saveOneChange(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_SaveOneChangePaced)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveOneChangePaced)
+    ->Arg(8000)
+    ->UseManualTime()
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

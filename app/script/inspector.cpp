@@ -34,16 +34,26 @@ const FieldInfo* findField(const TypeInfo* t, const std::string& name) {
 
 // Properties every object has; a component's are its object's.
 bool objectProperty(GameObject& o, const std::string& name, Value& out) {
-    if (name == "active" || name == "activeSelf") out = o.activeSelf();
-    else if (name == "activeInHierarchy") out = o.activeInHierarchy();
-    else if (name == "name") out = o.name();
-    else if (name == "tag") out = o.tag();
-    else if (name == "layer") out = o.layer();
-    else if (name == "position") out = o.transform().position();
-    else if (name == "localPosition") out = o.transform().localPosition();
-    else if (name == "rotation") out = o.transform().eulerAngles();
-    else if (name == "path") out = o.path();
-    else return false;
+    if (name == "active" || name == "activeSelf")
+        out = o.activeSelf();
+    else if (name == "activeInHierarchy")
+        out = o.activeInHierarchy();
+    else if (name == "name")
+        out = o.name();
+    else if (name == "tag")
+        out = o.tag();
+    else if (name == "layer")
+        out = o.layer();
+    else if (name == "position")
+        out = o.transform().position();
+    else if (name == "localPosition")
+        out = o.transform().localPosition();
+    else if (name == "rotation")
+        out = o.transform().eulerAngles();
+    else if (name == "path")
+        out = o.path();
+    else
+        return false;
     return true;
 }
 
@@ -93,7 +103,8 @@ bool Inspector::parseLiteral(const Token& token, Value& out) {
         std::size_t start = 0;
         while (n < 4) {
             const std::size_t comma = inner.find(',', start);
-            std::string part = inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            std::string part =
+                inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             part.erase(0, part.find_first_not_of(" \t"));
             part.erase(part.find_last_not_of(" \t") + 1);
             if (!parseNumber(part, v[n], isInt)) return false;
@@ -121,7 +132,8 @@ bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
     } else if (!r.empty() && r[0] == '@') {
         out.head = Chain::Head::Type;
         i = 1;
-        while (i < r.size() && r[i] != '.' && r[i] != '[') ++i;
+        while (i < r.size() && r[i] != '.' && r[i] != '[')
+            ++i;
         out.name = r.substr(1, i - 1);
     } else if (!r.empty() && r[0] == '"') {
         out.head = Chain::Head::Path;
@@ -131,24 +143,28 @@ bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
         i = close + 1;
     } else {
         out.head = Chain::Head::Path;
-        while (i < r.size() && r[i] != '.' && r[i] != '[') ++i;
+        while (i < r.size() && r[i] != '.' && r[i] != '[')
+            ++i;
         out.name = r.substr(0, i);
     }
     if (out.name.empty()) return error = fmt::format("\"{}\" names nothing", r), false;
     while (i < r.size()) {
         if (r[i] == '.') {
             std::size_t j = i + 1;
-            while (j < r.size() && r[j] != '.' && r[j] != '[') ++j;
+            while (j < r.size() && r[j] != '.' && r[j] != '[')
+                ++j;
             if (j == i + 1) return error = fmt::format("empty field name in \"{}\"", r), false;
             out.steps.push_back({r.substr(i + 1, j - i - 1), -1});
             i = j;
         } else if (r[i] == '[') {
             const std::size_t close = r.find(']', i);
-            if (close == std::string::npos) return error = fmt::format("unclosed [ in \"{}\"", r), false;
+            if (close == std::string::npos)
+                return error = fmt::format("unclosed [ in \"{}\"", r), false;
             const std::string idx = r.substr(i + 1, close - i - 1);
             char* end = nullptr;
             const long n = std::strtol(idx.c_str(), &end, 10);
-            if (idx.empty() || *end) return error = fmt::format("bad index [{}] in \"{}\"", idx, r), false;
+            if (idx.empty() || *end)
+                return error = fmt::format("bad index [{}] in \"{}\"", idx, r), false;
             out.steps.push_back({"", n});
             i = close + 1;
         } else {
@@ -164,7 +180,10 @@ bool Inspector::evalHead(const Chain& c, Value& out, std::string& error) const {
     if (!scene) return error = "no scene is loaded", false;
     if (c.head == Chain::Head::Path) {
         GameObject* o = scene->find(c.name);
-        if (!o) return error = fmt::format("no object at \"{}\" in scene \"{}\"", c.name, scene->name()), false;
+        if (!o)
+            return error =
+                       fmt::format("no object at \"{}\" in scene \"{}\"", c.name, scene->name()),
+                   false;
         out = Value::object(o);
         return true;
     }
@@ -191,7 +210,8 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
         if (!in.isArray()) return error = fmt::format("{} is not a list", in.toLiteral()), false;
         const auto& a = in.asArray();
         if (s.index < 0 || s.index >= static_cast<long>(a.size()))
-            return error = fmt::format("index [{}] is outside a list of {}", s.index, a.size()), false;
+            return error = fmt::format("index [{}] is outside a list of {}", s.index, a.size()),
+                   false;
         out = a[s.index];
         return true;
     }
@@ -220,7 +240,8 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
             if (f == "name") return out = r.asset->name, true;
             if (f == "length") {
                 if (auto* a = dynamic_cast<const AudioClip*>(r.asset)) return out = a->length, true;
-                if (auto* a = dynamic_cast<const AnimationClip*>(r.asset)) return out = a->length, true;
+                if (auto* a = dynamic_cast<const AnimationClip*>(r.asset))
+                    return out = a->length, true;
             }
         } else if (r.component) {
             if (objectProperty(*r.object, f, out)) return true;
@@ -237,7 +258,9 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
                     out = fi->get(*c);
                     return true;
                 }
-            return error = fmt::format("object \"{}\" has nothing called \"{}\"", r.object->path(), f), false;
+            return error =
+                       fmt::format("object \"{}\" has nothing called \"{}\"", r.object->path(), f),
+                   false;
         }
     } else if (in.isNull()) {
         return error = fmt::format("cannot read \"{}\" of null", f), false;
@@ -275,7 +298,8 @@ bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& e
     }
     if (w == "count" && t.size() == 2) {
         const std::string type = t[1].text();
-        if (!Registry::instance().find(type)) return error = fmt::format("unknown component type \"{}\"", type), false;
+        if (!Registry::instance().find(type))
+            return error = fmt::format("unknown component type \"{}\"", type), false;
         std::int64_t n = 0;
         if (Scene* s = engine_.scenes().activeScene())
             s->forEachObject([&](GameObject& o) {
@@ -303,11 +327,13 @@ bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& e
     return error = fmt::format("cannot read the value \"{}\"", w), false;
 }
 
-bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object, std::string& error) const {
+bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object,
+                         std::string& error) const {
     Value v;
     if (!evaluate(tokens, v, error)) return false;
     object = v.refObject();
-    if (!object || v.asRef().asset) return error = fmt::format("{} is not an object", v.toLiteral()), false;
+    if (!object || v.asRef().asset)
+        return error = fmt::format("{} is not an object", v.toLiteral()), false;
     return true;
 }
 
@@ -315,7 +341,8 @@ bool Inspector::assign(const std::vector<Token>& target, const Value& value, std
     if (target.size() == 2 && target[0].raw == "static") {
         const StaticInfo* s = Registry::instance().findStatic(target[1].text(), &error);
         if (!s) return false;
-        if (!s->set(value)) return error = fmt::format("static {} takes {}", s->name, s->type.describe()), false;
+        if (!s->set(value))
+            return error = fmt::format("static {} takes {}", s->name, s->type.describe()), false;
         return true;
     }
     if (target.size() == 1 && target[0].raw == "timescale") {
@@ -349,7 +376,8 @@ bool Inspector::assign(const std::vector<Token>& target, const Value& value, std
     }
     auto trySet = [&](Component& target, const FieldInfo& fi) {
         if (fi.set(target, value)) return true;
-        error = fmt::format("{}.{} takes {}, got {}", target.typeName(), f, fi.type.describe(), value.toLiteral());
+        error = fmt::format("{}.{} takes {}, got {}", target.typeName(), f, fi.type.describe(),
+                            value.toLiteral());
         return false;
     };
     if (comp) {
@@ -364,22 +392,33 @@ bool Inspector::assign(const std::vector<Token>& target, const Value& value, std
 bool Inspector::compare(const Value& a, const std::string& op, const Value& b, bool& result,
                         std::string& error) {
     const bool ordering = op == "<" || op == "<=" || op == ">" || op == ">=";
-    if (op != "==" && op != "!=" && !ordering) return error = fmt::format("unknown operator \"{}\"", op), false;
+    if (op != "==" && op != "!=" && !ordering)
+        return error = fmt::format("unknown operator \"{}\"", op), false;
     auto finish = [&](int cmp) {  // cmp: -1, 0, 1
-        if (op == "==") result = cmp == 0;
-        else if (op == "!=") result = cmp != 0;
-        else if (op == "<") result = cmp < 0;
-        else if (op == "<=") result = cmp <= 0;
-        else if (op == ">") result = cmp > 0;
-        else result = cmp >= 0;
+        if (op == "==")
+            result = cmp == 0;
+        else if (op == "!=")
+            result = cmp != 0;
+        else if (op == "<")
+            result = cmp < 0;
+        else if (op == "<=")
+            result = cmp <= 0;
+        else if (op == ">")
+            result = cmp > 0;
+        else
+            result = cmp >= 0;
         return true;
     };
     if (a.isNumber() && b.isNumber()) {
         const double x = a.asNumber(), y = b.asNumber();
         return finish(std::abs(x - y) <= kEpsilon ? 0 : (x < y ? -1 : 1));
     }
-    if (a.isEnum() && b.isNumber()) return finish(a.asEnum().value == b.asNumber() ? 0 : (a.asEnum().value < b.asNumber() ? -1 : 1));
-    if (ordering) return error = fmt::format("{} and {} cannot be ordered", a.toLiteral(), b.toLiteral()), false;
+    if (a.isEnum() && b.isNumber())
+        return finish(
+            a.asEnum().value == b.asNumber() ? 0 : (a.asEnum().value < b.asNumber() ? -1 : 1));
+    if (ordering)
+        return error = fmt::format("{} and {} cannot be ordered", a.toLiteral(), b.toLiteral()),
+               false;
     bool equal = false;
     if (b.isNull()) {
         equal = a.isNull() || (a.isRef() && !a.asRef().object && !a.asRef().asset);
@@ -395,7 +434,8 @@ bool Inspector::compare(const Value& a, const std::string& op, const Value& b, b
     } else if (a.isNull()) {
         equal = false;
     } else {
-        return error = fmt::format("{} and {} cannot be compared", a.toLiteral(), b.toLiteral()), false;
+        return error = fmt::format("{} and {} cannot be compared", a.toLiteral(), b.toLiteral()),
+               false;
     }
     return finish(equal ? 0 : 1);
 }

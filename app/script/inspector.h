@@ -20,7 +20,7 @@ class Component;
 namespace pounce::script {
 
 class Inspector {
-public:
+  public:
     explicit Inspector(Engine& engine) : engine_(engine) {}
 
     // A named value such as "ads.video.shown"; the provider returns nothing for unknown names.
@@ -39,7 +39,7 @@ public:
     static bool compare(const Value& a, const std::string& op, const Value& b, bool& result,
                         std::string& error);
 
-private:
+  private:
     struct Step {
         std::string field;  // empty for an index step
         long index = -1;

@@ -34,7 +34,8 @@ bool upDown(const Token& t, bool& down) {
 }
 
 // What each built-in command needs, for the check before a run.
-std::string checkLine(const std::vector<Token>& t, const std::map<std::string, Runner::Extension>& ext) {
+std::string checkLine(const std::vector<Token>& t,
+                      const std::map<std::string, Runner::Extension>& ext) {
     const std::string& c = t[0].raw;
     const std::size_t n = t.size();
     bool down = false;
@@ -49,25 +50,32 @@ std::string checkLine(const std::vector<Token>& t, const std::map<std::string, R
         if (n < 2) return "click takes an object";
     } else if (c == "call") {
         if (n < 3 || n > 4) return "call takes TARGET METHOD [ARG]";
-        if (n == 4 && !Inspector::parseLiteral(t[3], v)) return "the argument of call must be a literal";
+        if (n == 4 && !Inspector::parseLiteral(t[3], v))
+            return "the argument of call must be a literal";
     } else if (c == "toggle") {
         if (n != 3 || (t[2].raw != "on" && t[2].raw != "off")) return "toggle takes OBJ on|off";
     } else if (c == "slide") {
-        if (n != 3 || !Inspector::parseLiteral(t[2], v) || !v.isNumber()) return "slide takes OBJ VALUE";
+        if (n != 3 || !Inspector::parseLiteral(t[2], v) || !v.isNumber())
+            return "slide takes OBJ VALUE";
     } else if (c == "key") {
-        if (n != 3 || !upDown(t[1], down) || !keyFromName(t[2].text())) return "key takes down|up NAME (A, N, Space, LeftShift...)";
+        if (n != 3 || !upDown(t[1], down) || !keyFromName(t[2].text()))
+            return "key takes down|up NAME (A, N, Space, LeftShift...)";
     } else if (c == "mouse") {
-        if (n != 3 || !upDown(t[1], down) || !Inspector::parseLiteral(t[2], v) || !v.isInt() || v.asInt() < 0 || v.asInt() > 2)
+        if (n != 3 || !upDown(t[1], down) || !Inspector::parseLiteral(t[2], v) || !v.isInt() ||
+            v.asInt() < 0 || v.asInt() > 2)
             return "mouse takes down|up 0|1|2";
     } else if (c == "axis" || c == "engine-axis") {
-        if (n != 3 || !Inspector::parseLiteral(t[2], v) || !v.isNumber()) return c + " takes NAME VALUE";
+        if (n != 3 || !Inspector::parseLiteral(t[2], v) || !v.isNumber())
+            return c + " takes NAME VALUE";
     } else if (c == "button" || c == "engine-button") {
         if (n != 3 || !upDown(t[1], down)) return c + " takes down|up NAME";
     } else if (c == "set") {
-        if (n < 3 || !Inspector::parseLiteral(t[n - 1], v)) return "set takes TARGET VALUE (a literal)";
+        if (n < 3 || !Inspector::parseLiteral(t[n - 1], v))
+            return "set takes TARGET VALUE (a literal)";
     } else if (c == "prefs") {
         if (n == 3 && t[1].raw == "delete") return "";
-        if (n != 5 || t[1].raw != "set" || (t[2].raw != "int" && t[2].raw != "float" && t[2].raw != "string"))
+        if (n != 5 || t[1].raw != "set" ||
+            (t[2].raw != "int" && t[2].raw != "float" && t[2].raw != "string"))
             return "prefs takes set int|float|string KEY VALUE, or delete KEY";
         if (!Inspector::parseLiteral(t[4], v)) return "the value of prefs set must be a literal";
         if (t[2].raw == "int" && !v.isInt()) return "prefs set int takes a whole number";
@@ -82,7 +90,8 @@ std::string checkLine(const std::vector<Token>& t, const std::map<std::string, R
         for (std::size_t i = 2; i < n; ++i)
             if (isOp(t[i].raw)) op = i;
         if (op == 0 || op != n - 2) return "expect takes VALUE OP LITERAL (OP: == != < <= > >=)";
-        if (!Inspector::parseLiteral(t[n - 1], v)) return "the right side of expect must be a literal";
+        if (!Inspector::parseLiteral(t[n - 1], v))
+            return "the right side of expect must be a literal";
     } else if (c == "print") {
         if (n < 2) return "print takes a value";
     } else if (!ext.count(c)) {
@@ -159,16 +168,19 @@ int Runner::execute(const Line& line) {
         engine_.runFor(v.asNumber());
     } else if (c == "click") {
         GameObject* o = nullptr;
-        if (!inspector_.objectOf(slice(t, 1, t.size()), o, error)) return fail(line, BadInput, error);
+        if (!inspector_.objectOf(slice(t, 1, t.size()), o, error))
+            return fail(line, BadInput, error);
         auto* b = o->getComponent<Button>();
         if (!b) return fail(line, BadInput, fmt::format("\"{}\" has no button", o->path()));
         if (!b->press())
-            out_ << fmt::format("{}:{}: the button \"{}\" cannot be pressed now ({})\n", file_, line.number,
-                                o->path(), !b->interactable ? "not interactable" : "inactive");
+            out_ << fmt::format("{}:{}: the button \"{}\" cannot be pressed now ({})\n", file_,
+                                line.number, o->path(),
+                                !b->interactable ? "not interactable" : "inactive");
     } else if (c == "call") {
         Value target;
         if (!inspector_.evaluate(slice(t, 1, 2), target, error)) return fail(line, BadInput, error);
-        if (!target.isRef() || !target.refObject()) return fail(line, BadInput, "call needs an object or a component");
+        if (!target.isRef() || !target.refObject())
+            return fail(line, BadInput, "call needs an object or a component");
         const std::string method = t[2].raw;
         Component* comp = target.asRef().component;
         const HandlerInfo* h = nullptr;
@@ -181,11 +193,15 @@ int Runner::execute(const Line& line) {
                     break;
                 }
         }
-        if (!h || !comp) return fail(line, BadInput, fmt::format("no handler \"{}\" on {}", method, target.toString()));
+        if (!h || !comp)
+            return fail(line, BadInput,
+                        fmt::format("no handler \"{}\" on {}", method, target.toString()));
         Value arg, coerced;
         if (t.size() == 4) Inspector::parseLiteral(t[3], arg);
-        if (h->arg != ArgKind::None && arg.isNull()) return fail(line, BadInput, fmt::format("{} takes {}", method, argKindName(h->arg)));
-        if (!coerceArg(h->arg, arg, coerced)) return fail(line, BadInput, fmt::format("{} takes {}", method, argKindName(h->arg)));
+        if (h->arg != ArgKind::None && arg.isNull())
+            return fail(line, BadInput, fmt::format("{} takes {}", method, argKindName(h->arg)));
+        if (!coerceArg(h->arg, arg, coerced))
+            return fail(line, BadInput, fmt::format("{} takes {}", method, argKindName(h->arg)));
         h->call(*comp, coerced);
     } else if (c == "toggle" || c == "slide") {
         GameObject* o = nullptr;
@@ -225,7 +241,8 @@ int Runner::execute(const Line& line) {
         }
     } else if (c == "set") {
         Inspector::parseLiteral(t.back(), v);
-        if (!inspector_.assign(slice(t, 1, t.size() - 1), v, error)) return fail(line, BadInput, error);
+        if (!inspector_.assign(slice(t, 1, t.size() - 1), v, error))
+            return fail(line, BadInput, error);
     } else if (c == "prefs") {
         PreferenceStore& p = engine_.prefs();
         if (t[1].raw == "delete") {
@@ -233,9 +250,12 @@ int Runner::execute(const Line& line) {
         } else {
             Inspector::parseLiteral(t[4], v);
             const std::string key = t[3].text();
-            if (t[2].raw == "int") p.SetInt(key, static_cast<int>(v.asInt()));
-            else if (t[2].raw == "float") p.SetFloat(key, static_cast<float>(v.asNumber()));
-            else p.SetString(key, v.asString());
+            if (t[2].raw == "int")
+                p.SetInt(key, static_cast<int>(v.asInt()));
+            else if (t[2].raw == "float")
+                p.SetFloat(key, static_cast<float>(v.asNumber()));
+            else
+                p.SetString(key, v.asString());
         }
         p.Save();
     } else if (c == "expect" && t.size() == 3 && t[1].raw == "log") {
@@ -247,23 +267,27 @@ int Runner::execute(const Line& line) {
                 return -1;
             }
         }
-        return fail(line, ExpectFailed, fmt::format("no log line \"{}\" since the last one matched", want));
+        return fail(line, ExpectFailed,
+                    fmt::format("no log line \"{}\" since the last one matched", want));
     } else if (c == "expect") {
         Value actual, expected;
-        if (!inspector_.evaluate(slice(t, 1, t.size() - 2), actual, error)) return fail(line, BadInput, error);
+        if (!inspector_.evaluate(slice(t, 1, t.size() - 2), actual, error))
+            return fail(line, BadInput, error);
         Inspector::parseLiteral(t.back(), expected);
         bool ok = false;
-        if (!Inspector::compare(actual, t[t.size() - 2].raw, expected, ok, error)) return fail(line, BadInput, error);
-        if (!ok)
-        {
+        if (!Inspector::compare(actual, t[t.size() - 2].raw, expected, ok, error))
+            return fail(line, BadInput, error);
+        if (!ok) {
             std::string valueText;
-            for (std::size_t i = 1; i + 2 < t.size(); ++i) valueText += (i > 1 ? " " : "") + t[i].raw;
+            for (std::size_t i = 1; i + 2 < t.size(); ++i)
+                valueText += (i > 1 ? " " : "") + t[i].raw;
             return fail(line, ExpectFailed,
                         fmt::format("expected {} {} {}, got {}", valueText, t[t.size() - 2].raw,
                                     expected.toLiteral(), actual.toLiteral()));
         }
     } else if (c == "print") {
-        if (!inspector_.evaluate(slice(t, 1, t.size()), v, error)) return fail(line, BadInput, error);
+        if (!inspector_.evaluate(slice(t, 1, t.size()), v, error))
+            return fail(line, BadInput, error);
         out_ << v.toString() << "\n";
     } else if (auto it = extensions_.find(c); it != extensions_.end()) {
         const int code = it->second(slice(t, 1, t.size()), error);

@@ -28,7 +28,7 @@ bool parseScript(const std::string& text, const std::string& file, std::vector<L
                  std::string& error);
 
 class Runner {
-public:
+  public:
     Runner(Engine& engine, std::string file, std::ostream& out);
 
     // A command that another part of the program provides ("fight", "ads"). It returns -1 to go
@@ -42,7 +42,7 @@ public:
     // Runs the lines; the exit status of the run.
     int run(const std::vector<Line>& lines);
 
-private:
+  private:
     int execute(const Line& line);
     int fail(const Line& line, int code, const std::string& message);
 

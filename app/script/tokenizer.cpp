@@ -9,7 +9,8 @@ std::optional<std::string> tokenize(const std::string& line, std::vector<Token>&
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n) {
-        while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < n && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
         if (i >= n || line[i] == '#') break;
         std::string raw;
         bool inQuote = false;
@@ -26,10 +27,14 @@ std::optional<std::string> tokenize(const std::string& line, std::vector<Token>&
                 ++i;
                 continue;
             }
-            if (c == '"') inQuote = true;
-            else if (c == '(') ++depth;
-            else if (c == ')') --depth;
-            else if (depth == 0 && (std::isspace(static_cast<unsigned char>(c)) || c == '#')) break;
+            if (c == '"')
+                inQuote = true;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+            else if (depth == 0 && (std::isspace(static_cast<unsigned char>(c)) || c == '#'))
+                break;
             raw += c;
             ++i;
         }

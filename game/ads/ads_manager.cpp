@@ -19,7 +19,8 @@ void adsManager::start() {
 }
 
 void adsManager::RequestInterstitial() {
-    if (interstitial_) interstitial_->Destroy();  // the replaced one is released (it may be on screen)
+    if (interstitial_)
+        interstitial_->Destroy();  // the replaced one is released (it may be on screen)
     interstitial_ = std::make_unique<ads::InterstitialAd>(interstialid);
     interstitial_->LoadAd(ads::AdRequest::Builder().Build());
 }
@@ -41,9 +42,15 @@ void adsManager::ShowInterstial() {
     if (interstitial_ && interstitial_->IsLoaded()) interstitial_->Show();
 }
 
-void adsManager::RequestBanner() { banner::request(bannerView_, bannerid); }
-void adsManager::ShowBannerAd() { banner::show(bannerView_.get()); }
-void adsManager::DestroyBannerAd() { banner::destroy(bannerView_); }
+void adsManager::RequestBanner() {
+    banner::request(bannerView_, bannerid);
+}
+void adsManager::ShowBannerAd() {
+    banner::show(bannerView_.get());
+}
+void adsManager::DestroyBannerAd() {
+    banner::destroy(bannerView_);
+}
 
 void adsManager::onDestroy() {
     if (interstitial_) interstitial_->Destroy();
@@ -51,8 +58,12 @@ void adsManager::onDestroy() {
     banner::destroy(bannerView_);
 }
 
-bool adsManager::interstitialLoaded() const { return interstitial_ && interstitial_->IsLoaded(); }
-bool adsManager::bannerShowing() const { return bannerView_ && bannerView_->IsShowing(); }
+bool adsManager::interstitialLoaded() const {
+    return interstitial_ && interstitial_->IsLoaded();
+}
+bool adsManager::bannerShowing() const {
+    return bannerView_ && bannerView_->IsShowing();
+}
 
 void adsManager::describe(TypeBuilder<adsManager>& t) {
     t.field("VexaGameId", &adsManager::VexaGameId)

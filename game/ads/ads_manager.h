@@ -11,7 +11,7 @@
 namespace pounce::game {
 
 class adsManager : public Component {
-public:
+  public:
     std::string VexaGameId;
     bool VexaTestMode = true;
     std::string Appid;
@@ -42,7 +42,7 @@ public:
     bool interstitialLoaded() const;
     bool bannerShowing() const;
 
-private:
+  private:
     std::unique_ptr<ads::InterstitialAd> interstitial_;
     std::unique_ptr<ads::BannerView> bannerView_;
 };

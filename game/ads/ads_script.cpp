@@ -4,8 +4,12 @@
 
 namespace pounce::game {
 
-void AdsScript::InsertGameLink(std::string url) { Application::OpenURL(url); }
+void AdsScript::InsertGameLink(std::string url) {
+    Application::OpenURL(url);
+}
 
-void AdsScript::describe(TypeBuilder<AdsScript>& t) { t.handler("InsertGameLink", &AdsScript::InsertGameLink); }
+void AdsScript::describe(TypeBuilder<AdsScript>& t) {
+    t.handler("InsertGameLink", &AdsScript::InsertGameLink);
+}
 
 }  // namespace pounce::game

@@ -8,7 +8,7 @@
 namespace pounce::game {
 
 class AdsScript : public Component {
-public:
+  public:
     // Opens `url` through the engine, which refuses links that are not http or https.
     void InsertGameLink(std::string url);
 

@@ -26,11 +26,21 @@ void bannerAd::start() {
     ShowBannerAd();
 }
 
-void bannerAd::RequestBanner() { banner::request(bannerView_, bannerid); }
-void bannerAd::ShowBannerAd() { banner::show(bannerView_.get()); }
-void bannerAd::DestroyBannerAd() { banner::destroy(bannerView_); }
-void bannerAd::onDestroy() { banner::destroy(bannerView_); }
-bool bannerAd::bannerShowing() const { return bannerView_ && bannerView_->IsShowing(); }
+void bannerAd::RequestBanner() {
+    banner::request(bannerView_, bannerid);
+}
+void bannerAd::ShowBannerAd() {
+    banner::show(bannerView_.get());
+}
+void bannerAd::DestroyBannerAd() {
+    banner::destroy(bannerView_);
+}
+void bannerAd::onDestroy() {
+    banner::destroy(bannerView_);
+}
+bool bannerAd::bannerShowing() const {
+    return bannerView_ && bannerView_->IsShowing();
+}
 
 void bannerAd::describe(TypeBuilder<bannerAd>& t) {
     t.field("bannerid", &bannerAd::bannerid)

@@ -21,7 +21,7 @@ void destroy(std::unique_ptr<ads::BannerView>& view);
 }  // namespace banner
 
 class bannerAd : public Component {
-public:
+  public:
     std::string bannerid;
 
     void start() override;
@@ -36,7 +36,7 @@ public:
 
     static void describe(TypeBuilder<bannerAd>& t);
 
-private:
+  private:
     std::unique_ptr<ads::BannerView> bannerView_;
 };
 

@@ -35,8 +35,10 @@ std::string plainDecimal(double amount) {
 int truncatedCoins(double amount) {
     if (std::isnan(amount)) return 0;
     const double t = std::trunc(amount);
-    if (t >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (t <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (t >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (t <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
     return static_cast<int>(t);
 }
 
@@ -46,13 +48,15 @@ void RewardedVideos::start() {
     myButton = getComponent<Button>();
     if (!myButton) {
         // The original set-up fails at its first step without a button; nothing is set up.
-        Debug::LogError("RewardedVideos on \"" + gameObject().path() + "\" needs a button on its own object");
+        Debug::LogError("RewardedVideos on \"" + gameObject().path() +
+                        "\" needs a button on its own object");
         return;
     }
     myButton->interactable = ads::VideoAds::IsReady(myPlacementId);
     // 2. Presses show a video; the listener goes quiet if this component is removed first.
     myButton->onClick.addListener([self = Handle<Component>(this)] {
-        if (Component* c = self.get(); c && !c->pendingRemoval()) static_cast<RewardedVideos*>(c)->ShowRewardedVideo();
+        if (Component* c = self.get(); c && !c->pendingRemoval())
+            static_cast<RewardedVideos*>(c)->ShowRewardedVideo();
     });
     // 3, 4. The video ads SDK.
     ads::VideoAds::AddListener(this);
@@ -61,12 +65,18 @@ void RewardedVideos::start() {
     adUnitId = RewardedId;
     rewardedAd = std::make_unique<ads::RewardedAd>(adUnitId);
     // 6. Its events, in this order, owned by this component.
-    rewardedAd->OnAdLoaded.subscribe(this, [this](auto& s, const auto& a) { HandleRewardedAdLoaded(s, a); });
-    rewardedAd->OnAdFailedToLoad.subscribe(this, [this](auto& s, const auto& a) { HandleRewardedAdFailedToLoad(s, a); });
-    rewardedAd->OnAdOpening.subscribe(this, [this](auto& s, const auto& a) { HandleRewardedAdOpening(s, a); });
-    rewardedAd->OnAdFailedToShow.subscribe(this, [this](auto& s, const auto& a) { HandleRewardedAdFailedToShow(s, a); });
-    rewardedAd->OnUserEarnedReward.subscribe(this, [this](auto& s, const auto& r) { HandleUserEarnedReward(s, r); });
-    rewardedAd->OnAdClosed.subscribe(this, [this](auto& s, const auto& a) { HandleRewardedAdClosed(s, a); });
+    rewardedAd->OnAdLoaded.subscribe(
+        this, [this](auto& s, const auto& a) { HandleRewardedAdLoaded(s, a); });
+    rewardedAd->OnAdFailedToLoad.subscribe(
+        this, [this](auto& s, const auto& a) { HandleRewardedAdFailedToLoad(s, a); });
+    rewardedAd->OnAdOpening.subscribe(
+        this, [this](auto& s, const auto& a) { HandleRewardedAdOpening(s, a); });
+    rewardedAd->OnAdFailedToShow.subscribe(
+        this, [this](auto& s, const auto& a) { HandleRewardedAdFailedToShow(s, a); });
+    rewardedAd->OnUserEarnedReward.subscribe(
+        this, [this](auto& s, const auto& r) { HandleUserEarnedReward(s, r); });
+    rewardedAd->OnAdClosed.subscribe(
+        this, [this](auto& s, const auto& a) { HandleRewardedAdClosed(s, a); });
     // 7. The one load request this component ever makes.
     rewardedAd->LoadAd(ads::AdRequest::Builder().Build());
 }
@@ -94,9 +104,14 @@ void RewardedVideos::OnVexaAdsDidStart(const std::string&) {}
 
 void RewardedVideos::OnVexaAdsDidFinish(const std::string&, ads::ShowResult result) {
     switch (result) {
-        case ads::ShowResult::Failed: Debug::LogWarning("The ad did not finish due to an error."); break;
-        case ads::ShowResult::Skipped: break;
-        case ads::ShowResult::Finished: payReward(kVideoReward, "video"); break;
+        case ads::ShowResult::Failed:
+            Debug::LogWarning("The ad did not finish due to an error.");
+            break;
+        case ads::ShowResult::Skipped:
+            break;
+        case ads::ShowResult::Finished:
+            payReward(kVideoReward, "video");
+            break;
     }
 }
 
@@ -104,7 +119,8 @@ void RewardedVideos::HandleRewardedAdLoaded(ads::RewardedAd&, const ads::AdEvent
     Debug::Log("HandleRewardedAdLoaded event received");
 }
 
-void RewardedVideos::HandleRewardedAdFailedToLoad(ads::RewardedAd&, const ads::AdErrorEventArgs& args) {
+void RewardedVideos::HandleRewardedAdFailedToLoad(ads::RewardedAd&,
+                                                  const ads::AdErrorEventArgs& args) {
     Debug::Log("HandleRewardedAdFailedToLoad event received with message: " + args.Message);
 }
 
@@ -112,7 +128,8 @@ void RewardedVideos::HandleRewardedAdOpening(ads::RewardedAd&, const ads::AdEven
     Debug::Log("HandleRewardedAdOpening event received");
 }
 
-void RewardedVideos::HandleRewardedAdFailedToShow(ads::RewardedAd&, const ads::AdErrorEventArgs& args) {
+void RewardedVideos::HandleRewardedAdFailedToShow(ads::RewardedAd&,
+                                                  const ads::AdErrorEventArgs& args) {
     Debug::Log("HandleRewardedAdFailedToShow event received with message: " + args.Message);
 }
 
@@ -121,11 +138,14 @@ void RewardedVideos::HandleRewardedAdClosed(ads::RewardedAd&, const ads::AdEvent
 }
 
 void RewardedVideos::HandleUserEarnedReward(ads::RewardedAd&, const ads::Reward& reward) {
-    Debug::Log("HandleRewardedAdRewarded event received for " + plainDecimal(reward.Amount) + " " + reward.Type);
+    Debug::Log("HandleRewardedAdRewarded event received for " + plainDecimal(reward.Amount) + " " +
+               reward.Type);
     payReward(truncatedCoins(reward.Amount), "rewarded");
 }
 
-bool RewardedVideos::rewardedAdLoaded() const { return rewardedAd && rewardedAd->IsLoaded(); }
+bool RewardedVideos::rewardedAdLoaded() const {
+    return rewardedAd && rewardedAd->IsLoaded();
+}
 
 void RewardedVideos::describe(TypeBuilder<RewardedVideos>& t) {
     t.field("adUnitId", &RewardedVideos::adUnitId)

@@ -22,7 +22,7 @@ class Button;
 namespace pounce::game {
 
 class RewardedVideos : public Component, public ads::VideoAdsListener {
-public:
+  public:
     std::string adUnitId;
     std::string RewardedId;
     std::unique_ptr<ads::RewardedAd> rewardedAd;

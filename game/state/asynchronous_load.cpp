@@ -39,7 +39,8 @@ Routine AsynchronousLoad(std::string scene, LoadDisplay display) {
     const bool showing = display.label || display.bar;
     while (true) {
         if (op->isDone()) co_return;
-        const bool hold = showing ? showLoadProgress(op->progress(), display) : op->progress() == 0.9f;
+        const bool hold =
+            showing ? showLoadProgress(op->progress(), display) : op->progress() == 0.9f;
         if (hold) op->setAllowSceneActivation(true);
         co_await NextFrame{};
     }

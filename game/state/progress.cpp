@@ -7,10 +7,18 @@
 
 namespace pounce::game::progress {
 
-bool menuClickSoundOn() { return PlayerPrefs::GetInt(keys::Sound) == 1; }
-bool levelClickSoundOn() { return PlayerPrefs::GetInt(keys::AudioToggle) == 1; }
-bool mainMenuMusicOn() { return PlayerPrefs::GetInt(keys::Music) == 1; }
-bool weaponScreenMusicOn() { return PlayerPrefs::GetInt(keys::Music) != 0; }
+bool menuClickSoundOn() {
+    return PlayerPrefs::GetInt(keys::Sound) == 1;
+}
+bool levelClickSoundOn() {
+    return PlayerPrefs::GetInt(keys::AudioToggle) == 1;
+}
+bool mainMenuMusicOn() {
+    return PlayerPrefs::GetInt(keys::Music) == 1;
+}
+bool weaponScreenMusicOn() {
+    return PlayerPrefs::GetInt(keys::Music) != 0;
+}
 
 void applyLevelMasterVolume() {
     if (PlayerPrefs::HasKey(keys::AudioToggle)) {
@@ -22,7 +30,9 @@ void applyLevelMasterVolume() {
     PlayerPrefs::Save();
 }
 
-int coinBalance() { return PlayerPrefs::GetInt(keys::coins); }
+int coinBalance() {
+    return PlayerPrefs::GetInt(keys::coins);
+}
 
 void addCoins(int amount, bool save) {
     const int balance = PlayerPrefs::GetInt(keys::coins) + amount;

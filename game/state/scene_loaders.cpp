@@ -76,6 +76,8 @@ void ProgressSceneLoader::describe(TypeBuilder<ProgressSceneLoader>& t) {
         .handler("LoadScene", &ProgressSceneLoader::LoadScene);
 }
 
-void loadlevel::start() { SceneManagement::LoadScene(7); }
+void loadlevel::start() {
+    SceneManagement::LoadScene(7);
+}
 
 }  // namespace pounce::game

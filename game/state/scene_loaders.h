@@ -17,7 +17,7 @@ class Text;
 namespace pounce::game {
 
 class LevelLoader : public Component {
-public:
+  public:
     GameObject* Loading_Gameobject = nullptr;
     Text* loadingText = nullptr;
     Image* sliderBar = nullptr;
@@ -30,7 +30,7 @@ public:
 };
 
 class ProgressSceneLoader : public Component {
-public:
+  public:
     Text* progressText = nullptr;
     Slider* slider = nullptr;
     GameObject* laodingBK = nullptr;
@@ -45,7 +45,7 @@ public:
 };
 
 class loadlevel : public Component {
-public:
+  public:
     void start() override;
     static void describe(TypeBuilder<loadlevel>&) {}
 };

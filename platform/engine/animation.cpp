@@ -33,7 +33,9 @@ bool Animation::CrossFade(const std::string& name, float) {
     return Play(name);
 }
 
-void Animation::Stop() { current_ = nullptr; }
+void Animation::Stop() {
+    current_ = nullptr;
+}
 
 bool Animation::IsPlaying(const std::string& name) const {
     return current_ && current_->name == name;

@@ -14,7 +14,7 @@
 namespace pounce {
 
 class Animation : public Component {
-public:
+  public:
     std::vector<const AnimationClip*> clips;
     const AnimationClip* clip = nullptr;  // played on start when playAutomatically
     bool playAutomatically = true;
@@ -33,13 +33,13 @@ public:
     void update() override;
     static void describe(TypeBuilder<Animation>& t);
 
-private:
+  private:
     const AnimationClip* current_ = nullptr;
     float time_ = 0.0f;
 };
 
 class Animator : public Component {
-public:
+  public:
     static int StringToHash(const std::string& name);
     void SetFloat(const std::string& name, float v) { SetFloat(StringToHash(name), v); }
     void SetFloat(int hash, float v) { floats_[hash] = v; }
@@ -53,7 +53,7 @@ public:
 
     static void describe(TypeBuilder<Animator>& t);
 
-private:
+  private:
     std::map<int, float> floats_;
     std::set<int> triggers_;
     std::map<int, int> triggerCounts_;

@@ -5,7 +5,7 @@
 namespace pounce {
 
 class Application {
-public:
+  public:
     // Records the link; a desktop build would hand http(s) links to the system's opener.
     void openURL(const std::string& url);
     void quit() { quit_ = true; }
@@ -15,7 +15,7 @@ public:
     static void OpenURL(const std::string& url);
     static void Quit();
 
-private:
+  private:
     bool quit_ = false;
     std::string lastLink_;
 };

@@ -4,11 +4,16 @@ namespace pounce {
 
 const char* assetKindName(AssetKind k) {
     switch (k) {
-        case AssetKind::AudioClip: return "audio clip";
-        case AssetKind::AnimationClip: return "animation clip";
-        case AssetKind::Texture: return "texture";
-        case AssetKind::Sprite: return "sprite";
-        case AssetKind::Template: return "template";
+        case AssetKind::AudioClip:
+            return "audio clip";
+        case AssetKind::AnimationClip:
+            return "animation clip";
+        case AssetKind::Texture:
+            return "texture";
+        case AssetKind::Sprite:
+            return "sprite";
+        case AssetKind::Template:
+            return "template";
     }
     return "asset";
 }

@@ -48,7 +48,7 @@ struct Template : Asset {
 };
 
 class AssetTable {
-public:
+  public:
     const Asset* find(AssetKind kind, const std::string& name) const;
     const AudioClip* audio(const std::string& name) const;
     const AnimationClip* animation(const std::string& name) const;
@@ -59,7 +59,7 @@ public:
     void add(std::unique_ptr<Asset> asset);
     bool has(AssetKind kind, const std::string& name) const { return find(kind, name) != nullptr; }
 
-private:
+  private:
     std::map<std::pair<AssetKind, std::string>, std::unique_ptr<Asset>> assets_;
 };
 

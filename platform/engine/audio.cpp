@@ -16,7 +16,8 @@ float playLength(const AudioClip* c, float pitch) {
 }
 void traceSound(const AudioSource& s, const AudioClip* c, bool oneShot) {
     Engine::current().trace().event(
-        "sound", {{"object", s.gameObject().name()}, {"clip", c ? c->name : ""}, {"oneShot", oneShot}});
+        "sound",
+        {{"object", s.gameObject().name()}, {"clip", c ? c->name : ""}, {"oneShot", oneShot}});
 }
 }  // namespace
 
@@ -32,7 +33,9 @@ void AudioSource::Play() {
     traceSound(*this, clip, false);
 }
 
-void AudioSource::Stop() { remaining_ = 0.0f; }
+void AudioSource::Stop() {
+    remaining_ = 0.0f;
+}
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot) {
     if (!oneShot) return;
@@ -48,7 +51,8 @@ void AudioSource::update() {
         remaining_ -= dt;
         if (remaining_ <= 0.0f) remaining_ = loop ? playLength(clip, pitch) : 0.0f;
     }
-    for (float& r : oneShots_) r -= dt;
+    for (float& r : oneShots_)
+        r -= dt;
     std::erase_if(oneShots_, [](float r) { return r <= 0.0f; });
 }
 
@@ -69,7 +73,9 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .handler("Stop", &AudioSource::Stop);
 }
 
-float AudioListener::volume() { return Engine::current().masterVolume(); }
+float AudioListener::volume() {
+    return Engine::current().masterVolume();
+}
 void AudioListener::setVolume(float v) {
     Engine::current().masterVolume() = std::clamp(v, 0.0f, 1.0f);
     Engine::current().trace().event("volume", {{"value", Engine::current().masterVolume()}});

@@ -10,7 +10,7 @@
 namespace pounce {
 
 class AudioSource : public Component {
-public:
+  public:
     const AudioClip* clip = nullptr;
     bool playOnAwake = false;
     bool loop = false;
@@ -30,7 +30,7 @@ public:
 
     static void describe(TypeBuilder<AudioSource>& t);
 
-private:
+  private:
     float remaining_ = 0.0f;
     std::vector<float> oneShots_;
     int playCount_ = 0;

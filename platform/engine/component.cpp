@@ -8,9 +8,13 @@ namespace pounce {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-std::string Component::typeName() const { return typeInfo_ ? typeInfo_->name : "Component"; }
+std::string Component::typeName() const {
+    return typeInfo_ ? typeInfo_->name : "Component";
+}
 
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
@@ -31,7 +35,9 @@ void Component::startRoutine(Routine routine) {
     Engine::current().routines().start(this, std::move(routine));
 }
 
-void Component::stopAllRoutines() { Engine::current().routines().stopOwnedBy(this); }
+void Component::stopAllRoutines() {
+    Engine::current().routines().stopOwnedBy(this);
+}
 
 namespace {
 Routine delayedCall(double seconds, std::function<void()> fn) {

@@ -20,7 +20,7 @@ inline constexpr unsigned LateUpdate = 1u << 2;
 }  // namespace phase
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -61,7 +61,7 @@ public:
 
     const Lifetime& lifetime() const { return lifetime_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class Scene;

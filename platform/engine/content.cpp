@@ -38,10 +38,11 @@ ParseOutcome parseJson(const std::string& text, const std::string& file) {
         std::string what = e.what();
         // Keep the parser's reason; the position is given once, as line and column.
         if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
-        if (auto pos = what.find(": "); what.rfind("parse error at", 0) == 0 && pos != std::string::npos)
+        if (auto pos = what.find(": ");
+            what.rfind("parse error at", 0) == 0 && pos != std::string::npos)
             what = what.substr(pos + 2);
-        out.error = ContentError{
-            fmt::format("{}: bad JSON at {}: {}", file, lineColumn(text, e.byte ? e.byte - 1 : 0), what)};
+        out.error = ContentError{fmt::format("{}: bad JSON at {}: {}", file,
+                                             lineColumn(text, e.byte ? e.byte - 1 : 0), what)};
     }
     return out;
 }
@@ -60,7 +61,7 @@ struct Where {
 
 // Compiles the object trees of one file. References are paths from a root of the same file.
 class Compiler {
-public:
+  public:
     Compiler(Content& content, AssetTable& assets, std::string file)
         : content_(content), assets_(assets), file_(std::move(file)) {}
 
@@ -75,7 +76,7 @@ public:
 
     int objectCount() const { return static_cast<int>(flat_.size()); }
 
-private:
+  private:
     struct PendingRef {
         ValueSpec* target;
         std::string path;
@@ -109,17 +110,19 @@ private:
             return fail(parentPath, "an object needs a \"name\" string");
         out.name = j["name"].get<std::string>();
         const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
-        static const std::set<std::string> kKeys = {"name",     "tag",   "layer",      "active",
-                                                    "position", "rotation", "scale", "components",
-                                                    "children"};
+        static const std::set<std::string> kKeys = {"name",   "tag",        "layer",
+                                                    "active", "position",   "rotation",
+                                                    "scale",  "components", "children"};
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!kKeys.count(it.key())) return fail(path, fmt::format("unknown key \"{}\"", it.key()));
+            if (!kKeys.count(it.key()))
+                return fail(path, fmt::format("unknown key \"{}\"", it.key()));
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) return fail(path, "\"tag\" must be a string");
             out.tag = j["tag"].get<std::string>();
         }
         if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
+                j["layer"].get<int>() > 31)
                 return fail(path, "\"layer\" must be a whole number from 0 to 31");
             out.layer = j["layer"].get<int>();
         }
@@ -130,8 +133,9 @@ private:
         for (const char* key : {"position", "rotation", "scale"}) {
             if (!j.contains(key)) continue;
             glm::vec4 v(0.0f);
-            if (!readVec(j[key], 3, v)) return fail(path, fmt::format("\"{}\" must be [x, y, z]", key));
-            glm::vec3& dst = std::string(key) == "position" ? out.position
+            if (!readVec(j[key], 3, v))
+                return fail(path, fmt::format("\"{}\" must be [x, y, z]", key));
+            glm::vec3& dst = std::string(key) == "position"   ? out.position
                              : std::string(key) == "rotation" ? out.rotation
                                                               : out.scale;
             dst = glm::vec3(v);
@@ -182,8 +186,8 @@ private:
         return fail(where.str(), fmt::format("expected {}, got {}", t.describe(), j.dump()));
     }
 
-    std::optional<ContentError> compileValue(const json& j, const FieldType& t,
-                                             const Where& where, ValueSpec& out) {
+    std::optional<ContentError> compileValue(const json& j, const FieldType& t, const Where& where,
+                                             ValueSpec& out) {
         out.kind = ValueSpec::Kind::Literal;
         switch (t.kind) {
             case FieldKind::Bool:
@@ -195,7 +199,9 @@ private:
                     out.literal = j.get<std::int64_t>();
                     return std::nullopt;
                 }
-                if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+                if (j.is_number_float() &&
+                    j.get<double>() ==
+                        static_cast<double>(static_cast<long long>(j.get<double>()))) {
                     out.literal = static_cast<std::int64_t>(j.get<double>());
                     return std::nullopt;
                 }
@@ -238,15 +244,19 @@ private:
                     if (!loaded) return loaded.error;
                 }
                 const Asset* a = assets_.find(t.asset, name);
-                if (!a) return fail(where.str(), fmt::format("no {} named \"{}\"", assetKindName(t.asset), name));
+                if (!a)
+                    return fail(where.str(),
+                                fmt::format("no {} named \"{}\"", assetKindName(t.asset), name));
                 out.literal = Value::asset(a);
                 return std::nullopt;
             }
             case FieldKind::Enum: {
                 int v = 0;
                 Value in;
-                if (j.is_string()) in = j.get<std::string>();
-                else if (j.is_number_integer()) in = j.get<std::int64_t>();
+                if (j.is_string())
+                    in = j.get<std::string>();
+                else if (j.is_number_integer())
+                    in = j.get<std::int64_t>();
                 if (!enumFromValue(in, t.enumNames, v)) return wrongKind(where, t, j);
                 out.literal = enumValue(v, t.enumNames);
                 return std::nullopt;
@@ -256,7 +266,8 @@ private:
                 out.kind = ValueSpec::Kind::Array;
                 out.items.resize(j.size());
                 for (std::size_t i = 0; i < j.size(); ++i)
-                    if (auto e = compileValue(j[i], *t.element, Where{nullptr, {}, {}, &where, i}, out.items[i]))
+                    if (auto e = compileValue(j[i], *t.element, Where{nullptr, {}, {}, &where, i},
+                                              out.items[i]))
                         return e;
                 return std::nullopt;
             }
@@ -271,19 +282,24 @@ private:
                         !l.contains("handler") || !l["handler"].is_string())
                         return fail(lw, "a listener needs \"target\" and \"handler\" strings");
                     for (auto it = l.begin(); it != l.end(); ++it)
-                        if (it.key() != "target" && it.key() != "component" && it.key() != "handler" &&
-                            it.key() != "arg")
+                        if (it.key() != "target" && it.key() != "component" &&
+                            it.key() != "handler" && it.key() != "arg")
                             return fail(lw, fmt::format("unknown listener key \"{}\"", it.key()));
                     auto& dst = out.listeners[i];
                     dst.component = l.value("component", std::string("GameObject"));
                     dst.handler = l["handler"].get<std::string>();
                     if (l.contains("arg")) {
                         const json& a = l["arg"];
-                        if (a.is_boolean()) dst.arg = a.get<bool>();
-                        else if (a.is_number_integer()) dst.arg = a.get<std::int64_t>();
-                        else if (a.is_number()) dst.arg = a.get<double>();
-                        else if (a.is_string()) dst.arg = a.get<std::string>();
-                        else return fail(lw, "\"arg\" must be a bool, number or string");
+                        if (a.is_boolean())
+                            dst.arg = a.get<bool>();
+                        else if (a.is_number_integer())
+                            dst.arg = a.get<std::int64_t>();
+                        else if (a.is_number())
+                            dst.arg = a.get<double>();
+                        else if (a.is_string())
+                            dst.arg = a.get<std::string>();
+                        else
+                            return fail(lw, "\"arg\" must be a bool, number or string");
                     }
                     listeners_.push_back({&dst, l["target"].get<std::string>(), lw});
                 }
@@ -297,10 +313,12 @@ private:
         const int idx = static_cast<int>(flat_.size());
         flat_.push_back(&o);
         byPath_.emplace(path, idx);  // the first object of a path wins, as a lookup would
-        for (const auto& c : o.children) indexObject(c, path + "/" + c.name);
+        for (const auto& c : o.children)
+            indexObject(c, path + "/" + c.name);
     }
     void index(const std::vector<ObjectSpec>& roots) {
-        for (const auto& r : roots) indexObject(r, r.name);
+        for (const auto& r : roots)
+            indexObject(r, r.name);
     }
 
     static bool hasAccepting(const ObjectSpec& o, const FieldType& t) {
@@ -314,37 +332,45 @@ private:
             auto it = byPath_.find(r.path);
             if (it == byPath_.end())
                 return fail(r.where, fmt::format("no object at \"{}\"", r.path));
-            if (r.type.kind == FieldKind::Component && !hasAccepting(*flat_[it->second], r.type))
-            {
+            if (r.type.kind == FieldKind::Component && !hasAccepting(*flat_[it->second], r.type)) {
                 const TypeInfo* want = Registry::instance().find(r.type.componentType);
-                return fail(r.where, fmt::format("object \"{}\" has no {}", r.path,
-                                                 want ? want->name : std::string("component of the right kind")));
+                return fail(
+                    r.where,
+                    fmt::format("object \"{}\" has no {}", r.path,
+                                want ? want->name : std::string("component of the right kind")));
             }
             r.target->object = it->second;
         }
         for (auto& l : listeners_) {
             auto it = byPath_.find(l.path);
-            if (it == byPath_.end()) return fail(l.where, fmt::format("no object at \"{}\"", l.path));
+            if (it == byPath_.end())
+                return fail(l.where, fmt::format("no object at \"{}\"", l.path));
             const ObjectSpec& target = *flat_[it->second];
             auto& dst = *l.target;
             dst.target = it->second;
             if (dst.component == "GameObject") {
                 if (dst.handler != "SetActive" || !dst.arg.isBool())
-                    return fail(l.where, "the object's own operation is SetActive with a bool \"arg\"");
+                    return fail(l.where,
+                                "the object's own operation is SetActive with a bool \"arg\"");
                 continue;
             }
             const TypeInfo* type = Registry::instance().find(dst.component);
-            if (!type) return fail(l.where, fmt::format("unknown component type \"{}\"", dst.component));
+            if (!type)
+                return fail(l.where, fmt::format("unknown component type \"{}\"", dst.component));
             bool present = false;
-            for (const auto& c : target.components) present = present || c.type == type;
+            for (const auto& c : target.components)
+                present = present || c.type == type;
             if (!present)
                 return fail(l.where, fmt::format("object \"{}\" has no {}", l.path, dst.component));
             const HandlerInfo* h = type->handler(dst.handler);
-            if (!h) return fail(l.where, fmt::format("{} has no handler \"{}\"", dst.component, dst.handler));
+            if (!h)
+                return fail(l.where,
+                            fmt::format("{} has no handler \"{}\"", dst.component, dst.handler));
             Value coerced;
             if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced))
-                return fail(l.where, fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
-                                                 argKindName(h->arg), dst.arg.toLiteral()));
+                return fail(l.where,
+                            fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
+                                        argKindName(h->arg), dst.arg.toLiteral()));
             if (!dst.arg.isNull()) dst.arg = coerced;
         }
         return std::nullopt;
@@ -381,11 +407,14 @@ std::optional<ContentError> Content::loadIndex() {
         return ContentError{fmt::format("{}: cannot read the build list", buildFile.string())};
     auto parsed = parseJson(text, buildFile.string());
     if (parsed.error) return parsed.error;
-    if (!parsed.doc.is_object() || !parsed.doc.contains("scenes") || !parsed.doc["scenes"].is_array())
-        return ContentError{fmt::format("{}: expected {{\"scenes\": [names...]}}", buildFile.string())};
+    if (!parsed.doc.is_object() || !parsed.doc.contains("scenes") ||
+        !parsed.doc["scenes"].is_array())
+        return ContentError{
+            fmt::format("{}: expected {{\"scenes\": [names...]}}", buildFile.string())};
     build_.clear();
     for (const auto& s : parsed.doc["scenes"]) {
-        if (!s.is_string()) return ContentError{fmt::format("{}: scene names must be strings", buildFile.string())};
+        if (!s.is_string())
+            return ContentError{fmt::format("{}: scene names must be strings", buildFile.string())};
         build_.push_back(s.get<std::string>());
     }
 
@@ -395,7 +424,8 @@ std::optional<ContentError> Content::loadIndex() {
     if (std::filesystem::is_directory(dir_ / "assets"))
         for (const auto& entry : std::filesystem::directory_iterator(dir_ / "assets"))
             if (entry.path().extension() == ".json") assetFiles.push_back(entry.path());
-    std::sort(assetFiles.begin() + (assetFiles.empty() || assetFiles[0].filename() != "assets.json" ? 0 : 1),
+    std::sort(assetFiles.begin() +
+                  (assetFiles.empty() || assetFiles[0].filename() != "assets.json" ? 0 : 1),
               assetFiles.end());
     for (const auto& assetFile : assetFiles)
         if (auto e = loadAssetFile(assetFile)) return e;
@@ -414,26 +444,34 @@ std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& 
     for (auto it = a.begin(); it != a.end(); ++it) {
         const std::string& section = it.key();
         if (section == "audio") {
-            if (!it->is_object()) return ContentError{af + ": \"audio\" maps clip names to lengths"};
+            if (!it->is_object())
+                return ContentError{af + ": \"audio\" maps clip names to lengths"};
             for (auto c = it->begin(); c != it->end(); ++c) {
                 if (!c->is_number())
-                    return ContentError{fmt::format("{}: audio.{}: the length must be a number of seconds", af, c.key())};
+                    return ContentError{fmt::format(
+                        "{}: audio.{}: the length must be a number of seconds", af, c.key())};
                 assets_.add(std::make_unique<AudioClip>(c.key(), c->get<float>()));
             }
         } else if (section == "animations") {
-            if (!it->is_object()) return ContentError{af + ": \"animations\" maps clip names to {length, loop}"};
+            if (!it->is_object())
+                return ContentError{af + ": \"animations\" maps clip names to {length, loop}"};
             for (auto c = it->begin(); c != it->end(); ++c) {
                 if (!c->is_object() || !c->contains("length") || !(*c)["length"].is_number())
-                    return ContentError{fmt::format("{}: animations.{}: needs a \"length\" in seconds", af, c.key())};
+                    return ContentError{fmt::format(
+                        "{}: animations.{}: needs a \"length\" in seconds", af, c.key())};
                 assets_.add(std::make_unique<AnimationClip>(c.key(), (*c)["length"].get<float>(),
                                                             c->value("loop", false)));
             }
         } else if (section == "textures" || section == "sprites") {
-            if (!it->is_array()) return ContentError{fmt::format("{}: \"{}\" is a list of names", af, section)};
+            if (!it->is_array())
+                return ContentError{fmt::format("{}: \"{}\" is a list of names", af, section)};
             for (const auto& n : *it) {
-                if (!n.is_string()) return ContentError{fmt::format("{}: \"{}\" is a list of names", af, section)};
-                if (section == "textures") assets_.add(std::make_unique<Texture>(n.get<std::string>()));
-                else assets_.add(std::make_unique<Sprite>(n.get<std::string>()));
+                if (!n.is_string())
+                    return ContentError{fmt::format("{}: \"{}\" is a list of names", af, section)};
+                if (section == "textures")
+                    assets_.add(std::make_unique<Texture>(n.get<std::string>()));
+                else
+                    assets_.add(std::make_unique<Sprite>(n.get<std::string>()));
             }
         } else {
             return ContentError{fmt::format("{}: unknown section \"{}\"", af, section)};

@@ -26,8 +26,9 @@ struct Loaded {
 };
 
 class Content {
-public:
-    Content(std::filesystem::path dir, AssetTable& assets) : dir_(std::move(dir)), assets_(assets) {}
+  public:
+    Content(std::filesystem::path dir, AssetTable& assets)
+        : dir_(std::move(dir)), assets_(assets) {}
 
     // Reads build.json and assets.json; an error names the file.
     std::optional<ContentError> loadIndex();
@@ -44,7 +45,7 @@ public:
     // A template by name, registered in the asset table on first use.
     Loaded<ObjectSpec> templ(const std::string& name);
 
-private:
+  private:
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
 
     std::filesystem::path dir_;

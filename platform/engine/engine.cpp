@@ -15,14 +15,12 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), random_(options_.seed) {
+Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
     previous_ = gCurrent;
     gCurrent = this;
     time_.frameTime = options_.frameTime;
-    prefs_ = PreferenceStore::open(options_.prefsPath, [this](const std::string& line) {
-        log_.write(line, LogLevel::Error);
-    });
+    prefs_ = PreferenceStore::open(
+        options_.prefsPath, [this](const std::string& line) { log_.write(line, LogLevel::Error); });
     routines_ = std::make_unique<RoutineScheduler>(time_);
     scenes_ = std::make_unique<SceneManager>(*this, options_.contentDir);
     trace_.setClock([this] {
@@ -45,8 +43,12 @@ Engine::~Engine() {
     if (gCurrent == this) gCurrent = previous_;
 }
 
-Engine& Engine::current() { return *gCurrent; }
-Engine* Engine::currentOrNull() { return gCurrent; }
+Engine& Engine::current() {
+    return *gCurrent;
+}
+Engine* Engine::currentOrNull() {
+    return gCurrent;
+}
 
 void Engine::componentAwoken(Component& c) {
     for (int p = 0; p < 3; ++p) {
@@ -109,7 +111,8 @@ void Engine::runStarts() {
     for (Component* c : startQueue_)
         if (c) waiting.push_back(c);
     startQueue_.swap(waiting);
-    for (std::size_t i = 0; i < startQueue_.size(); ++i) startQueue_[i]->startSlot_ = static_cast<int>(i);
+    for (std::size_t i = 0; i < startQueue_.size(); ++i)
+        startQueue_[i]->startSlot_ = static_cast<int>(i);
 }
 
 void Engine::runPhase(int p) {
@@ -119,9 +122,15 @@ void Engine::runPhase(int p) {
         Component* c = list[i];
         if (!c || !c->running_ || !c->started_) continue;
         switch (p) {
-            case 0: c->update(); break;
-            case 1: c->fixedUpdate(); break;
-            default: c->lateUpdate(); break;
+            case 0:
+                c->update();
+                break;
+            case 1:
+                c->fixedUpdate();
+                break;
+            default:
+                c->lateUpdate();
+                break;
         }
     }
     if (phaseDirty_[p]) compactPhase(p);
@@ -136,7 +145,8 @@ void Engine::frame() {
     t.time += t.deltaTime;
 
     input_.sample();
-    for (auto& s : systems_) s->frameStart(t.unscaledDeltaTime);
+    for (auto& s : systems_)
+        s->frameStart(t.unscaledDeltaTime);
     runStarts();
 
     if (t.timeScale > 0.0) {
@@ -147,13 +157,15 @@ void Engine::frame() {
             t.fixedTime += t.fixedDeltaTime;
             t.inFixedStep = true;
             runPhase(1);
-            for (auto& s : systems_) s->fixedStep(t.fixedDeltaTime);
+            for (auto& s : systems_)
+                s->fixedStep(t.fixedDeltaTime);
             t.inFixedStep = false;
         }
     }
 
     runPhase(0);
-    for (auto& s : systems_) s->frameUpdate(t.deltaTime);
+    for (auto& s : systems_)
+        s->frameUpdate(t.deltaTime);
     routines_->resumeDue();
     runPhase(2);
     processRemovals();
@@ -161,7 +173,8 @@ void Engine::frame() {
 }
 
 void Engine::runFrames(std::int64_t n) {
-    for (std::int64_t i = 0; i < n && !application_.quitRequested(); ++i) frame();
+    for (std::int64_t i = 0; i < n && !application_.quitRequested(); ++i)
+        frame();
 }
 
 void Engine::runFor(double seconds) {
@@ -226,7 +239,8 @@ void Engine::processRemovals() {
         }
         if (o->parent_) {
             auto& siblings = o->parent_->children_;
-            std::erase_if(siblings, [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+            std::erase_if(siblings,
+                          [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
         } else if (o->scene_) {
             o->scene_->releaseRoot(o);  // the returned owner frees the tree here
         }
@@ -251,8 +265,12 @@ GameObject* Engine::instantiate(const Template& templ, glm::vec3 position, glm::
     return root;
 }
 
-void Object::Destroy(GameObject* object, float delay) { Engine::current().destroy(object, delay); }
-void Object::Destroy(Component* component) { Engine::current().destroy(component); }
+void Object::Destroy(GameObject* object, float delay) {
+    Engine::current().destroy(object, delay);
+}
+void Object::Destroy(Component* component) {
+    Engine::current().destroy(component);
+}
 GameObject* Object::Instantiate(const Template* templ, glm::vec3 position, glm::quat rotation) {
     return templ ? Engine::current().instantiate(*templ, position, rotation) : nullptr;
 }

@@ -38,7 +38,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -90,7 +90,7 @@ public:
     void componentAwoken(Component& c);
     void componentRemoved(Component& c);
 
-private:
+  private:
     void runStarts();
     void runPhase(int phase);
     void processRemovals();

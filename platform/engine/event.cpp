@@ -39,8 +39,9 @@ bool callListener(const EventListener& l, const Value& eventValue) {
     }
     Value arg;
     if (!coerceArg(h->arg, l.arg.isNull() ? eventValue : l.arg, arg) && h->arg != ArgKind::None) {
-        log.write(fmt::format("Listener {}.{} needs {}", l.component, l.handler, argKindName(h->arg)),
-                  LogLevel::Warning);
+        log.write(
+            fmt::format("Listener {}.{} needs {}", l.component, l.handler, argKindName(h->arg)),
+            LogLevel::Warning);
         return false;
     }
     h->call(*comp, arg);
@@ -51,8 +52,10 @@ void Event::invoke(const Value& eventValue) const {
     // Copies, so a listener that changes this event (or removes its owner) is safe.
     const auto persistent = persistent_;
     const auto runtime = runtime_;
-    for (const auto& l : persistent) callListener(l, eventValue);
-    for (const auto& fn : runtime) fn();
+    for (const auto& l : persistent)
+        callListener(l, eventValue);
+    for (const auto& fn : runtime)
+        fn();
 }
 
 }  // namespace pounce

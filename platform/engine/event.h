@@ -16,11 +16,11 @@ struct EventListener {
     Handle<GameObject> target;
     std::string component;  // a registered type, or "GameObject" for the object's own operations
     std::string handler;
-    Value arg;              // null: the handler gets the event's own value, if it takes one
+    Value arg;  // null: the handler gets the event's own value, if it takes one
 };
 
 class Event {
-public:
+  public:
     void addListener(std::function<void()> fn) { runtime_.push_back(std::move(fn)); }
     void removeAllListeners() { runtime_.clear(); }
     void addPersistent(EventListener l) { persistent_.push_back(std::move(l)); }
@@ -30,7 +30,7 @@ public:
     // Runs the scene-bound listeners in order, then the code-added ones.
     void invoke(const Value& eventValue = {}) const;
 
-private:
+  private:
     std::vector<EventListener> persistent_;
     std::vector<std::function<void()>> runtime_;
 };

@@ -10,11 +10,14 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() = default;
 
-bool GameObject::isLive() const { return scene_ && scene_->live(); }
+bool GameObject::isLive() const {
+    return scene_ && scene_->live();
+}
 
 GameObject* GameObject::root() {
     GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -73,13 +76,15 @@ void GameObject::refreshActive(bool parentActive) {
             }
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refreshActive(activeInHierarchy_);
 }
 
 void GameObject::wake() {
     // Called when the scene goes live: objects were built inactive-in-effect.
     if (!activeInHierarchy_) {
-        for (auto& c : children_) c->activeInHierarchy_ = false;
+        for (auto& c : children_)
+            c->activeInHierarchy_ = false;
         return;
     }
     for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -93,11 +98,13 @@ void GameObject::wake() {
             c.onEnable();
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->wake();
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->wake();
 }
 
 void GameObject::sleep() {
-    for (auto& c : children_) c->sleep();
+    for (auto& c : children_)
+        c->sleep();
     for (auto& c : components_) {
         if (c->running_) {
             c->running_ = false;
@@ -108,12 +115,14 @@ void GameObject::sleep() {
 
 void GameObject::markRemoval() {
     pendingRemoval_ = true;
-    for (auto& c : children_) c->markRemoval();
+    for (auto& c : children_)
+        c->markRemoval();
 }
 
 void GameObject::setScene(Scene* s) {
     scene_ = s;
-    for (auto& c : children_) c->setScene(s);
+    for (auto& c : children_)
+        c->setScene(s);
 }
 
 void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {

@@ -15,7 +15,7 @@ namespace pounce {
 class Scene;
 
 class GameObject {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -48,7 +48,7 @@ public:
     std::string path() const;
 
     Scene* scene() const { return scene_; }
-    bool isLive() const;                  // belongs to a scene that is running
+    bool isLive() const;  // belongs to a scene that is running
     bool pendingRemoval() const { return pendingRemoval_; }
 
     template <class T, class... Args>
@@ -86,8 +86,10 @@ public:
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
-        for (auto& child : children_) child->getComponentsInChildren<T>(out, includeInactive);
+        for (auto* t : getComponents<T>())
+            out.push_back(t);
+        for (auto& child : children_)
+            child->getComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
@@ -99,7 +101,7 @@ public:
 
     const Lifetime& lifetime() const { return lifetime_; }
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Component;
@@ -109,8 +111,8 @@ private:
     void setScene(Scene* s);
     void refreshActive(bool parentActive);  // recompute activeInHierarchy down the tree
     void markRemoval();
-    void wake();                             // awake/enable everything active once live
-    void sleep();                            // disable everything (scene going away)
+    void wake();   // awake/enable everything active once live
+    void sleep();  // disable everything (scene going away)
 
     std::string name_;
     std::string tag_ = "Untagged";

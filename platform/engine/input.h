@@ -10,17 +10,65 @@
 namespace pounce {
 
 enum class KeyCode {
-    None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
-    LeftAlt, RightAlt, LeftArrow, RightArrow, UpArrow, DownArrow
+    None,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Tab,
+    Backspace,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow
 };
 
 std::optional<KeyCode> keyFromName(const std::string& name);
 const char* keyName(KeyCode k);
 
 class Input {
-public:
+  public:
     // Requests, applied at the next sample.
     void setKey(KeyCode k, bool down);
     void setMouseButton(int button, bool down);
@@ -41,7 +89,7 @@ public:
     bool buttonDown(const std::string& name) const;
     bool buttonUp(const std::string& name) const;
 
-private:
+  private:
     static bool validButton(int b) { return b >= 0 && b < 3; }
     struct Pending {
         enum Kind { Key, Mouse, Axis, Button } kind;

@@ -10,20 +10,20 @@ struct LifeToken {
 };
 
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<LifeToken>()) {}
     ~Lifetime() { token_->alive = false; }
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
     const std::shared_ptr<LifeToken>& token() const { return token_; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(T* p) : ptr_(p), token_(p ? p->lifetime().token() : nullptr) {}
     T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
@@ -34,7 +34,7 @@ public:
         token_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

@@ -9,10 +9,14 @@ void Log::write(std::string line, LogLevel level) {
     if (sink_) sink_(lines_.back(), level);
 }
 
-void Debug::Log(const std::string& line) { Engine::current().log().write(line); }
+void Debug::Log(const std::string& line) {
+    Engine::current().log().write(line);
+}
 void Debug::LogWarning(const std::string& line) {
     Engine::current().log().write(line, LogLevel::Warning);
 }
-void Debug::LogError(const std::string& line) { Engine::current().log().write(line, LogLevel::Error); }
+void Debug::LogError(const std::string& line) {
+    Engine::current().log().write(line, LogLevel::Error);
+}
 
 }  // namespace pounce

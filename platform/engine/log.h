@@ -9,12 +9,14 @@ namespace pounce {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     void write(std::string line, LogLevel level = LogLevel::Info);
     const std::vector<std::string>& lines() const { return lines_; }
-    void setSink(std::function<void(const std::string&, LogLevel)> sink) { sink_ = std::move(sink); }
+    void setSink(std::function<void(const std::string&, LogLevel)> sink) {
+        sink_ = std::move(sink);
+    }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::function<void(const std::string&, LogLevel)> sink_;
 };

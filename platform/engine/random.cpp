@@ -11,11 +11,14 @@ std::uint64_t splitmix(std::uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void RandomSource::reseed(std::uint64_t seed) {
-    for (auto& s : s_) s = splitmix(seed);
+    for (auto& s : s_)
+        s = splitmix(seed);
 }
 
 std::uint64_t RandomSource::next() {  // xoshiro256**
@@ -30,7 +33,9 @@ std::uint64_t RandomSource::next() {  // xoshiro256**
     return result;
 }
 
-double RandomSource::unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double RandomSource::unit() {
+    return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
 int RandomSource::range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
@@ -46,7 +51,11 @@ float RandomSource::range(float min, float max) {
 int Random::Range(int min, int maxExclusive) {
     return Engine::current().random().range(min, maxExclusive);
 }
-float Random::Range(float min, float max) { return Engine::current().random().range(min, max); }
-float Random::value() { return static_cast<float>(Engine::current().random().unit()); }
+float Random::Range(float min, float max) {
+    return Engine::current().random().range(min, max);
+}
+float Random::value() {
+    return static_cast<float>(Engine::current().random().unit());
+}
 
 }  // namespace pounce

@@ -6,7 +6,7 @@
 namespace pounce {
 
 class RandomSource {
-public:
+  public:
     explicit RandomSource(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
     std::uint64_t next();
@@ -17,7 +17,7 @@ public:
     // Uniform float in [min, max], both ends included.
     float range(float min, float max);
 
-private:
+  private:
     std::uint64_t s_[4];
 };
 

@@ -8,45 +8,64 @@ namespace pounce {
 
 std::string FieldType::describe() const {
     switch (kind) {
-        case FieldKind::Bool: return "true or false";
-        case FieldKind::Int: return "a whole number";
-        case FieldKind::Float: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec3: return "a vector [x, y, z]";
-        case FieldKind::Color: return "a colour [r, g, b, a]";
-        case FieldKind::Object: return "an object path";
-        case FieldKind::Transform: return "an object path (transform)";
+        case FieldKind::Bool:
+            return "true or false";
+        case FieldKind::Int:
+            return "a whole number";
+        case FieldKind::Float:
+            return "a number";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vec3:
+            return "a vector [x, y, z]";
+        case FieldKind::Color:
+            return "a colour [r, g, b, a]";
+        case FieldKind::Object:
+            return "an object path";
+        case FieldKind::Transform:
+            return "an object path (transform)";
         case FieldKind::Component: {
             const TypeInfo* t = Registry::instance().find(componentType);
             return t ? fmt::format("a path to an object with a {}", t->name)
                      : std::string("a path to an object with the right component");
         }
-        case FieldKind::Asset: return fmt::format("the name of a {}", assetKindName(asset));
+        case FieldKind::Asset:
+            return fmt::format("the name of a {}", assetKindName(asset));
         case FieldKind::Enum: {
             std::string names;
-            for (std::size_t i = 0; i < enumNames.size(); ++i) names += (i ? ", " : "") + std::string(enumNames[i]);
+            for (std::size_t i = 0; i < enumNames.size(); ++i)
+                names += (i ? ", " : "") + std::string(enumNames[i]);
             return "one of " + names;
         }
-        case FieldKind::Event: return "a list of listeners";
-        case FieldKind::Array: return "a list of " + (element ? element->describe() : std::string("values"));
+        case FieldKind::Event:
+            return "a list of listeners";
+        case FieldKind::Array:
+            return "a list of " + (element ? element->describe() : std::string("values"));
     }
     return "a value";
 }
 
 const char* argKindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Bool: return "a bool";
-        case ArgKind::Int: return "a whole number";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a string";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Bool:
+            return "a bool";
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a string";
     }
     return "?";
 }
 
 bool coerceArg(ArgKind kind, const Value& in, Value& out) {
     switch (kind) {
-        case ArgKind::None: out = Value(); return true;
+        case ArgKind::None:
+            out = Value();
+            return true;
         case ArgKind::Bool:
             if (!in.isBool()) return false;
             out = in;
@@ -56,7 +75,8 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
                 out = in;
                 return true;
             }
-            if (in.isFloat() && in.asNumber() == static_cast<double>(static_cast<long long>(in.asNumber()))) {
+            if (in.isFloat() &&
+                in.asNumber() == static_cast<double>(static_cast<long long>(in.asNumber()))) {
                 out = static_cast<std::int64_t>(in.asNumber());
                 return true;
             }
@@ -122,19 +142,23 @@ const StaticInfo* Registry::findStatic(const std::string& name, std::string* err
             ++count;
         }
     if (count == 1) return found;
-    if (error) *error = count == 0 ? fmt::format("no static \"{}\"", name)
-                                   : fmt::format("several types have a static \"{}\"; name the type", name);
+    if (error)
+        *error = count == 0
+                     ? fmt::format("no static \"{}\"", name)
+                     : fmt::format("several types have a static \"{}\"; name the type", name);
     return nullptr;
 }
 
 std::vector<const TypeInfo*> Registry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& [n, t] : byName_) out.push_back(t.get());
+    for (const auto& [n, t] : byName_)
+        out.push_back(t.get());
     return out;
 }
 
 Value enumValue(int v, std::span<const char* const> names) {
-    return EnumValue{v, v >= 0 && v < static_cast<int>(names.size()) ? names[v] : std::to_string(v)};
+    return EnumValue{v,
+                     v >= 0 && v < static_cast<int>(names.size()) ? names[v] : std::to_string(v)};
 }
 
 bool enumFromValue(const Value& v, std::span<const char* const> names, int& out) {
@@ -178,7 +202,11 @@ bool refComponentFromValue(const Value& v, const std::function<bool(const Compon
     return false;
 }
 
-Transform* transformOf(GameObject* o) { return o ? &o->transform() : nullptr; }
-GameObject* objectOfTransform(Transform* t) { return t ? &t->gameObject() : nullptr; }
+Transform* transformOf(GameObject* o) {
+    return o ? &o->transform() : nullptr;
+}
+GameObject* objectOfTransform(Transform* t) {
+    return t ? &t->gameObject() : nullptr;
+}
 
 }  // namespace pounce

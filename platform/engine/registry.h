@@ -25,17 +25,30 @@ class GameObject;
 class Transform;
 struct TypeInfo;
 
-enum class FieldKind { Bool, Int, Float, String, Vec3, Color, Object, Transform, Component, Asset,
-                       Enum, Event, Array };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec3,
+    Color,
+    Object,
+    Transform,
+    Component,
+    Asset,
+    Enum,
+    Event,
+    Array
+};
 
 struct FieldType {
     FieldKind kind = FieldKind::Int;
-    AssetKind asset = AssetKind::AudioClip;                   // Asset
-    std::type_index componentType = typeid(void);             // Component
-    std::function<bool(const Component*)> accepts;            // Component
-    std::span<const char* const> enumNames;                   // Enum
-    std::shared_ptr<FieldType> element;                       // Array
-    std::string describe() const;                             // "int", "array of text label"...
+    AssetKind asset = AssetKind::AudioClip;         // Asset
+    std::type_index componentType = typeid(void);   // Component
+    std::function<bool(const Component*)> accepts;  // Component
+    std::span<const char* const> enumNames;         // Enum
+    std::shared_ptr<FieldType> element;             // Array
+    std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
         t.kind = k;
@@ -83,7 +96,7 @@ struct TypeInfo {
     // A default-constructed instance, for type tests at load time (never awoken).
     const Component* prototype() const;
 
-private:
+  private:
     mutable std::unique_ptr<Component> prototype_;
 };
 
@@ -127,7 +140,8 @@ struct FieldCodec<int> {
             f = static_cast<int>(v.asInt());
             return true;
         }
-        if (v.isFloat() && v.asNumber() == static_cast<double>(static_cast<long long>(v.asNumber()))) {
+        if (v.isFloat() &&
+            v.asNumber() == static_cast<double>(static_cast<long long>(v.asNumber()))) {
             f = static_cast<int>(v.asNumber());
             return true;
         }
@@ -209,7 +223,7 @@ struct FieldCodec<Transform*> {
     }
 };
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<T*> {
     static bool accepts(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
     static FieldType type() {
@@ -227,7 +241,7 @@ struct FieldCodec<T*> {
     }
 };
 template <class A>
-    requires std::is_base_of_v<Asset, A>
+requires std::is_base_of_v<Asset, A>
 struct FieldCodec<const A*> {
     static AssetKind kind();
     static FieldType type() {
@@ -247,15 +261,25 @@ struct FieldCodec<const A*> {
     }
 };
 template <>
-inline AssetKind FieldCodec<const AudioClip*>::kind() { return AssetKind::AudioClip; }
+inline AssetKind FieldCodec<const AudioClip*>::kind() {
+    return AssetKind::AudioClip;
+}
 template <>
-inline AssetKind FieldCodec<const AnimationClip*>::kind() { return AssetKind::AnimationClip; }
+inline AssetKind FieldCodec<const AnimationClip*>::kind() {
+    return AssetKind::AnimationClip;
+}
 template <>
-inline AssetKind FieldCodec<const Texture*>::kind() { return AssetKind::Texture; }
+inline AssetKind FieldCodec<const Texture*>::kind() {
+    return AssetKind::Texture;
+}
 template <>
-inline AssetKind FieldCodec<const Sprite*>::kind() { return AssetKind::Sprite; }
+inline AssetKind FieldCodec<const Sprite*>::kind() {
+    return AssetKind::Sprite;
+}
 template <>
-inline AssetKind FieldCodec<const Template*>::kind() { return AssetKind::Template; }
+inline AssetKind FieldCodec<const Template*>::kind() {
+    return AssetKind::Template;
+}
 
 template <NamedEnum E>
 struct FieldCodec<E> {
@@ -282,7 +306,8 @@ struct FieldCodec<std::vector<X>> {
     static Value get(const std::vector<X>& xs) {
         Value::Array out;
         out.reserve(xs.size());
-        for (const auto& x : xs) out.push_back(FieldCodec<X>::get(x));
+        for (const auto& x : xs)
+            out.push_back(FieldCodec<X>::get(x));
         return out;
     }
     static bool set(std::vector<X>& f, const Value& v) {
@@ -327,7 +352,7 @@ struct HandlerArg<std::string> {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F>
@@ -399,10 +424,9 @@ public:
     }
 
     TypeBuilder& handler(std::string name, void (T::*fn)()) {
-        info_.handlers.push_back(
-            {std::move(name), ArgKind::None, [fn](Component& c, const Value&) {
-                 (static_cast<T&>(c).*fn)();
-             }});
+        info_.handlers.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) {
+                                      (static_cast<T&>(c).*fn)();
+                                  }});
         return *this;
     }
     template <class A>
@@ -415,12 +439,12 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 class Registry {
-public:
+  public:
     static Registry& instance();
 
     // Registers T under `name` (once; later calls return the same entry).
@@ -433,7 +457,7 @@ public:
     const StaticInfo* findStatic(const std::string& name, std::string* error = nullptr) const;
     std::vector<const TypeInfo*> all() const;
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
 };

@@ -16,7 +16,7 @@ struct RoutineState {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState state;
         Routine get_return_object() {
@@ -44,7 +44,7 @@ public:
     }
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -8,9 +8,15 @@
 
 namespace pounce {
 
-double routineGameTime() { return Engine::current().time().time; }
-double routineRealtime() { return Engine::current().time().unscaledTime; }
-long long routineFrame() { return Engine::current().time().frameCount; }
+double routineGameTime() {
+    return Engine::current().time().time;
+}
+double routineRealtime() {
+    return Engine::current().time().unscaledTime;
+}
+long long routineFrame() {
+    return Engine::current().time().frameCount;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_)
@@ -48,17 +54,19 @@ void RoutineScheduler::stopOwnedBy(const Component* owner) {
             e.handle = {};
         }
     }
-    if (!resuming_)
-        std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    if (!resuming_) std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
 }
 
 bool RoutineScheduler::due(const RoutineState& s) const {
     if (s.sinceFrame >= time_.frameCount) return false;
     switch (s.wait) {
         case WaitKind::None:
-        case WaitKind::Frame: return true;
-        case WaitKind::GameTime: return time_.time >= s.until - 1e-9;
-        case WaitKind::Realtime: return time_.unscaledTime >= s.until - 1e-9;
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::GameTime:
+            return time_.time >= s.until - 1e-9;
+        case WaitKind::Realtime:
+            return time_.unscaledTime >= s.until - 1e-9;
     }
     return true;
 }

@@ -12,7 +12,7 @@ class Component;
 struct TimeState;
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const TimeState& time) : time_(time) {}
     ~RoutineScheduler();
 
@@ -23,7 +23,7 @@ public:
     void resumeDue();
     std::size_t count() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         const Component* owner;

@@ -44,11 +44,13 @@ GameObject* Scene::find(std::string_view path) const {
 void Scene::goLive() {
     if (live_) return;
     live_ = true;
-    for (std::size_t i = 0; i < roots_.size(); ++i) roots_[i]->wake();
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        roots_[i]->wake();
 }
 
 void Scene::tearDown() {
-    for (auto& r : roots_) r->sleep();
+    for (auto& r : roots_)
+        r->sleep();
     Engine* engine = Engine::currentOrNull();
     forEachObject([&](GameObject& o) {
         o.pendingRemoval_ = true;

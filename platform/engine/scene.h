@@ -10,7 +10,7 @@ namespace pounce {
 class GameObject;
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -36,7 +36,7 @@ public:
     // Disables and tears everything down (components' onDestroy), leaving an empty scene.
     void tearDown();
 
-private:
+  private:
     std::string name_;
     int buildIndex_;
     bool live_ = false;
@@ -52,12 +52,14 @@ namespace detail {
 template <class F>
 void visit(const GameObject& o, F& f) {
     f(const_cast<GameObject&>(o));
-    for (auto& c : o.children()) visit(*c, f);
+    for (auto& c : o.children())
+        visit(*c, f);
 }
 }  // namespace detail
 
 template <class F>
 void Scene::forEachObject(F&& f) const {
-    for (auto& r : roots_) detail::visit(*r, f);
+    for (auto& r : roots_)
+        detail::visit(*r, f);
 }
 }  // namespace pounce

@@ -33,7 +33,9 @@ SceneManager::~SceneManager() {
     if (active_) active_->tearDown();
 }
 
-std::string SceneManager::activeSceneName() const { return active_ ? active_->name() : ""; }
+std::string SceneManager::activeSceneName() const {
+    return active_ ? active_->name() : "";
+}
 
 std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name, int index,
                                                         bool async) {
@@ -41,17 +43,18 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     std::string sceneName = name;
     if (index >= 0 || name.empty()) {
         if (index < 0 || index >= static_cast<int>(build.size())) {
-            engine_.log().write(fmt::format("Scene with build index {} is not in the build; staying in \"{}\"",
-                                            index, activeSceneName()),
-                                LogLevel::Error);
+            engine_.log().write(
+                fmt::format("Scene with build index {} is not in the build; staying in \"{}\"",
+                            index, activeSceneName()),
+                LogLevel::Error);
             return nullptr;
         }
         sceneName = build[index];
     } else {
         index = content_.buildIndexOf(name);
         if (index < 0) {
-            engine_.log().write(fmt::format("Scene \"{}\" is not in the build; staying in \"{}\"", name,
-                                            activeSceneName()),
+            engine_.log().write(fmt::format("Scene \"{}\" is not in the build; staying in \"{}\"",
+                                            name, activeSceneName()),
                                 LogLevel::Error);
             return nullptr;
         }
@@ -59,8 +62,9 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     auto loaded = content_.scene(sceneName);
     if (!loaded) {
         lastError_ = loaded.error;
-        engine_.log().write(fmt::format("Scene \"{}\" failed to load: {}", sceneName, loaded.error->message),
-                            LogLevel::Error);
+        engine_.log().write(
+            fmt::format("Scene \"{}\" failed to load: {}", sceneName, loaded.error->message),
+            LogLevel::Error);
         return nullptr;
     }
     auto load = std::make_shared<Load>();
@@ -75,8 +79,12 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     return load;
 }
 
-bool SceneManager::loadScene(const std::string& name) { return begin(name, -1, false) != nullptr; }
-bool SceneManager::loadScene(int buildIndex) { return begin("", buildIndex, false) != nullptr; }
+bool SceneManager::loadScene(const std::string& name) {
+    return begin(name, -1, false) != nullptr;
+}
+bool SceneManager::loadScene(int buildIndex) {
+    return begin("", buildIndex, false) != nullptr;
+}
 std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& name) {
     return begin(name, -1, true);
 }
@@ -87,7 +95,8 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(int buildIndex) {
 void SceneManager::activate(Load& load) {
     auto scene = std::make_unique<Scene>(load.name, load.index);
     if (active_) {
-        for (auto& s : engine_.systems()) s->sceneUnloading(*active_);
+        for (auto& s : engine_.systems())
+            s->sceneUnloading(*active_);
         active_->tearDown();
     }
     active_ = std::move(scene);
@@ -97,7 +106,8 @@ void SceneManager::activate(Load& load) {
     load.done = true;
     load.prog = 1.0f;
     engine_.trace().event("scene", {{"scene", load.name}, {"index", load.index}});
-    for (auto& s : engine_.systems()) s->sceneActivated(*active_);
+    for (auto& s : engine_.systems())
+        s->sceneActivated(*active_);
 }
 
 void SceneManager::endOfFrame() {
@@ -146,20 +156,26 @@ void SceneManager::startSpec(std::shared_ptr<const SceneSpec> spec) {
 
 Scene& SceneManager::startEmpty(const std::string& name) {
     if (active_) {
-        for (auto& s : engine_.systems()) s->sceneUnloading(*active_);
+        for (auto& s : engine_.systems())
+            s->sceneUnloading(*active_);
         active_->tearDown();
     }
     active_ = std::make_unique<Scene>(name, -1);
     active_->goLive();
-    for (auto& s : engine_.systems()) s->sceneActivated(*active_);
+    for (auto& s : engine_.systems())
+        s->sceneActivated(*active_);
     return *active_;
 }
 
 std::string SceneManagement::GetActiveSceneName() {
     return Engine::current().scenes().activeSceneName();
 }
-void SceneManagement::LoadScene(const std::string& name) { Engine::current().scenes().loadScene(name); }
-void SceneManagement::LoadScene(int buildIndex) { Engine::current().scenes().loadScene(buildIndex); }
+void SceneManagement::LoadScene(const std::string& name) {
+    Engine::current().scenes().loadScene(name);
+}
+void SceneManagement::LoadScene(int buildIndex) {
+    Engine::current().scenes().loadScene(buildIndex);
+}
 std::shared_ptr<AsyncOperation> SceneManagement::LoadSceneAsync(const std::string& name) {
     return Engine::current().scenes().loadSceneAsync(name);
 }

@@ -14,7 +14,7 @@ class Engine;
 class Scene;
 
 class AsyncOperation {
-public:
+  public:
     virtual ~AsyncOperation() = default;
     // Rises from 0 and stops at 0.9 while activation is held back; 1 once done.
     virtual float progress() const = 0;
@@ -24,7 +24,7 @@ public:
 };
 
 class SceneManager {
-public:
+  public:
     SceneManager(Engine& engine, std::filesystem::path contentDir);
     ~SceneManager();
 
@@ -57,7 +57,7 @@ public:
     // The last content error met while loading (also written to the log).
     const std::optional<ContentError>& lastError() const { return lastError_; }
 
-private:
+  private:
     struct Load;
     std::shared_ptr<Load> begin(const std::string& name, int index, bool async);
     void activate(Load& load);

@@ -15,12 +15,14 @@ void flatten(const ObjectSpec& o, int parent, std::vector<const ObjectSpec*>& or
     const int me = static_cast<int>(order.size());
     order.push_back(&o);
     parents.push_back(parent);
-    for (const auto& c : o.children) flatten(c, me, order, parents);
+    for (const auto& c : o.children)
+        flatten(c, me, order, parents);
 }
 }  // namespace
 
 SpecBuilder::SpecBuilder(const SceneSpec& spec) {
-    for (const auto& r : spec.roots) flatten(r, -1, order_, parentIndex_);
+    for (const auto& r : spec.roots)
+        flatten(r, -1, order_, parentIndex_);
     objects_.reserve(order_.size());
 }
 
@@ -46,7 +48,8 @@ float SpecBuilder::fraction() const {
 
 Value resolveValue(const ValueSpec& v, const std::vector<GameObject*>& objects) {
     switch (v.kind) {
-        case ValueSpec::Kind::Literal: return v.literal;
+        case ValueSpec::Kind::Literal:
+            return v.literal;
         case ValueSpec::Kind::ObjectRef:
             return v.object >= 0 && v.object < static_cast<int>(objects.size())
                        ? Value::object(objects[v.object])
@@ -54,10 +57,12 @@ Value resolveValue(const ValueSpec& v, const std::vector<GameObject*>& objects) 
         case ValueSpec::Kind::Array: {
             Value::Array out;
             out.reserve(v.items.size());
-            for (const auto& i : v.items) out.push_back(resolveValue(i, objects));
+            for (const auto& i : v.items)
+                out.push_back(resolveValue(i, objects));
             return out;
         }
-        case ValueSpec::Kind::Listeners: return Value();
+        case ValueSpec::Kind::Listeners:
+            return Value();
     }
     return Value();
 }

@@ -59,7 +59,7 @@ struct SceneSpec {
 // Builds a spec into objects in slices: first the objects and components, then the field
 // values, so a large scene can be spread over several frames. Nothing is awoken here.
 class SpecBuilder {
-public:
+  public:
     // Builds the roots of a scene, outside any scene until they are taken.
     explicit SpecBuilder(const SceneSpec& spec);
     // Builds one object tree (a template).
@@ -73,11 +73,11 @@ public:
     // Moves the built roots into `scene`; a live scene wakes them at once.
     void moveInto(Scene& scene);
 
-private:
+  private:
     enum class Phase { Objects, Fields, Done };
     void buildObject(const ObjectSpec& spec, GameObject* parent);
 
-    std::vector<const ObjectSpec*> order_;     // depth-first
+    std::vector<const ObjectSpec*> order_;  // depth-first
     std::vector<int> parentIndex_;
     std::vector<GameObject*> objects_;
     std::vector<std::unique_ptr<GameObject>> roots_;

@@ -8,7 +8,7 @@ class Scene;
 class GameObject;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     // Once per frame, right after the engine samples its own input.
     virtual void frameStart(double unscaledDt) { (void)unscaledDt; }

@@ -8,9 +8,9 @@ struct TimeState {
     double frameTime = 1.0 / 60.0;  // the headless frame's unscaled duration
     double fixedDeltaTime = 0.02;
     double timeScale = 1.0;
-    double time = 0.0;           // game time, advances by frame time x time scale
+    double time = 0.0;  // game time, advances by frame time x time scale
     double unscaledTime = 0.0;
-    double deltaTime = 0.0;      // this frame's scaled duration
+    double deltaTime = 0.0;  // this frame's scaled duration
     double unscaledDeltaTime = 0.0;
     double fixedAccumulator = 0.0;
     double fixedTime = 0.0;

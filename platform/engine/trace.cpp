@@ -16,10 +16,12 @@ void Trace::event(const std::string& kind, nlohmann::json data) {
     if (file_) {
         nlohmann::json line = clock_ ? clock_() : nlohmann::json::object();
         line["event"] = kind;
-        for (auto it = data.begin(); it != data.end(); ++it) line[it.key()] = it.value();
+        for (auto it = data.begin(); it != data.end(); ++it)
+            line[it.key()] = it.value();
         *file_ << line.dump() << '\n';
     }
-    for (auto& l : listeners_) l(kind, data);
+    for (auto& l : listeners_)
+        l(kind, data);
 }
 
 }  // namespace pounce

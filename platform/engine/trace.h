@@ -12,7 +12,7 @@
 namespace pounce {
 
 class Trace {
-public:
+  public:
     using Listener = std::function<void(const std::string& kind, const nlohmann::json& data)>;
 
     bool openFile(const std::string& path);
@@ -21,7 +21,7 @@ public:
     void event(const std::string& kind, nlohmann::json data = nlohmann::json::object());
     void setClock(std::function<nlohmann::json()> clock) { clock_ = std::move(clock); }
 
-private:
+  private:
     std::unique_ptr<std::ofstream> file_;
     std::vector<Listener> listeners_;
     std::function<nlohmann::json()> clock_;

@@ -16,7 +16,8 @@ Transform* Transform::parent() const {
 
 void Transform::touch() {
     ++version_;
-    for (auto& child : owner_.children()) child->transform().touch();
+    for (auto& child : owner_.children())
+        child->transform().touch();
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {
@@ -52,8 +53,12 @@ void Transform::setRotation(glm::quat world) {
     setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
-glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
-void Transform::setEulerAngles(glm::vec3 degrees) { setRotation(quatFromEuler(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return eulerFromQuat(rotation());
+}
+void Transform::setEulerAngles(glm::vec3 degrees) {
+    setRotation(quatFromEuler(degrees));
+}
 
 void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
     const glm::quat delta = quatFromEuler(eulerDegrees);

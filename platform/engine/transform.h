@@ -12,7 +12,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -53,7 +53,7 @@ public:
     // systems that mirror transforms (physics bodies) can tell when code moved an object.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     void touch();
 
     GameObject& owner_;

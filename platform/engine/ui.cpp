@@ -8,7 +8,9 @@
 
 namespace pounce {
 
-void Image::setFillAmount(float f) { fillAmount_ = std::clamp(f, 0.0f, 1.0f); }
+void Image::setFillAmount(float f) {
+    fillAmount_ = std::clamp(f, 0.0f, 1.0f);
+}
 
 void Image::describe(TypeBuilder<Image>& t) {
     t.property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
@@ -23,7 +25,9 @@ float Slider::constrain(float v) const {
     return v;
 }
 
-void Slider::awake() { value_ = constrain(value_); }
+void Slider::awake() {
+    value_ = constrain(value_);
+}
 
 void Slider::setValue(float v) {
     v = constrain(v);
@@ -32,7 +36,9 @@ void Slider::setValue(float v) {
     onValueChanged.invoke(Value(v));
 }
 
-void Slider::setValueWithoutNotify(float v) { value_ = constrain(v); }
+void Slider::setValueWithoutNotify(float v) {
+    value_ = constrain(v);
+}
 
 void Slider::describe(TypeBuilder<Slider>& t) {
     t.field("minValue", &Slider::minValue)

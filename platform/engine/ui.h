@@ -12,13 +12,13 @@
 namespace pounce {
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     static void describe(TypeBuilder<Text>& t) { t.field("text", &Text::text); }
 };
 
 class Image : public Component {
-public:
+  public:
     glm::vec4 color{1.0f};
     const Sprite* sprite = nullptr;
 
@@ -26,12 +26,12 @@ public:
     void setFillAmount(float f);  // clamped to 0..1 as a filled image is
     static void describe(TypeBuilder<Image>& t);
 
-private:
+  private:
     float fillAmount_ = 1.0f;
 };
 
 class Slider : public Component {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -44,13 +44,13 @@ public:
     void awake() override;
     static void describe(TypeBuilder<Slider>& t);
 
-private:
+  private:
     float constrain(float v) const;
     float value_ = 0.0f;
 };
 
 class Toggle : public Component {
-public:
+  public:
     Event onValueChanged;  // passes the new state
 
     bool isOn() const { return isOn_; }
@@ -58,12 +58,12 @@ public:
     void setIsOnWithoutNotify(bool on) { isOn_ = on; }
     static void describe(TypeBuilder<Toggle>& t);
 
-private:
+  private:
     bool isOn_ = false;
 };
 
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     Event onClick;
 
@@ -74,13 +74,15 @@ public:
 
 // The thing a renderer draws with: its material's main texture.
 class Renderer : public Component {
-public:
+  public:
     const Texture* mainTexture = nullptr;
-    static void describe(TypeBuilder<Renderer>& t) { t.field("mainTexture", &Renderer::mainTexture); }
+    static void describe(TypeBuilder<Renderer>& t) {
+        t.field("mainTexture", &Renderer::mainTexture);
+    }
 };
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;
     // The first active camera on an object tagged "MainCamera".
     static Camera* main();

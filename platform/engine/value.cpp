@@ -11,11 +11,15 @@
 
 namespace pounce {
 
-Value Value::object(GameObject* o) { return o ? Value(ObjectValue{o, nullptr, nullptr}) : Value(); }
+Value Value::object(GameObject* o) {
+    return o ? Value(ObjectValue{o, nullptr, nullptr}) : Value();
+}
 Value Value::component(Component* c) {
     return c ? Value(ObjectValue{&c->gameObject(), c, nullptr}) : Value();
 }
-Value Value::asset(const Asset* a) { return a ? Value(ObjectValue{nullptr, nullptr, a}) : Value(); }
+Value Value::asset(const Asset* a) {
+    return a ? Value(ObjectValue{nullptr, nullptr, a}) : Value();
+}
 
 double Value::asNumber() const {
     if (isInt()) return static_cast<double>(asInt());
@@ -30,7 +34,8 @@ GameObject* Value::refObject() const {
 std::string formatNumber(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-    if (d == std::floor(d) && std::abs(d) < 1e15) return fmt::format("{}", static_cast<long long>(d));
+    if (d == std::floor(d) && std::abs(d) < 1e15)
+        return fmt::format("{}", static_cast<long long>(d));
     // Shortest form of the float the game stored, so 0.35f prints as 0.35.
     const float f = static_cast<float>(d);
     if (static_cast<double>(f) == d) return fmt::format("{}", f);
@@ -45,7 +50,8 @@ std::string Value::toString() const {
         std::string operator()(double d) const { return formatNumber(d); }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(glm::vec3 v) const {
-            return fmt::format("({}, {}, {})", formatNumber(v.x), formatNumber(v.y), formatNumber(v.z));
+            return fmt::format("({}, {}, {})", formatNumber(v.x), formatNumber(v.y),
+                               formatNumber(v.z));
         }
         std::string operator()(glm::vec4 v) const {
             return fmt::format("({}, {}, {}, {})", formatNumber(v.x), formatNumber(v.y),
@@ -59,7 +65,8 @@ std::string Value::toString() const {
         std::string operator()(const EnumValue& e) const { return e.name; }
         std::string operator()(const Value::Array& a) const {
             std::string out = "[";
-            for (std::size_t i = 0; i < a.size(); ++i) out += (i ? ", " : "") + a[i].toLiteral();
+            for (std::size_t i = 0; i < a.size(); ++i)
+                out += (i ? ", " : "") + a[i].toLiteral();
             return out + "]";
         }
     };

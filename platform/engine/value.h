@@ -31,7 +31,7 @@ struct ObjectValue {
 };
 
 class Value {
-public:
+  public:
     using Array = std::vector<Value>;
     using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec3,
                                  glm::vec4, ObjectValue, EnumValue, Array>;
@@ -86,7 +86,7 @@ public:
     // JSON-ish form for traces and error messages: strings quoted.
     std::string toLiteral() const;
 
-private:
+  private:
     Storage v_;
 };
 

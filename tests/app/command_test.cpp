@@ -16,7 +16,9 @@ struct CommandRun {
     std::string out;
 };
 
-std::string here(const std::string& rel) { return std::string(POUNCE_TEST_DIR) + "/" + rel; }
+std::string here(const std::string& rel) {
+    return std::string(POUNCE_TEST_DIR) + "/" + rel;
+}
 
 CommandRun pounce(const std::string& args, const std::string& script) {
     static int serial = 0;  // tests of this suite run in parallel processes: names must differ
@@ -29,7 +31,8 @@ CommandRun pounce(const std::string& args, const std::string& script) {
     CommandRun r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -66,7 +69,8 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         const char* says;
     };
     const Case cases[] = {
-        {"frames 2\nexpect Canvas/Label.text == \"bye\"\n", 1, ":2: expected Canvas/Label.text == \"bye\", got \"hello\""},
+        {"frames 2\nexpect Canvas/Label.text == \"bye\"\n", 1,
+         ":2: expected Canvas/Label.text == \"bye\", got \"hello\""},
         {"frames 2\njump high\n", 2, ":2: unknown command \"jump\""},
         {"expect Canvas/Nothing.active == true\n", 2, ":1: no object at \"Canvas/Nothing\""},
         {"set @Text.text 3\n", 2, ":1: Text.text takes a string, got 3"},
@@ -87,10 +91,12 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
     const int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(out.find("Start.json: Canvas: Text.text: expected a string"), std::string::npos) << out;
+    EXPECT_NE(out.find("Start.json: Canvas: Text.text: expected a string"), std::string::npos)
+        << out;
 
     const CommandRun r = pounce("--levels zero", "frames 1\n");
     EXPECT_EQ(r.code, 2) << r.out;
@@ -100,7 +106,7 @@ TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
     auto traced = [](const std::string& name) {
         const std::string trace = ::testing::TempDir() + std::to_string(getpid()) + name;
         const CommandRun r = pounce("--trace " + trace + " --seed 7",
-                             "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
+                                    "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
         EXPECT_EQ(r.code, 0) << r.out;
         std::ifstream in(trace);
         std::stringstream ss;

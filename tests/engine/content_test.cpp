@@ -11,7 +11,7 @@ namespace pounce::testing {
 namespace {
 
 class Content : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerEngineTypes();
         registerRecorder();
@@ -49,9 +49,11 @@ TEST_F(Content, BadContentIsReportedWithFileObjectPathAndField) {
          "t.json: A: Button.onClick[0]: Recorder has no handler \"Jump\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}, {"type": "Button", "onClick": [{"target": "A", "component": "Recorder", "handler": "Say", "arg": true}]}]}]})",
          "t.json: A: Button.onClick[0]: Recorder.Say takes a string, got true"},
-        {R"({"objects": [{"name": "A", "layer": 40}]})", "t.json: A: \"layer\" must be a whole number from 0 to 31"},
+        {R"({"objects": [{"name": "A", "layer": 40}]})",
+         "t.json: A: \"layer\" must be a whole number from 0 to 31"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "t.json: A: unknown key \"colour\""},
-        {"{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "t.json: bad JSON at line 2, column 16: syntax error while parsing object key"},
+        {"{\"objects\": [\n  {\"name\": \"A\",,}\n]}",
+         "t.json: bad JSON at line 2, column 16: syntax error while parsing object key"},
     };
     for (const auto& c : cases) {
         const std::string e = errorOf(c.json);
@@ -65,9 +67,11 @@ TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
         static void describe(TypeBuilder<Holder>& t) { t.field("label", &Holder::label); }
     };
     Registry::instance().add<Holder>("ContentTestHolder");
-    EXPECT_EQ(errorOf(R"({"objects": [{"name": "H", "components": [{"type": "ContentTestHolder", "label": "L"}]},
+    EXPECT_EQ(
+        errorOf(
+            R"({"objects": [{"name": "H", "components": [{"type": "ContentTestHolder", "label": "L"}]},
                                      {"name": "L"}]})"),
-              "t.json: H: ContentTestHolder.label: object \"L\" has no Text");
+        "t.json: H: ContentTestHolder.label: object \"L\" has no Text");
     auto ok = engine->scenes().content().compileScene(
         R"({"objects": [{"name": "H", "components": [{"type": "ContentTestHolder", "label": "L"}]},
                        {"name": "L", "components": [{"type": "Text", "text": "hi"}]}]})",
@@ -83,7 +87,9 @@ TEST_F(Content, ABrokenSceneInTheBuildNeverHalfLoads) {
     ASSERT_TRUE(engine->scenes().startWith("First"));
     std::string error;
     EXPECT_FALSE(engine->scenes().startWith("Broken", &error));
-    EXPECT_NE(error.find("Broken.json: Root: Button.onClick[0]: no object at \"Nowhere\""), std::string::npos) << error;
+    EXPECT_NE(error.find("Broken.json: Root: Button.onClick[0]: no object at \"Nowhere\""),
+              std::string::npos)
+        << error;
     EXPECT_EQ(engine->scenes().activeSceneName(), "First");
     EXPECT_TRUE(engine->scenes().activeScene()->find("Root"));
 }

@@ -9,7 +9,7 @@ namespace pounce::testing {
 namespace {
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerRecorder();
         journal().clear();
@@ -114,7 +114,8 @@ TEST_F(Lifecycle, TenThousandUpdatesAndRemovalsKeepTheListsConsistent) {
         objects.push_back(&o);
     }
     engine.frame();
-    for (int i = 0; i < 200; i += 2) engine.destroy(objects[i]);
+    for (int i = 0; i < 200; i += 2)
+        engine.destroy(objects[i]);
     engine.frame();
     journal().clear();
     engine.frame();

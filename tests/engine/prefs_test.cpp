@@ -106,7 +106,7 @@ struct CommitWatcher {
 };
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "prefs_test_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -122,7 +122,8 @@ protected:
     }
 
     std::unique_ptr<PreferenceStore> open(const std::string& path) {
-        return PreferenceStore::open(path, [this](const std::string& line) { reports_.push_back(line); });
+        return PreferenceStore::open(path,
+                                     [this](const std::string& line) { reports_.push_back(line); });
     }
     std::unique_ptr<PreferenceStore> open() { return open(path_); }
 
@@ -143,9 +144,15 @@ struct KindCase {
 };
 
 std::vector<KindCase> kindCases() {
-    auto setI = [](int v) { return [v](PreferenceStore& p, std::string_view k) { p.SetInt(k, v); }; };
-    auto setF = [](float v) { return [v](PreferenceStore& p, std::string_view k) { p.SetFloat(k, v); }; };
-    auto setS = [](std::string v) { return [v](PreferenceStore& p, std::string_view k) { p.SetString(k, v); }; };
+    auto setI = [](int v) {
+        return [v](PreferenceStore& p, std::string_view k) { p.SetInt(k, v); };
+    };
+    auto setF = [](float v) {
+        return [v](PreferenceStore& p, std::string_view k) { p.SetFloat(k, v); };
+    };
+    auto setS = [](std::string v) {
+        return [v](PreferenceStore& p, std::string_view k) { p.SetString(k, v); };
+    };
     const float inf = std::numeric_limits<float>::infinity();
     std::vector<KindCase> cases = {
         {"int zero", setI(0), 0, {}, {}},
@@ -177,7 +184,8 @@ std::vector<KindCase> kindCases() {
     return cases;
 }
 
-void expectCase(const PreferenceStore& p, std::string_view key, const KindCase& c, const char* when) {
+void expectCase(const PreferenceStore& p, std::string_view key, const KindCase& c,
+                const char* when) {
     SCOPED_TRACE(std::string(c.name) + " (" + when + ")");
     EXPECT_TRUE(p.HasKey(key));
     EXPECT_EQ(p.GetInt(key, -777), c.i.value_or(-777));
@@ -191,8 +199,10 @@ void expectCase(const PreferenceStore& p, std::string_view key, const KindCase& 
 TEST_F(PrefsTest, KindsAndDefaultsInMemory) {
     auto p = open(":memory:");
     auto cases = kindCases();
-    for (std::size_t n = 0; n < cases.size(); ++n) cases[n].set(*p, "key" + std::to_string(n));
-    for (std::size_t n = 0; n < cases.size(); ++n) expectCase(*p, "key" + std::to_string(n), cases[n], "memory");
+    for (std::size_t n = 0; n < cases.size(); ++n)
+        cases[n].set(*p, "key" + std::to_string(n));
+    for (std::size_t n = 0; n < cases.size(); ++n)
+        expectCase(*p, "key" + std::to_string(n), cases[n], "memory");
     EXPECT_TRUE(reports_.empty());
 }
 
@@ -200,12 +210,15 @@ TEST_F(PrefsTest, KindsAndDefaultsSurviveReopen) {
     auto cases = kindCases();
     {
         auto p = open();
-        for (std::size_t n = 0; n < cases.size(); ++n) cases[n].set(*p, "key" + std::to_string(n));
-        for (std::size_t n = 0; n < cases.size(); ++n) expectCase(*p, "key" + std::to_string(n), cases[n], "before Save");
+        for (std::size_t n = 0; n < cases.size(); ++n)
+            cases[n].set(*p, "key" + std::to_string(n));
+        for (std::size_t n = 0; n < cases.size(); ++n)
+            expectCase(*p, "key" + std::to_string(n), cases[n], "before Save");
         p->Save();
     }
     auto p = open();
-    for (std::size_t n = 0; n < cases.size(); ++n) expectCase(*p, "key" + std::to_string(n), cases[n], "after reopen");
+    for (std::size_t n = 0; n < cases.size(); ++n)
+        expectCase(*p, "key" + std::to_string(n), cases[n], "after reopen");
     EXPECT_TRUE(reports_.empty());
 }
 
@@ -294,18 +307,22 @@ TEST_F(PrefsTest, ManyKeysPersistAcrossReopen) {
         for (int n = 0; n < 500; ++n) {
             p->SetInt("i" + std::to_string(n), n * 3);
             p->SetFloat("f" + std::to_string(n), static_cast<float>(n) / 7.0f);
-            p->SetString("s" + std::to_string(n), std::string(static_cast<std::size_t>(n % 50), 'a' + n % 26));
+            p->SetString("s" + std::to_string(n),
+                         std::string(static_cast<std::size_t>(n % 50), 'a' + n % 26));
         }
         p->Save();
         // A second round of changes to a part of the keys.
-        for (int n = 0; n < 500; n += 5) p->SetInt("i" + std::to_string(n), -n);
+        for (int n = 0; n < 500; n += 5)
+            p->SetInt("i" + std::to_string(n), -n);
         p->Save();
     }
     auto p = open();
     for (int n = 0; n < 500; ++n) {
         EXPECT_EQ(p->GetInt("i" + std::to_string(n)), n % 5 == 0 ? -n : n * 3);
-        EXPECT_EQ(bitsOf(p->GetFloat("f" + std::to_string(n))), bitsOf(static_cast<float>(n) / 7.0f));
-        EXPECT_EQ(p->GetString("s" + std::to_string(n)), std::string(static_cast<std::size_t>(n % 50), 'a' + n % 26));
+        EXPECT_EQ(bitsOf(p->GetFloat("f" + std::to_string(n))),
+                  bitsOf(static_cast<float>(n) / 7.0f));
+        EXPECT_EQ(p->GetString("s" + std::to_string(n)),
+                  std::string(static_cast<std::size_t>(n % 50), 'a' + n % 26));
     }
     EXPECT_TRUE(reports_.empty());
 }
@@ -361,7 +378,8 @@ TEST_F(PrefsTest, DeleteKeyPersists) {
 TEST_F(PrefsTest, DeleteAllPersists) {
     {
         auto p = open();
-        for (int n = 0; n < 50; ++n) p->SetInt("k" + std::to_string(n), n);
+        for (int n = 0; n < 50; ++n)
+            p->SetInt("k" + std::to_string(n), n);
         p->Save();
     }
     {
@@ -373,13 +391,15 @@ TEST_F(PrefsTest, DeleteAllPersists) {
         p->Save();
     }
     auto p = open();
-    for (int n = 0; n < 50; ++n) EXPECT_FALSE(p->HasKey("k" + std::to_string(n)));
+    for (int n = 0; n < 50; ++n)
+        EXPECT_FALSE(p->HasKey("k" + std::to_string(n)));
     EXPECT_EQ(p->GetInt("after"), 1);
 }
 
 TEST_F(PrefsTest, SaveWithoutChangeDoesNotTouchTheFile) {
     auto p = open();
-    for (int n = 0; n < 100; ++n) p->SetInt("k" + std::to_string(n), n);
+    for (int n = 0; n < 100; ++n)
+        p->SetInt("k" + std::to_string(n), n);
     p->Save();
     CommitWatcher watcher(path_);
     std::int64_t version = watcher.version();
@@ -387,7 +407,8 @@ TEST_F(PrefsTest, SaveWithoutChangeDoesNotTouchTheFile) {
     ASSERT_TRUE(db.exists);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // mtime would move
 
-    for (int n = 0; n < 1000; ++n) p->Save();
+    for (int n = 0; n < 1000; ++n)
+        p->Save();
     // Writing the values the keys already hold is not a change either.
     p->SetInt("k5", 5);
     p->SetInt("k6", 6);
@@ -499,7 +520,8 @@ TEST_F(PrefsTest, DefaultPath) {
 
 TEST_F(PrefsTest, WalIsCheckpointedInTheBackground) {
     auto p = open();
-    for (int n = 0; n < 300; ++n) p->SetString("k" + std::to_string(n), std::string(200, 'v'));
+    for (int n = 0; n < 300; ++n)
+        p->SetString("k" + std::to_string(n), std::string(200, 'v'));
     p->Save();
     const auto dbBefore = fs::file_size(path_);
     auto burst = [&](int from, int count) {
@@ -541,14 +563,17 @@ struct BadFile {
 
 void makeValidStore(const std::string& path, int keys) {
     auto p = PreferenceStore::open(path, [](const std::string&) {});
-    for (int n = 0; n < keys; ++n) p->SetString("key" + std::to_string(n), std::string(300, 'a' + n % 26));
+    for (int n = 0; n < keys; ++n)
+        p->SetString("key" + std::to_string(n), std::string(300, 'a' + n % 26));
     p->Save();
 }
 
 std::vector<BadFile> badFiles() {
     return {
-        {"garbage", [](const std::string& path, const std::string&) { writeFile(path, pseudoRandomBytes(10000, 7)); }},
-        {"short text", [](const std::string& path, const std::string&) { writeFile(path, "hello\n"); }},
+        {"garbage", [](const std::string& path,
+                       const std::string&) { writeFile(path, pseudoRandomBytes(10000, 7)); }},
+        {"short text",
+         [](const std::string& path, const std::string&) { writeFile(path, "hello\n"); }},
         {"sqlite header only",
          [](const std::string& path, const std::string&) {
              writeFile(path, std::string("SQLite format 3\0", 16) + pseudoRandomBytes(200, 3));
@@ -579,22 +604,27 @@ std::vector<BadFile> badFiles() {
          }},
         {"foreign sqlite database",
          [](const std::string& path, const std::string&) {
-             sqlOn(path, "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
-                         "INSERT INTO users(name) VALUES('ada'),('bob');");
+             sqlOn(path,
+                   "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
+                   "INSERT INTO users(name) VALUES('ada'),('bob');");
          }},
         {"foreign database with a prefs table",
          [](const std::string& path, const std::string&) {
-             sqlOn(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
-                         "INSERT INTO prefs VALUES('volume', 1, 5);");
+             sqlOn(path,
+                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
+                   "INSERT INTO prefs VALUES('volume', 1, 5);");
          }},
         {"our id without our table",
          [](const std::string& path, const std::string&) {
-             sqlOn(path, "PRAGMA application_id=1347306309; CREATE TABLE other(x); INSERT INTO other VALUES(1);");
+             sqlOn(path,
+                   "PRAGMA application_id=1347306309; CREATE TABLE other(x); INSERT INTO other "
+                   "VALUES(1);");
          }},
         {"foreign database in WAL mode with its -wal",
          [](const std::string& path, const std::string&) {
              sqlOn(path,
-                   "PRAGMA journal_mode=WAL; CREATE TABLE scores(v); INSERT INTO scores VALUES(1),(2),(3);",
+                   "PRAGMA journal_mode=WAL; CREATE TABLE scores(v); INSERT INTO scores "
+                   "VALUES(1),(2),(3);",
                    /*keepWal=*/true);
              ASSERT_TRUE(fs::exists(path + "-wal"));
          },
@@ -656,9 +686,11 @@ TEST_P(BadFileTest, IsReportedKeptAsideAndReplacedByAnEmptyStore) {
     EXPECT_EQ(readFile(path_ + ".corrupt-2"), "not a database either");
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::Range(0, static_cast<int>(badFiles().size())),
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
+                         ::testing::Range(0, static_cast<int>(badFiles().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             std::string name = badFiles()[static_cast<std::size_t>(info.param)].name;
+                             std::string name =
+                                 badFiles()[static_cast<std::size_t>(info.param)].name;
                              for (auto& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
@@ -689,7 +721,8 @@ TEST_F(PrefsTest, ReportIsOneLineEvenForAStrangePath) {
 TEST_F(PrefsTest, AThrowingReporterDoesNotEscape) {
     writeFile(path_, "junk");
     std::unique_ptr<PreferenceStore> p;
-    EXPECT_NO_THROW(p = PreferenceStore::open(path_, [](const std::string&) { throw std::runtime_error("no"); }));
+    EXPECT_NO_THROW(p = PreferenceStore::open(
+                        path_, [](const std::string&) { throw std::runtime_error("no"); }));
     ASSERT_TRUE(p);
     p->SetInt("a", 1);
     EXPECT_NO_THROW(p->Save());
@@ -735,11 +768,13 @@ std::string runUnprivileged(const std::string& dir, const std::function<std::str
     std::string result;
     char buf[512];
     ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        result.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (child failed, status " + std::to_string(status) + ")";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result += " (child failed, status " + std::to_string(status) + ")";
     return result;
 }
 
@@ -758,9 +793,11 @@ TEST_F(PrefsTest, UnreadableFileIsReportedAndLeftAlone) {
         ::chmod(path_.c_str(), 0);
         std::vector<std::string> reports;
         auto p = PreferenceStore::open(path_, [&](const std::string& l) { reports.push_back(l); });
-        if (reports.size() != 1) return "expected one report, got " + std::to_string(reports.size());
+        if (reports.size() != 1)
+            return "expected one report, got " + std::to_string(reports.size());
         std::printf("    report: %s\n", reports[0].c_str());
-        if (reports[0].find(path_) == std::string::npos) return "report does not name the file: " + reports[0];
+        if (reports[0].find(path_) == std::string::npos)
+            return "report does not name the file: " + reports[0];
         p->SetInt("volume", 9);
         p->Save();
         if (p->GetInt("volume") != 9) return "store does not work in memory";
@@ -782,9 +819,11 @@ TEST_F(PrefsTest, ReadOnlyFileIsReportedValuesLoadedAndFileLeftAlone) {
         ::chmod(path_.c_str(), 0444);
         std::vector<std::string> reports;
         auto p = PreferenceStore::open(path_, [&](const std::string& l) { reports.push_back(l); });
-        if (reports.size() != 1) return "expected one report, got " + std::to_string(reports.size());
+        if (reports.size() != 1)
+            return "expected one report, got " + std::to_string(reports.size());
         std::printf("    report: %s\n", reports[0].c_str());
-        if (reports[0].find(path_) == std::string::npos) return "report does not name the file: " + reports[0];
+        if (reports[0].find(path_) == std::string::npos)
+            return "report does not name the file: " + reports[0];
         if (p->GetInt("volume") != 4) return "stored value not loaded";
         p->SetInt("volume", 9);
         p->Save();
@@ -807,9 +846,11 @@ TEST_F(PrefsTest, ReadOnlyFolderIsReportedAndFileLeftAlone) {
         ::chmod(sub.c_str(), 0555);
         std::vector<std::string> reports;
         auto p = PreferenceStore::open(path, [&](const std::string& l) { reports.push_back(l); });
-        if (reports.size() != 1) return "expected one report, got " + std::to_string(reports.size());
+        if (reports.size() != 1)
+            return "expected one report, got " + std::to_string(reports.size());
         std::printf("    report: %s\n", reports[0].c_str());
-        if (reports[0].find(path) == std::string::npos) return "report does not name the file: " + reports[0];
+        if (reports[0].find(path) == std::string::npos)
+            return "report does not name the file: " + reports[0];
         if (p->GetInt("volume") != 5) return "stored value not loaded";
         p->SetInt("volume", 9);
         p->Save();
@@ -833,13 +874,14 @@ std::string helperPath() {
 #ifdef PREFS_KILL_HELPER_PATH
     return PREFS_KILL_HELPER_PATH;
 #else
-    return (fs::path(testing::internal::GetArgvs()[0]).parent_path() / "prefs_kill_helper").string();
+    return (fs::path(testing::internal::GetArgvs()[0]).parent_path() / "prefs_kill_helper")
+        .string();
 #endif
 }
 
 struct KillRound {
-    int acks;        // acknowledged Saves to wait for
-    int spinMicros;  // then this long before the SIGKILL, while the helper keeps saving
+    int acks;             // acknowledged Saves to wait for
+    int spinMicros;       // then this long before the SIGKILL, while the helper keeps saving
     int pauseMicros = 0;  // the helper's pause between Saves
 };
 
@@ -849,12 +891,13 @@ TEST_F(PrefsTest, SavedValueSurvivesKill9) {
     // Varied, fixed points: right after start, deep into a run where background checkpoints
     // are running (past 1000 WAL pages), and with paced Saves where checkpoints complete and
     // the WAL restarts.
-    const KillRound rounds[] = {{1, 0},       {3, 7},      {40, 0},          {150, 33},
-                                {1200, 250},  {20, 1000},  {2500, 13},       {5, 3},
+    const KillRound rounds[] = {{1, 0},           {3, 7},         {40, 0},           {150, 33},
+                                {1200, 250},      {20, 1000},     {2500, 13},        {5, 3},
                                 {1100, 120, 150}, {1400, 0, 150}, {1900, 2000, 100}, {400, 500}};
     int lastStored = 0;
     for (const KillRound& round : rounds) {
-        SCOPED_TRACE("round acks=" + std::to_string(round.acks) + " spin=" + std::to_string(round.spinMicros) +
+        SCOPED_TRACE("round acks=" + std::to_string(round.acks) +
+                     " spin=" + std::to_string(round.spinMicros) +
                      " pause=" + std::to_string(round.pauseMicros));
         const std::string pause = std::to_string(round.pauseMicros);
         int out[2];
@@ -865,7 +908,8 @@ TEST_F(PrefsTest, SavedValueSurvivesKill9) {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(helper.c_str(), helper.c_str(), path_.c_str(), pause.c_str(), static_cast<char*>(nullptr));
+            ::execl(helper.c_str(), helper.c_str(), path_.c_str(), pause.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -894,13 +938,15 @@ TEST_F(PrefsTest, SavedValueSurvivesKill9) {
             }
             consume(buf, static_cast<std::size_t>(n));
         }
-        auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(round.spinMicros);
+        auto spinUntil =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(round.spinMicros);
         while (std::chrono::steady_clock::now() < spinUntil) {
         }
         ::kill(pid, SIGKILL);
         // Lines written before the kill are acknowledgements too.
         ssize_t n;
-        while ((n = ::read(out[0], buf, sizeof buf)) > 0) consume(buf, static_cast<std::size_t>(n));
+        while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+            consume(buf, static_cast<std::size_t>(n));
         ::close(out[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);

@@ -15,7 +15,7 @@ inline std::vector<std::string>& journal() {
 }
 
 class Recorder : public Component {
-public:
+  public:
     std::string label = "r";
     int updates = 0;
     void awake() override { note("awake"); }
@@ -32,13 +32,17 @@ public:
     void Poke() { note("poke"); }
     void Say(std::string s) { note("say " + s); }
     static void describe(TypeBuilder<Recorder>& t) {
-        t.field("label", &Recorder::label).handler("Poke", &Recorder::Poke).handler("Say", &Recorder::Say);
+        t.field("label", &Recorder::label)
+            .handler("Poke", &Recorder::Poke)
+            .handler("Say", &Recorder::Say);
     }
 
-private:
+  private:
     void note(const std::string& what) { journal().push_back(label + ":" + what); }
 };
 
-inline void registerRecorder() { Registry::instance().add<Recorder>("Recorder"); }
+inline void registerRecorder() {
+    Registry::instance().add<Recorder>("Recorder");
+}
 
 }  // namespace pounce::testing

@@ -9,7 +9,7 @@ namespace pounce::testing {
 namespace {
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerRecorder();
         engine.scenes().startEmpty();

@@ -14,7 +14,7 @@ struct Survivor : Component {
 };
 
 class SceneLoading : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         registerEngineTypes();
         registerRecorder();
@@ -40,8 +40,10 @@ TEST_F(SceneLoading, HeldBackLoadStopsAtExactlyPointNineUntilAllowed) {
         seen.push_back(op->progress());
     }
     EXPECT_EQ(seen.front(), 0.0f) << "the request frame builds nothing";
-    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
-    EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](float p) { return p > 0 && p < 0.9f; }), 0);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]);
+    EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](float p) { return p > 0 && p < 0.9f; }),
+              0);
     EXPECT_EQ(seen.back(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(scene(), "First") << "the running scene keeps running";

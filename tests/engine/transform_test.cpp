@@ -10,19 +10,20 @@ namespace pounce {
 namespace {
 
 void expectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-4f) {
-    EXPECT_LT(glm::length(a - b), eps) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                       << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LT(glm::length(a - b), eps) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                       << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 class Transforms : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { engine.scenes().startEmpty(); }
     Engine engine;
 };
 
 TEST_F(Transforms, EulerAnglesRoundTrip) {
     const glm::vec3 cases[] = {{0, 90, 0}, {30, 45, 10}, {350, 200, 5}, {0, 0, 270}, {80, 10, 0}};
-    for (glm::vec3 e : cases) expectNear(eulerFromQuat(quatFromEuler(e)), e, 1e-2f);
+    for (glm::vec3 e : cases)
+        expectNear(eulerFromQuat(quatFromEuler(e)), e, 1e-2f);
 }
 
 TEST_F(Transforms, YawTurnsForwardAboutTheVerticalAxis) {

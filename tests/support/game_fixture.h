@@ -14,7 +14,7 @@
 namespace pounce::testing {
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { restart(); }
 
     // A fresh engine (in-memory store unless a path is given) on the project's content.

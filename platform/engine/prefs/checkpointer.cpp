@@ -28,7 +28,8 @@ int shortBusyWait(void*, int attempts) {
     return 1;
 }
 
-Checkpointer::Checkpointer(std::string path, int restartFrames) : path_(std::move(path)), restartFrames_(restartFrames) {
+Checkpointer::Checkpointer(std::string path, int restartFrames)
+    : path_(std::move(path)), restartFrames_(restartFrames) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -56,7 +57,8 @@ void Checkpointer::run() {
     // No SQLITE_OPEN_CREATE: the main connection made the file. If this connection cannot be
     // opened the thread only waits for the stop; the WAL is then checkpointed when the main
     // connection closes.
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -67,7 +69,8 @@ void Checkpointer::run() {
         sqlite3_wal_autocheckpoint(db, 0);
         // A connection learns that the file is in WAL mode (and opens the WAL) on its first
         // read; before that a checkpoint call does nothing.
-        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
             sqlite3_close_v2(db);
             db = nullptr;
         }
@@ -83,14 +86,16 @@ void Checkpointer::run() {
     auto checkpoint = [&](bool final) {
         if (!db) return;
         int logFrames = 0, done = 0;
-        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
+        int rc =
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &done);
         // Every frame is in the database file now, so the next write transaction starts the
         // WAL over from its beginning, and the first commit after that fsyncs the new WAL
         // header (SQLite does this even with synchronous=NORMAL, to stay consistent across a
         // power loss). Whoever writes first pays that fsync; this makes it this thread, with
         // a write that changes nothing, instead of the main thread's next Save. (A Save that
         // lands while this runs waits for it: rare, and bounded by one fsync.)
-        if (!final && restart && rc == SQLITE_OK && logFrames >= restartFrames_ && done == logFrames) {
+        if (!final && restart && rc == SQLITE_OK && logFrames >= restartFrames_ &&
+            done == logFrames) {
             sqlite3_step(restart);
             sqlite3_reset(restart);
         }

@@ -14,13 +14,23 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Engine::current().prefs().GetString(key, defaultValue);
 }
-void PlayerPrefs::SetInt(std::string_view key, int value) { Engine::current().prefs().SetInt(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Engine::current().prefs().SetFloat(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Engine::current().prefs().SetInt(key, value);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Engine::current().prefs().SetFloat(key, value);
+}
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     Engine::current().prefs().SetString(key, value);
 }
-bool PlayerPrefs::HasKey(std::string_view key) { return Engine::current().prefs().HasKey(key); }
-void PlayerPrefs::DeleteKey(std::string_view key) { Engine::current().prefs().DeleteKey(key); }
-void PlayerPrefs::Save() { Engine::current().prefs().Save(); }
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return Engine::current().prefs().HasKey(key);
+}
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Engine::current().prefs().DeleteKey(key);
+}
+void PlayerPrefs::Save() {
+    Engine::current().prefs().Save();
+}
 
 }  // namespace pounce

@@ -60,7 +60,7 @@ bool sameBits(float a, float b) {
 }
 
 class Store final : public PreferenceStore {
-public:
+  public:
     explicit Store(PreferenceStore::Reporter report) : report_(std::move(report)) {}
     ~Store() override { close(); }
 
@@ -151,7 +151,7 @@ public:
         }
     }
 
-private:
+  private:
     Table::value_type& find(std::string_view key) {
         auto it = table_.find(key);
         if (it == table_.end()) it = table_.emplace(std::string(key), Entry{}).first;
@@ -226,47 +226,51 @@ void Store::openPath(const std::string& path) {
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
         std::filesystem::create_directories(parent, ec);
         if (ec) {
-            report("prefs: cannot create the folder " + parent.string() + " for " + path + " (" + ec.message() +
-                   "); preferences will be kept in memory and not saved this run");
+            report("prefs: cannot create the folder " + parent.string() + " for " + path + " (" +
+                   ec.message() + "); preferences will be kept in memory and not saved this run");
             return;
         }
     }
 
     Probe probe = prefs_detail::probeFile(path);
     switch (probe.status) {
-    case Probe::Status::Unreadable:
-        report("prefs: cannot read " + path + " (" + probe.reason +
-               "); the file is left as it is and preferences will be kept in memory and not saved this run");
-        return;
-    case Probe::Status::NotAStore: {
-        std::string error;
-        std::string aside = prefs_detail::moveAside(path, error);
-        if (aside.empty()) {
-            report("prefs: " + path + " is not a valid preference store (" + probe.reason + ") and " + error +
-                   "; it is left untouched and preferences will be kept in memory and not saved this run");
+        case Probe::Status::Unreadable:
+            report("prefs: cannot read " + path + " (" + probe.reason +
+                   "); the file is left as it is and preferences will be kept in memory and not "
+                   "saved this run");
+            return;
+        case Probe::Status::NotAStore: {
+            std::string error;
+            std::string aside = prefs_detail::moveAside(path, error);
+            if (aside.empty()) {
+                report("prefs: " + path + " is not a valid preference store (" + probe.reason +
+                       ") and " + error +
+                       "; it is left untouched and preferences will be kept in memory and not "
+                       "saved this run");
+                return;
+            }
+            report("prefs: " + path + " is not a valid preference store (" + probe.reason +
+                   "); moved it to " + aside + " and started with empty preferences");
+            openForWriting(path, true);
             return;
         }
-        report("prefs: " + path + " is not a valid preference store (" + probe.reason + "); moved it to " +
-               aside + " and started with empty preferences");
-        openForWriting(path, true);
-        return;
-    }
-    case Probe::Status::Fresh:
-        openForWriting(path, true);
-        return;
-    case Probe::Status::Ours:
-        table_ = std::move(probe.table);
-        openForWriting(path, false);
-        return;
+        case Probe::Status::Fresh:
+            openForWriting(path, true);
+            return;
+        case Probe::Status::Ours:
+            table_ = std::move(probe.table);
+            openForWriting(path, false);
+            return;
     }
 }
 
 bool Store::openForWriting(const std::string& path, bool createSchema) {
     const char* stage = "open";
     auto fail = [&](int rc) {
-        std::string why = rc == SQLITE_READONLY ? std::string("the file is read-only")
-                                                : stage + std::string(": ") +
-                                                      (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        std::string why =
+            rc == SQLITE_READONLY
+                ? std::string("the file is read-only")
+                : stage + std::string(": ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         report("prefs: cannot open " + path + " for writing (" + why + "); " +
                (table_.empty() ? std::string() : "its values are loaded but ") +
                "changes will be kept in memory and not saved this run");
@@ -274,8 +278,9 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
         return false;
     };
 
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
     // SQLite quietly opens a file it may not write read-only.
@@ -291,16 +296,17 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
         sqlite3_stmt* q = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &q, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(q);
-        bool wal = rc == SQLITE_ROW && sqlite3_column_text(q, 0) &&
-                   std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "wal") == 0;
+        bool wal =
+            rc == SQLITE_ROW && sqlite3_column_text(q, 0) &&
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "wal") == 0;
         sqlite3_finalize(q);
         if (!wal) return fail(rc == SQLITE_ROW ? SQLITE_ERROR : rc);
     }
     stage = "settings";
     // synchronous=NORMAL: see the top of this file. journal_size_limit: a WAL that grew during a
     // burst of Saves is cut back to this size once it restarts (normally it stays far below).
-    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=8388608", nullptr, nullptr,
-                           nullptr)) != SQLITE_OK)
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=8388608",
+                           nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc);
     // No checkpoint ever runs on this connection; the Checkpointer thread does them.
     if ((rc = sqlite3_wal_autocheckpoint(db_, 0)) != SQLITE_OK) return fail(rc);
@@ -309,14 +315,18 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
         stage = "schema";
         std::string sql = std::string("BEGIN IMMEDIATE;") + prefs_detail::kCreateSchemaSql +
                           ";PRAGMA application_id=" + std::to_string(prefs_detail::kApplicationId) +
-                          ";PRAGMA user_version=" + std::to_string(prefs_detail::kSchemaVersion) + ";COMMIT;";
-        if ((rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+                          ";PRAGMA user_version=" + std::to_string(prefs_detail::kSchemaVersion) +
+                          ";COMMIT;";
+        if ((rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return fail(rc);
     }
 
     // A first read opens the -wal and -shm files; in a folder we may not write this fails here
     // rather than at the first Save.
     stage = "first read";
-    if ((rc = sqlite3_exec(db_, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(db_, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr)) !=
+        SQLITE_OK)
+        return fail(rc);
 
     stage = "statements";
     struct {
@@ -326,13 +336,15 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
-        {&upsert_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&upsert_,
+         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
     };
     for (auto& s : statements)
-        if ((rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr)) != SQLITE_OK)
+        if ((rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr)) !=
+            SQLITE_OK)
             return fail(rc);
 
     sqlite3_wal_hook(db_, &Store::walHook, this);
@@ -361,22 +373,22 @@ void Store::write() {
         // The key and text stay alive and unchanged until the statement is reset.
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         switch (e.kind) {
-        case Kind::None:
-            break;
-        case Kind::Int:
-            sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
-            sqlite3_bind_int(s, 3, e.i);
-            break;
-        case Kind::Float:
-            sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
-            // Every float is exactly representable as a double. (SQLite turns a NaN into NULL;
-            // loading reads NULL back as a NaN.)
-            sqlite3_bind_double(s, 3, static_cast<double>(e.f));
-            break;
-        case Kind::String:
-            sqlite3_bind_int(s, 2, static_cast<int>(Kind::String));
-            sqlite3_bind_text(s, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
-            break;
+            case Kind::None:
+                break;
+            case Kind::Int:
+                sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
+                sqlite3_bind_int(s, 3, e.i);
+                break;
+            case Kind::Float:
+                sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
+                // Every float is exactly representable as a double. (SQLite turns a NaN into NULL;
+                // loading reads NULL back as a NaN.)
+                sqlite3_bind_double(s, 3, static_cast<double>(e.f));
+                break;
+            case Kind::String:
+                sqlite3_bind_int(s, 2, static_cast<int>(Kind::String));
+                sqlite3_bind_text(s, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
+                break;
         }
         ok = step(s);
         sqlite3_clear_bindings(s);
@@ -395,7 +407,8 @@ void Store::write() {
     wipeAll_ = false;
     for (auto* slot : dirty_) {
         slot->second.dirty = false;
-        if (slot->second.kind == Kind::None) table_.erase(table_.find(std::string_view(slot->first)));
+        if (slot->second.kind == Kind::None)
+            table_.erase(table_.find(std::string_view(slot->first)));
     }
     dirty_.clear();
 }
@@ -445,7 +458,8 @@ std::string PreferenceStore::defaultPath() {
         if (!home.empty()) base = home + "/.local/share";
     }
     if (base.empty()) return "pounce/prefs.db";  // no home at all: relative to the working folder
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     return base + "/pounce/prefs.db";
 }
 

@@ -10,7 +10,7 @@
 namespace pounce {
 
 class PreferenceStore {
-public:
+  public:
     using Reporter = std::function<void(const std::string&)>;
 
     // Opens the store at `path`; ":memory:" keeps values for this run only. A file that is not
@@ -25,7 +25,8 @@ public:
     // Absent key, or a key of another kind: the reader's default.
     virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
-    virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+    virtual std::string GetString(std::string_view key,
+                                  std::string_view defaultValue = {}) const = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;

@@ -95,37 +95,37 @@ int loadTable(sqlite3* db, Table& table) {
         Entry e;
         int valueType = sqlite3_column_type(q.stmt, 2);
         switch (sqlite3_column_int64(q.stmt, 1)) {
-        case static_cast<int>(Kind::Int): {
-            sqlite3_int64 v = sqlite3_column_int64(q.stmt, 2);
-            if (valueType != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
-                v > std::numeric_limits<int>::max())
-                continue;
-            e.kind = Kind::Int;
-            e.i = static_cast<int>(v);
-            break;
-        }
-        case static_cast<int>(Kind::Float):
-            // SQLite stores a NaN as NULL.
-            if (valueType == SQLITE_NULL)
-                e.f = std::numeric_limits<float>::quiet_NaN();
-            else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)
-                e.f = static_cast<float>(sqlite3_column_double(q.stmt, 2));
-            else
-                continue;
-            e.kind = Kind::Float;
-            break;
-        case static_cast<int>(Kind::String): {
-            if (valueType != SQLITE_TEXT && valueType != SQLITE_BLOB) continue;
-            const void* p = valueType == SQLITE_TEXT
-                                ? static_cast<const void*>(sqlite3_column_text(q.stmt, 2))
-                                : sqlite3_column_blob(q.stmt, 2);
-            auto n = static_cast<std::size_t>(sqlite3_column_bytes(q.stmt, 2));
-            if (p) e.s.assign(static_cast<const char*>(p), n);
-            e.kind = Kind::String;
-            break;
-        }
-        default:
-            continue;  // a kind this version does not know: left alone in the file
+            case static_cast<int>(Kind::Int): {
+                sqlite3_int64 v = sqlite3_column_int64(q.stmt, 2);
+                if (valueType != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+                    v > std::numeric_limits<int>::max())
+                    continue;
+                e.kind = Kind::Int;
+                e.i = static_cast<int>(v);
+                break;
+            }
+            case static_cast<int>(Kind::Float):
+                // SQLite stores a NaN as NULL.
+                if (valueType == SQLITE_NULL)
+                    e.f = std::numeric_limits<float>::quiet_NaN();
+                else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)
+                    e.f = static_cast<float>(sqlite3_column_double(q.stmt, 2));
+                else
+                    continue;
+                e.kind = Kind::Float;
+                break;
+            case static_cast<int>(Kind::String): {
+                if (valueType != SQLITE_TEXT && valueType != SQLITE_BLOB) continue;
+                const void* p = valueType == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_column_text(q.stmt, 2))
+                                    : sqlite3_column_blob(q.stmt, 2);
+                auto n = static_cast<std::size_t>(sqlite3_column_bytes(q.stmt, 2));
+                if (p) e.s.assign(static_cast<const char*>(p), n);
+                e.kind = Kind::String;
+                break;
+            }
+            default:
+                continue;  // a kind this version does not know: left alone in the file
         }
         table.insert_or_assign(std::move(key), std::move(e));
     }
@@ -149,9 +149,11 @@ Probe probeDatabase(const std::string& path, bool immutable) {
     };
 
     Connection c;
-    int rc = immutable ? sqlite3_open_v2(("file:" + uriPath(path) + "?immutable=1").c_str(), &c.db,
-                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
-                       : sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = immutable ? sqlite3_open_v2(
+                             ("file:" + uriPath(path) + "?immutable=1").c_str(), &c.db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+                       : sqlite3_open_v2(path.c_str(), &c.db,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     auto sqliteFailure = [&](int code) {
         probe.code = code;
         std::string msg = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(code);
@@ -165,11 +167,13 @@ Probe probeDatabase(const std::string& path, bool immutable) {
     sqlite3_busy_timeout(c.db, 1000);
 
     // All reads below run in one read transaction, so they see one consistent state.
-    if ((rc = sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK) return sqliteFailure(rc);
+    if ((rc = sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return sqliteFailure(rc);
 
     {
         Statement q;
-        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA quick_check(1)", -1, &q.stmt, nullptr)) != SQLITE_OK)
+        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA quick_check(1)", -1, &q.stmt, nullptr)) !=
+            SQLITE_OK)
             return sqliteFailure(rc);
         rc = sqlite3_step(q.stmt);
         if (rc != SQLITE_ROW) return sqliteFailure(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
@@ -181,7 +185,8 @@ Probe probeDatabase(const std::string& path, bool immutable) {
     std::int64_t applicationId = 0;
     {
         Statement q;
-        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA application_id", -1, &q.stmt, nullptr)) != SQLITE_OK)
+        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA application_id", -1, &q.stmt, nullptr)) !=
+            SQLITE_OK)
             return sqliteFailure(rc);
         rc = sqlite3_step(q.stmt);
         if (rc != SQLITE_ROW) return sqliteFailure(rc);
@@ -209,8 +214,9 @@ Probe probeDatabase(const std::string& path, bool immutable) {
 
     if (applicationId != kApplicationId) {
         if (applicationId == 0 && tableCount == 0) return probe;  // an empty database: Fresh
-        if (tableCount == 0) return notAStore("an SQLite database of another program (application id " +
-                                              std::to_string(applicationId) + ")");
+        if (tableCount == 0)
+            return notAStore("an SQLite database of another program (application id " +
+                             std::to_string(applicationId) + ")");
         return notAStore("an SQLite database of another program (tables: " + tables + ")");
     }
 
@@ -225,7 +231,6 @@ Probe probeDatabase(const std::string& path, bool immutable) {
     probe.status = Probe::Status::Ours;
     return probe;
 }
-
 
 Probe probeFile(const std::string& path) {
     Probe probe;
@@ -268,7 +273,8 @@ Probe probeFile(const std::string& path) {
         if (readError != 0) return unreadable(std::strerror(readError));
         if (got < sizeof header)
             return notAStore("not an SQLite database (only " + std::to_string(got) + " bytes)");
-        if (std::memcmp(header, "SQLite format 3", 16) != 0) return notAStore("not an SQLite database");
+        if (std::memcmp(header, "SQLite format 3", 16) != 0)
+            return notAStore("not an SQLite database");
     }
 
     Probe result = probeDatabase(path, false);
@@ -287,7 +293,8 @@ std::string moveAside(const std::string& path, std::string& error) {
     for (int n = 1; n < 1000000; ++n) {
         std::string target = path + ".corrupt-" + std::to_string(n);
         bool taken = exists(target);
-        for (const char* suffix : kCompanions) taken = taken || exists(target + suffix);
+        for (const char* suffix : kCompanions)
+            taken = taken || exists(target + suffix);
         if (taken) continue;
         if (renameNoReplace(path, target) != 0) {
             if (errno == EEXIST) continue;  // taken in the meantime

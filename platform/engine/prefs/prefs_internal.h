@@ -30,7 +30,9 @@ struct Entry {
 // Transparent hash so lookups take a string_view without building a std::string.
 struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
 };
 using Table = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
@@ -81,7 +83,7 @@ int loadTable(sqlite3* db, Table& table);
 // that the main thread's Save never pays for one. `request()` is cheap and may be called from
 // the main thread's WAL hook after every commit.
 class Checkpointer {
-public:
+  public:
     // `restartFrames`: after a checkpoint of a WAL at least this long, this thread also starts
     // the WAL over (see checkpointer.cpp).
     Checkpointer(std::string path, int restartFrames);
@@ -91,7 +93,7 @@ public:
 
     void request();
 
-private:
+  private:
     void run();
 
     std::string path_;

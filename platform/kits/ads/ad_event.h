@@ -21,11 +21,13 @@ inline bool ownerCallable(bool owned, const Handle<Component>& owner) {
 
 template <class... A>
 class AdEvent {
-public:
+  public:
     using Fn = std::function<void(A...)>;
 
     // `owner` null: the callback runs as long as the subscription lasts.
-    void subscribe(Component* owner, Fn fn) { subs_.push_back({owner != nullptr, Handle<Component>(owner), std::move(fn)}); }
+    void subscribe(Component* owner, Fn fn) {
+        subs_.push_back({owner != nullptr, Handle<Component>(owner), std::move(fn)});
+    }
     void subscribe(Fn fn) { subscribe(nullptr, std::move(fn)); }
     // Drops every subscription of `owner`.
     void unsubscribe(const Component* owner) {
@@ -35,7 +37,8 @@ public:
     // Subscriptions whose callback could still run.
     std::size_t size() const {
         std::size_t n = 0;
-        for (const auto& s : subs_) n += ownerCallable(s.owned, s.owner) ? 1 : 0;
+        for (const auto& s : subs_)
+            n += ownerCallable(s.owned, s.owner) ? 1 : 0;
         return n;
     }
 
@@ -52,7 +55,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Sub {
         bool owned;
         Handle<Component> owner;

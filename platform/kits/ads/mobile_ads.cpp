@@ -36,7 +36,8 @@ void releaseAd(detail::MobileAd& ad) {
 void traceAd(Engine& engine, const char* name, const detail::MobileAd& ad,
              nlohmann::json extra = nlohmann::json::object()) {
     nlohmann::json data = {{"kind", adKindName(ad.kind)}, {"adUnit", ad.adUnitId}};
-    for (auto& [k, v] : extra.items()) data[k] = v;
+    for (auto& [k, v] : extra.items())
+        data[k] = v;
     engine.trace().event(name, std::move(data));
 }
 
@@ -49,9 +50,12 @@ const AdSize AdSize::Banner{320, 50};
 
 const char* adKindName(AdKind k) {
     switch (k) {
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Banner: return "banner";
-        case AdKind::Rewarded: return "rewarded";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::Rewarded:
+            return "rewarded";
     }
     return "?";
 }
@@ -64,7 +68,9 @@ void MobileAds::Initialize(const std::string& appId) {
 
 InterstitialAd::InterstitialAd(std::string adUnitId)
     : ad_(makeAd(AdKind::Interstitial, std::move(adUnitId))) {}
-InterstitialAd::~InterstitialAd() { Destroy(); }
+InterstitialAd::~InterstitialAd() {
+    Destroy();
+}
 
 void InterstitialAd::LoadAd(const AdRequest&) {
     if (ad_->released || ad_->state == detail::MobileAd::State::Showing) return;
@@ -77,25 +83,32 @@ void InterstitialAd::Show() {
     if (!IsLoaded()) return;
     if (MobileAdsSystem* s = sdk()) s->show(*ad_);
 }
-void InterstitialAd::Destroy() { releaseAd(*ad_); }
+void InterstitialAd::Destroy() {
+    releaseAd(*ad_);
+}
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : ad_(makeAd(AdKind::Banner, std::move(adUnitId))) {
     ad_->size = size;
     ad_->position = position;
 }
-BannerView::~BannerView() { Destroy(); }
+BannerView::~BannerView() {
+    Destroy();
+}
 
 void BannerView::LoadAd(const AdRequest&) {
     if (ad_->released) return;
     if (MobileAdsSystem* s = sdk()) s->request(*ad_);
 }
-void BannerView::Destroy() { releaseAd(*ad_); }
+void BannerView::Destroy() {
+    releaseAd(*ad_);
+}
 bool BannerView::IsShowing() const {
     return !ad_->released && ad_->state == detail::MobileAd::State::Loaded;
 }
 
-RewardedAd::RewardedAd(std::string adUnitId) : RewardedAd(makeAd(AdKind::Rewarded, std::move(adUnitId))) {}
+RewardedAd::RewardedAd(std::string adUnitId)
+    : RewardedAd(makeAd(AdKind::Rewarded, std::move(adUnitId))) {}
 RewardedAd::RewardedAd(std::shared_ptr<detail::MobileAd> ad)
     : OnAdLoaded(ad->events.loaded),
       OnAdFailedToLoad(ad->events.failedToLoad),
@@ -106,7 +119,9 @@ RewardedAd::RewardedAd(std::shared_ptr<detail::MobileAd> ad)
       ad_(std::move(ad)) {
     ad_->owner = this;
 }
-RewardedAd::~RewardedAd() { Destroy(); }
+RewardedAd::~RewardedAd() {
+    Destroy();
+}
 
 void RewardedAd::LoadAd(const AdRequest&) {
     if (ad_->released || ad_->state == detail::MobileAd::State::Showing) return;
@@ -126,7 +141,9 @@ void RewardedAd::Show() {
         ad_->failFrame = Engine::current().time().frameCount;
     }
 }
-void RewardedAd::Destroy() { releaseAd(*ad_); }
+void RewardedAd::Destroy() {
+    releaseAd(*ad_);
+}
 
 // ---- the network ----
 
@@ -137,14 +154,19 @@ void MobileAdsSystem::setFill(AdKind kind, Fill fill) {
 
 Fill MobileAdsSystem::fill(AdKind kind) const {
     switch (kind) {
-        case AdKind::Interstitial: return interstitialFill_;
-        case AdKind::Rewarded: return rewardedFill_;
-        case AdKind::Banner: break;
+        case AdKind::Interstitial:
+            return interstitialFill_;
+        case AdKind::Rewarded:
+            return rewardedFill_;
+        case AdKind::Banner:
+            break;
     }
     return Fill::Network;
 }
 
-void MobileAdsSystem::setReward(double amount, std::string type) { reward_ = {std::move(type), amount}; }
+void MobileAdsSystem::setReward(double amount, std::string type) {
+    reward_ = {std::move(type), amount};
+}
 
 int MobileAdsSystem::liveAds(AdKind kind) const {
     return static_cast<int>(std::count_if(ads_.begin(), ads_.end(), [kind](const auto& a) {
@@ -164,7 +186,9 @@ void MobileAdsSystem::initialize(const std::string& appId) {
     engine_.trace().event("ad.init", {{"sdk", "mobile"}, {"appId", appId}});
 }
 
-void MobileAdsSystem::track(const std::shared_ptr<detail::MobileAd>& ad) { ads_.push_back(ad); }
+void MobileAdsSystem::track(const std::shared_ptr<detail::MobileAd>& ad) {
+    ads_.push_back(ad);
+}
 
 void MobileAdsSystem::request(detail::MobileAd& ad) {
     ad.state = detail::MobileAd::State::Loading;
@@ -220,7 +244,8 @@ void MobileAdsSystem::step(detail::MobileAd& ad) {
         if (f == Fill::Unready) {
             ad.state = State::Failed;
             traceAd(engine_, "ad.load", ad, {{"ok", false}, {"message", kNoFill}});
-            if (rewarded && goOn()) ad.events.failedToLoad.emit(goOn, *ad.owner, AdErrorEventArgs{kNoFill});
+            if (rewarded && goOn())
+                ad.events.failedToLoad.emit(goOn, *ad.owner, AdErrorEventArgs{kNoFill});
             return;
         }
         ad.state = State::Loaded;
@@ -239,9 +264,12 @@ void MobileAdsSystem::step(detail::MobileAd& ad) {
             traceAd(engine_, "ad.open", ad);
             if (goOn()) ad.events.opening.emit(goOn, *ad.owner, AdEventArgs{});
         }
-        if (engine_.time().unscaledTime < ad.since + showSeconds - kEpsilon || (rewarded && !ad.opened)) return;
+        if (engine_.time().unscaledTime < ad.since + showSeconds - kEpsilon ||
+            (rewarded && !ad.opened))
+            return;
         if (rewarded) {
-            traceAd(engine_, "ad.reward", ad, {{"amount", ad.reward.Amount}, {"type", ad.reward.Type}});
+            traceAd(engine_, "ad.reward", ad,
+                    {{"amount", ad.reward.Amount}, {"type", ad.reward.Type}});
             if (goOn()) ad.events.userEarnedReward.emit(goOn, *ad.owner, ad.reward);
         }
         ad.state = State::Closed;

@@ -36,7 +36,7 @@ namespace pounce::ads {
 // An ad request. The game builds it with no options: AdRequest::Builder().Build().
 struct AdRequest {
     class Builder {
-    public:
+      public:
         AdRequest Build() const { return {}; }
     };
 };
@@ -106,7 +106,7 @@ struct MobileAds {
 };
 
 class InterstitialAd {
-public:
+  public:
     explicit InterstitialAd(std::string adUnitId);
     ~InterstitialAd();
     InterstitialAd(const InterstitialAd&) = delete;
@@ -118,12 +118,12 @@ public:
     void Destroy();
     const std::string& adUnitId() const { return ad_->adUnitId; }
 
-private:
+  private:
     std::shared_ptr<detail::MobileAd> ad_;
 };
 
 class BannerView {
-public:
+  public:
     BannerView(std::string adUnitId, AdSize size, AdPosition position);
     ~BannerView();
     BannerView(const BannerView&) = delete;
@@ -137,12 +137,12 @@ public:
     AdSize size() const { return ad_->size; }
     AdPosition position() const { return ad_->position; }
 
-private:
+  private:
     std::shared_ptr<detail::MobileAd> ad_;
 };
 
 class RewardedAd {
-public:
+  public:
     explicit RewardedAd(std::string adUnitId);
     ~RewardedAd();
     RewardedAd(const RewardedAd&) = delete;
@@ -164,14 +164,14 @@ public:
     void Destroy();
     const std::string& adUnitId() const { return ad_->adUnitId; }
 
-private:
+  private:
     explicit RewardedAd(std::shared_ptr<detail::MobileAd> ad);
     std::shared_ptr<detail::MobileAd> ad_;
 };
 
 // The network behind the SDK, with the controls scripts and tests use.
 class MobileAdsSystem : public System {
-public:
+  public:
     explicit MobileAdsSystem(Engine& engine) : engine_(engine) {}
 
     struct Counters {
@@ -209,7 +209,7 @@ public:
     void show(detail::MobileAd& ad);
     void release(detail::MobileAd& ad);
 
-private:
+  private:
     bool loadDue(const detail::MobileAd& ad, Fill fill) const;
     void step(detail::MobileAd& ad);
 

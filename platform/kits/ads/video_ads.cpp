@@ -20,9 +20,12 @@ VideoAdsSystem* sdk() {
 
 const char* showResultName(ShowResult r) {
     switch (r) {
-        case ShowResult::Failed: return "Failed";
-        case ShowResult::Skipped: return "Skipped";
-        case ShowResult::Finished: return "Finished";
+        case ShowResult::Failed:
+            return "Failed";
+        case ShowResult::Skipped:
+            return "Skipped";
+        case ShowResult::Finished:
+            return "Finished";
     }
     return "?";
 }
@@ -32,7 +35,9 @@ const char* showResultName(ShowResult r) {
 void VideoAds::Initialize(const std::string& gameId, bool testMode) {
     if (VideoAdsSystem* s = sdk()) s->initialize(gameId, testMode);
 }
-bool VideoAds::IsReady() { return IsReady(defaultPlacement); }
+bool VideoAds::IsReady() {
+    return IsReady(defaultPlacement);
+}
 bool VideoAds::IsReady(const std::string& placementId) {
     VideoAdsSystem* s = sdk();
     return s && s->isReady(placementId);
@@ -77,16 +82,17 @@ bool VideoAdsSystem::isReady(const std::string& placementId) const {
 }
 
 std::size_t VideoAdsSystem::listenerCount() const {
-    return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) {
-        return l.listener && ownerCallable(l.owned, l.owner);
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        listeners_.begin(), listeners_.end(),
+        [](const Listener& l) { return l.listener && ownerCallable(l.owned, l.owner); }));
 }
 
 void VideoAdsSystem::initialize(const std::string& gameId, bool testMode) {
     initialized_ = true;
     gameId_ = gameId;
     testMode_ = testMode;
-    engine_.trace().event("ad.init", {{"sdk", "video"}, {"gameId", gameId}, {"testMode", testMode}});
+    engine_.trace().event("ad.init",
+                          {{"sdk", "video"}, {"gameId", gameId}, {"testMode", testMode}});
     for (auto& [name, r] : placements_)
         if (r) announce(name);
 }
@@ -100,13 +106,17 @@ void VideoAdsSystem::announce(const std::string& placementId) {
 void VideoAdsSystem::show(const std::string& placementId, bool named) {
     if (!isReady(placementId)) {
         std::string message;
-        if (showing_.active) message = "Another video is showing; " + placementId + " cannot be shown";
-        else if (!placements_.count(placementId)) message = "Placement " + placementId + " does not exist";
-        else message = "Placement " + placementId + " is not ready";
+        if (showing_.active)
+            message = "Another video is showing; " + placementId + " cannot be shown";
+        else if (!placements_.count(placementId))
+            message = "Placement " + placementId + " does not exist";
+        else
+            message = "Placement " + placementId + " is not ready";
         failures_.push_back({placementId, std::move(message), engine_.time().frameCount});
         return;
     }
-    showing_ = {true, false, placementId, named, engine_.time().unscaledTime, engine_.time().frameCount};
+    showing_ = {
+        true, false, placementId, named, engine_.time().unscaledTime, engine_.time().frameCount};
     shown_ += 1;
     nlohmann::json data = {{"kind", "video"}};
     if (named) data["placement"] = placementId;
@@ -163,9 +173,13 @@ void VideoAdsSystem::frameUpdate(double) {
             return true;
         });
         for (const Failure& f : due) {
-            engine_.trace().event("ad.show.fail", {{"kind", "video"}, {"placement", f.placement}, {"message", f.message}});
+            engine_.trace().event(
+                "ad.show.fail",
+                {{"kind", "video"}, {"placement", f.placement}, {"message", f.message}});
             toListeners([&](VideoAdsListener& l) { l.OnVexaAdsDidError(f.message); });
-            toListeners([&](VideoAdsListener& l) { l.OnVexaAdsDidFinish(f.placement, ShowResult::Failed); });
+            toListeners([&](VideoAdsListener& l) {
+                l.OnVexaAdsDidFinish(f.placement, ShowResult::Failed);
+            });
         }
     }
 
@@ -181,13 +195,17 @@ void VideoAdsSystem::frameUpdate(double) {
             const std::string p = showing_.placement;
             const ShowResult r = result_;
             showing_ = {};  // off screen before the listeners hear of it: they may show another
-            engine_.trace().event("ad.close", {{"kind", "video"}, {"placement", p}, {"result", showResultName(r)},
+            engine_.trace().event("ad.close", {{"kind", "video"},
+                                               {"placement", p},
+                                               {"result", showResultName(r)},
                                                {"listeners", listenerCount()}});
             toListeners([&](VideoAdsListener& l) { l.OnVexaAdsDidFinish(p, r); });
         }
     }
 
-    std::erase_if(listeners_, [](const Listener& l) { return !l.listener || !ownerCallable(l.owned, l.owner); });
+    std::erase_if(listeners_, [](const Listener& l) {
+        return !l.listener || !ownerCallable(l.owned, l.owner);
+    });
 }
 
 }  // namespace pounce::ads

@@ -41,7 +41,7 @@ enum class ShowResult { Failed, Skipped, Finished };
 const char* showResultName(ShowResult r);
 
 class VideoAdsListener {
-public:
+  public:
     virtual ~VideoAdsListener() = default;
     virtual void OnVexaAdsReady(const std::string& placementId) = 0;
     virtual void OnVexaAdsDidError(const std::string& message) = 0;
@@ -56,13 +56,13 @@ struct VideoAds {
     static void Initialize(const std::string& gameId, bool testMode);
     static bool IsReady();  // the default placement
     static bool IsReady(const std::string& placementId);
-    static void Show();     // the default placement
+    static void Show();  // the default placement
     static void Show(const std::string& placementId);
 
     // A listener that is a component: called only while that component is alive and not
     // being removed.
     template <class L>
-        requires std::is_base_of_v<Component, L> && std::is_base_of_v<VideoAdsListener, L>
+    requires std::is_base_of_v<Component, L> && std::is_base_of_v<VideoAdsListener, L>
     static void AddListener(L* listener) {
         AddListener(static_cast<VideoAdsListener*>(listener), static_cast<Component*>(listener));
     }
@@ -72,7 +72,7 @@ struct VideoAds {
 };
 
 class VideoAdsSystem : public System {
-public:
+  public:
     explicit VideoAdsSystem(Engine& engine);
 
     // Every placement that exists; placements made ready again are announced at the next frame.
@@ -100,7 +100,7 @@ public:
     void addListener(VideoAdsListener* listener, Component* owner);
     void removeListener(VideoAdsListener* listener);
 
-private:
+  private:
     struct Listener {
         VideoAdsListener* listener = nullptr;  // null once removed
         bool owned = false;

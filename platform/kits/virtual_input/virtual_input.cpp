@@ -45,7 +45,9 @@ float VirtualInputSystem::axis(const std::string& name) const {
 }
 
 namespace {
-VirtualInputSystem* layer() { return Engine::current().system<VirtualInputSystem>(); }
+VirtualInputSystem* layer() {
+    return Engine::current().system<VirtualInputSystem>();
+}
 }  // namespace
 
 float VirtualInput::GetAxis(const std::string& name) {
@@ -68,9 +70,17 @@ bool VirtualInput::GetButtonUp(const std::string& name) {
     auto* l = layer();
     return l && l->buttonUp(name);
 }
-bool VirtualInput::GetKey(KeyCode k) { return EngineInput::GetKey(k); }
-bool VirtualInput::GetKeyDown(KeyCode k) { return EngineInput::GetKeyDown(k); }
-bool VirtualInput::GetMouseButton(int b) { return EngineInput::GetMouseButton(b); }
-bool VirtualInput::GetMouseButtonDown(int b) { return EngineInput::GetMouseButtonDown(b); }
+bool VirtualInput::GetKey(KeyCode k) {
+    return EngineInput::GetKey(k);
+}
+bool VirtualInput::GetKeyDown(KeyCode k) {
+    return EngineInput::GetKeyDown(k);
+}
+bool VirtualInput::GetMouseButton(int b) {
+    return EngineInput::GetMouseButton(b);
+}
+bool VirtualInput::GetMouseButtonDown(int b) {
+    return EngineInput::GetMouseButtonDown(b);
+}
 
 }  // namespace pounce

@@ -12,7 +12,7 @@
 namespace pounce {
 
 class VirtualInputSystem : public System {
-public:
+  public:
     // Requests from the on-screen controls (or a script), applied at the next frame start.
     void setAxis(const std::string& name, float value);
     void setButton(const std::string& name, bool down);
@@ -28,7 +28,7 @@ public:
 
     void frameStart(double unscaledDt) override;
 
-private:
+  private:
     struct Pending {
         bool isAxis;
         std::string name;

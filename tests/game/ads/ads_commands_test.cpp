@@ -16,7 +16,7 @@ namespace pounce::testing {
 namespace {
 
 class AdsCommandsTest : public GameFixture {
-protected:
+  protected:
     // Runs `text` as a script; the exit status.
     int run(const std::string& text) {
         std::vector<script::Line> lines;
@@ -59,8 +59,9 @@ TEST_F(AdsCommandsTest, TheControlsReachTheStandIns) {
 
 TEST_F(AdsCommandsTest, BadArgumentsStopTheScriptWithExitTwo) {
     engine().scenes().startEmpty();
-    for (const char* line : {"ads", "ads banner ready", "ads interstitial maybe", "ads video ready a b",
-                             "ads video-result won", "ads reward lots \"coins\"", "ads reward 5"}) {
+    for (const char* line :
+         {"ads", "ads banner ready", "ads interstitial maybe", "ads video ready a b",
+          "ads video-result won", "ads reward lots \"coins\"", "ads reward 5"}) {
         out.str("");
         EXPECT_EQ(run(std::string(line) + "\n"), script::BadInput) << line;
         EXPECT_NE(out.str().find("test.pounce:1:"), std::string::npos) << out.str();
@@ -72,51 +73,51 @@ TEST_F(AdsCommandsTest, TheCountersFollowTheAdManagerAndTheRewardButtons) {
         {"name": "adds", "components": [{"type": "adsManager", "interstialid": "i"}]},
         {"name": "Reward", "components": [{"type": "Button"}, {"type": "RewardedVideos", "RewardedId": "r"}]},
         {"name": "Banner", "components": [{"type": "bannerAd", "bannerid": "b"}]}]})");
-    const int code = run(
-        "expect ads.interstitial.requests == 0\n"
-        "ads rewarded ready\n"
-        "frames 1\n"
-        "expect ads.interstitial.requests == 1\n"
-        "expect ads.rewarded.requests == 1\n"
-        "frames 1\n"
-        "click Reward\n"
-        "expect ads.rewarded.shown == 1\n"
-        "wait 1.1\n"
-        "expect prefs int coins == 10\n"
-        "expect ads.banner.shown == 1\n"
-        "expect @adsManager.interstitialLoaded == true\n"
-        "call @adsManager AdmobVexaShow\n"
-        "expect ads.interstitial.shown == 1\n"
-        "expect ads.interstitial.requests == 2\n"
-        "call @adsManager AdmobVexaShow\n"
-        "expect ads.video.shown == 1\n"
-        "wait 1.1\n"
-        "expect prefs int coins == 510\n"
-        "ads video-result failed\n"
-        "click Reward\n"
-        "wait 1.1\n"
-        "expect log \"The ad did not finish due to an error.\"\n"
-        "expect ads.video.shown == 2\n"
-        "expect prefs int coins == 510\n");
+    const int code =
+        run("expect ads.interstitial.requests == 0\n"
+            "ads rewarded ready\n"
+            "frames 1\n"
+            "expect ads.interstitial.requests == 1\n"
+            "expect ads.rewarded.requests == 1\n"
+            "frames 1\n"
+            "click Reward\n"
+            "expect ads.rewarded.shown == 1\n"
+            "wait 1.1\n"
+            "expect prefs int coins == 10\n"
+            "expect ads.banner.shown == 1\n"
+            "expect @adsManager.interstitialLoaded == true\n"
+            "call @adsManager AdmobVexaShow\n"
+            "expect ads.interstitial.shown == 1\n"
+            "expect ads.interstitial.requests == 2\n"
+            "call @adsManager AdmobVexaShow\n"
+            "expect ads.video.shown == 1\n"
+            "wait 1.1\n"
+            "expect prefs int coins == 510\n"
+            "ads video-result failed\n"
+            "click Reward\n"
+            "wait 1.1\n"
+            "expect log \"The ad did not finish due to an error.\"\n"
+            "expect ads.video.shown == 2\n"
+            "expect prefs int coins == 510\n");
     EXPECT_EQ(code, 0) << out.str();
 }
 
 TEST_F(AdsCommandsTest, AnUnreadyPlacementMakesTheVideoButtonFail) {
     loadInline(R"({"objects": [
         {"name": "Reward", "components": [{"type": "Button"}, {"type": "RewardedVideos", "RewardedId": "r"}]}]})");
-    const int code = run(
-        "ads rewarded unready\n"
-        "ads video unready rewardedVideo\n"
-        "frames 2\n"
-        "expect Reward.interactable == false\n"
-        "expect log \"HandleRewardedAdFailedToLoad event received with message: No fill\"\n"
-        "call @RewardedVideos ShowRewardedVideo\n"
-        "frames 1\n"
-        "expect log \"The ad did not finish due to an error.\"\n"
-        "expect ads.video.shown == 0\n"
-        "ads video ready rewardedVideo\n"
-        "frames 1\n"
-        "expect Reward.interactable == true\n");
+    const int code =
+        run("ads rewarded unready\n"
+            "ads video unready rewardedVideo\n"
+            "frames 2\n"
+            "expect Reward.interactable == false\n"
+            "expect log \"HandleRewardedAdFailedToLoad event received with message: No fill\"\n"
+            "call @RewardedVideos ShowRewardedVideo\n"
+            "frames 1\n"
+            "expect log \"The ad did not finish due to an error.\"\n"
+            "expect ads.video.shown == 0\n"
+            "ads video ready rewardedVideo\n"
+            "frames 1\n"
+            "expect Reward.interactable == true\n");
     EXPECT_EQ(code, 0) << out.str();
 }
 

@@ -20,7 +20,8 @@ namespace {
 using game::adsManager;
 using namespace pounce::ads;
 
-const char* const kAdds = R"({"name": "adds", "components": [{"type": "adsManager", "VexaGameId": "7654321",
+const char* const kAdds =
+    R"({"name": "adds", "components": [{"type": "adsManager", "VexaGameId": "7654321",
     "Appid": "app-test", "bannerid": "banner-test", "interstialid": "inter-test"}]})";
 
 std::string rewardButton(const std::string& name) {
@@ -30,12 +31,13 @@ std::string rewardButton(const std::string& name) {
 
 std::string scene(const std::vector<std::string>& objects) {
     std::string s = R"({"objects": [)";
-    for (std::size_t i = 0; i < objects.size(); ++i) s += (i ? "," : "") + objects[i];
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        s += (i ? "," : "") + objects[i];
     return s + "]}";
 }
 
 class AdsManagerTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine().trace().addListener([this](const std::string& kind, const nlohmann::json& d) {
@@ -52,7 +54,9 @@ protected:
     void TearDown() override { engine_.reset(); }
     MobileAdsSystem& mobile() { return *engine().system<MobileAdsSystem>(); }
     VideoAdsSystem& video() { return *engine().system<VideoAdsSystem>(); }
-    int count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    int count(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
     // The manager of "adds", started, with its first interstitial loaded.
     adsManager& startedWithLoadedInterstitial() {
         loadInline(scene({kAdds}));
@@ -65,11 +69,13 @@ protected:
     std::vector<std::string> events;
 };
 
-TEST_F(AdsManagerTest, TheFirstFrameInitialisesTheMobileSdkRequestsAnInterstitialThenInitialisesVideos) {
+TEST_F(AdsManagerTest,
+       TheFirstFrameInitialisesTheMobileSdkRequestsAnInterstitialThenInitialisesVideos) {
     loadInline(scene({kAdds}));
     frames(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"ad.init:mobile", "ad.request:interstitial:inter-test",
-                                                "ad.init:video"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"ad.init:mobile", "ad.request:interstitial:inter-test",
+                                        "ad.init:video"}));
     EXPECT_EQ(mobile().appId(), "app-test");
     EXPECT_EQ(video().gameId(), "7654321");
     EXPECT_TRUE(video().testMode());
@@ -77,7 +83,8 @@ TEST_F(AdsManagerTest, TheFirstFrameInitialisesTheMobileSdkRequestsAnInterstitia
 }
 
 TEST_F(AdsManagerTest, TheTestModeFlagComesFromTheScene) {
-    loadInline(R"({"objects": [{"name": "adds", "components": [{"type": "adsManager", "VexaTestMode": false}]}]})");
+    loadInline(
+        R"({"objects": [{"name": "adds", "components": [{"type": "adsManager", "VexaTestMode": false}]}]})");
     frames(1);
     EXPECT_FALSE(video().testMode());
 }
@@ -87,7 +94,8 @@ TEST_F(AdsManagerTest, AdmobVexaShowShowsALoadedInterstitialAndAtOnceRequestsANe
     const InterstitialAd* before = m.interstitial();
     m.AdmobVexaShow();
     EXPECT_EQ(mobile().counters().interstitialShown, 1);
-    EXPECT_EQ(mobile().counters().interstitialRequests, 2) << "the new request follows the show at once";
+    EXPECT_EQ(mobile().counters().interstitialRequests, 2)
+        << "the new request follows the show at once";
     EXPECT_NE(m.interstitial(), before);
     EXPECT_FALSE(m.interstitialLoaded());
     EXPECT_EQ(video().videosShown(), 0);
@@ -133,7 +141,8 @@ TEST_F(AdsManagerTest, WithNeitherSourceReadyTheShowsDoNothing) {
     frames(2);
     EXPECT_EQ(mobile().counters().interstitialShown, 0);
     EXPECT_EQ(video().videosShown(), 0);
-    EXPECT_EQ(mobile().counters().interstitialRequests, 1) << "load failures are not observed, no retry";
+    EXPECT_EQ(mobile().counters().interstitialRequests, 1)
+        << "load failures are not observed, no retry";
 }
 
 TEST_F(AdsManagerTest, ShowInterstialAsksForNoNewInterstitialSoAdmobVexaShowFallsBackToVideo) {
@@ -169,7 +178,8 @@ TEST_F(AdsManagerTest, FindTakesTheManagerOfTheActiveObjectNamedAddsAtTheMomentO
     EXPECT_EQ(adsManager::find(), nullptr) << "no object named adds";
     loadInline(R"({"objects": [{"name": "adds"}]})");
     EXPECT_EQ(adsManager::find(), nullptr) << "adds without a manager";
-    loadInline(R"({"objects": [{"name": "adds", "active": false, "components": [{"type": "adsManager"}]}]})");
+    loadInline(
+        R"({"objects": [{"name": "adds", "active": false, "components": [{"type": "adsManager"}]}]})");
     EXPECT_EQ(adsManager::find(), nullptr) << "an inactive adds";
     loadInline(R"({"objects": [{"name": "Canvas", "children": [)" + std::string(kAdds) + "]}]}");
     adsManager* first = adsManager::find();
@@ -235,7 +245,8 @@ TEST_F(AdsManagerTest, AButtonBoundInTheSceneCallsTheManager) {
 }
 
 TEST_F(AdsManagerTest, BannerAdRequestsAndShowsATopBannerOnItsFirstFrameUntilDestroyed) {
-    loadInline(R"({"objects": [{"name": "Banner", "components": [{"type": "bannerAd", "bannerid": "own-banner"}]}]})");
+    loadInline(
+        R"({"objects": [{"name": "Banner", "components": [{"type": "bannerAd", "bannerid": "own-banner"}]}]})");
     frames(1);
     auto* b = first<game::bannerAd>();
     ASSERT_TRUE(b && b->bannerView());

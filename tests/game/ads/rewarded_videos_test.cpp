@@ -21,11 +21,14 @@ const char* const kButton = R"({"objects": [{"name": "Reward", "components": [{"
     {"type": "RewardedVideos", "RewardedId": "rewarded-test", "gameId": "7654321"}]}]})";
 
 class RewardedVideosTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine().trace().addListener([this](const std::string& kind, const nlohmann::json& d) {
-            if (kind == "ad.show") shows.push_back(d["kind"].get<std::string>() + (d.contains("placement") ? " " + d["placement"].get<std::string>() : ""));
+            if (kind == "ad.show")
+                shows.push_back(
+                    d["kind"].get<std::string>() +
+                    (d.contains("placement") ? " " + d["placement"].get<std::string>() : ""));
             if (kind == "reward") rewards.push_back(d);
         });
     }
@@ -79,7 +82,8 @@ TEST_F(RewardedVideosTest, TheRewardLineWritesTheAmountInPlainDecimalForm) {
     press();
     seconds(1.1);
     const auto& l = engine().log().lines();
-    EXPECT_NE(std::find(l.begin(), l.end(), "HandleRewardedAdRewarded event received for 20 gems"), l.end());
+    EXPECT_NE(std::find(l.begin(), l.end(), "HandleRewardedAdRewarded event received for 20 gems"),
+              l.end());
     EXPECT_EQ(coins(), 20);
     EXPECT_EQ(game::plainDecimal(0.1), "0.1");
     EXPECT_EQ(game::plainDecimal(1e21), "1000000000000000000000");
@@ -87,7 +91,8 @@ TEST_F(RewardedVideosTest, TheRewardLineWritesTheAmountInPlainDecimalForm) {
     EXPECT_EQ(game::truncatedCoins(1e12), 2147483647);
 }
 
-TEST_F(RewardedVideosTest, TheFirstPressAfterTheRewardedAdLoadedShowsItAndTheSecondShowsTheVideoPlacement) {
+TEST_F(RewardedVideosTest,
+       TheFirstPressAfterTheRewardedAdLoadedShowsItAndTheSecondShowsTheVideoPlacement) {
     mobile().setFill(AdKind::Rewarded, Fill::Ready);
     start();
     frames(1);
@@ -133,7 +138,8 @@ TEST_F(RewardedVideosTest, AFailedVideoOnlyWarns) {
     EXPECT_EQ(coins(), 0);
 }
 
-TEST_F(RewardedVideosTest, TheButtonStartsWithTheReadinessAskedBeforeInitialisingAndAReadyNoticeMustMatchExactly) {
+TEST_F(RewardedVideosTest,
+       TheButtonStartsWithTheReadinessAskedBeforeInitialisingAndAReadyNoticeMustMatchExactly) {
     video().setReady(false);
     RewardedVideos& r = start();
     ASSERT_TRUE(r.myButton);
@@ -169,7 +175,9 @@ TEST_F(RewardedVideosTest, LoadAndShowFailuresAreOnlyLoggedAndNeverRetried) {
     const std::size_t mark = engine().log().lines().size();
     RewardedVideos& r = start();
     frames(1);
-    EXPECT_EQ(logSince(mark), (std::vector<std::string>{"HandleRewardedAdFailedToLoad event received with message: No fill"}));
+    EXPECT_EQ(logSince(mark),
+              (std::vector<std::string>{
+                  "HandleRewardedAdFailedToLoad event received with message: No fill"}));
     mobile().setFill(AdKind::Rewarded, Fill::Ready);
     seconds(3.0);
     EXPECT_EQ(mobile().counters().rewardedRequests, 1);
@@ -178,7 +186,8 @@ TEST_F(RewardedVideosTest, LoadAndShowFailuresAreOnlyLoggedAndNeverRetried) {
     r.rewardedAd->Show();  // what a show of an ad that is not loaded reports
     frames(1);
     EXPECT_EQ(engine().log().lines().back(),
-              "HandleRewardedAdFailedToShow event received with message: The ad is not ready to be shown.");
+              "HandleRewardedAdFailedToShow event received with message: The ad is not ready to be "
+              "shown.");
 }
 
 TEST_F(RewardedVideosTest, ARemovedRewardedVideosIsNeverCalledAndReleasesItsAd) {
@@ -204,9 +213,11 @@ TEST_F(RewardedVideosTest, ARemovedRewardedVideosIsNeverCalledAndReleasesItsAd) 
 }
 
 TEST_F(RewardedVideosTest, WithoutAButtonNothingIsSetUp) {
-    loadInline(R"({"objects": [{"name": "Bare", "components": [{"type": "RewardedVideos", "RewardedId": "r"}]}]})");
+    loadInline(
+        R"({"objects": [{"name": "Bare", "components": [{"type": "RewardedVideos", "RewardedId": "r"}]}]})");
     frames(1);
-    EXPECT_EQ(engine().log().lines().back(), "RewardedVideos on \"Bare\" needs a button on its own object");
+    EXPECT_EQ(engine().log().lines().back(),
+              "RewardedVideos on \"Bare\" needs a button on its own object");
     EXPECT_EQ(video().listenerCount(), 0u);
     EXPECT_EQ(mobile().counters().rewardedRequests, 0);
 }

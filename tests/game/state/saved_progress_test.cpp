@@ -16,7 +16,7 @@ namespace keys = game::keys;
 namespace progress = game::progress;
 
 class SavedProgressTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine().scenes().startEmpty();

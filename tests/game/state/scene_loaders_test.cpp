@@ -24,7 +24,7 @@ using game::ProgressSceneLoader;
 struct LoadOwner : Component {};
 
 class SceneLoadersTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();  // registers every type
         engine_.reset();
@@ -105,7 +105,8 @@ TEST_F(SceneLoadersTest, ALoadStartedAtTimeScaleZeroStillAdvances) {
 TEST_F(SceneLoadersTest, LevelLoaderShowsTheRawProgressOnTheBarAndTheUnclampedPercentage) {
     loadInline(R"({"objects": [
         {"name": "Loading"},
-        {"name": "Loader", "components": [{"type": "LevelLoader", "Loading_Gameobject": "Loading"}]}]})", "Start");
+        {"name": "Loader", "components": [{"type": "LevelLoader", "Loading_Gameobject": "Loading"}]}]})",
+               "Start");
     frames(1);
     EXPECT_FALSE(find("Loading")->activeSelf()) << "hidden on the first frame";
     auto* loader = first<LevelLoader>();
@@ -132,7 +133,8 @@ TEST_F(SceneLoadersTest, LevelLoaderShowsTheRawProgressOnTheBarAndTheUnclampedPe
 TEST_F(SceneLoadersTest, LevelLoaderAsksTheAdManagerForAnInterstitial) {
     loadInline(R"({"objects": [
         {"name": "adds", "components": [{"type": "adsManager", "interstialid": "i"}]},
-        {"name": "Loader", "components": [{"type": "LevelLoader"}]}]})", "Start");
+        {"name": "Loader", "components": [{"type": "LevelLoader"}]}]})",
+               "Start");
     frames(1);
     seconds(1.0);
     first<LevelLoader>()->laod_scen(1);
@@ -157,7 +159,8 @@ TEST_F(SceneLoadersTest, ProgressSceneLoaderTruncatesThePercentage) {
 TEST_F(SceneLoadersTest, ProgressSceneLoaderShowsTheBackdropStartsAtZeroAndNeverHoldsTheLoadBack) {
     loadInline(R"({"objects": [
         {"name": "Backdrop"},
-        {"name": "Loader", "components": [{"type": "ProgressSceneLoader", "laodingBK": "Backdrop"}]}]})", "Start");
+        {"name": "Loader", "components": [{"type": "ProgressSceneLoader", "laodingBK": "Backdrop"}]}]})",
+               "Start");
     auto* loader = first<ProgressSceneLoader>();
     loader->progressText = &label;
     label.text = "?";
@@ -178,7 +181,8 @@ TEST_F(SceneLoadersTest, LoadlevelLoadsBuildIndexSevenAtOnce) {
 TEST_F(SceneLoadersTest, ASceneThatIsNotInTheBuildIsLoggedAndTheSceneStays) {
     loadInline(R"({"objects": [
         {"name": "A", "components": [{"type": "LevelLoader"}]},
-        {"name": "B", "components": [{"type": "ProgressSceneLoader"}]}]})", "Start");
+        {"name": "B", "components": [{"type": "ProgressSceneLoader"}]}]})",
+               "Start");
     frames(1);
     first<LevelLoader>()->laod_scen(99);
     first<ProgressSceneLoader>()->LoadScene("Nowhere");

@@ -17,18 +17,22 @@ namespace {
 using namespace pounce::ads;
 
 class MobileAdsTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine().scenes().startEmpty();
         engine().trace().addListener([this](const std::string& kind, const nlohmann::json& d) {
-            if (kind.rfind("ad.", 0) == 0) events.push_back(kind + (d.contains("kind") ? ":" + d["kind"].get<std::string>() : ""));
+            if (kind.rfind("ad.", 0) == 0)
+                events.push_back(kind +
+                                 (d.contains("kind") ? ":" + d["kind"].get<std::string>() : ""));
         });
     }
     // The engine goes first: its teardown still traces into this fixture's lists.
     void TearDown() override { engine_.reset(); }
     MobileAdsSystem& sdk() { return *engine().system<MobileAdsSystem>(); }
-    int count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    int count(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
 
     std::vector<std::string> events;
 };
@@ -36,7 +40,8 @@ protected:
 // A component that owns subscriptions in the tests.
 struct Owner : Component {};
 
-TEST_F(MobileAdsTest, AnInterstitialLoadsOneSecondOfUnscaledTimeAfterItsRequestEvenAtTimeScaleZero) {
+TEST_F(MobileAdsTest,
+       AnInterstitialLoadsOneSecondOfUnscaledTimeAfterItsRequestEvenAtTimeScaleZero) {
     Time::setTimeScale(0.0f);
     InterstitialAd ad("inter-unit");
     ad.LoadAd(AdRequest::Builder().Build());
@@ -88,7 +93,8 @@ TEST_F(MobileAdsTest, UnreadyFillFailsRewardedLoadsWithNoFillFromTheFrame) {
     sdk().setFill(AdKind::Rewarded, Fill::Unready);
     RewardedAd ad("rewarded-unit");
     std::vector<std::string> got;
-    ad.OnAdLoaded.subscribe(&owner, [&](RewardedAd&, const AdEventArgs&) { got.push_back("loaded"); });
+    ad.OnAdLoaded.subscribe(&owner,
+                            [&](RewardedAd&, const AdEventArgs&) { got.push_back("loaded"); });
     ad.OnAdFailedToLoad.subscribe(&owner, [&](RewardedAd& s, const AdErrorEventArgs& e) {
         EXPECT_EQ(&s, &ad);
         got.push_back("failed:" + e.Message);
@@ -113,11 +119,13 @@ TEST_F(MobileAdsTest, ARewardedShowOpensNextFrameThenPaysAndClosesASecondLater) 
     sdk().setReward(10.9, "gems");
     RewardedAd ad("rewarded-unit");
     std::vector<std::string> got;
-    ad.OnAdOpening.subscribe(&owner, [&](RewardedAd&, const AdEventArgs&) { got.push_back("opening"); });
+    ad.OnAdOpening.subscribe(&owner,
+                             [&](RewardedAd&, const AdEventArgs&) { got.push_back("opening"); });
     ad.OnUserEarnedReward.subscribe(&owner, [&](RewardedAd&, const Reward& r) {
         got.push_back("reward " + std::to_string(r.Amount).substr(0, 4) + " " + r.Type);
     });
-    ad.OnAdClosed.subscribe(&owner, [&](RewardedAd&, const AdEventArgs&) { got.push_back("closed"); });
+    ad.OnAdClosed.subscribe(&owner,
+                            [&](RewardedAd&, const AdEventArgs&) { got.push_back("closed"); });
     ad.LoadAd(AdRequest::Builder().Build());
     frames(1);
     ASSERT_TRUE(ad.IsLoaded());
@@ -140,7 +148,8 @@ TEST_F(MobileAdsTest, TheDefaultRewardIsTenCoins) {
 TEST_F(MobileAdsTest, ShowingARewardedAdThatIsNotLoadedFailsToShowAtTheNextFrame) {
     RewardedAd ad("rewarded-unit");
     std::vector<std::string> got;
-    ad.OnAdFailedToShow.subscribe([&](RewardedAd&, const AdErrorEventArgs& e) { got.push_back(e.Message); });
+    ad.OnAdFailedToShow.subscribe(
+        [&](RewardedAd&, const AdErrorEventArgs& e) { got.push_back(e.Message); });
     ad.Show();
     EXPECT_TRUE(got.empty());
     frames(1);
@@ -158,7 +167,7 @@ TEST_F(MobileAdsTest, ASubscriberWhoseComponentIsRemovedIsNeverCalled) {
     ad.OnAdLoaded.subscribe(&gone, [&](RewardedAd&, const AdEventArgs&) { ++goneCalls; });
     ad.OnAdLoaded.subscribe(&stays, [&](RewardedAd&, const AdEventArgs&) { ++staysCalls; });
     ad.LoadAd(AdRequest::Builder().Build());  // loads a second from now
-    Object::Destroy(&gone);                    // removed at the end of the next frame
+    Object::Destroy(&gone);                   // removed at the end of the next frame
     frames(1);
     EXPECT_EQ(o.getComponent<Owner>(), nullptr);
     seconds(1.0);

@@ -30,7 +30,7 @@ struct Ear : Component, VideoAdsListener {
 };
 
 class VideoAdsTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine().scenes().startEmpty();
@@ -133,7 +133,8 @@ TEST_F(VideoAdsTest, AListenerWhoseComponentIsRemovedIsNeverCalled) {
     Object::Destroy(&gone.gameObject());  // removed at the end of the next frame
     heard.clear();
     seconds(1.0);
-    for (const auto& h : heard) EXPECT_EQ(h.rfind("gone", 0), std::string::npos) << h;
+    for (const auto& h : heard)
+        EXPECT_EQ(h.rfind("gone", 0), std::string::npos) << h;
     EXPECT_EQ(heard.back(), "stays finish video Finished");
     EXPECT_EQ(sdk().listenerCount(), 1u);
 }
@@ -156,7 +157,9 @@ TEST_F(VideoAdsTest, AListenerRemovedDuringADeliveryIsNotCalledAfterwards) {
     VideoAds::Show();
     seconds(1.0);
     EXPECT_EQ(heard.back(), "r finish video Finished");
-    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const auto& h) { return h.rfind("b finish", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                            [](const auto& h) { return h.rfind("b finish", 0) == 0; }),
+              0);
 }
 
 TEST_F(VideoAdsTest, AddingTheSameListenerTwiceRegistersItOnce) {
