@@ -83,7 +83,7 @@ void BM_DryFirstWave(benchmark::State& state) {
 BENCHMARK(BM_DryFirstWave)->Unit(benchmark::kMicrosecond);
 
 // "Dry" opened up to a 220-unit arena whose mesh takes every agent.
-std::shared_ptr<const SceneSpec> arena(Engine& engine) {
+std::shared_ptr<const SceneBlueprint> arena(Engine& engine) {
     std::ifstream in(std::string(POUNCE_CONTENT_DIR) + "/scenes/Dry.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -109,7 +109,7 @@ std::shared_ptr<const SceneSpec> arena(Engine& engine) {
 void BM_EnemyHorde(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto engine = newGame();
-    engine->scenes().startSpec(arena(*engine));
+    engine->scenes().startBlueprint(arena(*engine));
     engine->frame();
     makeHeroTough();
     game::Level1::SpawnCount = 0;  // the horde alone

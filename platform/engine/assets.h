@@ -7,7 +7,7 @@
 
 namespace pounce {
 
-struct ObjectSpec;
+struct ObjectBlueprint;
 
 enum class AssetKind { AudioClip, AnimationClip, Texture, Sprite, Template };
 const char* assetKindName(AssetKind k);
@@ -41,10 +41,10 @@ struct Sprite : Asset {
 
 // A template (enemy, rocket): an object tree that can be copied into the running scene.
 struct Template : Asset {
-    std::shared_ptr<const ObjectSpec> spec;
+    std::shared_ptr<const ObjectBlueprint> blueprint;
     std::string file;
-    Template(std::string n, std::shared_ptr<const ObjectSpec> s, std::string f)
-        : Asset(AssetKind::Template, std::move(n)), spec(std::move(s)), file(std::move(f)) {}
+    Template(std::string n, std::shared_ptr<const ObjectBlueprint> s, std::string f)
+        : Asset(AssetKind::Template, std::move(n)), blueprint(std::move(s)), file(std::move(f)) {}
 };
 
 class AssetTable {

@@ -65,7 +65,8 @@ class Compiler {
     Compiler(Content& content, AssetTable& assets, std::string file)
         : content_(content), assets_(assets), file_(std::move(file)) {}
 
-    std::optional<ContentError> compileRoots(const json& list, std::vector<ObjectSpec>& roots) {
+    std::optional<ContentError> compileRoots(const json& list,
+                                             std::vector<ObjectBlueprint>& roots) {
         if (!list.is_array()) return fail("", "\"objects\" must be a list of objects");
         roots.resize(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -78,13 +79,13 @@ class Compiler {
 
   private:
     struct PendingRef {
-        ValueSpec* target;
+        ValueBlueprint* target;
         std::string path;
         FieldType type;  // Object, Transform or Component
         std::string where;
     };
     struct PendingListener {
-        ValueSpec::Listener* target;
+        ValueBlueprint::Listener* target;
         std::string path;
         std::string where;
     };
@@ -104,7 +105,7 @@ class Compiler {
     }
 
     std::optional<ContentError> compileObject(const json& j, const std::string& parentPath,
-                                              ObjectSpec& out) {
+                                              ObjectBlueprint& out) {
         if (!j.is_object()) return fail(parentPath, "an object entry must be a JSON object");
         if (!j.contains("name") || !j["name"].is_string())
             return fail(parentPath, "an object needs a \"name\" string");
@@ -158,7 +159,7 @@ class Compiler {
     }
 
     std::optional<ContentError> compileComponent(const json& j, const std::string& path,
-                                                 ComponentSpec& out) {
+                                                 ComponentBlueprint& out) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
             return fail(path, "a component needs a \"type\" string");
         const std::string typeName = j["type"].get<std::string>();
@@ -175,7 +176,7 @@ class Compiler {
             }
             const FieldInfo* f = out.type->field(it.key());
             if (!f) return fail(path, fmt::format("{} has no field \"{}\"", typeName, it.key()));
-            out.fields.emplace_back(f, ValueSpec{});
+            out.fields.emplace_back(f, ValueBlueprint{});
             if (auto e = compileValue(*it, f->type, where, out.fields.back().second)) return e;
         }
         return std::nullopt;
@@ -187,8 +188,8 @@ class Compiler {
     }
 
     std::optional<ContentError> compileValue(const json& j, const FieldType& t, const Where& where,
-                                             ValueSpec& out) {
-        out.kind = ValueSpec::Kind::Literal;
+                                             ValueBlueprint& out) {
+        out.kind = ValueBlueprint::Kind::Literal;
         switch (t.kind) {
             case FieldKind::Bool:
                 if (!j.is_boolean()) return wrongKind(where, t, j);
@@ -232,7 +233,7 @@ class Compiler {
             case FieldKind::Component:
                 if (j.is_null()) return std::nullopt;
                 if (!j.is_string()) return wrongKind(where, t, j);
-                out.kind = ValueSpec::Kind::ObjectRef;
+                out.kind = ValueBlueprint::Kind::ObjectRef;
                 refs_.push_back({&out, j.get<std::string>(), t, where.str()});
                 return std::nullopt;
             case FieldKind::Asset: {
@@ -263,7 +264,7 @@ class Compiler {
             }
             case FieldKind::Array: {
                 if (!j.is_array()) return wrongKind(where, t, j);
-                out.kind = ValueSpec::Kind::Array;
+                out.kind = ValueBlueprint::Kind::Array;
                 out.items.resize(j.size());
                 for (std::size_t i = 0; i < j.size(); ++i)
                     if (auto e = compileValue(j[i], *t.element, Where{nullptr, {}, {}, &where, i},
@@ -273,7 +274,7 @@ class Compiler {
             }
             case FieldKind::Event: {
                 if (!j.is_array()) return wrongKind(where, t, j);
-                out.kind = ValueSpec::Kind::Listeners;
+                out.kind = ValueBlueprint::Kind::Listeners;
                 out.listeners.resize(j.size());
                 for (std::size_t i = 0; i < j.size(); ++i) {
                     const json& l = j[i];
@@ -309,25 +310,25 @@ class Compiler {
         return std::nullopt;
     }
 
-    void indexObject(const ObjectSpec& o, const std::string& path) {
+    void indexObject(const ObjectBlueprint& o, const std::string& path) {
         const int idx = static_cast<int>(flat_.size());
         flat_.push_back(&o);
         byPath_.emplace(path, idx);  // the first object of a path wins, as a lookup would
         for (const auto& c : o.children)
             indexObject(c, path + "/" + c.name);
     }
-    void index(const std::vector<ObjectSpec>& roots) {
+    void index(const std::vector<ObjectBlueprint>& roots) {
         for (const auto& r : roots)
             indexObject(r, r.name);
     }
 
-    static bool hasAccepting(const ObjectSpec& o, const FieldType& t) {
+    static bool hasAccepting(const ObjectBlueprint& o, const FieldType& t) {
         for (const auto& c : o.components)
             if (t.accepts && t.accepts(c.type->prototype())) return true;
         return false;
     }
 
-    std::optional<ContentError> resolve(std::vector<ObjectSpec>&) {
+    std::optional<ContentError> resolve(std::vector<ObjectBlueprint>&) {
         for (auto& r : refs_) {
             auto it = byPath_.find(r.path);
             if (it == byPath_.end())
@@ -345,7 +346,7 @@ class Compiler {
             auto it = byPath_.find(l.path);
             if (it == byPath_.end())
                 return fail(l.where, fmt::format("no object at \"{}\"", l.path));
-            const ObjectSpec& target = *flat_[it->second];
+            const ObjectBlueprint& target = *flat_[it->second];
             auto& dst = *l.target;
             dst.target = it->second;
             if (dst.component == "GameObject") {
@@ -381,7 +382,7 @@ class Compiler {
     std::string file_;
     std::vector<PendingRef> refs_;
     std::vector<PendingListener> listeners_;
-    std::vector<const ObjectSpec*> flat_;
+    std::vector<const ObjectBlueprint*> flat_;
     std::map<std::string, int> byPath_;
 };
 
@@ -486,9 +487,9 @@ int Content::buildIndexOf(const std::string& scene) const {
     return -1;
 }
 
-Loaded<SceneSpec> Content::compileScene(const std::string& text, const std::string& file,
-                                        const std::string& name) {
-    Loaded<SceneSpec> out;
+Loaded<SceneBlueprint> Content::compileScene(const std::string& text, const std::string& file,
+                                             const std::string& name) {
+    Loaded<SceneBlueprint> out;
     auto parsed = parseJson(text, file);
     if (parsed.error) {
         out.error = parsed.error;
@@ -503,24 +504,24 @@ Loaded<SceneSpec> Content::compileScene(const std::string& text, const std::stri
             out.error = ContentError{fmt::format("{}: unknown key \"{}\"", file, it.key())};
             return out;
         }
-    auto spec = std::make_shared<SceneSpec>();
-    spec->name = name;
-    spec->file = file;
+    auto blueprint = std::make_shared<SceneBlueprint>();
+    blueprint->name = name;
+    blueprint->file = file;
     Compiler c(*this, assets_, file);
-    if (auto e = c.compileRoots(parsed.doc["objects"], spec->roots)) {
+    if (auto e = c.compileRoots(parsed.doc["objects"], blueprint->roots)) {
         out.error = e;
         return out;
     }
-    spec->objectCount = c.objectCount();
-    out.value = spec;
+    blueprint->objectCount = c.objectCount();
+    out.value = blueprint;
     return out;
 }
 
-Loaded<SceneSpec> Content::scene(const std::string& name) {
+Loaded<SceneBlueprint> Content::scene(const std::string& name) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return {it->second, std::nullopt};
     const auto file = dir_ / "scenes" / (name + ".json");
     std::string text;
-    Loaded<SceneSpec> out;
+    Loaded<SceneBlueprint> out;
     if (!readFile(file, text)) {
         out.error = ContentError{fmt::format("{}: cannot read the scene file", file.string())};
         return out;
@@ -530,10 +531,10 @@ Loaded<SceneSpec> Content::scene(const std::string& name) {
     return out;
 }
 
-Loaded<ObjectSpec> Content::templ(const std::string& name) {
-    Loaded<ObjectSpec> out;
+Loaded<ObjectBlueprint> Content::templ(const std::string& name) {
+    Loaded<ObjectBlueprint> out;
     if (const Template* t = assets_.templ(name)) {
-        out.value = t->spec;
+        out.value = t->blueprint;
         return out;
     }
     for (const auto& n : loadingTemplates_)
@@ -553,7 +554,7 @@ Loaded<ObjectSpec> Content::templ(const std::string& name) {
         return out;
     }
     loadingTemplates_.push_back(name);
-    std::vector<ObjectSpec> roots;
+    std::vector<ObjectBlueprint> roots;
     Compiler c(*this, assets_, file.string());
     json list = json::array();
     list.push_back(parsed.doc);
@@ -563,9 +564,9 @@ Loaded<ObjectSpec> Content::templ(const std::string& name) {
         out.error = err;
         return out;
     }
-    auto spec = std::make_shared<const ObjectSpec>(std::move(roots.front()));
-    assets_.add(std::make_unique<Template>(name, spec, file.string()));
-    out.value = spec;
+    auto blueprint = std::make_shared<const ObjectBlueprint>(std::move(roots.front()));
+    assets_.add(std::make_unique<Template>(name, blueprint, file.string()));
+    out.value = blueprint;
     return out;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/assets.h"
-#include "engine/scene_spec.h"
+#include "engine/scene_blueprint.h"
 
 namespace pounce {
 
@@ -38,12 +38,12 @@ class Content {
     const std::filesystem::path& dir() const { return dir_; }
 
     // Parses and checks a scene of the build by name (cached).
-    Loaded<SceneSpec> scene(const std::string& name);
+    Loaded<SceneBlueprint> scene(const std::string& name);
     // Parses and checks a scene file's text (for tests and tools); `file` names it in errors.
-    Loaded<SceneSpec> compileScene(const std::string& text, const std::string& file,
-                                   const std::string& name);
+    Loaded<SceneBlueprint> compileScene(const std::string& text, const std::string& file,
+                                        const std::string& name);
     // A template by name, registered in the asset table on first use.
-    Loaded<ObjectSpec> templ(const std::string& name);
+    Loaded<ObjectBlueprint> templ(const std::string& name);
 
   private:
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
@@ -51,7 +51,7 @@ class Content {
     std::filesystem::path dir_;
     AssetTable& assets_;
     std::vector<std::string> build_;
-    std::map<std::string, std::shared_ptr<const SceneSpec>> scenes_;
+    std::map<std::string, std::shared_ptr<const SceneBlueprint>> scenes_;
     std::vector<std::string> loadingTemplates_;  // cycle guard
 };
 

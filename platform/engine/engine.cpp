@@ -253,8 +253,8 @@ GameObject& Engine::createObject(std::string name) {
 }
 
 GameObject* Engine::instantiate(const Template& templ, glm::vec3 position, glm::quat rotation) {
-    if (!scenes_->activeScene() || !templ.spec) return nullptr;
-    SpecBuilder builder(templ.spec);
+    if (!scenes_->activeScene() || !templ.blueprint) return nullptr;
+    BlueprintBuilder builder(templ.blueprint);
     builder.step(1 << 30);
     GameObject* root = builder.firstRoot();
     if (!root) return nullptr;

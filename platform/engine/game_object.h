@@ -105,7 +105,7 @@ class GameObject {
     friend class Scene;
     friend class Engine;
     friend class Component;
-    friend class SpecBuilder;
+    friend class BlueprintBuilder;
 
     void attachComponent(std::unique_ptr<Component> c, unsigned phases);
     void setScene(Scene* s);

@@ -17,8 +17,8 @@ struct SceneManager::Load : AsyncOperation {
     bool done = false;
     float prog = 0.0f;
     bool startedBuilding = false;
-    std::shared_ptr<const SceneSpec> spec;
-    std::unique_ptr<SpecBuilder> builder;
+    std::shared_ptr<const SceneBlueprint> blueprint;
+    std::unique_ptr<BlueprintBuilder> builder;
 
     float progress() const override { return prog; }
     bool isDone() const override { return done; }
@@ -72,8 +72,8 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     load->index = index;
     load->async = async;
     load->allow = true;  // a caller that holds activation back says so right after the request
-    load->spec = loaded.value;
-    load->builder = std::make_unique<SpecBuilder>(*loaded.value);
+    load->blueprint = loaded.value;
+    load->builder = std::make_unique<BlueprintBuilder>(*loaded.value);
     loads_.push_back(load);
     engine_.trace().event("scene.request", {{"scene", sceneName}, {"async", async}});
     return load;
@@ -139,17 +139,17 @@ bool SceneManager::startWith(const std::string& name, std::string* error) {
     Load load;
     load.name = name;
     load.index = content_.buildIndexOf(name);
-    load.builder = std::make_unique<SpecBuilder>(*loaded.value);
+    load.builder = std::make_unique<BlueprintBuilder>(*loaded.value);
     load.builder->step(INT_MAX);
     activate(load);
     return true;
 }
 
-void SceneManager::startSpec(std::shared_ptr<const SceneSpec> spec) {
+void SceneManager::startBlueprint(std::shared_ptr<const SceneBlueprint> blueprint) {
     Load load;
-    load.name = spec->name;
-    load.index = content_.buildIndexOf(spec->name);
-    load.builder = std::make_unique<SpecBuilder>(*spec);
+    load.name = blueprint->name;
+    load.index = content_.buildIndexOf(blueprint->name);
+    load.builder = std::make_unique<BlueprintBuilder>(*blueprint);
     load.builder->step(INT_MAX);
     activate(load);
 }

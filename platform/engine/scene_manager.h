@@ -46,7 +46,7 @@ class SceneManager {
     // Builds and activates a scene straight away (start-up, tests). False on a content error.
     bool startWith(const std::string& name, std::string* error = nullptr);
     // Builds and activates an already compiled scene (tests that write scenes inline).
-    void startSpec(std::shared_ptr<const SceneSpec> spec);
+    void startBlueprint(std::shared_ptr<const SceneBlueprint> blueprint);
     // Makes an empty running scene (tests and tools that build objects in code).
     Scene& startEmpty(const std::string& name = "Untitled");
 

@@ -77,7 +77,7 @@ TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
                        {"name": "L", "components": [{"type": "Text", "text": "hi"}]}]})",
         "t.json", "T");
     ASSERT_TRUE(ok) << ok.error->message;
-    engine->scenes().startSpec(ok.value);
+    engine->scenes().startBlueprint(ok.value);
     auto* h = engine->scenes().activeScene()->find("H")->getComponent<Holder>();
     ASSERT_TRUE(h->label);
     EXPECT_EQ(h->label->text, "hi");
@@ -106,7 +106,7 @@ TEST_F(Content, SceneBoundListenersCallHandlersWithTheirArguments) {
             {"target": "Panel", "handler": "SetActive", "arg": false}]}]}]})",
                                                       "t.json", "T");
     ASSERT_TRUE(ok) << ok.error->message;
-    engine->scenes().startSpec(ok.value);
+    engine->scenes().startBlueprint(ok.value);
     journal().clear();
     Scene& s = *engine->scenes().activeScene();
     ASSERT_TRUE(s.find("B")->getComponent<Button>()->press());

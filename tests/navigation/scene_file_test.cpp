@@ -27,7 +27,7 @@ class SceneFileTest : public ::testing::Test {
         installPhysics(engine);
         installNavigation(engine);
     }
-    Loaded<SceneSpec> compile(const std::string& json) {
+    Loaded<SceneBlueprint> compile(const std::string& json) {
         return engine.scenes().content().compileScene(json, "t.json", "T");
     }
     Engine engine;
@@ -46,7 +46,7 @@ TEST_F(SceneFileTest, ComponentsLoadWithTheirFieldsAndTheMeshIsReadyAtStart) {
             {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
             {"type": "Rigidbody", "isKinematic": true, "mass": 3}]}]})");
     ASSERT_TRUE(level) << level.error->message;
-    engine.scenes().startSpec(level.value);
+    engine.scenes().startBlueprint(level.value);
     Scene& scene = *engine.scenes().activeScene();
 
     auto* rock = scene.find("Rock")->getComponent<BoxCollider>();

@@ -38,7 +38,7 @@ Scene& GameFixture::loadInline(const std::string& json, const std::string& name)
         ADD_FAILURE() << loaded.error->message;
         return engine_->scenes().startEmpty(name);
     }
-    engine_->scenes().startSpec(loaded.value);
+    engine_->scenes().startBlueprint(loaded.value);
     return *engine_->scenes().activeScene();
 }
 

@@ -1,4 +1,4 @@
-#include "engine/scene_spec.h"
+#include "engine/scene_blueprint.h"
 
 #include "engine/engine.h"
 #include "engine/event.h"
@@ -10,7 +10,7 @@
 namespace pounce {
 
 namespace {
-void flatten(const ObjectSpec& o, int parent, std::vector<const ObjectSpec*>& order,
+void flatten(const ObjectBlueprint& o, int parent, std::vector<const ObjectBlueprint*>& order,
              std::vector<int>& parents) {
     const int me = static_cast<int>(order.size());
     order.push_back(&o);
@@ -20,18 +20,19 @@ void flatten(const ObjectSpec& o, int parent, std::vector<const ObjectSpec*>& or
 }
 }  // namespace
 
-SpecBuilder::SpecBuilder(const SceneSpec& spec) {
-    for (const auto& r : spec.roots)
+BlueprintBuilder::BlueprintBuilder(const SceneBlueprint& blueprint) {
+    for (const auto& r : blueprint.roots)
         flatten(r, -1, order_, parentIndex_);
     objects_.reserve(order_.size());
 }
 
-SpecBuilder::SpecBuilder(std::shared_ptr<const ObjectSpec> root) : keepAlive_(std::move(root)) {
+BlueprintBuilder::BlueprintBuilder(std::shared_ptr<const ObjectBlueprint> root)
+    : keepAlive_(std::move(root)) {
     flatten(*keepAlive_, -1, order_, parentIndex_);
     objects_.reserve(order_.size());
 }
 
-void SpecBuilder::moveInto(Scene& scene) {
+void BlueprintBuilder::moveInto(Scene& scene) {
     for (auto& r : roots_) {
         GameObject* raw = r.get();
         scene.adoptRoot(std::move(r));
@@ -40,57 +41,57 @@ void SpecBuilder::moveInto(Scene& scene) {
     roots_.clear();
 }
 
-float SpecBuilder::fraction() const {
+float BlueprintBuilder::fraction() const {
     if (order_.empty() || phase_ == Phase::Done) return 1.0f;
     const std::size_t doneUnits = (phase_ == Phase::Objects ? 0 : order_.size()) + next_;
     return static_cast<float>(doneUnits) / static_cast<float>(2 * order_.size());
 }
 
-Value resolveValue(const ValueSpec& v, const std::vector<GameObject*>& objects) {
+Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& objects) {
     switch (v.kind) {
-        case ValueSpec::Kind::Literal:
+        case ValueBlueprint::Kind::Literal:
             return v.literal;
-        case ValueSpec::Kind::ObjectRef:
+        case ValueBlueprint::Kind::ObjectRef:
             return v.object >= 0 && v.object < static_cast<int>(objects.size())
                        ? Value::object(objects[v.object])
                        : Value();
-        case ValueSpec::Kind::Array: {
+        case ValueBlueprint::Kind::Array: {
             Value::Array out;
             out.reserve(v.items.size());
             for (const auto& i : v.items)
                 out.push_back(resolveValue(i, objects));
             return out;
         }
-        case ValueSpec::Kind::Listeners:
+        case ValueBlueprint::Kind::Listeners:
             return Value();
     }
     return Value();
 }
 
-bool SpecBuilder::step(int budget) {
+bool BlueprintBuilder::step(int budget) {
     while (budget-- > 0 && phase_ != Phase::Done) {
         if (next_ >= order_.size()) {
             phase_ = phase_ == Phase::Objects ? Phase::Fields : Phase::Done;
             next_ = 0;
             continue;
         }
-        const ObjectSpec& spec = *order_[next_];
+        const ObjectBlueprint& blueprint = *order_[next_];
         if (phase_ == Phase::Objects) {
             const int p = parentIndex_[next_];
             GameObject* obj = nullptr;
             if (p < 0) {
-                roots_.push_back(std::make_unique<GameObject>(spec.name));
+                roots_.push_back(std::make_unique<GameObject>(blueprint.name));
                 obj = roots_.back().get();
             } else {
-                obj = &objects_[p]->createChild(spec.name);
+                obj = &objects_[p]->createChild(blueprint.name);
             }
-            obj->setTag(spec.tag);
-            obj->setLayer(spec.layer);
-            obj->transform().setLocalPosition(spec.position);
-            obj->transform().setLocalRotation(quatFromEuler(spec.rotation));
-            obj->transform().setLocalScale(spec.scale);
-            obj->SetActive(spec.active);
-            for (const auto& cs : spec.components) {
+            obj->setTag(blueprint.tag);
+            obj->setLayer(blueprint.layer);
+            obj->transform().setLocalPosition(blueprint.position);
+            obj->transform().setLocalRotation(quatFromEuler(blueprint.rotation));
+            obj->transform().setLocalScale(blueprint.scale);
+            obj->SetActive(blueprint.active);
+            for (const auto& cs : blueprint.components) {
                 auto c = cs.type->create();
                 c->setEnabled(cs.enabled);
                 Component& added = obj->addComponent(std::move(c), cs.type->phases);
@@ -99,11 +100,11 @@ bool SpecBuilder::step(int budget) {
             objects_.push_back(obj);
         } else {
             GameObject* obj = objects_[next_];
-            for (std::size_t ci = 0; ci < spec.components.size(); ++ci) {
-                const ComponentSpec& cs = spec.components[ci];
+            for (std::size_t ci = 0; ci < blueprint.components.size(); ++ci) {
+                const ComponentBlueprint& cs = blueprint.components[ci];
                 Component& comp = *obj->components()[ci];
                 for (const auto& [field, value] : cs.fields) {
-                    if (value.kind == ValueSpec::Kind::Listeners) {
+                    if (value.kind == ValueBlueprint::Kind::Listeners) {
                         Event* ev = field->event ? field->event(comp) : nullptr;
                         if (!ev) continue;
                         for (const auto& l : value.listeners)

@@ -17,11 +17,11 @@ struct FieldInfo;
 class GameObject;
 class Scene;
 
-struct ValueSpec {
+struct ValueBlueprint {
     enum class Kind { Literal, ObjectRef, Array, Listeners } kind = Kind::Literal;
     Value literal;
     int object = -1;  // ObjectRef: index of the object in depth-first order
-    std::vector<ValueSpec> items;
+    std::vector<ValueBlueprint> items;
     struct Listener {
         int target = -1;
         std::string component;
@@ -31,13 +31,13 @@ struct ValueSpec {
     std::vector<Listener> listeners;
 };
 
-struct ComponentSpec {
+struct ComponentBlueprint {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::vector<std::pair<const FieldInfo*, ValueSpec>> fields;
+    std::vector<std::pair<const FieldInfo*, ValueBlueprint>> fields;
 };
 
-struct ObjectSpec {
+struct ObjectBlueprint {
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -45,25 +45,25 @@ struct ObjectSpec {
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};  // Euler degrees
     glm::vec3 scale{1.0f};
-    std::vector<ComponentSpec> components;
-    std::vector<ObjectSpec> children;
+    std::vector<ComponentBlueprint> components;
+    std::vector<ObjectBlueprint> children;
 };
 
-struct SceneSpec {
+struct SceneBlueprint {
     std::string name;
     std::string file;
-    std::vector<ObjectSpec> roots;
+    std::vector<ObjectBlueprint> roots;
     int objectCount = 0;
 };
 
-// Builds a spec into objects in slices: first the objects and components, then the field
+// Builds a blueprint into objects in slices: first the objects and components, then the field
 // values, so a large scene can be spread over several frames. Nothing is awoken here.
-class SpecBuilder {
+class BlueprintBuilder {
   public:
     // Builds the roots of a scene, outside any scene until they are taken.
-    explicit SpecBuilder(const SceneSpec& spec);
+    explicit BlueprintBuilder(const SceneBlueprint& blueprint);
     // Builds one object tree (a template).
-    explicit SpecBuilder(std::shared_ptr<const ObjectSpec> root);
+    explicit BlueprintBuilder(std::shared_ptr<const ObjectBlueprint> root);
 
     // Does up to `budget` units of work; true when everything is built.
     bool step(int budget);
@@ -75,18 +75,18 @@ class SpecBuilder {
 
   private:
     enum class Phase { Objects, Fields, Done };
-    void buildObject(const ObjectSpec& spec, GameObject* parent);
+    void buildObject(const ObjectBlueprint& blueprint, GameObject* parent);
 
-    std::vector<const ObjectSpec*> order_;  // depth-first
+    std::vector<const ObjectBlueprint*> order_;  // depth-first
     std::vector<int> parentIndex_;
     std::vector<GameObject*> objects_;
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::shared_ptr<const ObjectSpec> keepAlive_;
+    std::shared_ptr<const ObjectBlueprint> keepAlive_;
     Phase phase_ = Phase::Objects;
     std::size_t next_ = 0;
 };
 
-// Applies a value spec to an object list (references resolved by index).
-Value resolveValue(const ValueSpec& v, const std::vector<GameObject*>& objects);
+// Applies a value blueprint to an object list (references resolved by index).
+Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& objects);
 
 }  // namespace pounce
