@@ -20,8 +20,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     previous_ = gCurrent;
     gCurrent = this;
     time_.frameTime = options_.frameTime;
-    prefs_ = PreferenceStore::open(
-        options_.prefsPath, [this](const std::string& line) { log_.write(line, LogLevel::Error); });
+    // A store that cannot be used is worth telling the person running the game, not just the log.
+    prefs_ = PreferenceStore::open(options_.prefsPath, [this](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        log_.write(line, LogLevel::Error);
+    });
     routines_ = std::make_unique<RoutineScheduler>(time_);
     scenes_ = std::make_unique<SceneManager>(*this, options_.contentDir);
     trace_.setClock([this] {
