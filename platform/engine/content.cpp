@@ -71,11 +71,12 @@ class Compiler {
         roots.resize(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
             if (auto e = compileObject(list[i], "", roots[i])) return e;
+        if (refs_.empty() && listeners_.empty()) return std::nullopt;  // nothing to look up
         index(roots);
         return resolve(roots);
     }
 
-    int objectCount() const { return static_cast<int>(flat_.size()); }
+    int objectCount() const { return objects_; }
 
   private:
     struct PendingRef {
@@ -107,62 +108,57 @@ class Compiler {
     std::optional<ContentError> compileObject(const json& j, const std::string& parentPath,
                                               ObjectBlueprint& out) {
         if (!j.is_object()) return fail(parentPath, "an object entry must be a JSON object");
-        if (!j.contains("name") || !j["name"].is_string())
+        const auto nameIt = j.find("name");
+        if (nameIt == j.end() || !nameIt->is_string())
             return fail(parentPath, "an object needs a \"name\" string");
-        out.name = j["name"].get<std::string>();
+        out.name = nameIt->get<std::string>();
+        ++objects_;
         const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
-        static const std::set<std::string> kKeys = {"name",   "tag",        "layer",
-                                                    "active", "position",   "rotation",
-                                                    "scale",  "components", "children"};
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!kKeys.count(it.key()))
-                return fail(path, fmt::format("unknown key \"{}\"", it.key()));
-        if (j.contains("tag")) {
-            if (!j["tag"].is_string()) return fail(path, "\"tag\" must be a string");
-            out.tag = j["tag"].get<std::string>();
-        }
-        if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
-                j["layer"].get<int>() > 31)
-                return fail(path, "\"layer\" must be a whole number from 0 to 31");
-            out.layer = j["layer"].get<int>();
-        }
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) return fail(path, "\"active\" must be true or false");
-            out.active = j["active"].get<bool>();
-        }
-        for (const char* key : {"position", "rotation", "scale"}) {
-            if (!j.contains(key)) continue;
-            glm::vec4 v(0.0f);
-            if (!readVec(j[key], 3, v))
-                return fail(path, fmt::format("\"{}\" must be [x, y, z]", key));
-            glm::vec3& dst = std::string(key) == "position"   ? out.position
-                             : std::string(key) == "rotation" ? out.rotation
-                                                              : out.scale;
-            dst = glm::vec3(v);
-        }
-        if (j.contains("components")) {
-            const json& cs = j["components"];
-            if (!cs.is_array()) return fail(path, "\"components\" must be a list");
-            out.components.resize(cs.size());
-            for (std::size_t i = 0; i < cs.size(); ++i)
-                if (auto e = compileComponent(cs[i], path, out.components[i])) return e;
-        }
-        if (j.contains("children")) {
-            const json& ch = j["children"];
-            if (!ch.is_array()) return fail(path, "\"children\" must be a list");
-            out.children.resize(ch.size());
-            for (std::size_t i = 0; i < ch.size(); ++i)
-                if (auto e = compileObject(ch[i], path, out.children[i])) return e;
+        // One pass over the keys: large scenes are mostly objects, and lookups add up.
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const json& v = it.value();
+            if (key == "name") continue;
+            if (key == "tag") {
+                if (!v.is_string()) return fail(path, "\"tag\" must be a string");
+                out.tag = v.get<std::string>();
+            } else if (key == "layer") {
+                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+                    return fail(path, "\"layer\" must be a whole number from 0 to 31");
+                out.layer = v.get<int>();
+            } else if (key == "active") {
+                if (!v.is_boolean()) return fail(path, "\"active\" must be true or false");
+                out.active = v.get<bool>();
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                glm::vec4 vec(0.0f);
+                if (!readVec(v, 3, vec))
+                    return fail(path, fmt::format("\"{}\" must be [x, y, z]", key));
+                (key == "position"   ? out.position
+                 : key == "rotation" ? out.rotation
+                                     : out.scale) = glm::vec3(vec);
+            } else if (key == "components") {
+                if (!v.is_array()) return fail(path, "\"components\" must be a list");
+                out.components.resize(v.size());
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    if (auto e = compileComponent(v[i], path, out.components[i])) return e;
+            } else if (key == "children") {
+                if (!v.is_array()) return fail(path, "\"children\" must be a list");
+                out.children.resize(v.size());
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    if (auto e = compileObject(v[i], path, out.children[i])) return e;
+            } else {
+                return fail(path, fmt::format("unknown key \"{}\"", key));
+            }
         }
         return std::nullopt;
     }
 
     std::optional<ContentError> compileComponent(const json& j, const std::string& path,
                                                  ComponentBlueprint& out) {
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        const auto typeIt = j.is_object() ? j.find("type") : j.end();
+        if (!j.is_object() || typeIt == j.end() || !typeIt->is_string())
             return fail(path, "a component needs a \"type\" string");
-        const std::string typeName = j["type"].get<std::string>();
+        const std::string& typeName = typeIt->get_ref<const std::string&>();
         out.type = Registry::instance().find(typeName);
         if (!out.type) return fail(path, fmt::format("unknown component type \"{}\"", typeName));
         out.fields.reserve(j.size());  // pending references point into this list
@@ -384,6 +380,7 @@ class Compiler {
     std::vector<PendingListener> listeners_;
     std::vector<const ObjectBlueprint*> flat_;
     std::map<std::string, int> byPath_;
+    int objects_ = 0;
 };
 
 }  // namespace
