@@ -15,6 +15,7 @@
 #include "game/level/level_spawner.h"
 #include "game/level/player_health.h"
 #include "game/level/selected_character.h"
+#include "game/scene_helpers.h"
 #include "game/state/asynchronous_load.h"
 #include "game/state/keys.h"
 #include "game/state/progress.h"
@@ -39,15 +40,6 @@ void askForInterstitial() {
     if (adsManager* ads = adsManager::find()) ads->AdmobVexaShow();
 }
 }  // namespace
-
-void InGamelevleGreen::setActive(GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-void InGamelevleGreen::setAll(const std::vector<GameObject*>& objects, bool active) {
-    for (GameObject* o : objects)
-        setActive(o, active);
-}
 
 void InGamelevleGreen::showLevel(int level) {
     if (Level_no) Level_no->text = "LEVEL " + std::to_string(level);
@@ -76,8 +68,7 @@ void InGamelevleGreen::start() {
         showLevel(storedLevel());
     }
     showLevel(storedLevel());
-    if (GameObject* camera = Object::Find("Main Camera"))
-        audioS = camera->getComponent<AudioSource>();
+    if (AudioSource* camera = mainCameraAudio()) audioS = camera;
     progress::applyLevelMasterVolume();
     isGameStopped = false;
     admobsss = false;
@@ -210,9 +201,7 @@ void InGamelevleGreen::DelayGameCleare() {
 }
 
 void InGamelevleGreen::PlayClick() {
-    if (!progress::levelClickSoundOn() || !audioS) return;
-    audioS->clip = ButtonClip;
-    audioS->Play();
+    if (progress::levelClickSoundOn()) playClip(audioS, ButtonClip);
 }
 
 void InGamelevleGreen::CloseClrAd() {

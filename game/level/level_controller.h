@@ -69,8 +69,6 @@ class InGamelevleGreen : public Component {
     void showLevel(int level);
     void gameOverTest();
     void clearedTest();
-    static void setAll(const std::vector<GameObject*>& objects, bool active);
-    static void setActive(GameObject* object, bool active);
 
     bool announced_ = false;
 };

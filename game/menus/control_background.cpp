@@ -8,18 +8,13 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/ads/ads_manager.h"
+#include "game/scene_helpers.h"
 #include "game/state/asynchronous_load.h"
 #include "game/state/keys.h"
 #include "game/state/progress.h"
 #include "kits/ui_anim/ui_panel_anim.h"
 
 namespace pounce::game {
-
-namespace {
-void setActive(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-}  // namespace
 
 void ControlBackground::awake() {
     isDryScene = false;
@@ -30,8 +25,7 @@ void ControlBackground::start() {
     if (score_text) score_text->text = std::to_string(progress::coinBalance());
     showMenus();
     hidePanel(setting_pannel_anim);
-    if (GameObject* camera = Object::Find("Main Camera"))
-        audio_source = camera->getComponent<AudioSource>();
+    if (AudioSource* camera = mainCameraAudio()) audio_source = camera;
 
     // The switches show the stored state; setting them quietly keeps their change handlers
     // (which save and click) for the player's own presses.
@@ -83,9 +77,7 @@ void ControlBackground::closeSettings() {
 }
 
 void ControlBackground::Play_clip() {
-    if (!progress::menuClickSoundOn() || !audio_source) return;
-    audio_source->clip = audioclip;
-    audio_source->Play();
+    if (progress::menuClickSoundOn()) playClip(audio_source, audioclip);
 }
 
 void ControlBackground::QuitGAme() {

@@ -1,4 +1,5 @@
 #include "game/menus/game_menu.h"
+#include "game/scene_helpers.h"
 
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -52,9 +53,7 @@ void GameMenu::Exit() {
 }
 
 void GameMenu::Play_clip() {
-    if (!audio_source) return;
-    audio_source->clip = audioclip;
-    audio_source->Play();
+    playClip(audio_source, audioclip);
 }
 
 void GameMenu::describe(TypeBuilder<GameMenu>& t) {

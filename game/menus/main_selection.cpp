@@ -1,4 +1,5 @@
 #include "game/menus/main_selection.h"
+#include "game/scene_helpers.h"
 
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -69,9 +70,7 @@ void MAINSelection::city() {
 }
 
 void MAINSelection::Play_clip() {
-    if (!audio_source) return;
-    audio_source->clip = audioclip;
-    audio_source->Play();
+    playClip(audio_source, audioclip);
 }
 
 void MAINSelection::describe(TypeBuilder<MAINSelection>& t) {

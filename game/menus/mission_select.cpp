@@ -1,4 +1,5 @@
 #include "game/menus/mission_select.h"
+#include "game/scene_helpers.h"
 
 #include "engine/audio.h"
 #include "engine/scene_manager.h"
@@ -41,9 +42,7 @@ void MissionSelect::Back_menu() {
 }
 
 void MissionSelect::Play_clip() {
-    if (!audio_source) return;
-    audio_source->clip = audioclip;
-    audio_source->Play();
+    playClip(audio_source, audioclip);
 }
 
 void MissionSelect::describe(TypeBuilder<MissionSelect>& t) {

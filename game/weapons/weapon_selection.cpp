@@ -7,6 +7,7 @@
 #include "engine/scene_manager.h"
 #include "engine/ui.h"
 #include "game/menus/control_background.h"
+#include "game/scene_helpers.h"
 #include "game/state/asynchronous_load.h"
 #include "game/state/progress.h"
 #include "game/weapons/weapon_catalogue.h"
@@ -24,18 +25,13 @@ bool owned(const CatalogueWeapon& w) {
     return alwaysOwned(w) || PlayerPrefs::GetString(w.ownershipKey) == w.ownedValue;
 }
 
-void setActive(GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 }  // namespace
 
 void weaponSelection::start() {
     if (currnt_coins) currnt_coins->text = std::to_string(progress::coinBalance());
     showPanel(Equiped_weapon);
     hidePanel(Buy_need_btn);
-    if (GameObject* camera = Object::Find("Main Camera"))
-        audio_source = camera->getComponent<AudioSource>();
+    if (AudioSource* camera = mainCameraAudio()) audio_source = camera;
     if (musicBk) {
         if (progress::weaponScreenMusicOn())
             musicBk->Play();
@@ -161,9 +157,7 @@ void weaponSelection::BuyWeapon() {
 }
 
 void weaponSelection::Play_clip() {
-    if (!progress::menuClickSoundOn() || !audio_source) return;
-    audio_source->clip = audioclip;
-    audio_source->Play();
+    if (progress::menuClickSoundOn()) playClip(audio_source, audioclip);
 }
 
 void weaponSelection::OK_btn() {

@@ -81,12 +81,8 @@ void GameObject::refreshActive(bool parentActive) {
 }
 
 void GameObject::wake() {
-    // Called when the scene goes live: objects were built inactive-in-effect.
-    if (!activeInHierarchy_) {
-        for (auto& c : children_)
-            c->activeInHierarchy_ = false;
-        return;
-    }
+    // Called when the object's scene goes live; inactive objects wake when first activated.
+    if (!activeInHierarchy_) return;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (c.awoken_ || c.pendingRemoval_) continue;

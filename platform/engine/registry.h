@@ -462,8 +462,6 @@ class Registry {
     std::map<std::type_index, TypeInfo*> byType_;
 };
 
-unsigned phasesOfUnknown();
-
 }  // namespace pounce
 
 #include "engine/component.h"

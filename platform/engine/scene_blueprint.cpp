@@ -94,8 +94,7 @@ bool BlueprintBuilder::step(int budget) {
             for (const auto& cs : blueprint.components) {
                 auto c = cs.type->create();
                 c->setEnabled(cs.enabled);
-                Component& added = obj->addComponent(std::move(c), cs.type->phases);
-                (void)added;
+                obj->addComponent(std::move(c), cs.type->phases);
             }
             objects_.push_back(obj);
         } else {

@@ -812,23 +812,29 @@ TEST_F(PrefsTest, UnreadableFileIsReportedAndLeftAlone) {
     EXPECT_EQ(result, "");
 }
 
+// Opens a store the process may read but not write: one report naming the file, the stored
+// value loaded, and the store still working in memory. Empty when all holds.
+std::string openReadOnlyStore(const std::string& path, int stored,
+                              std::vector<std::string>& reports) {
+    auto p = PreferenceStore::open(path, [&](const std::string& l) { reports.push_back(l); });
+    if (reports.size() != 1) return "expected one report, got " + std::to_string(reports.size());
+    std::printf("    report: %s\n", reports[0].c_str());
+    if (reports[0].find(path) == std::string::npos)
+        return "report does not name the file: " + reports[0];
+    if (p->GetInt("volume") != stored) return "stored value not loaded";
+    p->SetInt("volume", 9);
+    p->Save();
+    if (p->GetInt("volume") != 9) return "store does not work in memory";
+    return {};
+}
+
 TEST_F(PrefsTest, ReadOnlyFileIsReportedValuesLoadedAndFileLeftAlone) {
     std::string result = runUnprivileged(dir_, [&]() -> std::string {
         makeStoreWith(path_, 4);
         std::string before = readFile(path_);
         ::chmod(path_.c_str(), 0444);
         std::vector<std::string> reports;
-        auto p = PreferenceStore::open(path_, [&](const std::string& l) { reports.push_back(l); });
-        if (reports.size() != 1)
-            return "expected one report, got " + std::to_string(reports.size());
-        std::printf("    report: %s\n", reports[0].c_str());
-        if (reports[0].find(path_) == std::string::npos)
-            return "report does not name the file: " + reports[0];
-        if (p->GetInt("volume") != 4) return "stored value not loaded";
-        p->SetInt("volume", 9);
-        p->Save();
-        if (p->GetInt("volume") != 9) return "store does not work in memory";
-        p.reset();
+        if (auto e = openReadOnlyStore(path_, 4, reports); !e.empty()) return e;
         if (readFile(path_) != before) return "file was changed";
         if (fs::exists(path_ + ".corrupt-1")) return "file was moved aside";
         return {};
@@ -845,17 +851,7 @@ TEST_F(PrefsTest, ReadOnlyFolderIsReportedAndFileLeftAlone) {
         std::string before = readFile(path);
         ::chmod(sub.c_str(), 0555);
         std::vector<std::string> reports;
-        auto p = PreferenceStore::open(path, [&](const std::string& l) { reports.push_back(l); });
-        if (reports.size() != 1)
-            return "expected one report, got " + std::to_string(reports.size());
-        std::printf("    report: %s\n", reports[0].c_str());
-        if (reports[0].find(path) == std::string::npos)
-            return "report does not name the file: " + reports[0];
-        if (p->GetInt("volume") != 5) return "stored value not loaded";
-        p->SetInt("volume", 9);
-        p->Save();
-        if (p->GetInt("volume") != 9) return "store does not work in memory";
-        p.reset();
+        if (auto e = openReadOnlyStore(path, 5, reports); !e.empty()) return e;
         ::chmod(sub.c_str(), 0777);
         if (readFile(path) != before) return "file was changed";
         auto q = PreferenceStore::open(path, [&](const std::string& l) { reports.push_back(l); });

@@ -132,21 +132,27 @@ int loadTable(sqlite3* db, Table& table) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+namespace {
+
+// Ends a probe with a verdict; whatever was read so far is dropped.
+Probe rejected(Probe& probe, Probe::Status status, std::string reason) {
+    probe.status = status;
+    probe.reason = std::move(reason);
+    probe.table.clear();
+    return std::move(probe);
+}
+Probe notAStore(Probe& probe, std::string reason) {
+    return rejected(probe, Probe::Status::NotAStore, std::move(reason));
+}
+Probe unreadable(Probe& probe, std::string reason) {
+    return rejected(probe, Probe::Status::Unreadable, std::move(reason));
+}
+
+}  // namespace
+
 // The SQLite part of probeFile: a read-only connection that changes nothing in the file.
 Probe probeDatabase(const std::string& path, bool immutable) {
     Probe probe;
-    auto notAStore = [&](std::string reason) {
-        probe.status = Probe::Status::NotAStore;
-        probe.reason = std::move(reason);
-        probe.table.clear();
-        return std::move(probe);
-    };
-    auto unreadable = [&](std::string reason) {
-        probe.status = Probe::Status::Unreadable;
-        probe.reason = std::move(reason);
-        probe.table.clear();
-        return std::move(probe);
-    };
 
     Connection c;
     int rc = immutable ? sqlite3_open_v2(
@@ -157,8 +163,8 @@ Probe probeDatabase(const std::string& path, bool immutable) {
     auto sqliteFailure = [&](int code) {
         probe.code = code;
         std::string msg = c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(code);
-        if (isCorruption(code)) return notAStore("damaged SQLite database: " + oneLine(msg));
-        return unreadable(oneLine(msg));
+        if (isCorruption(code)) return notAStore(probe, "damaged SQLite database: " + oneLine(msg));
+        return unreadable(probe, oneLine(msg));
     };
     if (rc != SQLITE_OK) return sqliteFailure(rc);
     sqlite3_extended_result_codes(c.db, 1);
@@ -179,7 +185,7 @@ Probe probeDatabase(const std::string& path, bool immutable) {
         if (rc != SQLITE_ROW) return sqliteFailure(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0));
         std::string result = text ? text : "";
-        if (result != "ok") return notAStore("damaged SQLite database: " + oneLine(result));
+        if (result != "ok") return notAStore(probe, "damaged SQLite database: " + oneLine(result));
     }
 
     std::int64_t applicationId = 0;
@@ -215,16 +221,16 @@ Probe probeDatabase(const std::string& path, bool immutable) {
     if (applicationId != kApplicationId) {
         if (applicationId == 0 && tableCount == 0) return probe;  // an empty database: Fresh
         if (tableCount == 0)
-            return notAStore("an SQLite database of another program (application id " +
-                             std::to_string(applicationId) + ")");
-        return notAStore("an SQLite database of another program (tables: " + tables + ")");
+            return notAStore(probe, "an SQLite database of another program (application id " +
+                                        std::to_string(applicationId) + ")");
+        return notAStore(probe, "an SQLite database of another program (tables: " + tables + ")");
     }
 
     rc = loadTable(c.db, probe.table);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_ERROR)  // no prefs table, or not the columns we need
-            return notAStore("a store file without a usable prefs table (tables: " +
-                             (tables.empty() ? std::string("none") : tables) + ")");
+            return notAStore(probe, "a store file without a usable prefs table (tables: " +
+                                        (tables.empty() ? std::string("none") : tables) + ")");
         return sqliteFailure(rc);
     }
     sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
@@ -234,31 +240,19 @@ Probe probeDatabase(const std::string& path, bool immutable) {
 
 Probe probeFile(const std::string& path) {
     Probe probe;
-    auto notAStore = [&](std::string reason) {
-        probe.status = Probe::Status::NotAStore;
-        probe.reason = std::move(reason);
-        probe.table.clear();
-        return std::move(probe);
-    };
-    auto unreadable = [&](std::string reason) {
-        probe.status = Probe::Status::Unreadable;
-        probe.reason = std::move(reason);
-        probe.table.clear();
-        return std::move(probe);
-    };
 
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return probe;  // Fresh
-        return unreadable(std::strerror(errno));
+        return unreadable(probe, std::strerror(errno));
     }
-    if (!S_ISREG(st.st_mode)) return unreadable("not a regular file");
+    if (!S_ISREG(st.st_mode)) return unreadable(probe, "not a regular file");
     if (st.st_size == 0) return probe;  // Fresh
 
     // The header, read with plain read-only I/O before SQLite sees the file.
     {
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return unreadable(std::strerror(errno));
+        if (fd < 0) return unreadable(probe, std::strerror(errno));
         unsigned char header[100];
         std::size_t got = 0;
         int readError = 0;
@@ -270,11 +264,12 @@ Probe probeFile(const std::string& path) {
             got += static_cast<std::size_t>(n);
         }
         ::close(fd);
-        if (readError != 0) return unreadable(std::strerror(readError));
+        if (readError != 0) return unreadable(probe, std::strerror(readError));
         if (got < sizeof header)
-            return notAStore("not an SQLite database (only " + std::to_string(got) + " bytes)");
+            return notAStore(probe,
+                             "not an SQLite database (only " + std::to_string(got) + " bytes)");
         if (std::memcmp(header, "SQLite format 3", 16) != 0)
-            return notAStore("not an SQLite database");
+            return notAStore(probe, "not an SQLite database");
     }
 
     Probe result = probeDatabase(path, false);

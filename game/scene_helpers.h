@@ -1,0 +1,24 @@
+#pragma once
+// Small scene calls that many of the game's components make.
+#include <vector>
+
+namespace pounce {
+class AudioSource;
+class GameObject;
+struct AudioClip;
+}  // namespace pounce
+
+namespace pounce::game {
+
+// Switches an object on or off; a reference the scene left unset is skipped.
+void setActive(GameObject* object, bool active);
+void setAll(const std::vector<GameObject*>& objects, bool active);
+
+// The audio source of the running scene's object named "Main Camera", where menus and levels
+// play their clicks; null when there is none.
+AudioSource* mainCameraAudio();
+
+// Puts the clip into the source and plays it; nothing without a source.
+void playClip(AudioSource* source, const AudioClip* clip);
+
+}  // namespace pounce::game
