@@ -104,9 +104,32 @@ class Compiler {
         return true;
     }
 
+    // An entry {"include": "NAME", ...} builds the object tree of parts/NAME.json in its place;
+    // the entry's other keys (name, position, active...) replace the part's own.
+    std::optional<ContentError> compileIncluded(const json& j, const std::string& parentPath,
+                                                ObjectBlueprint& out) {
+        const json& nameJ = j["include"];
+        if (!nameJ.is_string()) return fail(parentPath, "\"include\" must name a part");
+        const std::string name = nameJ.get<std::string>();
+        if (std::find(including_.begin(), including_.end(), name) != including_.end())
+            return fail(parentPath, fmt::format("part \"{}\" includes itself", name));
+        auto part = content_.part(name);
+        if (!part) return part.error;
+        json merged = *part.value;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "include") merged[it.key()] = it.value();
+        including_.push_back(name);
+        auto err = compileObject(merged, parentPath, out);
+        including_.pop_back();
+        if (err && err->message.find("(in part ") == std::string::npos)
+            err->message += fmt::format(" (in part \"{}\")", name);
+        return err;
+    }
+
     std::optional<ContentError> compileObject(const json& j, const std::string& parentPath,
                                               ObjectBlueprint& out) {
         if (!j.is_object()) return fail(parentPath, "an object entry must be a JSON object");
+        if (j.contains("include")) return compileIncluded(j, parentPath, out);
         const auto nameIt = j.find("name");
         if (nameIt == j.end() || !nameIt->is_string())
             return fail(parentPath, "an object needs a \"name\" string");
@@ -379,6 +402,7 @@ class Compiler {
     std::vector<PendingListener> listeners_;
     std::vector<const ObjectBlueprint*> flat_;
     std::map<std::string, int> byPath_;
+    std::vector<std::string> including_;  // cycle guard for parts
     int objects_ = 0;
 };
 
@@ -524,6 +548,32 @@ Loaded<SceneBlueprint> Content::scene(const std::string& name) {
     }
     out = compileScene(text, file.string(), name);
     if (out) scenes_[name] = out.value;
+    return out;
+}
+
+Loaded<nlohmann::json> Content::part(const std::string& name) {
+    Loaded<nlohmann::json> out;
+    if (auto it = parts_.find(name); it != parts_.end()) {
+        out.value = it->second;
+        return out;
+    }
+    const auto file = dir_ / "parts" / (name + ".json");
+    std::string text;
+    if (!readFile(file, text)) {
+        out.error = ContentError{fmt::format("{}: cannot read the part file", file.string())};
+        return out;
+    }
+    auto parsed = parseJson(text, file.string());
+    if (parsed.error) {
+        out.error = parsed.error;
+        return out;
+    }
+    if (!parsed.doc.is_object()) {
+        out.error = ContentError{file.string() + ": a part is one object entry"};
+        return out;
+    }
+    out.value = std::make_shared<const json>(std::move(parsed.doc));
+    parts_[name] = out.value;
     return out;
 }
 

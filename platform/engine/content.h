@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/assets.h"
 #include "engine/scene_blueprint.h"
 
@@ -44,6 +46,9 @@ class Content {
                                         const std::string& name);
     // A template by name, registered in the asset table on first use.
     Loaded<ObjectBlueprint> templ(const std::string& name);
+    // A part (parts/NAME.json): an object entry that scenes include in place (cached, unparsed
+    // beyond JSON, since each scene compiles it against its own paths).
+    Loaded<nlohmann::json> part(const std::string& name);
 
   private:
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
@@ -53,6 +58,7 @@ class Content {
     std::vector<std::string> build_;
     std::map<std::string, std::shared_ptr<const SceneBlueprint>> scenes_;
     std::vector<std::string> loadingTemplates_;  // cycle guard
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> parts_;
 };
 
 // Line and column of a byte offset in a text ("line 3, column 7").

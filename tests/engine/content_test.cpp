@@ -114,5 +114,43 @@ TEST_F(Content, SceneBoundListenersCallHandlersWithTheirArguments) {
     EXPECT_FALSE(s.find("Panel")->activeSelf());
 }
 
+TEST_F(Content, PartsAreIncludedInPlaceWithTheEntrysOverrides) {
+    auto ok = engine->scenes().content().compileScene(
+        R"({"objects": [{"include": "labelled", "position": [5, 0, 0]},
+                       {"include": "labelled", "name": "Other", "active": false}]})",
+        "t.json", "T");
+    ASSERT_TRUE(ok) << ok.error->message;
+    engine->scenes().startBlueprint(ok.value);
+    Scene& s = *engine->scenes().activeScene();
+    GameObject* a = s.find("Labelled");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->transform().position(), glm::vec3(5, 0, 0));
+    EXPECT_EQ(a->findChild("Label")->getComponent<Text>()->text, "part");
+    GameObject* b = s.find("Other");
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->activeSelf());
+    EXPECT_EQ(b->transform().position(), glm::vec3(1, 2, 3));
+    ASSERT_TRUE(a->getComponent<Button>()->press());  // its reference resolved in this scene
+    EXPECT_FALSE(a->findChild("Label")->activeSelf());
+
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"include": "nothing"}]})",
+         "parts/nothing.json: cannot read the part file"},
+        {R"({"objects": [{"include": "loop"}]})", "t.json: part \"loop\" includes itself"},
+        {R"({"objects": [{"include": 3}]})", "t.json: \"include\" must name a part"},
+        {R"({"objects": [{"include": "broken"}]})",
+         "t.json: Broken: Text.text: expected a string, got 3 (in part \"broken\")"},
+    };
+    for (const auto& c : cases) {
+        const std::string e = errorOf(c.json);
+        EXPECT_NE(e.find(c.message), std::string::npos)
+            << "got: " << e << "\nwanted: " << c.message;
+    }
+}
+
 }  // namespace
 }  // namespace pounce::testing
