@@ -48,6 +48,8 @@ bool objectProperty(GameObject& o, const std::string& name, Value& out) {
         out = o.transform().position();
     else if (name == "localPosition")
         out = o.transform().localPosition();
+    else if (name == "localScale")
+        out = o.transform().localScale();
     else if (name == "rotation")
         out = o.transform().eulerAngles();
     else if (name == "path")
@@ -231,6 +233,9 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
     } else if (in.isArray()) {
         if (f == "length" || f == "Length" || f == "Count")
             return out = static_cast<std::int64_t>(in.asArray().size()), true;
+    } else if (in.isRecord()) {
+        if (const Value* v = in.asRecord().find(f)) return out = *v, true;
+        return error = fmt::format("{} has no field \"{}\"", in.asRecord().type, f), false;
     } else if (in.isEnum()) {
         if (f == "name") return out = in.asEnum().name, true;
         if (f == "value") return out = in.asEnum().value, true;

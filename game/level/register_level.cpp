@@ -6,7 +6,6 @@
 #include "game/level/level_spawner.h"
 #include "game/level/player_attack.h"
 #include "game/level/player_health.h"
-#include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
 
 namespace pounce::game {
@@ -19,7 +18,6 @@ void registerLevelTypes() {
     r.add<PlayerAttack>("PlayerAttack");
     r.add<EnemyHealth>("EnemyHealth");
     r.add<SpawnerList>("SpawnerList");
-    r.add<SelectedCharacter>("SelectedCharacter");
     installKillRewards();
 }
 

@@ -21,6 +21,15 @@ Value Value::asset(const Asset* a) {
     return a ? Value(ObjectValue{nullptr, nullptr, a}) : Value();
 }
 
+const Value* RecordValue::find(const std::string& name) const {
+    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
+        if (names[i] == name) return &values[i];
+    return nullptr;
+}
+Value* RecordValue::find(const std::string& name) {
+    return const_cast<Value*>(static_cast<const RecordValue&>(*this).find(name));
+}
+
 double Value::asNumber() const {
     if (isInt()) return static_cast<double>(asInt());
     return std::get<double>(v_);
@@ -68,6 +77,12 @@ std::string Value::toString() const {
             for (std::size_t i = 0; i < a.size(); ++i)
                 out += (i ? ", " : "") + a[i].toLiteral();
             return out + "]";
+        }
+        std::string operator()(const RecordValue& r) const {
+            std::string out = "{";
+            for (std::size_t i = 0; i < r.names.size() && i < r.values.size(); ++i)
+                out += (i ? ", " : "") + r.names[i] + ": " + r.values[i].toLiteral();
+            return out + "}";
         }
     };
     return std::visit(V{}, v_);
