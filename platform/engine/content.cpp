@@ -213,18 +213,20 @@ class Compiler {
                 if (!j.is_boolean()) return wrongKind(where, t, j);
                 out.literal = j.get<bool>();
                 return std::nullopt;
-            case FieldKind::Int:
-                if (j.is_number_integer()) {
-                    out.literal = j.get<std::int64_t>();
-                    return std::nullopt;
-                }
-                if (j.is_number_float() &&
-                    j.get<double>() ==
-                        static_cast<double>(static_cast<long long>(j.get<double>()))) {
-                    out.literal = static_cast<std::int64_t>(j.get<double>());
-                    return std::nullopt;
-                }
-                return wrongKind(where, t, j);
+            case FieldKind::Int: {
+                std::int64_t n = 0;
+                if (j.is_number_integer())
+                    n = j.get<std::int64_t>();
+                else if (j.is_number_float() &&
+                         j.get<double>() ==
+                             static_cast<double>(static_cast<long long>(j.get<double>())))
+                    n = static_cast<std::int64_t>(j.get<double>());
+                else
+                    return wrongKind(where, t, j);
+                if (t.minimum && n < *t.minimum) return wrongKind(where, t, j);
+                out.literal = n;
+                return std::nullopt;
+            }
             case FieldKind::Float:
                 if (!j.is_number()) return wrongKind(where, t, j);
                 out.literal = j.get<double>();

@@ -2,9 +2,11 @@
 // The one table of component types: each type declares its fields, statics and handlers once,
 // in a static describe(TypeBuilder<T>&) next to the class. The scene loader, the scenario
 // inspector and scene-bound listeners all read it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -48,6 +50,7 @@ struct FieldType {
     std::function<bool(const Component*)> accepts;  // Component
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
+    std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
@@ -374,6 +377,21 @@ class TypeBuilder {
             };
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A whole-number field that refuses values below `minimum`, in scene files (a load error
+    // naming the field) and from scripts alike: prices, counts.
+    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
+        field(std::move(name), member);
+        FieldInfo& f = info_.fields.back();
+        f.type.minimum = minimum;
+        f.set = [member, minimum](Component& c, const Value& v) {
+            int x = 0;
+            if (!FieldCodec<int>::set(x, v) || x < minimum) return false;
+            static_cast<T&>(c).*member = x;
+            return true;
+        };
         return *this;
     }
 
