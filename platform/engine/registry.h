@@ -380,18 +380,12 @@ class TypeBuilder {
         return *this;
     }
 
-    // A whole-number field that refuses values below `minimum`, in scene files (a load error
-    // naming the field) and from scripts alike: prices, counts.
+    // A whole-number field whose scene value may not be below `minimum` (prices, counts): a
+    // scene file giving less fails to load, naming the field. Scripts may still set any value,
+    // so that a component's own guard against it can be shown.
     TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
         field(std::move(name), member);
-        FieldInfo& f = info_.fields.back();
-        f.type.minimum = minimum;
-        f.set = [member, minimum](Component& c, const Value& v) {
-            int x = 0;
-            if (!FieldCodec<int>::set(x, v) || x < minimum) return false;
-            static_cast<T&>(c).*member = x;
-            return true;
-        };
+        info_.fields.back().type.minimum = minimum;
         return *this;
     }
 
