@@ -162,6 +162,25 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
     }
 }
 
+TEST(Command, AReferenceToARemovedObjectReadsAsNull) {
+    // "Doomed" removes itself 7 s after its animation player is switched off; the message keeps
+    // writing to its label reference every frame, and the list keeps its other entry.
+    const CommandRun r = pounce("--scene Removal", R"(frames 1
+expect @OnScreenMessage.label.text == ""
+expect @SpawnerList.spawns[0].name == "Doomed"
+set @Animation.enabled false
+wait 6.9
+expect @OnScreenMessage.label.name == "Doomed"
+wait 0.2
+expect @OnScreenMessage.label == null
+expect @SpawnerList.spawns[0] == null
+expect @SpawnerList.spawns[1].name == "Watcher"
+expect count Text == 0
+frames 3
+)");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
 TEST(Command, BadContentAndBadOptionsExitWithTwo) {
     const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
                             here("broken_content") + " 2>&1";
