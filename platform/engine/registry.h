@@ -17,6 +17,7 @@
 
 #include "engine/assets.h"
 #include "engine/event.h"
+#include "engine/ref.h"
 #include "engine/value.h"
 
 namespace pounce {
@@ -204,8 +205,12 @@ struct FieldCodec<glm::vec4> {
         return false;
     }
 };
+// How a reference field meets a Value. The field itself is always a Ref<T>, never a plain
+// pointer: a plain pointer would go on pointing at a removed object.
+template <class T>
+struct RefCodec;
 template <>
-struct FieldCodec<GameObject*> {
+struct RefCodec<GameObject> {
     static FieldType type() { return FieldType::of(FieldKind::Object); }
     static Value get(GameObject* o) { return Value::object(o); }
     static bool set(GameObject*& f, const Value& v) {
@@ -219,7 +224,7 @@ struct FieldCodec<GameObject*> {
     }
 };
 template <>
-struct FieldCodec<Transform*> {
+struct RefCodec<Transform> {
     static FieldType type() { return FieldType::of(FieldKind::Transform); }
     static Value get(Transform* t) { return Value::object(objectOfTransform(t)); }
     static bool set(Transform*& f, const Value& v) {
@@ -234,7 +239,7 @@ struct FieldCodec<Transform*> {
 };
 template <class T>
 requires std::is_base_of_v<Component, T>
-struct FieldCodec<T*> {
+struct RefCodec<T> {
     static bool accepts(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
     static FieldType type() {
         FieldType t = FieldType::of(FieldKind::Component);
@@ -249,6 +254,24 @@ struct FieldCodec<T*> {
         f = static_cast<T*>(c);
         return true;
     }
+};
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static FieldType type() { return RefCodec<T>::type(); }
+    static Value get(const Ref<T>& r) { return RefCodec<T>::get(r.get()); }
+    static bool set(Ref<T>& f, const Value& v) {
+        T* target = nullptr;
+        if (!RefCodec<T>::set(target, v)) return false;
+        f = target;
+        return true;
+    }
+};
+template <class T>
+requires std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
+    std::is_base_of_v<Component, T>
+struct FieldCodec<T*> {
+    static_assert(sizeof(T*) == 0,
+                  "a reference field is a Ref<T>: a plain pointer outlives its target");
 };
 template <class A>
 requires std::is_base_of_v<Asset, A>

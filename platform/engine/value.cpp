@@ -90,8 +90,26 @@ std::string Value::toString() const {
     return std::visit(V{}, v_);
 }
 
+namespace {
+// A text in double quotes, with the escapes a script reads back: \" \\ \n \t.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+}  // namespace
+
 std::string Value::toLiteral() const {
-    if (isString()) return "\"" + asString() + "\"";
+    if (isString()) return quoted(asString());
     if (isEnum()) return "\"" + asEnum().name + "\"";
     return toString();
 }

@@ -63,7 +63,7 @@ TEST_F(Content, BadContentIsReportedWithFileObjectPathAndField) {
 
 TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
     struct Holder : Component {
-        Text* label = nullptr;
+        Ref<Text> label;
         static void describe(TypeBuilder<Holder>& t) { t.field("label", &Holder::label); }
     };
     Registry::instance().add<Holder>("ContentTestHolder");
