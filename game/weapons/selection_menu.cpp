@@ -17,10 +17,10 @@ namespace pounce::game {
 namespace {
 
 struct Slot {
-    GameObject* SelectionMenu::*display;
-    Image* SelectionMenu::*image;
+    Ref<GameObject> SelectionMenu::*display;
+    Ref<Image> SelectionMenu::*image;
     std::string_view name;
-    GameObject* SelectionMenu::*buyButton;  // null: the slot sells nothing
+    Ref<GameObject> SelectionMenu::*buyButton;  // null: the slot sells nothing
 };
 
 // By "count": 0 AK, 1 M4, 2 sniper, 3 bow, 4 MP5. Index 4 is the pistol on the six-slot panel.
@@ -37,7 +37,7 @@ constexpr int kSlotCount = static_cast<int>(kSlots.size());
 
 // The four buy buttons with the keys that, holding "True", hide them.
 struct Owned {
-    GameObject* SelectionMenu::*buyButton;
+    Ref<GameObject> SelectionMenu::*buyButton;
     std::string_view key;
 };
 constexpr std::array<Owned, 4> kOwnership{{

@@ -9,6 +9,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/registry.h"
 
 namespace pounce {
@@ -23,33 +24,33 @@ struct ShopDialogs;
 
 class SelectionMenu : public Component {
   public:
-    GameObject* mainPaneel = nullptr;
-    GameObject* watch_btn_ak = nullptr;
-    GameObject* watch_btn_mp5 = nullptr;
-    GameObject* watch_btn_m6 = nullptr;
-    GameObject* watch_btn_sniper = nullptr;
-    AudioSource* audio_source = nullptr;
+    Ref<GameObject> mainPaneel;
+    Ref<GameObject> watch_btn_ak;
+    Ref<GameObject> watch_btn_mp5;
+    Ref<GameObject> watch_btn_m6;
+    Ref<GameObject> watch_btn_sniper;
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
-    Text* current_coins = nullptr;
+    Ref<Text> current_coins;
     glm::vec4 highlighted{0.0f};
     glm::vec4 normal{0.0f};
-    GameObject* ak = nullptr;
-    GameObject* m6 = nullptr;
-    GameObject* mp5 = nullptr;
-    GameObject* bow = nullptr;
-    GameObject* sniper = nullptr;
-    Image* ak47 = nullptr;
-    Image* m66 = nullptr;
-    Image* mp55 = nullptr;
-    Image* bow5 = nullptr;
-    Image* sniper5 = nullptr;
+    Ref<GameObject> ak;
+    Ref<GameObject> m6;
+    Ref<GameObject> mp5;
+    Ref<GameObject> bow;
+    Ref<GameObject> sniper;
+    Ref<Image> ak47;
+    Ref<Image> m66;
+    Ref<Image> mp55;
+    Ref<Image> bow5;
+    Ref<Image> sniper5;
     int coun = 0;  // the slot last chosen here; the stored "count" is what is drawn
-    Text* weapons_name = nullptr;
-    GameObject* setting_Dialog = nullptr;
-    GameObject* coins_Dialog = nullptr;
-    GameObject* Selections_Dialog = nullptr;
-    GameObject* borderMenu = nullptr;
-    GameObject* Weapons_Dialog = nullptr;
+    Ref<Text> weapons_name;
+    Ref<GameObject> setting_Dialog;
+    Ref<GameObject> coins_Dialog;
+    Ref<GameObject> Selections_Dialog;
+    Ref<GameObject> borderMenu;
+    Ref<GameObject> Weapons_Dialog;
 
     void start() override;
     void update() override;

@@ -12,8 +12,8 @@ namespace pounce::game {
 namespace {
 
 struct Slot {
-    GameObject* weaponPerchase::*display;
-    Image* weaponPerchase::*image;
+    Ref<GameObject> weaponPerchase::*display;
+    Ref<Image> weaponPerchase::*image;
 };
 
 // By "count": 0 AK, 1 M6, 2 sniper, 3 bow, 4 pistol, 5 katana.

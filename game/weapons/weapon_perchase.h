@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/registry.h"
 
 namespace pounce {
@@ -17,20 +18,20 @@ class weaponPerchase : public Component {
   public:
     glm::vec4 highlighted{0.0f};
     glm::vec4 normal{0.0f};
-    GameObject* ak = nullptr;
-    GameObject* m6 = nullptr;
-    GameObject* mp5 = nullptr;  // not one of the slots
-    GameObject* bow = nullptr;
-    GameObject* sniper = nullptr;
-    GameObject* pistol = nullptr;
-    GameObject* Katana = nullptr;
-    Image* ak47 = nullptr;
-    Image* m66 = nullptr;
-    Image* mp55 = nullptr;  // not one of the slots
-    Image* bow5 = nullptr;
-    Image* sniper5 = nullptr;
-    Image* pistaol5 = nullptr;
-    Image* katana5 = nullptr;
+    Ref<GameObject> ak;
+    Ref<GameObject> m6;
+    Ref<GameObject> mp5;  // not one of the slots
+    Ref<GameObject> bow;
+    Ref<GameObject> sniper;
+    Ref<GameObject> pistol;
+    Ref<GameObject> Katana;
+    Ref<Image> ak47;
+    Ref<Image> m66;
+    Ref<Image> mp55;  // not one of the slots
+    Ref<Image> bow5;
+    Ref<Image> sniper5;
+    Ref<Image> pistaol5;
+    Ref<Image> katana5;
     int coun = 0;  // the slot last chosen here; the stored "count" is what is drawn
 
     void update() override;

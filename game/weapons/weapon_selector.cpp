@@ -19,11 +19,11 @@ namespace pounce::game {
 struct SelectorWeapon {
     std::string_view item;  // what the narration and the log call it
     std::string_view name;  // shown on the screen
-    GameObject* WeaponSelector::*picture;
+    Ref<GameObject> WeaponSelector::*picture;
     std::string_view key;
     std::string_view ownedValue;
-    GameObject* WeaponSelector::*ownButton;  // null: owned from the start, nothing to press
-    int WeaponSelector::*price;              // null: not sold for coins
+    Ref<GameObject> WeaponSelector::*ownButton;  // null: owned from the start, nothing to press
+    int WeaponSelector::*price;                  // null: not sold for coins
 };
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "engine/registry.h"
 
 namespace pounce {
@@ -24,39 +25,39 @@ class WeaponSelector : public Component {
   public:
     std::string fenwardenLink;
     std::string AdsURL;
-    GameObject* army = nullptr;
-    GameObject* building = nullptr;
-    GameObject* assault = nullptr;
-    GameObject* green = nullptr;
-    Text* need_coins = nullptr;
-    GameObject* watch_btn_ak = nullptr;
-    GameObject* Get_btn_sniper = nullptr;
-    GameObject* get_btn_m4 = nullptr;
-    GameObject* get_btn_shotgun = nullptr;
-    Text* current_coins = nullptr;
+    Ref<GameObject> army;
+    Ref<GameObject> building;
+    Ref<GameObject> assault;
+    Ref<GameObject> green;
+    Ref<Text> need_coins;
+    Ref<GameObject> watch_btn_ak;
+    Ref<GameObject> Get_btn_sniper;
+    Ref<GameObject> get_btn_m4;
+    Ref<GameObject> get_btn_shotgun;
+    Ref<Text> current_coins;
     // Prices in coins; a scene may not set one below zero.
     int sniper_coins = 0;
     int shotgun_coins = 0;
     int m4_coins = 0;
-    Text* not_enough_coins = nullptr;
-    Text* weapon_name = nullptr;
-    GameObject* m4_image = nullptr;
-    GameObject* mp5_image = nullptr;
-    GameObject* sniper_image = nullptr;
-    GameObject* m1911_image = nullptr;
-    GameObject* shotgun_image = nullptr;
-    GameObject* ak47_image = nullptr;
+    Ref<Text> not_enough_coins;
+    Ref<Text> weapon_name;
+    Ref<GameObject> m4_image;
+    Ref<GameObject> mp5_image;
+    Ref<GameObject> sniper_image;
+    Ref<GameObject> m1911_image;
+    Ref<GameObject> shotgun_image;
+    Ref<GameObject> ak47_image;
     const Sprite* _equiped = nullptr;
     const Sprite* _Not_equiped = nullptr;
-    Image* eq_not = nullptr;
-    GameObject* borderMenu = nullptr;
-    GameObject* mainPaneel = nullptr;
-    AudioSource* audio_source = nullptr;
+    Ref<Image> eq_not;
+    Ref<GameObject> borderMenu;
+    Ref<GameObject> mainPaneel;
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
-    GameObject* setting_Dialog = nullptr;
-    GameObject* coins_Dialog = nullptr;
-    GameObject* Selections_Dialog = nullptr;
-    GameObject* Weapons_Dialog = nullptr;
+    Ref<GameObject> setting_Dialog;
+    Ref<GameObject> coins_Dialog;
+    Ref<GameObject> Selections_Dialog;
+    Ref<GameObject> Weapons_Dialog;
 
     void start() override;
     void update() override;
