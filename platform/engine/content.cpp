@@ -364,7 +364,8 @@ class Compiler {
                 if (!j.is_string()) return wrongKind(node, where, t, j);
                 out.literal = j.get<std::string>();
                 return std::nullopt;
-            case FieldKind::Vec3: {
+            case FieldKind::Vec3:
+            case FieldKind::Rotation: {
                 glm::vec4 v(0.0f);
                 std::string range;
                 if (!readVec(j, 3, v, range))
@@ -428,6 +429,8 @@ class Compiler {
                         return e;
                 return std::nullopt;
             }
+            case FieldKind::Record:
+                return wrongKind(where, t, j);
             case FieldKind::Event: {
                 if (!j.is_array()) return wrongKind(node, where, t, j);
                 out.kind = ValueBlueprint::Kind::Listeners;
