@@ -430,7 +430,7 @@ class Compiler {
                 return std::nullopt;
             }
             case FieldKind::Record:
-                return wrongKind(where, t, j);
+                return wrongKind(node, where, t, j);
             case FieldKind::Event: {
                 if (!j.is_array()) return wrongKind(node, where, t, j);
                 out.kind = ValueBlueprint::Kind::Listeners;
