@@ -11,11 +11,13 @@
 #include <typeindex>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/assets.h"
 #include "engine/event.h"
+#include "engine/ref.h"
 #include "engine/value.h"
 
 namespace pounce {
@@ -31,6 +33,7 @@ enum class FieldKind {
     Float,
     String,
     Vec3,
+    Rotation,
     Color,
     Object,
     Transform,
@@ -38,7 +41,8 @@ enum class FieldKind {
     Asset,
     Enum,
     Event,
-    Array
+    Array,
+    Record
 };
 
 struct FieldType {
@@ -178,6 +182,13 @@ struct FieldCodec<glm::vec3> {
         return true;
     }
 };
+// Rotations read and write as Euler angles in degrees, as scenes and scripts give them.
+template <>
+struct FieldCodec<glm::quat> {
+    static FieldType type() { return FieldType::of(FieldKind::Rotation); }
+    static Value get(glm::quat q);
+    static bool set(glm::quat& f, const Value& v);
+};
 template <>
 struct FieldCodec<glm::vec4> {
     static FieldType type() { return FieldType::of(FieldKind::Color); }
@@ -194,8 +205,12 @@ struct FieldCodec<glm::vec4> {
         return false;
     }
 };
+// How a reference field meets a Value. The field itself is always a Ref<T>, never a plain
+// pointer: a plain pointer would go on pointing at a removed object.
+template <class T>
+struct RefCodec;
 template <>
-struct FieldCodec<GameObject*> {
+struct RefCodec<GameObject> {
     static FieldType type() { return FieldType::of(FieldKind::Object); }
     static Value get(GameObject* o) { return Value::object(o); }
     static bool set(GameObject*& f, const Value& v) {
@@ -209,7 +224,7 @@ struct FieldCodec<GameObject*> {
     }
 };
 template <>
-struct FieldCodec<Transform*> {
+struct RefCodec<Transform> {
     static FieldType type() { return FieldType::of(FieldKind::Transform); }
     static Value get(Transform* t) { return Value::object(objectOfTransform(t)); }
     static bool set(Transform*& f, const Value& v) {
@@ -224,7 +239,7 @@ struct FieldCodec<Transform*> {
 };
 template <class T>
 requires std::is_base_of_v<Component, T>
-struct FieldCodec<T*> {
+struct RefCodec<T> {
     static bool accepts(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
     static FieldType type() {
         FieldType t = FieldType::of(FieldKind::Component);
@@ -239,6 +254,24 @@ struct FieldCodec<T*> {
         f = static_cast<T*>(c);
         return true;
     }
+};
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static FieldType type() { return RefCodec<T>::type(); }
+    static Value get(const Ref<T>& r) { return RefCodec<T>::get(r.get()); }
+    static bool set(Ref<T>& f, const Value& v) {
+        T* target = nullptr;
+        if (!RefCodec<T>::set(target, v)) return false;
+        f = target;
+        return true;
+    }
+};
+template <class T>
+requires std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
+    std::is_base_of_v<Component, T>
+struct FieldCodec<T*> {
+    static_assert(sizeof(T*) == 0,
+                  "a reference field is a Ref<T>: a plain pointer outlives its target");
 };
 template <class A>
 requires std::is_base_of_v<Asset, A>
@@ -280,6 +313,14 @@ template <>
 inline AssetKind FieldCodec<const Template*>::kind() {
     return AssetKind::Template;
 }
+
+// Named values a component computes (read only).
+template <>
+struct FieldCodec<Value::Record> {
+    static FieldType type() { return FieldType::of(FieldKind::Record); }
+    static Value get(const Value::Record& r) { return r; }
+    static bool set(Value::Record&, const Value&) { return false; }
+};
 
 template <NamedEnum E>
 struct FieldCodec<E> {
