@@ -24,7 +24,7 @@ class DisplayTimer : public Component {
     std::string brindlemoor_link;  // store page addresses: settings of the scene
     std::string tessavane_link;
     static inline bool isGameOver = false;
-    Text* timer = nullptr;
+    Ref<Text> timer;
     static inline float minutes = 0.0f;
     static inline float seconds = 0.0f;  // 0 to 59
     float miliseconds = 0.0f;            // hundredths left of the current second

@@ -21,7 +21,7 @@ void AmmoPickup::onTriggerEnter(Collider& other) {
     if (taken_) return;
     ShooterPlayer* player = playerOf(other.gameObject());
     if (!player || player->isDead()) return;
-    Weapon* target = weapon;
+    Weapon* target = weapon.get();
     if (!target)
         if (auto* holder = player->gameObject().getComponentInChildren<WeaponHolder>(true))
             target = holder->current();

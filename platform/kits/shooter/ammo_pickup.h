@@ -12,7 +12,7 @@ class Weapon;
 
 class AmmoPickup : public Component, public CollisionListener {
   public:
-    Weapon* weapon = nullptr;
+    Ref<Weapon> weapon;
     int rounds = 30;
     bool givesWeapon = false;
 

@@ -10,7 +10,7 @@ class WeaponHolder;
 
 class AutoFire : public Component {
   public:
-    WeaponHolder* holder = nullptr;
+    Ref<WeaponHolder> holder;
 
     void update() override;
     int pulls() const { return pulls_; }

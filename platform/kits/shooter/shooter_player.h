@@ -24,7 +24,7 @@ class ShooterPlayer : public Component, public DamageReceiver {
   public:
     float hitPoints = 100.0f;
     float maximumHitPoints = 100.0f;  // healing stops here
-    Image* Health_bar = nullptr;
+    Ref<Image> Health_bar;
     float aimHeight = 0.9f;  // the aim starts this far above the player's position
     float useRange = 2.5f;
 

@@ -41,7 +41,7 @@ class WeaponEffects : public Component {
 // The kit's part of the main camera: which object is the player.
 class CameraControl : public Component {
   public:
-    GameObject* playerObj = nullptr;
+    Ref<GameObject> playerObj;
 
     static void describe(TypeBuilder<CameraControl>& t) {
         t.field("playerObj", &CameraControl::playerObj);

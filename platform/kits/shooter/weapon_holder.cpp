@@ -26,16 +26,17 @@ ShooterPlayer* playerAbove(GameObject& from) {
 
 void WeaponHolder::awake() {
     weapons_ = gameObject().getComponentsInChildren<Weapon>(true);
-    player_ = Handle<ShooterPlayer>(player ? player : playerAbove(gameObject()));
+    player_ = Handle<ShooterPlayer>(player ? player.get() : playerAbove(gameObject()));
     // Nothing is in hand until start picks the first weapon.
     for (Weapon* w : weapons_)
         if (&w->gameObject() != &gameObject()) w->gameObject().SetActive(false);
 }
 
 void WeaponHolder::start() {
-    if (startingWeapon && startingWeapon->carried &&
-        std::find(weapons_.begin(), weapons_.end(), startingWeapon) != weapons_.end())
-        hold(startingWeapon);
+    Weapon* first = startingWeapon;
+    if (first && first->carried &&
+        std::find(weapons_.begin(), weapons_.end(), first) != weapons_.end())
+        hold(first);
     else
         hold(firstCarried());
 }
@@ -134,7 +135,6 @@ void WeaponHolder::describe(TypeBuilder<WeaponHolder>& t) {
         .field("fireMouseButton", &WeaponHolder::fireMouseButton)
         .field("reloadButton", &WeaponHolder::reloadButton)
         .field("switchButton", &WeaponHolder::switchButton)
-        .property("current", &WeaponHolder::current)
         .property("currentName", &WeaponHolder::currentName)
         .property("currentIndex", &WeaponHolder::currentIndex)
         .handler("NextWeapon", &WeaponHolder::NextWeapon)

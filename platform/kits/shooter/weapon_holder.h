@@ -21,8 +21,8 @@ class Weapon;
 
 class WeaponHolder : public Component {
   public:
-    Weapon* startingWeapon = nullptr;  // held first when carried; else the first carried
-    ShooterPlayer* player = nullptr;   // the aim; found above this object when unset
+    Ref<Weapon> startingWeapon;  // held first when carried; else the first carried
+    Ref<ShooterPlayer> player;   // the aim; found above this object when unset
     std::string fireButton = "Fire1";
     int fireMouseButton = 0;
     std::string reloadButton = "Reload";
