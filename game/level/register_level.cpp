@@ -1,6 +1,7 @@
 #include "engine/registry.h"
 #include "game/game_setup.h"
 #include "game/level/enemy_health.h"
+#include "game/level/follow_player.h"
 #include "game/level/kill_rewards.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
@@ -8,6 +9,7 @@
 #include "game/level/player_health.h"
 #include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
+#include "game/level/trigger_hostage.h"
 
 namespace pounce::game {
 
@@ -20,6 +22,10 @@ void registerLevelTypes() {
     r.add<EnemyHealth>("EnemyHealth");
     r.add<SpawnerList>("SpawnerList");
     r.add<SelectedCharacter>("SelectedCharacter");
+    r.add<followPlayer>("followPlayer");
+    r.add<TriggerHostage>("TriggerHostage");
+    r.add<ControllerHostage>("ControllerHostage");
+    r.add<GetHostage>("GetHostage");
     installKillRewards();
 }
 
