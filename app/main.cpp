@@ -13,6 +13,7 @@
 #include "engine/scene_manager.h"
 #include "fighter.h"
 #include "narration.h"
+#include "script/reference.h"
 #include "script/runner.h"
 #include "session.h"
 
@@ -25,6 +26,8 @@ namespace {
 using pounce::app::RunTally;
 using pounce::app::Session;
 using pounce::app::SessionOptions;
+
+void addCommands(pounce::script::Runner& runner, pounce::Engine& engine);
 
 int fightCommand(pounce::Engine& engine, const std::vector<pounce::script::Token>& args,
                  std::string& msg) {
@@ -41,7 +44,27 @@ int fightCommand(pounce::Engine& engine, const std::vector<pounce::script::Token
     const auto r = pounce::app::fight(engine, seconds);
     msg = fmt::format("fight: {} after {:.2f} s{}", pounce::app::fightEndName(r.end), r.seconds,
                       r.message.empty() ? "" : " (" + r.message + ")");
-    return -1;
+    return pounce::script::kGoOn;
+}
+
+void addCommands(pounce::script::Runner& runner, pounce::Engine& engine) {
+    pounce::app::addAdsCommands(runner);
+    runner.addCommand(
+        "fight",
+        [&engine](const auto& args, std::string& msg) { return fightCommand(engine, args, msg); },
+        {{"fight [S]",
+          "the autoplay fighter steers the hero toward the nearest live enemy and attacks, until "
+          "the kill target is met, the hero is down, or S seconds of game time (default 120)",
+          "fight 120"}});
+}
+
+// The script reference needs a runner, and a runner an engine: an empty one serves.
+int helpScripts() {
+    pounce::Engine engine;
+    pounce::script::Runner runner(engine, "", std::cout);
+    addCommands(runner, engine);
+    std::cout << pounce::script::reference(runner);
+    return 0;
 }
 
 int play(const SessionOptions& options, const std::string& scriptPath, int levels) {
@@ -65,12 +88,16 @@ int play(const SessionOptions& options, const std::string& scriptPath, int level
     }
     std::vector<pounce::script::Line> lines;
     std::string error;
-    if (!scriptPath.empty() && !pounce::script::parseScript(scriptText, scriptName, lines, error)) {
+    pounce::script::Header header;
+    if (!scriptPath.empty() &&
+        !pounce::script::parseScript(scriptText, scriptName, lines, error, &header)) {
         std::cerr << error << "\n";
         return pounce::script::BadInput;
     }
+    SessionOptions startOptions = options;
+    if (startOptions.scene.empty() && header.scene) startOptions.scene = *header.scene;
 
-    auto session = Session::start(options, error);
+    auto session = Session::start(startOptions, error);
     if (!session) {
         std::cerr << "pounce: " << error << "\n";
         return pounce::script::BadInput;
@@ -84,11 +111,8 @@ int play(const SessionOptions& options, const std::string& scriptPath, int level
     if (scriptPath.empty()) {
         code = pounce::app::autoplay(*session, levels, std::cout, tally);
     } else {
-        pounce::script::Runner runner(engine, scriptName, std::cout);
-        pounce::app::addAdsCommands(runner);
-        runner.addCommand("fight", [&engine](const auto& args, std::string& msg) {
-            return fightCommand(engine, args, msg);
-        });
+        pounce::script::Runner runner(engine, scriptName, std::cout, std::cerr);
+        addCommands(runner, engine);
         if (!runner.check(lines, error)) {
             std::cerr << error << "\n";
             return pounce::script::BadInput;
@@ -130,11 +154,21 @@ int main(int argc, char** argv) {
     playCmd->add_option("--dt", dt, "frame time in seconds")->check(CLI::Range(0.0001, 1.0));
     playCmd->add_option("--trace", options.traceFile,
                         "write every event as one JSON object per line");
+    auto* helpCmd = cli.add_subcommand("help", "reference pages: pounce help scripts");
+    std::string helpTopic;
+    helpCmd->add_option("topic", helpTopic, "scripts: the scenario script reference")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : pounce::script::BadInput;
+    }
+    if (helpCmd->parsed()) {
+        if (helpTopic != "scripts") {
+            std::cerr << "pounce help: unknown topic \"" << helpTopic << "\" (topics: scripts)\n";
+            return pounce::script::BadInput;
+        }
+        return helpScripts();
     }
     options.frameTime = dt;
     return play(options, script, levels);

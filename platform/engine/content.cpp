@@ -233,7 +233,8 @@ class Compiler {
                 if (!j.is_string()) return wrongKind(where, t, j);
                 out.literal = j.get<std::string>();
                 return std::nullopt;
-            case FieldKind::Vec3: {
+            case FieldKind::Vec3:
+            case FieldKind::Rotation: {
                 glm::vec4 v(0.0f);
                 if (!readVec(j, 3, v)) return wrongKind(where, t, j);
                 out.literal = glm::vec3(v);
@@ -290,6 +291,8 @@ class Compiler {
                         return e;
                 return std::nullopt;
             }
+            case FieldKind::Record:
+                return wrongKind(where, t, j);
             case FieldKind::Event: {
                 if (!j.is_array()) return wrongKind(where, t, j);
                 out.kind = ValueBlueprint::Kind::Listeners;

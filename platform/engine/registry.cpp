@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/game_object.h"
+#include "engine/transform.h"
 
 namespace pounce {
 
@@ -18,6 +19,8 @@ std::string FieldType::describe() const {
             return "a string";
         case FieldKind::Vec3:
             return "a vector [x, y, z]";
+        case FieldKind::Rotation:
+            return "Euler angles [x, y, z] in degrees";
         case FieldKind::Color:
             return "a colour [r, g, b, a]";
         case FieldKind::Object:
@@ -41,6 +44,8 @@ std::string FieldType::describe() const {
             return "a list of listeners";
         case FieldKind::Array:
             return "a list of " + (element ? element->describe() : std::string("values"));
+        case FieldKind::Record:
+            return "named values (read only)";
     }
     return "a value";
 }
@@ -59,6 +64,16 @@ const char* argKindName(ArgKind k) {
             return "a string";
     }
     return "?";
+}
+
+Value FieldCodec<glm::quat>::get(glm::quat q) {
+    return eulerFromQuat(q);
+}
+
+bool FieldCodec<glm::quat>::set(glm::quat& f, const Value& v) {
+    if (!v.isVec3()) return false;
+    f = quatFromEuler(v.asVec3());
+    return true;
 }
 
 bool coerceArg(ArgKind kind, const Value& in, Value& out) {

@@ -11,6 +11,7 @@
 #include <typeindex>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -32,6 +33,7 @@ enum class FieldKind {
     Float,
     String,
     Vec3,
+    Rotation,
     Color,
     Object,
     Transform,
@@ -39,7 +41,8 @@ enum class FieldKind {
     Asset,
     Enum,
     Event,
-    Array
+    Array,
+    Record
 };
 
 struct FieldType {
@@ -179,6 +182,13 @@ struct FieldCodec<glm::vec3> {
         return true;
     }
 };
+// Rotations read and write as Euler angles in degrees, as scenes and scripts give them.
+template <>
+struct FieldCodec<glm::quat> {
+    static FieldType type() { return FieldType::of(FieldKind::Rotation); }
+    static Value get(glm::quat q);
+    static bool set(glm::quat& f, const Value& v);
+};
 template <>
 struct FieldCodec<glm::vec4> {
     static FieldType type() { return FieldType::of(FieldKind::Color); }
@@ -303,6 +313,14 @@ template <>
 inline AssetKind FieldCodec<const Template*>::kind() {
     return AssetKind::Template;
 }
+
+// Named values a component computes (read only).
+template <>
+struct FieldCodec<Value::Record> {
+    static FieldType type() { return FieldType::of(FieldKind::Record); }
+    static Value get(const Value::Record& r) { return r; }
+    static bool set(Value::Record&, const Value&) { return false; }
+};
 
 template <NamedEnum E>
 struct FieldCodec<E> {

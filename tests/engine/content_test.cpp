@@ -83,6 +83,32 @@ TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
     EXPECT_EQ(h->label->text, "hi");
 }
 
+TEST_F(Content, RotationFieldsReadAndWriteEulerDegrees) {
+    struct Turner : Component {
+        glm::quat facing{0, 0, 0, 0};
+        static void describe(TypeBuilder<Turner>& t) { t.field("facing", &Turner::facing); }
+    };
+    Registry::instance().add<Turner>("ContentTestTurner");
+    EXPECT_EQ(
+        errorOf(
+            R"({"objects": [{"name": "T", "components": [{"type": "ContentTestTurner", "facing": [0, 90]}]}]})"),
+        "t.json: T: ContentTestTurner.facing: expected Euler angles [x, y, z] in degrees, got "
+        "[0,90]");
+    auto ok = engine->scenes().content().compileScene(
+        R"({"objects": [{"name": "T", "components": [{"type": "ContentTestTurner", "facing": [0, 90, 0]}]}]})",
+        "t.json", "T");
+    ASSERT_TRUE(ok) << ok.error->message;
+    engine->scenes().startBlueprint(ok.value);
+    auto* t = engine->scenes().activeScene()->find("T")->getComponent<Turner>();
+    const glm::vec3 forward = t->facing * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
+    const FieldInfo* f = t->typeInfo()->field("facing");
+    ASSERT_TRUE(f->set(*t, glm::vec3(0, 270, 0)));
+    EXPECT_NEAR(f->get(*t).asVec3().y, 270.0f, 1e-3f);
+    EXPECT_FALSE(f->set(*t, 3.0));
+}
+
 TEST_F(Content, ABrokenSceneInTheBuildNeverHalfLoads) {
     ASSERT_TRUE(engine->scenes().startWith("First"));
     std::string error;
