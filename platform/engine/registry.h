@@ -17,6 +17,7 @@
 
 #include "engine/assets.h"
 #include "engine/event.h"
+#include "engine/number_range.h"
 #include "engine/ref.h"
 #include "engine/value.h"
 
@@ -104,7 +105,8 @@ struct TypeInfo {
     mutable std::unique_ptr<Component> prototype_;
 };
 
-// Converts a handler argument to the kind the handler takes; false when it cannot.
+// Converts a handler argument to the kind the handler takes; false when it cannot (a number
+// out of the range of the handler's int or float among them).
 bool coerceArg(ArgKind kind, const Value& in, Value& out);
 
 // ---- conversion of C++ field types to and from Value ----
@@ -139,28 +141,14 @@ template <>
 struct FieldCodec<int> {
     static FieldType type() { return FieldType::of(FieldKind::Int); }
     static Value get(int i) { return i; }
-    static bool set(int& f, const Value& v) {
-        if (v.isInt()) {
-            f = static_cast<int>(v.asInt());
-            return true;
-        }
-        if (v.isFloat() &&
-            v.asNumber() == static_cast<double>(static_cast<long long>(v.asNumber()))) {
-            f = static_cast<int>(v.asNumber());
-            return true;
-        }
-        return false;
-    }
+    // Whole numbers within int only (see number_range.h).
+    static bool set(int& f, const Value& v) { return intFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<float> {
     static FieldType type() { return FieldType::of(FieldKind::Float); }
     static Value get(float x) { return x; }
-    static bool set(float& f, const Value& v) {
-        if (!v.isNumber()) return false;
-        f = static_cast<float>(v.asNumber());
-        return true;
-    }
+    static bool set(float& f, const Value& v) { return floatFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<std::string> {
