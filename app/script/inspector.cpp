@@ -311,6 +311,8 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
     } else if (in.isArray()) {
         if (f == "length" || f == "Length" || f == "Count")
             return out = static_cast<std::int64_t>(in.asArray().size()), true;
+    } else if (in.isRecord()) {
+        if (const Value* v = in.asRecord().find(f)) return out = *v, true;
     } else if (in.isEnum()) {
         if (f == "name") return out = in.asEnum().name, true;
         if (f == "value") return out = in.asEnum().value, true;

@@ -11,11 +11,13 @@
 #include <typeindex>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/assets.h"
 #include "engine/event.h"
+#include "engine/number_range.h"
 #include "engine/ref.h"
 #include "engine/value.h"
 
@@ -32,6 +34,7 @@ enum class FieldKind {
     Float,
     String,
     Vec3,
+    Rotation,
     Color,
     Object,
     Transform,
@@ -39,7 +42,8 @@ enum class FieldKind {
     Asset,
     Enum,
     Event,
-    Array
+    Array,
+    Record
 };
 
 struct FieldType {
@@ -101,7 +105,8 @@ struct TypeInfo {
     mutable std::unique_ptr<Component> prototype_;
 };
 
-// Converts a handler argument to the kind the handler takes; false when it cannot.
+// Converts a handler argument to the kind the handler takes; false when it cannot (a number
+// out of the range of the handler's int or float among them).
 bool coerceArg(ArgKind kind, const Value& in, Value& out);
 
 // ---- conversion of C++ field types to and from Value ----
@@ -136,28 +141,14 @@ template <>
 struct FieldCodec<int> {
     static FieldType type() { return FieldType::of(FieldKind::Int); }
     static Value get(int i) { return i; }
-    static bool set(int& f, const Value& v) {
-        if (v.isInt()) {
-            f = static_cast<int>(v.asInt());
-            return true;
-        }
-        if (v.isFloat() &&
-            v.asNumber() == static_cast<double>(static_cast<long long>(v.asNumber()))) {
-            f = static_cast<int>(v.asNumber());
-            return true;
-        }
-        return false;
-    }
+    // Whole numbers within int only (see number_range.h).
+    static bool set(int& f, const Value& v) { return intFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<float> {
     static FieldType type() { return FieldType::of(FieldKind::Float); }
     static Value get(float x) { return x; }
-    static bool set(float& f, const Value& v) {
-        if (!v.isNumber()) return false;
-        f = static_cast<float>(v.asNumber());
-        return true;
-    }
+    static bool set(float& f, const Value& v) { return floatFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -178,6 +169,13 @@ struct FieldCodec<glm::vec3> {
         f = v.asVec3();
         return true;
     }
+};
+// Rotations read and write as Euler angles in degrees, as scenes and scripts give them.
+template <>
+struct FieldCodec<glm::quat> {
+    static FieldType type() { return FieldType::of(FieldKind::Rotation); }
+    static Value get(glm::quat q);
+    static bool set(glm::quat& f, const Value& v);
 };
 template <>
 struct FieldCodec<glm::vec4> {
@@ -303,6 +301,14 @@ template <>
 inline AssetKind FieldCodec<const Template*>::kind() {
     return AssetKind::Template;
 }
+
+// Named values a component computes (read only).
+template <>
+struct FieldCodec<Value::Record> {
+    static FieldType type() { return FieldType::of(FieldKind::Record); }
+    static Value get(const Value::Record& r) { return r; }
+    static bool set(Value::Record&, const Value&) { return false; }
+};
 
 template <NamedEnum E>
 struct FieldCodec<E> {
