@@ -1,6 +1,7 @@
 #include "autoplay.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <fmt/format.h>
@@ -36,13 +37,13 @@ constexpr int kMaxVisits = 60;
 
 class Road {
   public:
-    Road(Engine& engine, std::ostream& out, RunTally& tally)
-        : e_(engine), out_(out), tally_(tally) {}
+    Road(Session& session, std::ostream& out, RunTally& tally, std::ostream* err)
+        : session_(session), e_(session.engine()), out_(out), err_(err), tally_(tally) {}
 
     int run(int levels) {
         levels_ = levels;
         for (int visit = 0; visit < kMaxVisits; ++visit) {
-            if (code_ || finished_) break;
+            if (code_ || finished_ || !contentLoads()) break;
             if (e_.application().quitRequested()) return endedEarly("the game quit");
             const std::string scene = sceneName();
             if (scene == kMainMenu)
@@ -253,16 +254,31 @@ class Road {
     void leaveScene() {
         const std::string from = sceneName();
         for (double t = 0; t < kSceneChangeLimit; t += kGlance / 5) {
-            if (sceneName() != from) return;
+            if (sceneName() != from || !contentLoads()) return;
             e_.runFor(kGlance / 5);
         }
-        if (sceneName() == from) stuck("the scene did not change");
+        if (sceneName() == from && contentLoads()) stuck("the scene did not change");
     }
 
     // ---- narration and outcome
 
     void say(const std::string& line) {
         out_ << fmt::format("[{:7.2f}s] autoplay: {}\n", e_.time().unscaledTime, line);
+    }
+
+    // False, ending the run, once a scene has failed to load: its content is bad.
+    bool contentLoads() {
+        if (code_ == kAutoplayBadContent) return false;
+        auto error = session_.newContentError();
+        if (!error) return true;
+        say(fmt::format("cannot go on in scene \"{}\": a scene failed to load{}", sceneName(),
+                        err_ ? "" : ": " + *error));
+        if (err_) {
+            out_.flush();
+            *err_ << "pounce: " << *error << "\n";
+        }
+        code_ = kAutoplayBadContent;
+        return false;
     }
 
     bool stuck(const std::string& why) {
@@ -277,8 +293,10 @@ class Road {
         return code_;
     }
 
+    Session& session_;
     Engine& e_;
     std::ostream& out_;
+    std::ostream* err_;
     RunTally& tally_;
     int levels_ = 3;
     int cleared_ = 0;
@@ -289,8 +307,8 @@ class Road {
 
 }  // namespace
 
-int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally) {
-    Road road(session.engine(), out, tally);
+int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally, std::ostream* err) {
+    Road road(session, out, tally, err);
     return road.run(levels);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/registry.h"
 #include "game/game_setup.h"
+#include "game/level/display_timer.h"
 #include "game/level/enemy_health.h"
+#include "game/level/follow_player.h"
 #include "game/level/kill_rewards.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
@@ -8,6 +10,8 @@
 #include "game/level/player_health.h"
 #include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
+#include "game/level/trigger_hostage.h"
+#include "kits/shooter/shooter_player.h"
 
 namespace pounce::game {
 
@@ -20,7 +24,14 @@ void registerLevelTypes() {
     r.add<EnemyHealth>("EnemyHealth");
     r.add<SpawnerList>("SpawnerList");
     r.add<SelectedCharacter>("SelectedCharacter");
+    r.add<DisplayTimer>("DisplayTimer");
+    r.add<followPlayer>("followPlayer");
+    r.add<TriggerHostage>("TriggerHostage");
+    r.add<ControllerHostage>("ControllerHostage");
+    r.add<GetHostage>("GetHostage");
     installKillRewards();
+    // The shooter kit's player down ends a timed mission.
+    ShooterPlayer::hooks().down = [](ShooterPlayer&) { DisplayTimer::playerDown(); };
 }
 
 }  // namespace pounce::game

@@ -79,5 +79,19 @@ TEST(Autoplay, SaysWhereItCannotGoOn) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Autoplay, ASceneWithBadContentOnTheRoadEndsTheRunWithTwo) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "autoplay_bad_selector";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ofstream(dir / "scenes" / "LevelSelector 1.json")
+        << R"({"objects": [{"name": "Canvas", "components": [{"type": "Text", "text": 5}]}]})";
+    const Played p = play(dir.string(), ":memory:", 1);
+    EXPECT_EQ(p.code, kAutoplayBadContent) << p.out;
+    EXPECT_TRUE(says(p, "a scene failed to load: ")) << p.out;
+    EXPECT_TRUE(says(p, "LevelSelector 1.json: Canvas: Text.text: expected a string")) << p.out;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pounce::app
