@@ -149,14 +149,14 @@ void CharacterRow::SaveSelection() {
 }
 
 Routine CharacterRow::StartMoveRight() {
-    const std::vector<GameObject*> row = m_Characters;
+    const std::vector<Ref<GameObject>> row = m_Characters;
     for (GameObject* c : row)
         if (c) startRoutine(MoveCharacterRight(c));
     co_await NextFrame{};
 }
 
 Routine CharacterRow::StartMoveLeft() {
-    const std::vector<GameObject*> row = m_Characters;
+    const std::vector<Ref<GameObject>> row = m_Characters;
     for (GameObject* c : row)
         if (c) startRoutine(MoveCharacterLeft(c));
     co_await NextFrame{};

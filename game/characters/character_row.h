@@ -16,10 +16,10 @@ namespace pounce::game {
 
 class CharacterRow : public Component {
   public:
-    GameObject* m_CharacterViewCamera = nullptr;
+    Ref<GameObject> m_CharacterViewCamera;
     float m_CameraDistance = 0.0f;
-    std::vector<GameObject*> m_Characters;  // in character index order
-    float m_MovementSpeed = 2.0f;           // seconds per slide
+    std::vector<Ref<GameObject>> m_Characters;  // in character index order
+    float m_MovementSpeed = 2.0f;               // seconds per slide
     float m_Spacing = 4.0f;
     float m_ZoomZ = -4.0f;
     bool scrollRight = true;  // scrolling toward higher indices allowed
@@ -28,7 +28,7 @@ class CharacterRow : public Component {
     glm::vec3 moveRight{0.0f};
     glm::vec3 moveForward{0.0f};
     bool lockMovement = false;  // a slide is on
-    GameObject* selectedObject = nullptr;
+    Ref<GameObject> selectedObject;
     float maxLeft = 0.0f;
     float maxRight = 0.0f;
     int savedIndex = 0;
@@ -79,9 +79,9 @@ class CharacterRow : public Component {
 
 template <class T>
 void CharacterRow::describeRow(TypeBuilder<T>& t) {
-    t.field("m_CharacterViewCamera", static_cast<GameObject * T::*>(&T::m_CharacterViewCamera))
+    t.field("m_CharacterViewCamera", static_cast<Ref<GameObject> T::*>(&T::m_CharacterViewCamera))
         .field("m_CameraDistance", static_cast<float T::*>(&T::m_CameraDistance))
-        .field("m_Characters", static_cast<std::vector<GameObject*> T::*>(&T::m_Characters))
+        .field("m_Characters", static_cast<std::vector<Ref<GameObject>> T::*>(&T::m_Characters))
         .field("m_MovementSpeed", static_cast<float T::*>(&T::m_MovementSpeed))
         .field("m_Spacing", static_cast<float T::*>(&T::m_Spacing))
         .field("m_ZoomZ", static_cast<float T::*>(&T::m_ZoomZ))
@@ -91,7 +91,7 @@ void CharacterRow::describeRow(TypeBuilder<T>& t) {
         .field("moveRight", static_cast<glm::vec3 T::*>(&T::moveRight))
         .field("moveForward", static_cast<glm::vec3 T::*>(&T::moveForward))
         .field("lockMovement", static_cast<bool T::*>(&T::lockMovement))
-        .field("selectedObject", static_cast<GameObject * T::*>(&T::selectedObject))
+        .field("selectedObject", static_cast<Ref<GameObject> T::*>(&T::selectedObject))
         .field("maxLeft", static_cast<float T::*>(&T::maxLeft))
         .field("maxRight", static_cast<float T::*>(&T::maxRight))
         .field("savedIndex", static_cast<int T::*>(&T::savedIndex))

@@ -14,9 +14,9 @@ namespace pounce::game {
 
 class CharacterSelectionController : public CharacterRow {
   public:
-    GameObject* LeftBtn = nullptr;   // hidden when a scroll to the left is refused
-    GameObject* RightBtn = nullptr;  // hidden when a scroll to the right is refused
-    AudioSource* audio_source = nullptr;
+    Ref<GameObject> LeftBtn;   // hidden when a scroll to the left is refused
+    Ref<GameObject> RightBtn;  // hidden when a scroll to the right is refused
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
     float m_CameraYPosition = 0.0f;
     float m_RotateSpeed = 50.0f;  // degrees per second

@@ -18,16 +18,16 @@ class SelectableCharacter;
 
 class CharacterSelector_2D_Crossy : public Component {
   public:
-    RectTransform* m_ScrollPanel = nullptr;  // the strip; its anchored x is what scrolls
-    std::vector<GameObject*> m_Characters;   // the pictures, each with a SelectableCharacter
-    RectTransform* m_Center = nullptr;
-    Text* m_CharacterNameText = nullptr;
+    Ref<RectTransform> m_ScrollPanel;           // the strip; its anchored x is what scrolls
+    std::vector<Ref<GameObject>> m_Characters;  // the pictures, each with a SelectableCharacter
+    Ref<RectTransform> m_Center;
+    Ref<Text> m_CharacterNameText;
     std::vector<float> distances;       // per picture: distance along x to the centre
     std::vector<float> distReposition;  // per picture: centre x - picture x
     bool isDragging = false;
     int selectedCharacter = 0;
     int imageLength = 0;
-    std::vector<SelectableCharacter*> characters;  // filled on the first frame, picture order
+    std::vector<Ref<SelectableCharacter>> characters;  // filled on the first frame, in order
 
     static constexpr float kGlideRate = 5.0f;  // fraction of the way per second, as a factor
 

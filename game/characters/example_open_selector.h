@@ -16,11 +16,11 @@ class CharacterSelectionController;
 
 class ExampleOpenSelector : public Component {
   public:
-    GameObject* m_CharacterSelector = nullptr;  // the carousel's object
-    GameObject* m_SelectedCharacter = nullptr;  // the preview model
-    CharacterSelectionController* m_SelectionController = nullptr;
-    Text* m_ToggleText = nullptr;
-    GameObject* m_SelectButton = nullptr;
+    Ref<GameObject> m_CharacterSelector;  // the carousel's object
+    Ref<GameObject> m_SelectedCharacter;  // the preview model
+    Ref<CharacterSelectionController> m_SelectionController;
+    Ref<Text> m_ToggleText;
+    Ref<GameObject> m_SelectButton;
     bool showSelector = true;  // open
     int savedIndex = 0;
     std::string savedIndexPrefKey;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/lifetime.h"
+#include "engine/ref.h"
 #include "engine/registry.h"
 
 namespace pounce {
@@ -34,16 +34,16 @@ struct ExampleShopItem {
 
 class ExampleShopController : public Component {
   public:
-    GameObject* m_BuyButton = nullptr;
-    GameObject* m_StartButton = nullptr;
+    Ref<GameObject> m_BuyButton;
+    Ref<GameObject> m_StartButton;
     int m_MoneyLeft = 4200;  // also the balance when the money key is absent
-    Transform* m_MoneyText = nullptr;
-    Transform* m_CoinPriceText = nullptr;
-    Transform* m_NameText = nullptr;
+    Ref<Transform> m_MoneyText;
+    Ref<Transform> m_CoinPriceText;
+    Ref<Transform> m_NameText;
     std::vector<ExampleShopItem> m_ShopItems;
-    Transform* m_CharacterSelector = nullptr;  // the object that carries the carousel
-    std::string prefKeyName;                   // where a selection stores the index
-    std::string moneyPrefKeyName;              // the balance
+    Ref<Transform> m_CharacterSelector;  // the object that carries the carousel
+    std::string prefKeyName;             // where a selection stores the index
+    std::string moneyPrefKeyName;        // the balance
 
     // The selected character of the whole game: 0 at program start, never read from the store.
     static inline int currentSelectedCharacterIndex = 0;
@@ -73,7 +73,7 @@ class ExampleShopController : public Component {
     void reportSharedKeys() const;
     void reportOnce(const std::string& subject, const std::string& line);
 
-    Handle<CharacterSelectionController> carousel_;
+    Ref<CharacterSelectionController> carousel_;
     bool carouselLooked_ = false;
     bool hasSelection_ = false;
     std::vector<std::string> reported_;

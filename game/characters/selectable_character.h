@@ -21,7 +21,7 @@ class SelectableCharacter : public Component {
     glm::vec4 lockedColor{0.0f, 0.0f, 0.0f, 1.0f};
     std::string unlockSaveState;  // m_CharacterName + "_unlock"
     int isUnlocked = 0;
-    Image* characterImage = nullptr;
+    Ref<Image> characterImage;
 
     void LoadCharacter();
     void LoadLockState();

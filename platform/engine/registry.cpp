@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/game_object.h"
+#include "engine/transform.h"
 
 namespace pounce {
 
@@ -11,13 +12,16 @@ std::string FieldType::describe() const {
         case FieldKind::Bool:
             return "true or false";
         case FieldKind::Int:
-            return "a whole number";
+            return minimum ? fmt::format("a whole number of at least {}", *minimum)
+                           : std::string("a whole number");
         case FieldKind::Float:
             return "a number";
         case FieldKind::String:
             return "a string";
         case FieldKind::Vec3:
             return "a vector [x, y, z]";
+        case FieldKind::Rotation:
+            return "Euler angles [x, y, z] in degrees";
         case FieldKind::Color:
             return "a colour [r, g, b, a]";
         case FieldKind::Object:
@@ -42,7 +46,7 @@ std::string FieldType::describe() const {
         case FieldKind::Array:
             return "a list of " + (element ? element->describe() : std::string("values"));
         case FieldKind::Record: {
-            if (!record) return "a record";
+            if (!record) return "named values (read only)";
             std::string names;
             for (std::size_t i = 0; i < record->fields.size(); ++i)
                 names += (i ? ", " : "") + record->fields[i].name;
@@ -69,6 +73,16 @@ const char* argKindName(ArgKind k) {
     return "?";
 }
 
+Value FieldCodec<glm::quat>::get(glm::quat q) {
+    return eulerFromQuat(q);
+}
+
+bool FieldCodec<glm::quat>::set(glm::quat& f, const Value& v) {
+    if (!v.isVec3()) return false;
+    f = quatFromEuler(v.asVec3());
+    return true;
+}
+
 bool coerceArg(ArgKind kind, const Value& in, Value& out) {
     switch (kind) {
         case ArgKind::None:
@@ -78,21 +92,18 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
             if (!in.isBool()) return false;
             out = in;
             return true;
-        case ArgKind::Int:
-            if (in.isInt()) {
-                out = in;
-                return true;
-            }
-            if (in.isFloat() &&
-                in.asNumber() == static_cast<double>(static_cast<long long>(in.asNumber()))) {
-                out = static_cast<std::int64_t>(in.asNumber());
-                return true;
-            }
-            return false;
-        case ArgKind::Float:
-            if (!in.isNumber()) return false;
+        case ArgKind::Int: {
+            int i = 0;
+            if (intFrom(in, i) != NumberFit::Fits) return false;
+            out = i;
+            return true;
+        }
+        case ArgKind::Float: {
+            float f = 0.0f;
+            if (floatFrom(in, f) != NumberFit::Fits) return false;
             out = in.asNumber();
             return true;
+        }
         case ArgKind::String:
             if (!in.isString()) return false;
             out = in;

@@ -2,20 +2,25 @@
 // The one table of component types: each type declares its fields, statics and handlers once,
 // in a static describe(TypeBuilder<T>&) next to the class. The scene loader, the scenario
 // inspector and scene-bound listeners all read it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/assets.h"
 #include "engine/event.h"
+#include "engine/number_range.h"
+#include "engine/ref.h"
 #include "engine/value.h"
 
 namespace pounce {
@@ -32,6 +37,7 @@ enum class FieldKind {
     Float,
     String,
     Vec3,
+    Rotation,
     Color,
     Object,
     Transform,
@@ -50,7 +56,8 @@ struct FieldType {
     std::function<bool(const Component*)> accepts;  // Component
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
-    std::shared_ptr<const RecordType> record;       // Record
+    std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
+    std::shared_ptr<const RecordType> record;       // Record: a plain record's fields
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
@@ -116,7 +123,8 @@ struct TypeInfo {
     mutable std::unique_ptr<Component> prototype_;
 };
 
-// Converts a handler argument to the kind the handler takes; false when it cannot.
+// Converts a handler argument to the kind the handler takes; false when it cannot (a number
+// out of the range of the handler's int or float among them).
 bool coerceArg(ArgKind kind, const Value& in, Value& out);
 
 // ---- conversion of C++ field types to and from Value ----
@@ -151,28 +159,14 @@ template <>
 struct FieldCodec<int> {
     static FieldType type() { return FieldType::of(FieldKind::Int); }
     static Value get(int i) { return i; }
-    static bool set(int& f, const Value& v) {
-        if (v.isInt()) {
-            f = static_cast<int>(v.asInt());
-            return true;
-        }
-        if (v.isFloat() &&
-            v.asNumber() == static_cast<double>(static_cast<long long>(v.asNumber()))) {
-            f = static_cast<int>(v.asNumber());
-            return true;
-        }
-        return false;
-    }
+    // Whole numbers within int only (see number_range.h).
+    static bool set(int& f, const Value& v) { return intFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<float> {
     static FieldType type() { return FieldType::of(FieldKind::Float); }
     static Value get(float x) { return x; }
-    static bool set(float& f, const Value& v) {
-        if (!v.isNumber()) return false;
-        f = static_cast<float>(v.asNumber());
-        return true;
-    }
+    static bool set(float& f, const Value& v) { return floatFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -194,6 +188,13 @@ struct FieldCodec<glm::vec3> {
         return true;
     }
 };
+// Rotations read and write as Euler angles in degrees, as scenes and scripts give them.
+template <>
+struct FieldCodec<glm::quat> {
+    static FieldType type() { return FieldType::of(FieldKind::Rotation); }
+    static Value get(glm::quat q);
+    static bool set(glm::quat& f, const Value& v);
+};
 template <>
 struct FieldCodec<glm::vec4> {
     static FieldType type() { return FieldType::of(FieldKind::Color); }
@@ -210,8 +211,12 @@ struct FieldCodec<glm::vec4> {
         return false;
     }
 };
+// How a reference field meets a Value. The field itself is always a Ref<T>, never a plain
+// pointer: a plain pointer would go on pointing at a removed object.
+template <class T>
+struct RefCodec;
 template <>
-struct FieldCodec<GameObject*> {
+struct RefCodec<GameObject> {
     static FieldType type() { return FieldType::of(FieldKind::Object); }
     static Value get(GameObject* o) { return Value::object(o); }
     static bool set(GameObject*& f, const Value& v) {
@@ -225,7 +230,7 @@ struct FieldCodec<GameObject*> {
     }
 };
 template <>
-struct FieldCodec<Transform*> {
+struct RefCodec<Transform> {
     static FieldType type() { return FieldType::of(FieldKind::Transform); }
     static Value get(Transform* t) { return Value::object(objectOfTransform(t)); }
     static bool set(Transform*& f, const Value& v) {
@@ -240,7 +245,7 @@ struct FieldCodec<Transform*> {
 };
 template <class T>
 requires std::is_base_of_v<Component, T>
-struct FieldCodec<T*> {
+struct RefCodec<T> {
     static bool accepts(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
     static FieldType type() {
         FieldType t = FieldType::of(FieldKind::Component);
@@ -255,6 +260,24 @@ struct FieldCodec<T*> {
         f = static_cast<T*>(c);
         return true;
     }
+};
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static FieldType type() { return RefCodec<T>::type(); }
+    static Value get(const Ref<T>& r) { return RefCodec<T>::get(r.get()); }
+    static bool set(Ref<T>& f, const Value& v) {
+        T* target = nullptr;
+        if (!RefCodec<T>::set(target, v)) return false;
+        f = target;
+        return true;
+    }
+};
+template <class T>
+requires std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
+    std::is_base_of_v<Component, T>
+struct FieldCodec<T*> {
+    static_assert(sizeof(T*) == 0,
+                  "a reference field is a Ref<T>: a plain pointer outlives its target");
 };
 template <class A>
 requires std::is_base_of_v<Asset, A>
@@ -304,6 +327,14 @@ template <>
 inline AssetKind FieldCodec<const Material*>::kind() {
     return AssetKind::Material;
 }
+
+// Named values a component computes (read only).
+template <>
+struct FieldCodec<Value::Record> {
+    static FieldType type() { return FieldType::of(FieldKind::Record); }
+    static Value get(const Value::Record& r) { return r; }
+    static bool set(Value::Record&, const Value&) { return false; }
+};
 
 template <NamedEnum E>
 struct FieldCodec<E> {
@@ -407,8 +438,7 @@ struct FieldCodec<R> {
     }
     static Value get(const R& r) {
         const auto& l = RecordLayout<R>::of();
-        RecordValue out;
-        out.type = l.type->name;
+        Value::Record out;
         for (std::size_t i = 0; i < l.get.size(); ++i) {
             out.names.push_back(l.type->fields[i].name);
             out.values.push_back(l.get[i](r));
@@ -419,7 +449,7 @@ struct FieldCodec<R> {
     static bool set(R& f, const Value& v) {
         if (!v.isRecord()) return false;
         const auto& l = RecordLayout<R>::of();
-        const RecordValue& in = v.asRecord();
+        const Value::Record& in = v.asRecord();
         R tmp = f;
         for (std::size_t i = 0; i < in.names.size() && i < in.values.size(); ++i) {
             const std::size_t at = l.type->indexOf(in.names[i]);
@@ -481,6 +511,15 @@ class TypeBuilder {
             };
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A whole-number field whose scene value may not be below `minimum` (prices, counts): a
+    // scene file giving less fails to load, naming the field. Scripts may still set any value,
+    // so that a component's own guard against it can be shown.
+    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
+        field(std::move(name), member);
+        info_.fields.back().type.minimum = minimum;
         return *this;
     }
 

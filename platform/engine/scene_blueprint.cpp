@@ -63,7 +63,7 @@ Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& obje
             return out;
         }
         case ValueBlueprint::Kind::Record: {
-            RecordValue out{v.recordType, v.names, {}};
+            Value::Record out{v.names, {}};
             out.values.reserve(v.items.size());
             for (const auto& i : v.items)
                 out.values.push_back(resolveValue(i, objects));

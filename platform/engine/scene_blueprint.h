@@ -23,7 +23,6 @@ struct ValueBlueprint {
     int object = -1;                    // ObjectRef: index of the object in depth-first order
     std::vector<ValueBlueprint> items;  // Array entries, or Record field values
     std::vector<std::string> names;     // Record: the field of each item
-    std::string recordType;
     struct Listener {
         int target = -1;
         std::string component;

@@ -104,7 +104,7 @@ class RectTransform : public Component {
 // axes it allows, and ends. The window feeds it the mouse; scripts call its handlers.
 class DragArea : public Component {
   public:
-    RectTransform* content = nullptr;  // what a drag moves; none: nothing moves
+    Ref<RectTransform> content;  // what a drag moves; none: nothing moves
     bool horizontal = true;
     bool vertical = false;
     Event onBeginDrag;

@@ -21,13 +21,15 @@ Value Value::asset(const Asset* a) {
     return a ? Value(ObjectValue{nullptr, nullptr, a}) : Value();
 }
 
-const Value* RecordValue::find(const std::string& name) const {
-    for (std::size_t i = 0; i < names.size() && i < values.size(); ++i)
+void Value::Record::add(std::string name, Value v) {
+    names.push_back(std::move(name));
+    values.push_back(std::move(v));
+}
+
+const Value* Value::Record::find(const std::string& name) const {
+    for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return &values[i];
     return nullptr;
-}
-Value* RecordValue::find(const std::string& name) {
-    return const_cast<Value*>(static_cast<const RecordValue&>(*this).find(name));
 }
 
 double Value::asNumber() const {
@@ -78,9 +80,9 @@ std::string Value::toString() const {
                 out += (i ? ", " : "") + a[i].toLiteral();
             return out + "]";
         }
-        std::string operator()(const RecordValue& r) const {
+        std::string operator()(const Value::Record& r) const {
             std::string out = "{";
-            for (std::size_t i = 0; i < r.names.size() && i < r.values.size(); ++i)
+            for (std::size_t i = 0; i < r.names.size(); ++i)
                 out += (i ? ", " : "") + r.names[i] + ": " + r.values[i].toLiteral();
             return out + "}";
         }
@@ -88,8 +90,26 @@ std::string Value::toString() const {
     return std::visit(V{}, v_);
 }
 
+namespace {
+// A text in double quotes, with the escapes a script reads back: \" \\ \n \t.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+}  // namespace
+
 std::string Value::toLiteral() const {
-    if (isString()) return "\"" + asString() + "\"";
+    if (isString()) return quoted(asString());
     if (isEnum()) return "\"" + asEnum().name + "\"";
     return toString();
 }

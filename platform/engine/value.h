@@ -15,7 +15,6 @@ class GameObject;
 class Component;
 class Transform;
 struct Asset;
-class Value;
 
 struct EnumValue {
     int value = 0;
@@ -31,20 +30,18 @@ struct ObjectValue {
     bool operator==(const ObjectValue&) const = default;
 };
 
-// A plain record (a shop item, say): its fields by name, in declaration order.
-struct RecordValue {
-    std::string type;
-    std::vector<std::string> names;
-    std::vector<Value> values;
-    const Value* find(const std::string& name) const;
-    Value* find(const std::string& name);
-};
-
 class Value {
   public:
     using Array = std::vector<Value>;
+    // Values by name, such as an animator's parameters (`.Speed` reads one).
+    struct Record {
+        std::vector<std::string> names;
+        std::vector<Value> values;
+        void add(std::string name, Value v);
+        const Value* find(const std::string& name) const;
+    };
     using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec3,
-                                 glm::vec4, ObjectValue, EnumValue, Array, RecordValue>;
+                                 glm::vec4, ObjectValue, EnumValue, Array, Record>;
 
     Value() = default;
     Value(bool b) : v_(b) {}
@@ -59,7 +56,7 @@ class Value {
     Value(ObjectValue o) : v_(o) {}
     Value(EnumValue e) : v_(std::move(e)) {}
     Value(Array a) : v_(std::move(a)) {}
-    Value(RecordValue r) : v_(std::move(r)) {}
+    Value(Record r) : v_(std::move(r)) {}
 
     static Value object(GameObject* o);
     static Value component(Component* c);
@@ -76,7 +73,7 @@ class Value {
     bool isRef() const { return std::holds_alternative<ObjectValue>(v_); }
     bool isEnum() const { return std::holds_alternative<EnumValue>(v_); }
     bool isArray() const { return std::holds_alternative<Array>(v_); }
-    bool isRecord() const { return std::holds_alternative<RecordValue>(v_); }
+    bool isRecord() const { return std::holds_alternative<Record>(v_); }
 
     bool asBool() const { return std::get<bool>(v_); }
     std::int64_t asInt() const { return std::get<std::int64_t>(v_); }
@@ -87,15 +84,14 @@ class Value {
     const ObjectValue& asRef() const { return std::get<ObjectValue>(v_); }
     const EnumValue& asEnum() const { return std::get<EnumValue>(v_); }
     const Array& asArray() const { return std::get<Array>(v_); }
-    const RecordValue& asRecord() const { return std::get<RecordValue>(v_); }
+    const Record& asRecord() const { return std::get<Record>(v_); }
 
     // The object a reference points at: the component's object for a component reference.
     GameObject* refObject() const;
 
     const Storage& storage() const { return v_; }
 
-    // Human-readable form: strings bare, numbers shortest, vectors "(x, y, z)", refs by name,
-    // records "{name: value, ...}".
+    // Human-readable form: strings bare, numbers shortest, vectors "(x, y, z)", refs by name.
     std::string toString() const;
     // JSON-ish form for traces and error messages: strings quoted.
     std::string toLiteral() const;

@@ -15,7 +15,7 @@ struct Item {
     int lockState = 0;
     int cost = 10000;
     std::string key;
-    GameObject* marker = nullptr;
+    Ref<GameObject> marker;
     static void describe(RecordBuilder<Item>& r) {
         r.name("Item")
             .field("lockState", &Item::lockState)
@@ -82,19 +82,16 @@ TEST_F(UiAndRecords, AListOfRecordsLoadsWhatTheSceneGivesAndKeepsTheDefaultsElse
     const FieldInfo* items = stall->typeInfo()->field("items");
     const Value v = items->get(*stall);
     ASSERT_TRUE(v.isArray());
-    const RecordValue& first = v.asArray()[0].asRecord();
-    EXPECT_EQ(first.type, "Item");
+    const Value::Record& first = v.asArray()[0].asRecord();
     EXPECT_EQ(first.find("cost")->asInt(), 4200);
     EXPECT_EQ(v.asArray()[1].toString(), R"({lockState: 1, cost: 10000, key: "", marker: null})");
     const FieldInfo* single = stall->typeInfo()->field("single");
-    EXPECT_TRUE(single->set(*stall, RecordValue{"Item", {"lockState"}, {Value(3)}}));
+    EXPECT_TRUE(single->set(*stall, Value::Record{{"lockState"}, {Value(3)}}));
     EXPECT_EQ(stall->single.lockState, 3);
     EXPECT_EQ(stall->single.key, "one");
     // A wrong field or kind changes nothing, not even the fields before it.
-    EXPECT_FALSE(
-        single->set(*stall, RecordValue{"Item", {"lockState", "price"}, {Value(9), Value(1)}}));
-    EXPECT_FALSE(
-        single->set(*stall, RecordValue{"Item", {"lockState", "key"}, {Value(9), Value(2)}}));
+    EXPECT_FALSE(single->set(*stall, Value::Record{{"lockState", "price"}, {Value(9), Value(1)}}));
+    EXPECT_FALSE(single->set(*stall, Value::Record{{"lockState", "key"}, {Value(9), Value(2)}}));
     EXPECT_FALSE(single->set(*stall, Value(3)));
     EXPECT_EQ(stall->single.lockState, 3);
 }

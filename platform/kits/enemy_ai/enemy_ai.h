@@ -27,8 +27,8 @@ class EnemyAI : public Component {
 
     AIBehavior behavior = AIBehavior::Aggressive;
     int startingHealth = 50;
-    int health = 50;             // set to startingHealth when the enemy is created
-    Image* healthBar = nullptr;  // its fill shows health / startingHealth
+    int health = 50;       // set to startingHealth when the enemy is created
+    Ref<Image> healthBar;  // its fill shows health / startingHealth
     float healthBarFadeSeconds = 1.0f;
 
     int attackDamage = 5;

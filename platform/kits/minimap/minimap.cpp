@@ -21,7 +21,7 @@ void MiniMap::lateUpdate() {
         trackedIndex_ = -1;
         return;
     }
-    Transform*& entry = playerTransforms[static_cast<std::size_t>(index)];
+    Ref<Transform>& entry = playerTransforms[static_cast<std::size_t>(index)];
     if (!entry) {
         // An empty entry takes the main camera, the way the package finds a player it was
         // not given.

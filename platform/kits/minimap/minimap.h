@@ -12,22 +12,22 @@ namespace pounce {
 
 class MiniMap : public Component {
   public:
-    std::vector<Transform*> playerTransforms;  // one per character index; empty entries allowed
-    Transform* mapCamera = nullptr;            // follows the tracked player from above
-    float height = 40.0f;                      // world y of the map camera
+    std::vector<Ref<Transform>> playerTransforms;  // one per character index; empty ones allowed
+    Ref<Transform> mapCamera;                      // follows the tracked player from above
+    float height = 40.0f;                          // world y of the map camera
 
     // The game's selected character index. The package cannot know the game, so the game
     // fills this when it registers its types; unset, the map follows entry 0.
     static inline std::function<int()> selectedIndex;
 
-    Transform* target() const { return target_; }
+    Ref<Transform> target() const { return target_; }
     int trackedIndex() const { return trackedIndex_; }
 
     void lateUpdate() override;
     static void describe(TypeBuilder<MiniMap>& t);
 
   private:
-    Transform* target_ = nullptr;
+    Ref<Transform> target_;
     int trackedIndex_ = -1;
     int reportedIndex_ = -1;  // the last index logged as missing, so it is logged once
 };
