@@ -50,8 +50,8 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     ASSERT_EQ(first.code, 0) << first.out;
     for (const char* step :
          {"scene \"LevelSelector 1\"", "scene \"Game menu\"", "scene \"weaponPannel\"",
-          "scene \"Dry\"", "level 1 starts, kill target 6", "level 2 starts, kill target 7",
-          "the road is done: 2 levels cleared"})
+          "scene \"Dry\"", "level 1 starts: 6 enemies to defeat",
+          "level 2 starts: 7 enemies to defeat", "finished: 2 levels cleared"})
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
     EXPECT_EQ(first.tally.levelsCleared, 2);
     EXPECT_GE(first.tally.kills, 13) << "six and seven kills at least";
@@ -61,7 +61,7 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     const Played second = play(POUNCE_CONTENT_DIR, prefs, 1);
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_TRUE(says(second, "bought MP5 for 120 coins")) << second.out;
-    EXPECT_TRUE(says(second, "level 2 starts, kill target 7")) << second.out;
+    EXPECT_TRUE(says(second, "level 2 starts: 7 enemies to defeat")) << second.out;
     std::filesystem::remove(prefs);
 }
 
