@@ -152,7 +152,7 @@ class Road {
     // balance allows, then back to the game menu.
     void purchasePanels() {
         glance();
-        say(fmt::format("purchase panels, balance {}", balance()));
+        say(fmt::format("purchase panels, {}", count(balance(), "coin", "coins")));
         if (!press("Canvas/Border/Choose")) return;
         glance();
         ShopLook look;
@@ -179,7 +179,7 @@ class Road {
     // then back to the game menu.
     void weaponSelector() {
         glance();
-        say(fmt::format("weapon selector, balance {}", balance()));
+        say(fmt::format("weapon selector, {}", count(balance(), "coin", "coins")));
         ShopLook look;
         for (const char* view : kSelectorViews) {
             if (!press(std::string("Canvas/Weapons/Views/") + view, false)) return;
@@ -292,7 +292,8 @@ class Road {
         std::string list;
         for (const std::string& name : look.bought)
             list += (list.empty() ? "" : ", ") + name;
-        say(fmt::format("bought in {}: {}; balance {}", shop.where, list, balance()));
+        say(fmt::format("bought in {}: {}; {} left", shop.where, list,
+                        count(balance(), "coin", "coins")));
     }
 
     // The last whole number in a label ("BUY 500", "REQUIRED COINS: 800").

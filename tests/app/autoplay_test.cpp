@@ -92,14 +92,14 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
     for (const char* step : {
              "2000 coins to spend; off to the purchase panels",
              "in the purchase panels: Modern M4 costs 1000, buying it",
-             "bought M4 for 1000 coins, balance 1000",
+             "bought M4 for 1000 coins, 1000 coins left",
              "in the purchase panels: Modern MP5 costs 500, buying it",
-             "bought in the purchase panels: Modern M4, Modern MP5; balance 500",
+             "bought in the purchase panels: Modern M4, Modern MP5; 500 coins left",
              "500 coins to spend; off to the weapon selector",
              "in the weapon selector: Modern SHOT GUN costs 400, buying it",
-             "bought in the weapon selector: Modern SHOT GUN; balance 100",
+             "bought in the weapon selector: Modern SHOT GUN; 100 coins left",
              "scene \"weaponPannel\"",
-             "the road is done: 1 level cleared, balance 280",
+             "finished: 1 level cleared, back in the game menu with 280 coins",
          }) {
         const auto found = p.out.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << "\n" << p.out;
