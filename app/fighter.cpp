@@ -127,13 +127,13 @@ void steer(Engine& engine, GameObject& hero, Hands& hands) {
 const char* fightEndName(FightEnd e) {
     switch (e) {
         case FightEnd::TargetMet:
-            return "target met";
+            return "the kill target is met";
         case FightEnd::HeroDown:
-            return "hero down";
+            return "the hero is down";
         case FightEnd::TimeUp:
-            return "time up";
+            return "time is up";
         case FightEnd::NoHero:
-            return "no hero";
+            return "no hero in the scene";
     }
     return "?";
 }
