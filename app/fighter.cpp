@@ -14,6 +14,8 @@
 #include "kits/enemy_ai/enemy_ai.h"
 #include "kits/enemy_ai/enemy_ai_system.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "navigation/core/nav_mesh.h"
+#include "navigation/navigation_system.h"
 
 namespace pounce::app {
 
@@ -26,6 +28,8 @@ constexpr float kStopDistance = 1.4f;
 constexpr float kStrikeAngle = 60.0f;  // degrees off the hero's facing
 constexpr float kWalkAngle = 45.0f;
 constexpr float kTurnGain = 1.0f / 4.0f;  // "Horizontal" per degree still to turn
+// Path corners nearer than this count as reached: the hero heads for the next one.
+constexpr float kCornerReached = 0.5f;
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -86,14 +90,34 @@ class Hands {
     VirtualInputSystem& input_;
 };
 
+// Where to head for on the way to `goal`: round the obstacles along the navigation mesh when
+// the scene has one, else straight at it.
+glm::vec3 nextStop(glm::vec3 from, glm::vec3 goal) {
+    auto* navigation = NavigationSystem::find();
+    const nav::NavMesh* mesh = navigation ? navigation->mesh() : nullptr;
+    std::vector<glm::vec3> corners;
+    if (!mesh || !mesh->findPath(from, goal, corners)) return goal;
+    for (const glm::vec3& c : corners)
+        if (glm::length(flat(c - from)) > kCornerReached) return c;
+    return goal;
+}
+
 void steer(Engine& engine, GameObject& hero, Hands& hands) {
     const Aim aim = chooseTarget(engine, hero.transform());
     if (!aim.enemy) {
         hands.set(0.0f, 0.0f, false);
         return;
     }
-    const float turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
-    const float walk = std::abs(aim.off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
+    // Out of reach, the hero walks the way round; within reach, it faces the enemy.
+    float off = aim.off;
+    if (aim.distance >= kStrikeDistance) {
+        const Transform& t = hero.transform();
+        const glm::vec3 to =
+            flat(nextStop(t.position(), aim.enemy->transform().position()) - t.position());
+        off = wrapDegrees(yawOf(to) - yawOf(flat(t.forward())));
+    }
+    const float turn = std::clamp(off * kTurnGain, -1.0f, 1.0f);
+    const float walk = std::abs(off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
     const bool strike = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
     hands.set(turn, walk, strike);
 }
@@ -103,13 +127,13 @@ void steer(Engine& engine, GameObject& hero, Hands& hands) {
 const char* fightEndName(FightEnd e) {
     switch (e) {
         case FightEnd::TargetMet:
-            return "target met";
+            return "the kill target is met";
         case FightEnd::HeroDown:
-            return "hero down";
+            return "the hero is down";
         case FightEnd::TimeUp:
-            return "time up";
+            return "time is up";
         case FightEnd::NoHero:
-            return "no hero";
+            return "no hero in the scene";
     }
     return "?";
 }

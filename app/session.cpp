@@ -1,10 +1,13 @@
 #include "session.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "engine/scene_manager.h"
 #include "game/game_setup.h"
 #include "kits/kit_setup.h"
+#include "observer.h"
 
 namespace pounce::app {
 
@@ -25,13 +28,16 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     eo.seed = o.seed;
     eo.frameTime = o.frameTime;
     auto s = std::unique_ptr<Session>(new Session());
+    s->options_ = o;
     s->engine_ = std::make_unique<Engine>(eo);
     Engine& e = *s->engine_;
     if (!o.traceFile.empty() && !e.trace().openFile(o.traceFile)) {
         error = fmt::format("cannot write the trace file {}", o.traceFile);
         return nullptr;
     }
+    e.trace().leaveOut({o.traceSkip.begin(), o.traceSkip.end()});
     installPlatform(e);
+    e.addSystem(std::make_unique<RunObserver>(e, o.tracePositionsHz));
     if (auto err = e.scenes().loadIndex()) {
         error = err->message;
         return nullptr;
@@ -46,8 +52,25 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         }
         first = build.front();
     }
+    if (e.scenes().content().buildIndexOf(first) < 0 &&
+        !std::filesystem::exists(e.scenes().content().dir() / "scenes" / (first + ".json"))) {
+        std::string names;
+        for (const auto& n : build)
+            names += (names.empty() ? "\"" : ", \"") + n + "\"";
+        error = fmt::format("no scene \"{}\"; the build has {}", first,
+                            names.empty() ? "no scene" : names);
+        return nullptr;
+    }
     if (!e.scenes().startWith(first, &error)) return nullptr;
+    s->contentErrorsSeen_ = e.scenes().errorCount();
     return s;
+}
+
+std::optional<std::string> Session::newContentError() {
+    SceneManager& scenes = engine_->scenes();
+    if (scenes.errorCount() == contentErrorsSeen_) return std::nullopt;
+    contentErrorsSeen_ = scenes.errorCount();
+    return scenes.lastError() ? scenes.lastError()->message : "a scene failed to load";
 }
 
 }  // namespace pounce::app

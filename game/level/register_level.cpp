@@ -2,6 +2,7 @@
 #include "game/game_setup.h"
 #include "game/level/display_timer.h"
 #include "game/level/enemy_health.h"
+#include "game/level/follow_player.h"
 #include "game/level/kill_rewards.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
@@ -9,6 +10,7 @@
 #include "game/level/player_health.h"
 #include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
+#include "game/level/trigger_hostage.h"
 #include "kits/shooter/shooter_player.h"
 
 namespace pounce::game {
@@ -23,6 +25,10 @@ void registerLevelTypes() {
     r.add<SpawnerList>("SpawnerList");
     r.add<SelectedCharacter>("SelectedCharacter");
     r.add<DisplayTimer>("DisplayTimer");
+    r.add<followPlayer>("followPlayer");
+    r.add<TriggerHostage>("TriggerHostage");
+    r.add<ControllerHostage>("ControllerHostage");
+    r.add<GetHostage>("GetHostage");
     installKillRewards();
     // The shooter kit's player down ends a timed mission.
     ShooterPlayer::hooks().down = [](ShooterPlayer&) { DisplayTimer::playerDown(); };

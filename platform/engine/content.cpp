@@ -343,6 +343,7 @@ class Compiler {
                 int i = 0;
                 switch (intFrom(numberValue(j), i)) {
                     case NumberFit::Fits:
+                        if (t.minimum && i < *t.minimum) return wrongKind(node, where, t, j);
                         out.literal = i;
                         return std::nullopt;
                     case NumberFit::OutOfRange:

@@ -12,7 +12,8 @@ std::string FieldType::describe() const {
         case FieldKind::Bool:
             return "true or false";
         case FieldKind::Int:
-            return "a whole number";
+            return minimum ? fmt::format("a whole number of at least {}", *minimum)
+                           : std::string("a whole number");
         case FieldKind::Float:
             return "a number";
         case FieldKind::String:

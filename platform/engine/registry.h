@@ -2,9 +2,11 @@
 // The one table of component types: each type declares its fields, statics and handlers once,
 // in a static describe(TypeBuilder<T>&) next to the class. The scene loader, the scenario
 // inspector and scene-bound listeners all read it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -53,6 +55,7 @@ struct FieldType {
     std::function<bool(const Component*)> accepts;  // Component
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
+    std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
@@ -403,6 +406,15 @@ class TypeBuilder {
             };
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A whole-number field whose scene value may not be below `minimum` (prices, counts): a
+    // scene file giving less fails to load, naming the field. Scripts may still set any value,
+    // so that a component's own guard against it can be shown.
+    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
+        field(std::move(name), member);
+        info_.fields.back().type.minimum = minimum;
         return *this;
     }
 

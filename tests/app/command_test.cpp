@@ -3,11 +3,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -18,6 +23,17 @@ struct CommandRun {
 
 std::string here(const std::string& rel) {
     return std::string(POUNCE_TEST_DIR) + "/" + rel;
+}
+
+CommandRun shell(const std::string& cmd) {
+    CommandRun r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
 }
 
 CommandRun pounce(const std::string& args, const std::string& script) {
@@ -182,20 +198,105 @@ frames 3
 }
 
 TEST(Command, BadContentAndBadOptionsExitWithTwo) {
-    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
-                            here("broken_content") + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(out.find("Start.json: Canvas: Text.text: expected a string"), std::string::npos)
-        << out;
+    const std::string play = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--content " + here("broken_content"), "Start.json: Canvas: Text.text: expected a string"},
+        {"--levels 0", "--levels: at least 1"},
+        {"--levels zero", "--levels: \"zero\" is not a whole number"},
+        {"--dt nan", "--dt: \"nan\" is not a number"},
+        {"--dt inf", "--dt: \"inf\" is not a number"},
+        {"--dt 2", "--dt: a frame lasts 0.0001 to 1 s, not 2"},
+        {"--seed -3", "--seed: \"-3\" is not a whole number from 0"},
+        {"--wait-limit 0", "--wait-limit: more than 0 seconds"},
+        {"--content " + here("no_such_folder"), "--content: no folder"},
+        {"--scene Nowhere",
+         "no scene \"Nowhere\"; the build has \"Main Menu\", \"LevelSelector 1\""},
+        {"--script " + here(""), "is a folder, not a file"},
+        {"--script " + here("no_such_script"), "cannot read the script"},
+        {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
+        {"--levels 1 --summary /dev/full", "cannot write the summary /dev/full"},
+        {"--trace-positions -2", "--trace-positions: 0 to 1000 times a second, not -2"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = shell(play + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
 
-    const CommandRun r = pounce("--levels zero", "frames 1\n");
+TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {
+    const std::string script = ::testing::TempDir() + "pounce_header_" + std::to_string(getpid());
+    std::filesystem::create_directories(script);
+    std::filesystem::copy(here("demo_content"), script + "/content",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(script + "/next.pounce") << "# Starts in the second scene\n"
+                                              "# scene: Next\n# content: content\n\n"
+                                              "expect scene == \"Next\"\n";
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    const CommandRun r = shell(cmd + "--script " + script + "/next.pounce");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const CommandRun over = shell(cmd + "--scene Start --script " + script + "/next.pounce");
+    EXPECT_EQ(over.code, 1) << over.out;
+    EXPECT_NE(over.out.find(":5: expected scene == \"Next\", got \"Start\""), std::string::npos)
+        << over.out;
+    std::filesystem::remove_all(script);
+}
+
+TEST(Command, ASceneWithBadContentLoadedOnTheWayEndsTheRunWithTwo) {
+    const CommandRun r =
+        pounce("", "call Loader LoadScene \"Broken\"\nframes 5\nexpect scene == \"Broken\"\n");
     EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(":1: a scene failed to load: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Broken.json: Canvas/Label: Text.text: expected a string"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Command, TheCommandLineTellsWhatItTakes) {
+    const std::string pounce = POUNCE_BINARY;
+    const CommandRun help = shell(pounce + " play --help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* says : {"--levels N=3", "--seed N=1", "default 1/60", "--content DIR=",
+                             "--prefs FILE=", "Exit status: 0 done", "pounce help scripts"})
+        EXPECT_NE(help.out.find(says), std::string::npos) << says << "\n" << help.out;
+    const CommandRun version = shell(pounce + " --version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("pounce ", 0), 0u) << version.out;
+    const CommandRun typo = shell(pounce + " plya --levels 2");
+    EXPECT_EQ(typo.code, 2);
+    EXPECT_NE(typo.out.find("unknown command \"plya\" (commands: play, help"), std::string::npos)
+        << typo.out;
+    // Later options win, so that a wrapper's defaults give way (scripts/play).
+    const CommandRun last = shell(pounce + " play --levels 3 --prefs :memory: --levels 1");
+    EXPECT_EQ(last.code, 0) << last.out;
+    EXPECT_NE(last.out.find("finished: 1 level cleared"), std::string::npos) << last.out;
+    const CommandRun topic = shell(pounce + " help scrips");
+    EXPECT_EQ(topic.code, 2);
+    EXPECT_NE(topic.out.find("unknown topic \"scrips\""), std::string::npos) << topic.out;
+}
+
+TEST(Command, ATraceOnStandardOutputLeavesItToTheTrace) {
+    const CommandRun r = shell("{ echo 'frames 3' | " + std::string(POUNCE_BINARY) +
+                               " play --prefs :memory: --content " + here("demo_content") +
+                               " --script - --trace - 2>/dev/null; }");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_EQ(line.rfind("{", 0), 0u) << line;
+    }
+    EXPECT_GE(n, 2);
+    const CommandRun warned = shell("echo 'frames 3' | " + std::string(POUNCE_BINARY) +
+                                    " play --prefs :memory: --content " + here("demo_content") +
+                                    " --levels 4 --script -");
+    EXPECT_NE(warned.out.find("--levels is for the autoplay driver"), std::string::npos)
+        << warned.out;
 }
 
 TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
@@ -204,15 +305,88 @@ TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
         const CommandRun r = pounce("--trace " + trace + " --seed 7",
                                     "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
         EXPECT_EQ(r.code, 0) << r.out;
+        // The scripts' file names differ; everything else must be the same.
         std::ifstream in(trace);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        std::string all;
+        for (std::string line; std::getline(in, line);) {
+            auto e = nlohmann::json::parse(line);
+            e.erase("script");
+            all += e.dump() + "\n";
+        }
+        return all;
     };
     const std::string a = traced("trace_a.jsonl"), b = traced("trace_b.jsonl");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find("{\"event\":\"click\",\"frame\":"), std::string::npos) << a.substr(0, 400);
+}
+
+std::vector<nlohmann::json> readTrace(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// A fought level as a person plots it: the narration and the trace on one clock, the hero's
+// health and damage, positions at the asked rate, no sound or animation when left out, and the
+// summary last; the same summary as JSON.
+TEST(Command, TheTraceAndTheSummaryCarryWhatAPersonPlots) {
+    const std::string base = ::testing::TempDir() + "pounce_plot_" + std::to_string(getpid());
+    const CommandRun r = shell(
+        std::string(POUNCE_BINARY) + " play --prefs :memory: --scene Dry --seed 3 --trace " + base +
+        ".jsonl --trace-positions 4 --trace-skip sound,anim --summary " + base + ".json --script " +
+        std::string(POUNCE_TEST_DIR) + "/../scenarios/level/first_level.pounce");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto trace = readTrace(base + ".jsonl");
+    ASSERT_FALSE(trace.empty());
+    std::map<std::string, int> kinds;
+    double lastPositions = -1, smallestGap = 1e9;
+    for (const auto& e : trace) {
+        const std::string kind = e["event"];
+        ++kinds[kind];
+        if (kind == "positions") {
+            const double t = e["t"];
+            if (lastPositions >= 0) smallestGap = std::min(smallestGap, t - lastPositions);
+            lastPositions = t;
+            EXPECT_TRUE(e.contains("enemies"));
+        }
+        if (kind == "kill" && e["count"] == 1) {
+            // The narration's stamp of the same kill is the trace's t.
+            const std::string stamp = fmt::format("[{:8.2f}s] kill 1 of 6", e["t"].get<double>());
+            EXPECT_NE(r.out.find(stamp), std::string::npos) << stamp << "\n" << r.out;
+        }
+        if (kind == "hero" && e.contains("damage")) {
+            EXPECT_GT(e["damage"].get<int>(), 0);
+        }
+    }
+    EXPECT_EQ(kinds["sound"], 0);
+    EXPECT_EQ(kinds["anim"], 0);
+    EXPECT_GT(kinds["positions"], 10);
+    EXPECT_NEAR(smallestGap, 0.25, 0.02);
+    EXPECT_GT(kinds["hero"], 0);
+    EXPECT_EQ(kinds["kill"], 6);
+    EXPECT_EQ(trace.back()["event"], "summary");
+
+    std::ifstream in(base + ".json");
+    const auto summary = nlohmann::json::parse(in);
+    EXPECT_EQ(summary["seed"], 3);
+    EXPECT_EQ(summary["exit"], 0);
+    EXPECT_EQ(summary["kills"], 6);
+    EXPECT_EQ(summary["levels_cleared"], 1);
+    // The script restarts the level after clearing it: a second attempt, still running.
+    ASSERT_EQ(summary["levels"].size(), 2u);
+    EXPECT_EQ(summary["levels"][1]["result"], "unfinished");
+    EXPECT_EQ(summary["levels"][0]["result"], "cleared");
+    EXPECT_EQ(summary["levels"][0]["coins_at_end"], 180);
+    EXPECT_GT(summary["levels"][0]["game_seconds"].get<double>(), 5.0);
+    EXPECT_EQ(trace.back()["levels"], summary["levels"]);
+    EXPECT_NE(r.out.find("done: 1 level cleared, 0 game overs, 6 kills, 180 coins"),
+              std::string::npos)
+        << r.out;
+    std::filesystem::remove(base + ".jsonl");
+    std::filesystem::remove(base + ".json");
 }
 
 }  // namespace
