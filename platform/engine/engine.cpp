@@ -227,11 +227,13 @@ void Engine::processRemovals() {
             c->running_ = false;
             c->onDisable();
         }
-        c->pendingRemoval_ = true;
+        c->markForRemoval();
         if (c->awoken_) c->onDestroy();
         componentRemoved(*c);
-        auto& list = c->object_->components_;
-        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        GameObject* owner = c->object_;
+        std::erase_if(owner->components_,
+                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        owner->componentsChanged();
     }
     for (auto& h : objects) {
         GameObject* o = h.get();
@@ -243,7 +245,7 @@ void Engine::processRemovals() {
         std::vector<Component*> all;
         o->getComponentsInChildren<Component>(all, true);
         for (Component* c : all) {
-            c->pendingRemoval_ = true;
+            c->markForRemoval();
             if (c->awoken_) c->onDestroy();
             componentRemoved(*c);
         }
