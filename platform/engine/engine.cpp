@@ -48,7 +48,9 @@ Engine::~Engine() {
     scenes_.reset();  // tears the running scene down while systems still exist
     // Values written without an explicit save are kept when the game ends normally.
     if (prefs_) prefs_->Save();
+    systemLookups_.clear();
     systems_.clear();
+    systemLookups_.clear();
     routines_.reset();
     if (gCurrent == this) gCurrent = previous_;
 }
