@@ -106,6 +106,30 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
     return false;
 }
 
+std::string rangeError(const FieldType& t, const Value& v) {
+    int i = 0;
+    float f = 0.0f;
+    switch (t.kind) {
+        case FieldKind::Int:
+            return intFrom(v, i) == NumberFit::OutOfRange ? intRangeError(v.toLiteral()) : "";
+        case FieldKind::Float:
+            return floatFrom(v, f) == NumberFit::OutOfRange ? floatRangeError(v.toLiteral()) : "";
+        case FieldKind::Array:
+            if (!t.element || !v.isArray()) return "";
+            for (const Value& item : v.asArray())
+                if (std::string e = rangeError(*t.element, item); !e.empty()) return e;
+            return "";
+        default:
+            return "";
+    }
+}
+
+std::string rangeError(ArgKind kind, const Value& v) {
+    if (kind == ArgKind::Int) return rangeError(FieldType::of(FieldKind::Int), v);
+    if (kind == ArgKind::Float) return rangeError(FieldType::of(FieldKind::Float), v);
+    return "";
+}
+
 const FieldInfo* TypeInfo::field(const std::string& n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;
