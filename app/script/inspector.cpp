@@ -40,6 +40,8 @@ bool objectProperty(GameObject& o, const std::string& name, Value& out) {
         out = o.transform().position();
     else if (name == "localPosition")
         out = o.transform().localPosition();
+    else if (name == "localScale")
+        out = o.transform().localScale();
     else if (name == "rotation")
         out = o.transform().eulerAngles();
     else if (name == "path")
@@ -135,6 +137,8 @@ std::vector<Form> Inspector::valueForms() {
          "expect @KittenController.position.y < 5"},
         {"list and enum parts", ".length of a list; .name and .value of an enumeration",
          "expect @weaponSelection.NeedScore.length == 9"},
+        {"named values", ".NAME of a component's named values, such as an animator's parameters",
+         "expect @Animator.floats.Speed == 0"},
         {"static Type.field",
          "a process-wide value (static field alone when one type has it); "
          "steps may follow",
@@ -313,6 +317,7 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
             return out = static_cast<std::int64_t>(in.asArray().size()), true;
     } else if (in.isRecord()) {
         if (const Value* v = in.asRecord().find(f)) return out = *v, true;
+        return error = fmt::format("the record has no field \"{}\"", f), false;
     } else if (in.isEnum()) {
         if (f == "name") return out = in.asEnum().name, true;
         if (f == "value") return out = in.asEnum().value, true;
