@@ -13,6 +13,9 @@
 #include "game/level/player_health.h"
 #include "kits/enemy_ai/enemy_ai.h"
 #include "kits/enemy_ai/enemy_ai_system.h"
+#include "kits/shooter/shot_ray.h"
+#include "kits/shooter/weapon.h"
+#include "kits/shooter/weapon_holder.h"
 #include "kits/virtual_input/virtual_input.h"
 
 namespace pounce::app {
@@ -26,6 +29,14 @@ constexpr float kStopDistance = 1.4f;
 constexpr float kStrikeAngle = 60.0f;  // degrees off the hero's facing
 constexpr float kWalkAngle = 45.0f;
 constexpr float kTurnGain = 1.0f / 4.0f;  // "Horizontal" per degree still to turn
+// With a gun the hero keeps its distance: it walks on only while the enemy is farther than
+// this, or while something stands between them.
+constexpr float kGunDistance = 9.0f;
+constexpr float kGunWalkAngle = 20.0f;
+const char* const kFireButton = "Fire1";
+const char* const kReloadButton = "Reload";
+const char* const kSwitchButton = "Next Weapon";
+constexpr int kClawMouseButton = 1;
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -71,14 +82,28 @@ Aim chooseTarget(Engine& engine, const Transform& hero) {
     return inFront.enemy ? inFront : nearest;
 }
 
+// What the fighter does in one frame, all of it through the virtual input layer and the
+// mouse buttons, as a player's fingers would.
+struct Move {
+    float turn = 0.0f;
+    float walk = 0.0f;
+    bool claw = false;    // the hero's own attack (mouse button 1)
+    bool fire = false;    // the held gun's trigger
+    bool reload = false;  // a press goes down when this turns true
+    bool next = false;    // the next carried weapon
+};
+
 class Hands {
   public:
     Hands(Engine& engine, VirtualInputSystem& input) : engine_(engine), input_(input) {}
-    ~Hands() { set(0.0f, 0.0f, false); }
-    void set(float horizontal, float vertical, bool attack) {
-        input_.setAxis("Horizontal", horizontal);
-        input_.setAxis("Vertical", vertical);
-        engine_.input().setMouseButton(1, attack);
+    ~Hands() { set(Move{}); }
+    void set(const Move& m) {
+        input_.setAxis("Horizontal", m.turn);
+        input_.setAxis("Vertical", m.walk);
+        engine_.input().setMouseButton(kClawMouseButton, m.claw);
+        input_.setButton(kFireButton, m.fire);
+        input_.setButton(kReloadButton, m.reload);
+        input_.setButton(kSwitchButton, m.next);
     }
 
   private:
@@ -86,16 +111,103 @@ class Hands {
     VirtualInputSystem& input_;
 };
 
-void steer(Engine& engine, GameObject& hero, Hands& hands) {
-    const Aim aim = chooseTarget(engine, hero.transform());
-    if (!aim.enemy) {
-        hands.set(0.0f, 0.0f, false);
-        return;
+// A weapon that can shoot now or after a reload: a gun with rounds left.
+bool loaded(const Weapon* w) {
+    return w && !w->melee && w->carried && w->hasAmmo();
+}
+
+// Another carried gun with rounds, when the one in hand has none.
+bool otherGunLoaded(const WeaponHolder& holder) {
+    for (const Weapon* w : holder.weapons())
+        if (w != holder.current() && loaded(w)) return true;
+    return false;
+}
+
+// Whether the held gun's aim lands on a live enemy right now.
+bool onTarget(const WeaponHolder& holder, const Weapon& gun) {
+    ShotRay ray = holder.aim();
+    ray.range = gun.range;
+    ray.layerMask = gun.hitMask;
+    ShotHit hit;
+    if (!castShot(ray, hit) || !hit.receiver) return false;
+    GameObject* o = hit.hit.gameObject();
+    for (; o; o = o->parent())
+        if (auto* e = o->getComponent<EnemyAI>()) return !e->isDead();
+    return false;
+}
+
+// With a gun in hand: reload an empty magazine, switch away from a spent gun, and otherwise
+// face the enemy and pull the trigger while the aim is on it. False when there is no gun to
+// fight with, and the claws take over.
+bool gunMove(const WeaponHolder* holder, const Aim& aim, Move& m) {
+    if (!holder) return false;
+    const Weapon* gun = holder->current();
+    if (!loaded(gun)) {
+        if (otherGunLoaded(*holder)) {
+            m.next = true;
+            return true;
+        }
+        return false;
     }
-    const float turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
-    const float walk = std::abs(aim.off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
-    const bool strike = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
-    hands.set(turn, walk, strike);
+    if (gun->magazine <= 0) {
+        m.reload = !gun->isReloading();
+        return true;
+    }
+    const bool sighted = aim.distance <= gun->range && onTarget(*holder, *gun);
+    m.fire = sighted;
+    const bool far = aim.distance > kGunDistance || !sighted;
+    m.walk = std::abs(aim.off) < kGunWalkAngle && far && aim.distance > kStopDistance ? 1.0f : 0.0f;
+    return true;
+}
+
+WeaponHolder* holder(GameObject& hero) {
+    return hero.getComponentInChildren<WeaponHolder>(true);
+}
+
+// A hero that walks but gets nowhere (a rock between it and its enemy) goes round: for a while
+// it walks on at an angle, to one side and, the next time, to the other.
+class Detour {
+  public:
+    Move adjust(Move m, const Transform& hero, double now) {
+        const glm::vec3 at = hero.position();
+        if (now < until_) {
+            m.turn = side_;
+            m.walk = 1.0f;
+            m.fire = false;
+            anchor_ = at;
+            since_ = now;
+            return m;
+        }
+        if (m.walk <= 0.0f || glm::length(flat(at - anchor_)) > kStuckDistance) {
+            anchor_ = at;
+            since_ = now;
+        } else if (now - since_ > kStuckSeconds) {
+            side_ = -side_;
+            until_ = now + kDetourSeconds;
+        }
+        return m;
+    }
+
+  private:
+    static constexpr float kStuckDistance = 0.5f;
+    static constexpr double kStuckSeconds = 1.0;
+    static constexpr double kDetourSeconds = 1.2;
+    glm::vec3 anchor_{0.0f};
+    double since_ = 0.0;
+    double until_ = -1.0;
+    float side_ = -0.6f;  // "Horizontal" while going round
+};
+
+Move steer(Engine& engine, GameObject& hero, const WeaponHolder* holder) {
+    Move m;
+    const Aim aim = chooseTarget(engine, hero.transform());
+    if (!aim.enemy) return m;
+    m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
+    // The claws strike whatever is in reach, gun or not.
+    m.claw = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
+    if (gunMove(holder, aim, m)) return m;
+    m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
+    return m;
 }
 
 }  // namespace
@@ -122,6 +234,7 @@ FightResult fight(Engine& engine, double maxGameSeconds) {
         return r;
     }
     Hands hands(engine, *input);
+    Detour detour;
     const double start = engine.time().time;
     // Frames are counted too: game time stands still at time scale 0.
     const auto frameLimit = static_cast<long long>(
@@ -152,7 +265,8 @@ FightResult fight(Engine& engine, double maxGameSeconds) {
             r.message = "the game quit";
             return r;
         }
-        steer(engine, *hero, hands);
+        hands.set(detour.adjust(steer(engine, *hero, holder(*hero)), hero->transform(),
+                                engine.time().time));
         engine.frame();
     }
 }

@@ -34,7 +34,8 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             out << stamp << "game over on level " << str(d, "level") << "\n";
         } else if (kind == "kill") {
             ++tally.kills;
-            out << stamp << "kill " << str(d, "count") << " of " << str(d, "target") << ", coins "
+            out << stamp << "kill " << str(d, "count") << " of " << str(d, "target")
+                << (d.contains("weapon") ? " with " + str(d, "weapon") : "") << ", coins "
                 << str(d, "coins") << "\n";
         } else if (kind == "reward") {
             out << stamp << "reward of " << str(d, "coins") << " coins, balance "

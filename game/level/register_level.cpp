@@ -1,7 +1,9 @@
 #include "engine/registry.h"
 #include "game/game_setup.h"
+#include "game/level/auto_shoot.h"
 #include "game/level/display_timer.h"
 #include "game/level/enemy_health.h"
+#include "game/level/enemy_hit_receiver.h"
 #include "game/level/kill_rewards.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
@@ -9,6 +11,7 @@
 #include "game/level/player_health.h"
 #include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
+#include "game/level/turning_guns.h"
 #include "kits/shooter/shooter_player.h"
 
 namespace pounce::game {
@@ -23,6 +26,10 @@ void registerLevelTypes() {
     r.add<SpawnerList>("SpawnerList");
     r.add<SelectedCharacter>("SelectedCharacter");
     r.add<DisplayTimer>("DisplayTimer");
+    r.add<AutoShoot>("AutoShoot");
+    r.add<rotatorGuns>("rotatorGuns");
+    r.add<RotationGun>("RotationGun");
+    r.add<EnemyHitReceiver>("EnemyHitReceiver");
     installKillRewards();
     // The shooter kit's player down ends a timed mission.
     ShooterPlayer::hooks().down = [](ShooterPlayer&) { DisplayTimer::playerDown(); };

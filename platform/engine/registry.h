@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -334,6 +335,22 @@ struct FieldCodec<E> {
         int i = 0;
         if (!enumFromValue(v, enumNames(E{}), i)) return false;
         f = static_cast<E>(i);
+        return true;
+    }
+};
+// A value that may be unset: it reads as null until it holds something, and null unsets it.
+template <class X>
+struct FieldCodec<std::optional<X>> {
+    static FieldType type() { return FieldCodec<X>::type(); }
+    static Value get(const std::optional<X>& o) { return o ? FieldCodec<X>::get(*o) : Value(); }
+    static bool set(std::optional<X>& f, const Value& v) {
+        if (v.isNull()) {
+            f.reset();
+            return true;
+        }
+        X x{};
+        if (!FieldCodec<X>::set(x, v)) return false;
+        f = std::move(x);
         return true;
     }
 };
