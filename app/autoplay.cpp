@@ -1,7 +1,9 @@
 #include "autoplay.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -23,6 +25,16 @@ const char* const kMainMenu = "Main Menu";
 const char* const kGameMenu = "Game menu";
 const char* const kWeaponScreen = "weaponPannel";
 const char* const kSelection = "selection";
+const char* const kPurchasePanels = "Purchase panels";
+const char* const kWeaponSelector = "Weapon selector";
+
+// The purchase panels' five slots in the order a person reads them, and the buy buttons that a
+// slot may show (the AK's video button carries no price and is passed by).
+const char* const kPanelSlots[] = {"AK", "M4", "Sniper", "Bow", "MP5"};
+const char* const kPanelBuyButtons[] = {"AK", "M4", "Sniper", "MP5"};
+// The weapon selector's view buttons and the buy buttons that a view may show.
+const char* const kSelectorViews[] = {"ShotGun", "M4", "Sniper", "AK47", "M1911", "MP5"};
+const char* const kSelectorBuyButtons[] = {"GetShotgun", "GetM4", "GetSniper"};
 
 // How long a person looks at a screen before the next press: long enough for panels to play
 // their in-animations.
@@ -36,13 +48,13 @@ constexpr int kMaxVisits = 60;
 
 class Road {
   public:
-    Road(Engine& engine, std::ostream& out, RunTally& tally)
-        : e_(engine), out_(out), tally_(tally) {}
+    Road(Session& session, std::ostream& out, RunTally& tally, std::ostream* err)
+        : session_(session), e_(session.engine()), out_(out), err_(err), tally_(tally) {}
 
     int run(int levels) {
         levels_ = levels;
         for (int visit = 0; visit < kMaxVisits; ++visit) {
-            if (code_ || finished_) break;
+            if (code_ || finished_ || !contentLoads()) break;
             if (e_.application().quitRequested()) return endedEarly("the game quit");
             const std::string scene = sceneName();
             if (scene == kMainMenu)
@@ -55,6 +67,10 @@ class Road {
                 weaponScreen();
             else if (scene == kSelection)
                 selection();
+            else if (scene == kPurchasePanels)
+                purchasePanels();
+            else if (scene == kWeaponSelector)
+                weaponSelector();
             else
                 level();
         }
@@ -92,14 +108,15 @@ class Road {
 
     void gameMenu() {
         glance();
-        if (done_) {
-            finished_ = true;
-            return;
-        }
         if (GameObject* help = find("Help/Dialog"); help && help->activeInHierarchy()) {
             say("the help is open; closing it");
             if (!press("Help/Dialog/Exit")) return;
             glance();
+        }
+        if (visitAShop()) return;
+        if (done_) {
+            finished_ = true;
+            return;
         }
         if (!press("Canvas/GameMenu/Play")) return;
         leaveScene();
@@ -129,6 +146,54 @@ class Road {
             if (!press("Canvas/NotEnough/OK")) return;
         if (!bought) say("nothing affordable on sale");
         if (!press("Canvas/BottomBar/Play")) return;
+        leaveScene();
+    }
+
+    // The purchase panels: open the five-slot panel, go through its slots and buy what the
+    // balance allows, then back to the game menu.
+    void purchasePanels() {
+        glance();
+        say(fmt::format("purchase panels, balance {}", balance()));
+        if (!press("Canvas/Border/Choose")) return;
+        glance();
+        ShopLook look;
+        for (const char* slot : kPanelSlots) {
+            if (!press(std::string("Canvas/Main/Selection/Slots/") + slot, false)) return;
+            e_.runFrames(1);  // the panel draws the stored slot on its next frame
+            for (const char* buy : kPanelBuyButtons) {
+                const std::string path = std::string("Canvas/Main/Selection/Buy/") + buy;
+                if (!shown(path)) continue;
+                const auto price = lastNumber(labelText(path + "/Label"));
+                if (!price) continue;
+                if (!offer(panels_, look, labelText("Canvas/Main/Selection/Name"), *price, path))
+                    return;
+            }
+        }
+        endLook(panels_, look);
+        if (!press("Canvas/Main/Selection/Close")) return;
+        glance();
+        if (!press("Canvas/TopBar/Back")) return;
+        leaveScene();
+    }
+
+    // The weapon selector: view each weapon, buy the ones for coins that the balance allows,
+    // then back to the game menu.
+    void weaponSelector() {
+        glance();
+        say(fmt::format("weapon selector, balance {}", balance()));
+        ShopLook look;
+        for (const char* view : kSelectorViews) {
+            if (!press(std::string("Canvas/Weapons/Views/") + view, false)) return;
+            for (const char* buy : kSelectorBuyButtons) {
+                const std::string path = std::string("Canvas/Weapons/Own/") + buy;
+                if (!shown(path)) continue;
+                const auto price = lastNumber(labelText("Canvas/Weapons/NeedCoins"));
+                if (!price) continue;
+                if (!offer(selector_, look, labelText("Canvas/Weapons/Name"), *price, path)) return;
+            }
+        }
+        endLook(selector_, look);
+        if (!press("Canvas/TopBar/Back")) return;
         leaveScene();
     }
 
@@ -170,6 +235,73 @@ class Road {
         }
     }
 
+    // ---- the two other weapon shops
+
+    // What the driver knows of a shop: nothing before its first look, then the cheapest price
+    // still on sale there (none: nothing left to buy).
+    struct ShopVisit {
+        const char* entry;  // the game menu's button to it
+        const char* where;  // as the narration names it
+        bool looked = false;
+        std::optional<int> cheapest;
+    };
+    // One look round a shop.
+    struct ShopLook {
+        std::vector<std::string> bought;
+        std::optional<int> cheapestLeft;
+    };
+
+    // Goes into the first shop the balance may buy something in: one never looked at while
+    // there are coins, or one whose cheapest price left the balance now reaches.
+    bool visitAShop() {
+        for (ShopVisit* shop : {&panels_, &selector_}) {
+            if (!find(shop->entry)) continue;  // content without this shop
+            const bool worth =
+                shop->looked ? shop->cheapest && balance() >= *shop->cheapest : balance() > 0;
+            if (!worth) continue;
+            say(fmt::format("{} coins to spend; off to {}", balance(), shop->where));
+            if (!press(shop->entry)) return true;
+            leaveScene();
+            return true;
+        }
+        return false;
+    }
+
+    // Buys the weapon on show when the balance allows; false when the road cannot go on.
+    bool offer(const ShopVisit& shop, ShopLook& look, const std::string& name, int price,
+               const std::string& buyButton) {
+        if (price > balance()) {
+            if (!look.cheapestLeft || price < *look.cheapestLeft) look.cheapestLeft = price;
+            return true;
+        }
+        say(fmt::format("in {}: {} costs {}, buying it", shop.where, name, price));
+        if (!press(buyButton)) return false;
+        look.bought.push_back(name);
+        return true;
+    }
+
+    void endLook(ShopVisit& shop, const ShopLook& look) {
+        shop.looked = true;
+        shop.cheapest = look.cheapestLeft;
+        if (look.bought.empty()) {
+            say(fmt::format("nothing affordable in {}", shop.where));
+            return;
+        }
+        std::string list;
+        for (const std::string& name : look.bought)
+            list += (list.empty() ? "" : ", ") + name;
+        say(fmt::format("bought in {}: {}; balance {}", shop.where, list, balance()));
+    }
+
+    // The last whole number in a label ("BUY 500", "REQUIRED COINS: 800").
+    static std::optional<int> lastNumber(const std::string& s) {
+        const auto end = s.find_last_of("0123456789");
+        if (end == std::string::npos) return std::nullopt;
+        const auto begin = s.find_last_not_of("0123456789", end);
+        return number(s.substr(begin == std::string::npos ? 0 : begin + 1,
+                               end - (begin == std::string::npos ? 0 : begin + 1) + 1));
+    }
+
     // ---- finding and pressing
 
     std::string sceneName() const { return e_.scenes().activeSceneName(); }
@@ -196,6 +328,11 @@ class Road {
     }
 
     int balance() const { return e_.prefs().GetInt("coins"); }
+
+    bool shown(const std::string& path) const {
+        GameObject* o = find(path);
+        return o && o->activeInHierarchy();
+    }
 
     bool buyButtonShown() const {
         GameObject* buy = find("Canvas/WeaponPanel/Buy");
@@ -253,16 +390,31 @@ class Road {
     void leaveScene() {
         const std::string from = sceneName();
         for (double t = 0; t < kSceneChangeLimit; t += kGlance / 5) {
-            if (sceneName() != from) return;
+            if (sceneName() != from || !contentLoads()) return;
             e_.runFor(kGlance / 5);
         }
-        if (sceneName() == from) stuck("the scene did not change");
+        if (sceneName() == from && contentLoads()) stuck("the scene did not change");
     }
 
     // ---- narration and outcome
 
     void say(const std::string& line) {
         out_ << fmt::format("[{:7.2f}s] autoplay: {}\n", e_.time().unscaledTime, line);
+    }
+
+    // False, ending the run, once a scene has failed to load: its content is bad.
+    bool contentLoads() {
+        if (code_ == kAutoplayBadContent) return false;
+        auto error = session_.newContentError();
+        if (!error) return true;
+        say(fmt::format("cannot go on in scene \"{}\": a scene failed to load{}", sceneName(),
+                        err_ ? "" : ": " + *error));
+        if (err_) {
+            out_.flush();
+            *err_ << "pounce: " << *error << "\n";
+        }
+        code_ = kAutoplayBadContent;
+        return false;
     }
 
     bool stuck(const std::string& why) {
@@ -277,20 +429,24 @@ class Road {
         return code_;
     }
 
+    Session& session_;
     Engine& e_;
     std::ostream& out_;
+    std::ostream* err_;
     RunTally& tally_;
     int levels_ = 3;
     int cleared_ = 0;
     int code_ = 0;
     bool done_ = false;      // the last level is cleared and the menu asked for
     bool finished_ = false;  // back in the game menu after the last level
+    ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, std::nullopt};
+    ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, std::nullopt};
 };
 
 }  // namespace
 
-int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally) {
-    Road road(session.engine(), out, tally);
+int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally, std::ostream* err) {
+    Road road(session, out, tally, err);
     return road.run(levels);
 }
 

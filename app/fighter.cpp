@@ -17,6 +17,8 @@
 #include "kits/shooter/weapon.h"
 #include "kits/shooter/weapon_holder.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "navigation/core/nav_mesh.h"
+#include "navigation/navigation_system.h"
 
 namespace pounce::app {
 
@@ -29,10 +31,11 @@ constexpr float kStopDistance = 1.4f;
 constexpr float kStrikeAngle = 60.0f;  // degrees off the hero's facing
 constexpr float kWalkAngle = 45.0f;
 constexpr float kTurnGain = 1.0f / 4.0f;  // "Horizontal" per degree still to turn
+// Path corners nearer than this count as reached: the hero heads for the next one.
+constexpr float kCornerReached = 0.5f;
 // With a gun the hero keeps its distance: it walks on only while the enemy is farther than
 // this, or while something stands between them.
 constexpr float kGunDistance = 9.0f;
-constexpr float kGunWalkAngle = 20.0f;
 const char* const kFireButton = "Fire1";
 const char* const kReloadButton = "Reload";
 const char* const kSwitchButton = "Next Weapon";
@@ -111,6 +114,18 @@ class Hands {
     VirtualInputSystem& input_;
 };
 
+// Where to head for on the way to `goal`: round the obstacles along the navigation mesh when
+// the scene has one, else straight at it.
+glm::vec3 nextStop(glm::vec3 from, glm::vec3 goal) {
+    auto* navigation = NavigationSystem::find();
+    const nav::NavMesh* mesh = navigation ? navigation->mesh() : nullptr;
+    std::vector<glm::vec3> corners;
+    if (!mesh || !mesh->findPath(from, goal, corners)) return goal;
+    for (const glm::vec3& c : corners)
+        if (glm::length(flat(c - from)) > kCornerReached) return c;
+    return goal;
+}
+
 // A weapon that can shoot now or after a reload: a gun with rounds left.
 bool loaded(const Weapon* w) {
     return w && !w->melee && w->carried && w->hasAmmo();
@@ -123,90 +138,63 @@ bool otherGunLoaded(const WeaponHolder& holder) {
     return false;
 }
 
-// Whether the held gun's aim lands on a live enemy right now.
-bool onTarget(const WeaponHolder& holder, const Weapon& gun) {
+// The live enemy that a ray from the gun's aim meets first, or null.
+EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 direction) {
     ShotRay ray = holder.aim();
+    ray.direction = direction;
     ray.range = gun.range;
     ray.layerMask = gun.hitMask;
     ShotHit hit;
-    if (!castShot(ray, hit) || !hit.receiver) return false;
-    GameObject* o = hit.hit.gameObject();
-    for (; o; o = o->parent())
-        if (auto* e = o->getComponent<EnemyAI>()) return !e->isDead();
-    return false;
+    if (!castShot(ray, hit) || !hit.receiver) return nullptr;
+    for (GameObject* o = hit.hit.gameObject(); o; o = o->parent())
+        if (auto* e = o->getComponent<EnemyAI>()) return e->isDead() ? nullptr : e;
+    return nullptr;
 }
 
-// With a gun in hand: reload an empty magazine, switch away from a spent gun, and otherwise
-// face the enemy and pull the trigger while the aim is on it. False when there is no gun to
-// fight with, and the claws take over.
+// With a gun in hand: reload an empty magazine, switch away from a spent gun, and otherwise,
+// with a clear line to the enemy, face it from a distance and pull the trigger while the aim
+// is on it. False when there is no gun to fight with (the claws take over) or when something
+// stands in the line (the hero walks round as it would with its claws).
 bool gunMove(const WeaponHolder* holder, const Aim& aim, Move& m) {
     if (!holder) return false;
     const Weapon* gun = holder->current();
     if (!loaded(gun)) {
-        if (otherGunLoaded(*holder)) {
-            m.next = true;
-            return true;
-        }
-        return false;
+        m.next = otherGunLoaded(*holder);
+        return m.next;
     }
     if (gun->magazine <= 0) {
         m.reload = !gun->isReloading();
+        m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
         return true;
     }
-    const bool sighted = aim.distance <= gun->range && onTarget(*holder, *gun);
-    m.fire = sighted;
-    const bool far = aim.distance > kGunDistance || !sighted;
-    m.walk = std::abs(aim.off) < kGunWalkAngle && far && aim.distance > kStopDistance ? 1.0f : 0.0f;
+    const Transform& enemy = aim.enemy->transform();
+    const glm::vec3 from = holder->aim().origin;
+    const glm::vec3 toEnemy = enemy.position() + glm::vec3(0.0f, from.y - enemy.position().y, 0.0f);
+    if (aim.distance > gun->range || enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy)
+        return false;
+    m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
+    m.fire = enemyAlong(*holder, *gun, holder->aim().direction) != nullptr;
+    m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > kGunDistance ? 1.0f : 0.0f;
     return true;
 }
-
-WeaponHolder* holder(GameObject& hero) {
-    return hero.getComponentInChildren<WeaponHolder>(true);
-}
-
-// A hero that walks but gets nowhere (a rock between it and its enemy) goes round: for a while
-// it walks on at an angle, to one side and, the next time, to the other.
-class Detour {
-  public:
-    Move adjust(Move m, const Transform& hero, double now) {
-        const glm::vec3 at = hero.position();
-        if (now < until_) {
-            m.turn = side_;
-            m.walk = 1.0f;
-            m.fire = false;
-            anchor_ = at;
-            since_ = now;
-            return m;
-        }
-        if (m.walk <= 0.0f || glm::length(flat(at - anchor_)) > kStuckDistance) {
-            anchor_ = at;
-            since_ = now;
-        } else if (now - since_ > kStuckSeconds) {
-            side_ = -side_;
-            until_ = now + kDetourSeconds;
-        }
-        return m;
-    }
-
-  private:
-    static constexpr float kStuckDistance = 0.5f;
-    static constexpr double kStuckSeconds = 1.0;
-    static constexpr double kDetourSeconds = 1.2;
-    glm::vec3 anchor_{0.0f};
-    double since_ = 0.0;
-    double until_ = -1.0;
-    float side_ = -0.6f;  // "Horizontal" while going round
-};
 
 Move steer(Engine& engine, GameObject& hero, const WeaponHolder* holder) {
     Move m;
     const Aim aim = chooseTarget(engine, hero.transform());
     if (!aim.enemy) return m;
-    m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
     // The claws strike whatever is in reach, gun or not.
     m.claw = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
     if (gunMove(holder, aim, m)) return m;
-    m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
+    // Out of reach, the hero walks the way round; within reach, it faces the enemy.
+    float off = aim.off;
+    if (aim.distance >= kStrikeDistance) {
+        const Transform& t = hero.transform();
+        const glm::vec3 to =
+            flat(nextStop(t.position(), aim.enemy->transform().position()) - t.position());
+        off = wrapDegrees(yawOf(to) - yawOf(flat(t.forward())));
+    }
+    m.turn = std::clamp(off * kTurnGain, -1.0f, 1.0f);
+    m.walk = std::abs(off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
     return m;
 }
 
@@ -215,13 +203,13 @@ Move steer(Engine& engine, GameObject& hero, const WeaponHolder* holder) {
 const char* fightEndName(FightEnd e) {
     switch (e) {
         case FightEnd::TargetMet:
-            return "target met";
+            return "the kill target is met";
         case FightEnd::HeroDown:
-            return "hero down";
+            return "the hero is down";
         case FightEnd::TimeUp:
-            return "time up";
+            return "time is up";
         case FightEnd::NoHero:
-            return "no hero";
+            return "no hero in the scene";
     }
     return "?";
 }
@@ -234,7 +222,6 @@ FightResult fight(Engine& engine, double maxGameSeconds) {
         return r;
     }
     Hands hands(engine, *input);
-    Detour detour;
     const double start = engine.time().time;
     // Frames are counted too: game time stands still at time scale 0.
     const auto frameLimit = static_cast<long long>(
@@ -265,8 +252,7 @@ FightResult fight(Engine& engine, double maxGameSeconds) {
             r.message = "the game quit";
             return r;
         }
-        hands.set(detour.adjust(steer(engine, *hero, holder(*hero)), hero->transform(),
-                                engine.time().time));
+        hands.set(steer(engine, *hero, hero->getComponentInChildren<WeaponHolder>(true)));
         engine.frame();
     }
 }

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "engine/scene_manager.h"
@@ -25,6 +27,7 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     eo.seed = o.seed;
     eo.frameTime = o.frameTime;
     auto s = std::unique_ptr<Session>(new Session());
+    s->options_ = o;
     s->engine_ = std::make_unique<Engine>(eo);
     Engine& e = *s->engine_;
     if (!o.traceFile.empty() && !e.trace().openFile(o.traceFile)) {
@@ -46,8 +49,25 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         }
         first = build.front();
     }
+    if (e.scenes().content().buildIndexOf(first) < 0 &&
+        !std::filesystem::exists(e.scenes().content().dir() / "scenes" / (first + ".json"))) {
+        std::string names;
+        for (const auto& n : build)
+            names += (names.empty() ? "\"" : ", \"") + n + "\"";
+        error = fmt::format("no scene \"{}\"; the build has {}", first,
+                            names.empty() ? "no scene" : names);
+        return nullptr;
+    }
     if (!e.scenes().startWith(first, &error)) return nullptr;
+    s->contentErrorsSeen_ = e.scenes().errorCount();
     return s;
+}
+
+std::optional<std::string> Session::newContentError() {
+    SceneManager& scenes = engine_->scenes();
+    if (scenes.errorCount() == contentErrorsSeen_) return std::nullopt;
+    contentErrorsSeen_ = scenes.errorCount();
+    return scenes.lastError() ? scenes.lastError()->message : "a scene failed to load";
 }
 
 }  // namespace pounce::app

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the engine with the platform installed, every type registered, the
-// content read and the first scene started.
+// content read and the first scene started. Front ends (the headless command, a window) build
+// on it: they drive the engine's frames and ask the session whether content failed on the way.
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ struct SessionOptions {
     std::string scene;  // empty: build index 0
     std::uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
-    std::string traceFile;
+    std::string traceFile;  // "-": standard output
 };
 
 class Session {
@@ -23,9 +24,16 @@ class Session {
     // Null with `error` set when the content or the start scene is bad.
     static std::unique_ptr<Session> start(const SessionOptions& options, std::string& error);
     Engine& engine() { return *engine_; }
+    const SessionOptions& options() const { return options_; }
+
+    // The loader's message when a scene failed to load since the last call (a scene that a
+    // button asked for, with bad content): such a run cannot go on as the player expects.
+    std::optional<std::string> newContentError();
 
   private:
+    SessionOptions options_;
     std::unique_ptr<Engine> engine_;
+    int contentErrorsSeen_ = 0;
 };
 
 // Registers every component type once per process.

@@ -4,6 +4,7 @@
 #include "game/level/display_timer.h"
 #include "game/level/enemy_health.h"
 #include "game/level/enemy_hit_receiver.h"
+#include "game/level/follow_player.h"
 #include "game/level/kill_rewards.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
@@ -11,6 +12,7 @@
 #include "game/level/player_health.h"
 #include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
+#include "game/level/trigger_hostage.h"
 #include "game/level/turning_guns.h"
 #include "kits/shooter/shooter_player.h"
 
@@ -30,6 +32,10 @@ void registerLevelTypes() {
     r.add<rotatorGuns>("rotatorGuns");
     r.add<RotationGun>("RotationGun");
     r.add<EnemyHitReceiver>("EnemyHitReceiver");
+    r.add<followPlayer>("followPlayer");
+    r.add<TriggerHostage>("TriggerHostage");
+    r.add<ControllerHostage>("ControllerHostage");
+    r.add<GetHostage>("GetHostage");
     installKillRewards();
     // The shooter kit's player down ends a timed mission.
     ShooterPlayer::hooks().down = [](ShooterPlayer&) { DisplayTimer::playerDown(); };

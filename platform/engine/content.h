@@ -44,6 +44,8 @@ class Content {
     // Parses and checks a scene file's text (for tests and tools); `file` names it in errors.
     Loaded<SceneBlueprint> compileScene(const std::string& text, const std::string& file,
                                         const std::string& name);
+    // Parses and checks a template file's text without registering it (for tests and tools).
+    Loaded<ObjectBlueprint> compileTemplate(const std::string& text, const std::string& file);
     // A template by name, registered in the asset table on first use.
     Loaded<ObjectBlueprint> templ(const std::string& name);
     // A part (parts/NAME.json): an object entry that scenes include in place (cached, unparsed

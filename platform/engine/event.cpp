@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
+#include "engine/short_text.h"
 
 namespace pounce {
 
@@ -38,10 +39,18 @@ bool callListener(const EventListener& l, const Value& eventValue) {
         return false;
     }
     Value arg;
-    if (!coerceArg(h->arg, l.arg.isNull() ? eventValue : l.arg, arg) && h->arg != ArgKind::None) {
-        log.write(
-            fmt::format("Listener {}.{} needs {}", l.component, l.handler, argKindName(h->arg)),
-            LogLevel::Warning);
+    const Value& given = l.arg.isNull() ? eventValue : l.arg;
+    if (!coerceArg(h->arg, given, arg) && h->arg != ArgKind::None) {
+        // A number that does not fit the handler's int or float is refused, never narrowed.
+        int i = 0;
+        float f = 0.0f;
+        const bool outOfRange =
+            (h->arg == ArgKind::Int && intFrom(given, i) == NumberFit::OutOfRange) ||
+            (h->arg == ArgKind::Float && floatFrom(given, f) == NumberFit::OutOfRange);
+        log.write(fmt::format(
+                      "Listener {}.{} needs {}{}", l.component, l.handler, argKindName(h->arg),
+                      outOfRange ? ", got " + shortText(given.toLiteral()) + ", out of range" : ""),
+                  LogLevel::Warning);
         return false;
     }
     h->call(*comp, arg);

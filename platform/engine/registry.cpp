@@ -12,7 +12,8 @@ std::string FieldType::describe() const {
         case FieldKind::Bool:
             return "true or false";
         case FieldKind::Int:
-            return "a whole number";
+            return minimum ? fmt::format("a whole number of at least {}", *minimum)
+                           : std::string("a whole number");
         case FieldKind::Float:
             return "a number";
         case FieldKind::String:
@@ -85,21 +86,18 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
             if (!in.isBool()) return false;
             out = in;
             return true;
-        case ArgKind::Int:
-            if (in.isInt()) {
-                out = in;
-                return true;
-            }
-            if (in.isFloat() &&
-                in.asNumber() == static_cast<double>(static_cast<long long>(in.asNumber()))) {
-                out = static_cast<std::int64_t>(in.asNumber());
-                return true;
-            }
-            return false;
-        case ArgKind::Float:
-            if (!in.isNumber()) return false;
+        case ArgKind::Int: {
+            int i = 0;
+            if (intFrom(in, i) != NumberFit::Fits) return false;
+            out = i;
+            return true;
+        }
+        case ArgKind::Float: {
+            float f = 0.0f;
+            if (floatFrom(in, f) != NumberFit::Fits) return false;
             out = in.asNumber();
             return true;
+        }
         case ArgKind::String:
             if (!in.isString()) return false;
             out = in;

@@ -2,6 +2,7 @@
 // The one table of component types: each type declares its fields, statics and handlers once,
 // in a static describe(TypeBuilder<T>&) next to the class. The scene loader, the scenario
 // inspector and scene-bound listeners all read it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "engine/assets.h"
 #include "engine/event.h"
+#include "engine/number_range.h"
 #include "engine/ref.h"
 #include "engine/value.h"
 
@@ -53,6 +55,7 @@ struct FieldType {
     std::function<bool(const Component*)> accepts;  // Component
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
+    std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
@@ -105,7 +108,8 @@ struct TypeInfo {
     mutable std::unique_ptr<Component> prototype_;
 };
 
-// Converts a handler argument to the kind the handler takes; false when it cannot.
+// Converts a handler argument to the kind the handler takes; false when it cannot (a number
+// out of the range of the handler's int or float among them).
 bool coerceArg(ArgKind kind, const Value& in, Value& out);
 
 // ---- conversion of C++ field types to and from Value ----
@@ -140,28 +144,14 @@ template <>
 struct FieldCodec<int> {
     static FieldType type() { return FieldType::of(FieldKind::Int); }
     static Value get(int i) { return i; }
-    static bool set(int& f, const Value& v) {
-        if (v.isInt()) {
-            f = static_cast<int>(v.asInt());
-            return true;
-        }
-        if (v.isFloat() &&
-            v.asNumber() == static_cast<double>(static_cast<long long>(v.asNumber()))) {
-            f = static_cast<int>(v.asNumber());
-            return true;
-        }
-        return false;
-    }
+    // Whole numbers within int only (see number_range.h).
+    static bool set(int& f, const Value& v) { return intFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<float> {
     static FieldType type() { return FieldType::of(FieldKind::Float); }
     static Value get(float x) { return x; }
-    static bool set(float& f, const Value& v) {
-        if (!v.isNumber()) return false;
-        f = static_cast<float>(v.asNumber());
-        return true;
-    }
+    static bool set(float& f, const Value& v) { return floatFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -432,6 +422,15 @@ class TypeBuilder {
             };
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A whole-number field whose scene value may not be below `minimum` (prices, counts): a
+    // scene file giving less fails to load, naming the field. Scripts may still set any value,
+    // so that a component's own guard against it can be shown.
+    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
+        field(std::move(name), member);
+        info_.fields.back().type.minimum = minimum;
         return *this;
     }
 

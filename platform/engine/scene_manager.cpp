@@ -62,6 +62,7 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     auto loaded = content_.scene(sceneName);
     if (!loaded) {
         lastError_ = loaded.error;
+        ++errorCount_;
         engine_.log().write(
             fmt::format("Scene \"{}\" failed to load: {}", sceneName, loaded.error->message),
             LogLevel::Error);
@@ -133,6 +134,7 @@ bool SceneManager::startWith(const std::string& name, std::string* error) {
     auto loaded = content_.scene(name);
     if (!loaded) {
         lastError_ = loaded.error;
+        ++errorCount_;
         if (error) *error = loaded.error->message;
         return false;
     }

@@ -1,5 +1,5 @@
 // The autoplay driver: the whole road through the scenes' own buttons, a second run that goes on
-// from the stored level, and a road that cannot go on.
+// from the stored level, the shops it buys in, and a road that cannot go on.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +65,53 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     std::filesystem::remove(prefs);
 }
 
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWhere) {
+    const std::string prefs = ::testing::TempDir() + "autoplay_shops.prefs";
+    std::filesystem::remove(prefs);
+    {
+        SessionOptions o;
+        o.contentDir = POUNCE_CONTENT_DIR;
+        o.prefsPath = prefs;
+        std::string error;
+        auto session = Session::start(o, error);
+        ASSERT_TRUE(session) << error;
+        session->engine().prefs().SetInt("coins", 2000);
+        session->engine().prefs().Save();
+    }
+    const Played p = play(POUNCE_CONTENT_DIR, prefs, 1);
+    ASSERT_EQ(p.code, 0) << p.out;
+    // In this order: the panels' M4 and MP5, then the selector's shotgun, then the road on.
+    std::size_t at = 0;
+    for (const char* step : {
+             "2000 coins to spend; off to the purchase panels",
+             "in the purchase panels: Modern M4 costs 1000, buying it",
+             "bought M4 for 1000 coins, balance 1000",
+             "in the purchase panels: Modern MP5 costs 500, buying it",
+             "bought in the purchase panels: Modern M4, Modern MP5; balance 500",
+             "500 coins to spend; off to the weapon selector",
+             "in the weapon selector: Modern SHOT GUN costs 400, buying it",
+             "bought in the weapon selector: Modern SHOT GUN; balance 100",
+             "scene \"weaponPannel\"",
+             "the road is done: 1 level cleared, balance 280",
+         }) {
+        const auto found = p.out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << p.out;
+        at = found;
+    }
+    EXPECT_EQ(p.tally.purchases, 3);
+    // Neither shop has anything left that 280 coins buy: no second visit.
+    EXPECT_EQ(occurrences(p.out, "off to the purchase panels"), 1u) << p.out;
+    EXPECT_EQ(occurrences(p.out, "off to the weapon selector"), 1u) << p.out;
+    std::filesystem::remove(prefs);
+}
+
 TEST(Autoplay, SaysWhereItCannotGoOn) {
     const std::filesystem::path dir =
         std::filesystem::path(::testing::TempDir()) / "autoplay_stuck";
@@ -76,6 +123,20 @@ TEST(Autoplay, SaysWhereItCannotGoOn) {
     EXPECT_EQ(p.code, kAutoplayStuck);
     EXPECT_TRUE(says(p, "cannot go on in scene \"Main Menu\": no object \"Canvas/MainPanel/Play\""))
         << p.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Autoplay, ASceneWithBadContentOnTheRoadEndsTheRunWithTwo) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "autoplay_bad_selector";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ofstream(dir / "scenes" / "LevelSelector 1.json")
+        << R"({"objects": [{"name": "Canvas", "components": [{"type": "Text", "text": 5}]}]})";
+    const Played p = play(dir.string(), ":memory:", 1);
+    EXPECT_EQ(p.code, kAutoplayBadContent) << p.out;
+    EXPECT_TRUE(says(p, "a scene failed to load: ")) << p.out;
+    EXPECT_TRUE(says(p, "LevelSelector 1.json: Canvas: Text.text: expected a string")) << p.out;
     std::filesystem::remove_all(dir);
 }
 

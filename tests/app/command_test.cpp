@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,17 @@ struct CommandRun {
 
 std::string here(const std::string& rel) {
     return std::string(POUNCE_TEST_DIR) + "/" + rel;
+}
+
+CommandRun shell(const std::string& cmd) {
+    CommandRun r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
 }
 
 CommandRun pounce(const std::string& args, const std::string& script) {
@@ -182,20 +194,103 @@ frames 3
 }
 
 TEST(Command, BadContentAndBadOptionsExitWithTwo) {
-    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
-                            here("broken_content") + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(out.find("Start.json: Canvas: Text.text: expected a string"), std::string::npos)
-        << out;
+    const std::string play = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--content " + here("broken_content"), "Start.json: Canvas: Text.text: expected a string"},
+        {"--levels 0", "--levels: at least 1"},
+        {"--levels zero", "--levels: \"zero\" is not a whole number"},
+        {"--dt nan", "--dt: \"nan\" is not a number"},
+        {"--dt inf", "--dt: \"inf\" is not a number"},
+        {"--dt 2", "--dt: a frame lasts 0.0001 to 1 s, not 2"},
+        {"--seed -3", "--seed: \"-3\" is not a whole number from 0"},
+        {"--wait-limit 0", "--wait-limit: more than 0 seconds"},
+        {"--content " + here("no_such_folder"), "--content: no folder"},
+        {"--scene Nowhere",
+         "no scene \"Nowhere\"; the build has \"Main Menu\", \"LevelSelector 1\""},
+        {"--script " + here(""), "is a folder, not a file"},
+        {"--script " + here("no_such_script"), "cannot read the script"},
+        {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = shell(play + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
 
-    const CommandRun r = pounce("--levels zero", "frames 1\n");
+TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {
+    const std::string script = ::testing::TempDir() + "pounce_header_" + std::to_string(getpid());
+    std::filesystem::create_directories(script);
+    std::filesystem::copy(here("demo_content"), script + "/content",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(script + "/next.pounce") << "# Starts in the second scene\n"
+                                              "# scene: Next\n# content: content\n\n"
+                                              "expect scene == \"Next\"\n";
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    const CommandRun r = shell(cmd + "--script " + script + "/next.pounce");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const CommandRun over = shell(cmd + "--scene Start --script " + script + "/next.pounce");
+    EXPECT_EQ(over.code, 1) << over.out;
+    EXPECT_NE(over.out.find(":5: expected scene == \"Next\", got \"Start\""), std::string::npos)
+        << over.out;
+    std::filesystem::remove_all(script);
+}
+
+TEST(Command, ASceneWithBadContentLoadedOnTheWayEndsTheRunWithTwo) {
+    const CommandRun r =
+        pounce("", "call Loader LoadScene \"Broken\"\nframes 5\nexpect scene == \"Broken\"\n");
     EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(":1: a scene failed to load: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Broken.json: Canvas/Label: Text.text: expected a string"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Command, TheCommandLineTellsWhatItTakes) {
+    const std::string pounce = POUNCE_BINARY;
+    const CommandRun help = shell(pounce + " play --help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* says : {"--levels N=3", "--seed N=1", "default 1/60", "--content DIR=",
+                             "--prefs FILE=", "Exit status: 0 done", "pounce help scripts"})
+        EXPECT_NE(help.out.find(says), std::string::npos) << says << "\n" << help.out;
+    const CommandRun version = shell(pounce + " --version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("pounce ", 0), 0u) << version.out;
+    const CommandRun typo = shell(pounce + " plya --levels 2");
+    EXPECT_EQ(typo.code, 2);
+    EXPECT_NE(typo.out.find("unknown command \"plya\" (commands: play, help"), std::string::npos)
+        << typo.out;
+    // Later options win, so that a wrapper's defaults give way (scripts/play).
+    const CommandRun last = shell(pounce + " play --levels 3 --prefs :memory: --levels 1");
+    EXPECT_EQ(last.code, 0) << last.out;
+    EXPECT_NE(last.out.find("the road is done: 1 level cleared"), std::string::npos) << last.out;
+    const CommandRun topic = shell(pounce + " help scrips");
+    EXPECT_EQ(topic.code, 2);
+    EXPECT_NE(topic.out.find("unknown topic \"scrips\""), std::string::npos) << topic.out;
+}
+
+TEST(Command, ATraceOnStandardOutputLeavesItToTheTrace) {
+    const CommandRun r = shell("{ echo 'frames 3' | " + std::string(POUNCE_BINARY) +
+                               " play --prefs :memory: --content " + here("demo_content") +
+                               " --script - --trace - 2>/dev/null; }");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_EQ(line.rfind("{", 0), 0u) << line;
+    }
+    EXPECT_GE(n, 2);
+    const CommandRun warned = shell("echo 'frames 3' | " + std::string(POUNCE_BINARY) +
+                                    " play --prefs :memory: --content " + here("demo_content") +
+                                    " --levels 4 --script -");
+    EXPECT_NE(warned.out.find("--levels is for the autoplay driver"), std::string::npos)
+        << warned.out;
 }
 
 TEST(Command, TheSameRunTwiceWritesTheSameTrace) {

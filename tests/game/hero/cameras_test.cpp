@@ -1,0 +1,116 @@
+// Cameras and the distance keeper: what scripts cannot reach easily, and what happens when the
+// scene lacks what they need.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "game/hero/constant_distance.h"
+#include "game/hero/follow_cameras.h"
+#include "game/hero/orbit_cameras.h"
+#include "game/hero/third_person_camera.h"
+#include "game_fixture.h"
+
+namespace pounce::testing {
+namespace {
+
+using game::ConstantDistance;
+
+int logged(Engine& e, const std::string& line) {
+    const auto& lines = e.log().lines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+class Cameras : public GameFixture {};
+
+TEST_F(Cameras, ADistanceKeeperStartedOnItsTargetStaysOnIt) {
+    loadInline(R"({"objects": [
+      {"name": "Hero", "position": [2, 0, 3]},
+      {"name": "Keeper", "position": [2, 0, 3],
+       "components": [{"type": "ConstantDistance", "Target": "Hero", "Distance": 4}]}]})");
+    frames(1);
+    auto* k = first<ConstantDistance>();
+    EXPECT_EQ(k->initialDirection, glm::vec3(0.0f));
+    EXPECT_EQ(find("Keeper")->transform().position(), glm::vec3(2, 0, 3));
+    find("Hero")->transform().setPosition({5, 1, 3});
+    find("Hero")->transform().setEulerAngles({0, 70, 0});
+    frames(1);
+    const glm::vec3 at = find("Keeper")->transform().position();
+    EXPECT_FALSE(std::isnan(at.x));
+    EXPECT_EQ(at, glm::vec3(5, 1, 3));
+}
+
+TEST_F(Cameras, ADistanceKeeperFollowsAScaledTargetThroughItsLocalFrame) {
+    loadInline(R"({"objects": [
+      {"name": "Hero", "scale": [2, 2, 2]},
+      {"name": "Keeper", "position": [0, 0, 3],
+       "components": [{"type": "ConstantDistance", "Target": "Hero", "Distance": 4}]}]})");
+    frames(1);
+    // The local position (0, 0, 4) taken through a target of scale 2 lands 8 away.
+    EXPECT_NEAR(find("Keeper")->transform().position().z, 8.0f, 1e-5f);
+}
+
+TEST_F(Cameras, WhatIsMissingIsSkippedAndLoggedOnce) {
+    loadInline(R"({"objects": [
+      {"name": "Orbit", "position": [0, 3, -6], "components": [{"type": "MyCamera"}]},
+      {"name": "Aim", "position": [0, 3, -6], "components": [{"type": "MouseAimCamera"}]},
+      {"name": "Follow", "position": [0, 3, -6], "components": [{"type": "FollowCamera"}]},
+      {"name": "Look", "position": [1, 2, 3], "components": [{"type": "LookAtCamera"}]},
+      {"name": "Glide", "position": [0, 10, 0], "components": [{"type": "ThirdPersonCamera"}]},
+      {"name": "Keeper", "position": [0, 0, 3], "components": [{"type": "ConstantDistance"}]}]})");
+    engine().time().frameTime = 0.02;
+    frames(20);
+    const std::string lines[] = {
+        "MyCamera on \"Orbit\": no target",
+        "MouseAimCamera on \"Aim\": no target",
+        "FollowCamera on \"Follow\": no target",
+        "LookAtCamera on \"Look\": no target",
+        "ThirdPersonCamera on \"Glide\": no object named \"CamPos\"",
+        "ConstantDistance on \"Keeper\": no Target",
+    };
+    for (const std::string& line : lines)
+        EXPECT_EQ(logged(engine(), line), 1) << line;
+    for (const char* name : {"Orbit", "Aim", "Follow"})
+        EXPECT_EQ(find(name)->transform().position(), glm::vec3(0, 3, -6)) << name;
+    EXPECT_EQ(find("Glide")->transform().position(), glm::vec3(0, 10, 0));
+    EXPECT_EQ(find("Keeper")->transform().position(), glm::vec3(0, 0, 3));
+}
+
+TEST_F(Cameras, ATargetRemovedInPlayStopsTheCameraWhereItIs) {
+    loadInline(R"({"objects": [
+      {"name": "Hero", "rotation": [0, 90, 0]},
+      {"name": "Orbit", "position": [0, 3, -6], "components": [{"type": "MyCamera", "target": "Hero"}]},
+      {"name": "Glide", "position": [0, 10, 0], "components": [{"type": "ThirdPersonCamera"}]},
+      {"name": "CamPos", "position": [0, 4, -8]}]})");
+    frames(2);
+    const glm::vec3 placed = find("Orbit")->transform().position();
+    EXPECT_NEAR(placed.x, -6.0f, 1e-4f);
+    Object::Destroy(find("Hero"));
+    Object::Destroy(find("CamPos"));
+    frames(3);
+    EXPECT_EQ(find("Orbit")->transform().position(), placed);
+    EXPECT_FALSE(first<game::MyCamera>()->target);
+    EXPECT_FALSE(first<game::ThirdPersonCamera>()->standardPos);
+    EXPECT_EQ(logged(engine(), "MyCamera on \"Orbit\": no target"), 1);
+}
+
+TEST_F(Cameras, TheGlidingCameraIgnoresFire2WithoutALookAtMarker) {
+    loadInline(R"({"objects": [
+      {"name": "Glide", "position": [0, 10, 0], "components": [{"type": "ThirdPersonCamera"}]},
+      {"name": "CamPos", "position": [0, 0, 0], "rotation": [90, 0, 0]}]})");
+    engine().time().frameTime = 0.02;
+    engine().input().setButton("Fire2", true);
+    frames(1);  // one step: 6 % of the way
+    EXPECT_NEAR(find("Glide")->transform().position().y, 9.4f, 1e-4f);
+    frames(200);
+    EXPECT_NEAR(find("Glide")->transform().position().y, 0.0f, 1e-3f);
+    // Turned to look straight down, as the marker does, without a degenerate turn on the way.
+    const glm::vec3 forward = find("Glide")->transform().forward();
+    EXPECT_NEAR(forward.y, -1.0f, 1e-3f);
+    EXPECT_FALSE(std::isnan(forward.x));
+}
+
+}  // namespace
+}  // namespace pounce::testing
