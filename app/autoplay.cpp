@@ -74,11 +74,10 @@ class Road {
             else
                 level();
         }
-        if (!code_ && !finished_)
-            stuck("the road did not end after " + std::to_string(kMaxVisits) + " scenes");
+        if (!code_ && !finished_) stuck(fmt::format("still playing after {} scenes", kMaxVisits));
         if (finished_)
-            say(fmt::format("the road is done: {} level{} cleared, balance {}", cleared_,
-                            cleared_ == 1 ? "" : "s", balance()));
+            say(fmt::format("finished: {} cleared, back in the game menu with {}",
+                            count(cleared_, "level", "levels"), count(balance(), "coin", "coins")));
         return code_;
     }
 
@@ -87,7 +86,7 @@ class Road {
 
     void mainMenu() {
         glance();
-        say(fmt::format("main menu, balance {}", labelText("Canvas/TopBar/Coins")));
+        say(fmt::format("main menu, {} coins on the label", labelText("Canvas/TopBar/Coins")));
         // The second map opens at level 10 exactly; otherwise the first map.
         const bool secondMap = e_.prefs().GetInt("currlevel1") == 10;
         if (!press("Canvas/MainPanel/Play")) return;
@@ -109,7 +108,7 @@ class Road {
     void gameMenu() {
         glance();
         if (GameObject* help = find("Help/Dialog"); help && help->activeInHierarchy()) {
-            say("the help is open; closing it");
+            say("the help dialog is open; closing it");
             if (!press("Help/Dialog/Exit")) return;
             glance();
         }
@@ -124,7 +123,7 @@ class Road {
 
     void weaponScreen() {
         glance();
-        say(fmt::format("weapon screen, balance {}", balance()));
+        say(fmt::format("weapon screen, {}", count(balance(), "coin", "coins")));
         bool bought = false;
         say("browsing the weapons with Next");
         // Once round the catalogue: buy the first weapon on sale that the balance allows.
@@ -153,7 +152,7 @@ class Road {
     // balance allows, then back to the game menu.
     void purchasePanels() {
         glance();
-        say(fmt::format("purchase panels, balance {}", balance()));
+        say(fmt::format("purchase panels, {}", count(balance(), "coin", "coins")));
         if (!press("Canvas/Border/Choose")) return;
         glance();
         ShopLook look;
@@ -180,7 +179,7 @@ class Road {
     // then back to the game menu.
     void weaponSelector() {
         glance();
-        say(fmt::format("weapon selector, balance {}", balance()));
+        say(fmt::format("weapon selector, {}", count(balance(), "coin", "coins")));
         ShopLook look;
         for (const char* view : kSelectorViews) {
             if (!press(std::string("Canvas/Weapons/Views/") + view, false)) return;
@@ -207,15 +206,18 @@ class Road {
         const std::string scene = sceneName();
         glance();
         while (!code_ && sceneName() == scene) {
-            say(fmt::format("fighting in \"{}\"", scene));
+            say(fmt::format("fighting level {} in \"{}\"", e_.prefs().GetInt("currlevel1"), scene));
             const FightResult r = fight(e_, kFightLimit);
             const std::string how =
                 fmt::format("{} after {:.1f} s{}", fightEndName(r.end), r.seconds,
                             r.message.empty() ? "" : " (" + r.message + ")");
             if (r.end == FightEnd::NoHero) return (void)stuck("cannot fight: " + how);
             if (r.end != FightEnd::TargetMet) return (void)endedEarly("the level ends: " + how);
-            say(fmt::format("kill target met: {}; {} kills in the run, balance {}", how,
-                            tally_.kills, balance()));
+            say(
+                fmt::format("every enemy of the level is down after {:.1f} s of fighting; {} "
+                            "in the run, {}",
+                            r.seconds, count(tally_.kills, "kill", "kills"),
+                            count(balance(), "coin", "coins")));
             // The cleared dialog opens a little later and stops time.
             Button* next = awaitButton("InGamelevleGreen", "Next_LevelMode", 10.0);
             if (!next)
@@ -290,7 +292,8 @@ class Road {
         std::string list;
         for (const std::string& name : look.bought)
             list += (list.empty() ? "" : ", ") + name;
-        say(fmt::format("bought in {}: {}; balance {}", shop.where, list, balance()));
+        say(fmt::format("bought in {}: {}; {} left", shop.where, list,
+                        count(balance(), "coin", "coins")));
     }
 
     // The last whole number in a label ("BUY 500", "REQUIRED COINS: 800").
@@ -398,9 +401,7 @@ class Road {
 
     // ---- narration and outcome
 
-    void say(const std::string& line) {
-        out_ << fmt::format("[{:7.2f}s] autoplay: {}\n", e_.time().unscaledTime, line);
-    }
+    void say(const std::string& line) { out_ << stamp(e_) << "player: " << line << "\n"; }
 
     // False, ending the run, once a scene has failed to load: its content is bad.
     bool contentLoads() {

@@ -105,6 +105,19 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
     return true;
 }
 
+bool writeSummary(const std::string& path, const nlohmann::json& summary, std::ostream& stdOut) {
+    const std::string text = summary.dump(2) + "\n";
+    if (path == "-") {
+        stdOut << text;
+        stdOut.flush();
+        return stdOut.good();
+    }
+    std::ofstream f(path, std::ios::trunc);
+    f << text;
+    f.flush();
+    return f.good();
+}
+
 }  // namespace
 
 void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
@@ -139,6 +152,22 @@ void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
     cmd.add_option("--trace", o.session.traceFile,
                    "write every event as one JSON object per line (- for standard output; the "
                    "narration then goes to standard error)")
+        ->type_name("FILE")
+        ->take_last();
+    cmd.add_option("--trace-positions", text.positionsHz,
+                   "trace the hero's and the enemies' positions this many times a second of the "
+                   "run's clock (0: never)")
+        ->type_name("HZ")
+        ->capture_default_str()
+        ->take_last();
+    cmd.add_option("--trace-skip", text.skip,
+                   "kinds of event to leave out of the trace, comma-separated (sound,anim: the "
+                   "bulk of a trace)")
+        ->type_name("KINDS")
+        ->take_last();
+    cmd.add_option("--summary", o.summaryFile,
+                   "write what the run did as JSON (seed, exit, levels, game overs, kills, coins, "
+                   "purchases, ads); - for standard output")
         ->type_name("FILE")
         ->take_last();
     cmd.add_option("--wait-limit", text.waitLimit,
@@ -177,6 +206,13 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
     if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, 1e9, "more than 0 seconds",
                     o.waitLimit, error))
         return false;
+    if (!readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
+                    "0 to 1000 times a second", o.session.tracePositionsHz, error))
+        return false;
+    o.session.traceSkip.clear();
+    std::stringstream kinds(text.skip);
+    for (std::string kind; std::getline(kinds, kind, ',');)
+        if (!kind.empty()) o.session.traceSkip.push_back(kind);
     o.contentGiven = cmd.count("--content") > 0;
     std::error_code ec;
     if (!std::filesystem::is_directory(o.session.contentDir, ec)) {
@@ -197,7 +233,7 @@ std::string scriptReference() {
 int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
     const auto wallStart = std::chrono::steady_clock::now();
     // With the trace on standard output, the narration moves out of its way.
-    std::ostream& out = o.session.traceFile == "-" ? err : stdOut;
+    std::ostream& out = o.session.traceFile == "-" || o.summaryFile == "-" ? err : stdOut;
     std::string error;
     std::vector<script::Line> lines;
     script::Header header;
@@ -231,7 +267,9 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
     Engine& engine = session->engine();
     RunTally tally;
     narrate(engine, out, tally);
-    out << fmt::format("[{:7.2f}s] scene \"{}\"\n", 0.0, engine.scenes().activeSceneName());
+    out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
+        << "\" (times are the run's clock, frames x frame time; game time stands still while "
+           "the game is paused)\n";
 
     int code = 0;
     if (o.script.empty()) {
@@ -253,19 +291,28 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
         }
         code = runner.run(lines);
     }
-    if (!engine.trace().flush()) {
+    const auto summary = summaryJson(engine, tally, code,
+                                     o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
+                                     o.script.empty() ? "" : scriptName);
+    engine.trace().event("summary", summary);
+    if (!engine.trace().close()) {
         out.flush();
         err << fmt::format("pounce: the trace {} could not be written completely\n",
                            so.traceFile == "-" ? "on standard output" : so.traceFile);
         code = BadInput;
     }
+    if (!o.summaryFile.empty()) {
+        auto written = summary;
+        written["exit"] = code;
+        if (!writeSummary(o.summaryFile, written, stdOut)) {
+            out.flush();
+            err << fmt::format("pounce: cannot write the summary {}\n", o.summaryFile);
+            code = BadInput;
+        }
+    }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    out << fmt::format(
-        "done: {} levels cleared, {} kills, {} coins, {} ads shown, {:.1f} s simulated, {:.2f} s "
-        "wall, exit {}\n",
-        tally.levelsCleared, tally.kills, engine.prefs().GetInt("coins"), tally.adsShown,
-        engine.time().unscaledTime, wall, code);
+    out << summaryLine(engine, tally, code, wall) << "\n";
     return code;
 }
 

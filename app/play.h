@@ -19,12 +19,14 @@ struct PlayOptions {
     int levels = 3;
     bool levelsGiven = false;
     double waitLimit = 600.0;
+    std::string summaryFile;  // the summary as JSON; "-": standard output
 };
 
 // The options as typed, read into PlayOptions by resolvePlayOptions so that a bad number is
 // told in words a user understands.
 struct PlayOptionText {
     std::string levels = "3", seed = "1", dt = "0.0166667", waitLimit = "600";
+    std::string positionsHz = "0", skip;
 };
 
 // Adds the options of a run to a subcommand (play, and any other front end of a run).

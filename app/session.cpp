@@ -7,6 +7,7 @@
 #include "engine/scene_manager.h"
 #include "game/game_setup.h"
 #include "kits/kit_setup.h"
+#include "observer.h"
 
 namespace pounce::app {
 
@@ -34,7 +35,9 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         error = fmt::format("cannot write the trace file {}", o.traceFile);
         return nullptr;
     }
+    e.trace().leaveOut({o.traceSkip.begin(), o.traceSkip.end()});
     installPlatform(e);
+    e.addSystem(std::make_unique<RunObserver>(e, o.tracePositionsHz));
     if (auto err = e.scenes().loadIndex()) {
         error = err->message;
         return nullptr;

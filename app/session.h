@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -16,7 +17,9 @@ struct SessionOptions {
     std::string scene;  // empty: build index 0
     std::uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
-    std::string traceFile;  // "-": standard output
+    std::string traceFile;               // "-": standard output
+    double tracePositionsHz = 0.0;       // hero and enemy positions this often; 0: never
+    std::vector<std::string> traceSkip;  // kinds of event left out of the trace file
 };
 
 class Session {

@@ -27,8 +27,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     });
     routines_ = std::make_unique<RoutineScheduler>(time_);
     scenes_ = std::make_unique<SceneManager>(*this, options_.contentDir);
+    // One clock for every record: the frame and its time on the run's clock (frames x frame
+    // time, which runs on while the game is paused), with game time where it differs.
     trace_.setClock([this] {
-        return nlohmann::json{{"frame", time_.frameCount}, {"time", time_.time}};
+        auto rounded = [](double s) { return std::round(s * 1e4) / 1e4; };
+        const double t = rounded(static_cast<double>(time_.frameCount) * time_.frameTime);
+        nlohmann::json c{{"frame", time_.frameCount}, {"t", t}};
+        if (const double game = rounded(time_.time); game != t) c["game"] = game;
+        return c;
     });
     log_.setSink([this](const std::string& line, LogLevel level) {
         trace_.event("log", {{"text", line},

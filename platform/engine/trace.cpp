@@ -26,6 +26,13 @@ bool Trace::flush() {
     return good();
 }
 
+bool Trace::close() {
+    const bool ok = flush();
+    file_.reset();
+    out_ = nullptr;
+    return ok;
+}
+
 void Trace::event(const std::string& kind, nlohmann::json data) {
     if (!out_ && listeners_.empty()) return;
     if (out_ && !failed_ && !leftOut_.count(kind)) {

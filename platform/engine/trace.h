@@ -24,6 +24,9 @@ class Trace {
     bool good() const { return !out_ || (out_->good() && !failed_); }
     // Flushes the file; good() after it.
     bool flush();
+    // Flushes and stops writing (what happens after, such as tearing the scene down, stays out
+    // of the file); whether every line was written.
+    bool close();
 
     void addListener(Listener l) { listeners_.push_back(std::move(l)); }
     // Stamps the event with the clock and writes it; listeners hear it whatever the filter.

@@ -50,8 +50,8 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     ASSERT_EQ(first.code, 0) << first.out;
     for (const char* step :
          {"scene \"LevelSelector 1\"", "scene \"Game menu\"", "scene \"weaponPannel\"",
-          "scene \"Dry\"", "level 1 starts, kill target 6", "level 2 starts, kill target 7",
-          "the road is done: 2 levels cleared"})
+          "scene \"Dry\"", "level 1 starts: 6 enemies to defeat",
+          "level 2 starts: 7 enemies to defeat", "finished: 2 levels cleared"})
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
     EXPECT_EQ(first.tally.levelsCleared, 2);
     EXPECT_GE(first.tally.kills, 13) << "six and seven kills at least";
@@ -61,7 +61,7 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     const Played second = play(POUNCE_CONTENT_DIR, prefs, 1);
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_TRUE(says(second, "bought MP5 for 120 coins")) << second.out;
-    EXPECT_TRUE(says(second, "level 2 starts, kill target 7")) << second.out;
+    EXPECT_TRUE(says(second, "level 2 starts: 7 enemies to defeat")) << second.out;
     std::filesystem::remove(prefs);
 }
 
@@ -92,14 +92,14 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
     for (const char* step : {
              "2000 coins to spend; off to the purchase panels",
              "in the purchase panels: Modern M4 costs 1000, buying it",
-             "bought M4 for 1000 coins, balance 1000",
+             "bought M4 for 1000 coins, 1000 coins left",
              "in the purchase panels: Modern MP5 costs 500, buying it",
-             "bought in the purchase panels: Modern M4, Modern MP5; balance 500",
+             "bought in the purchase panels: Modern M4, Modern MP5; 500 coins left",
              "500 coins to spend; off to the weapon selector",
              "in the weapon selector: Modern SHOT GUN costs 400, buying it",
-             "bought in the weapon selector: Modern SHOT GUN; balance 100",
+             "bought in the weapon selector: Modern SHOT GUN; 100 coins left",
              "scene \"weaponPannel\"",
-             "the road is done: 1 level cleared, balance 280",
+             "finished: 1 level cleared, back in the game menu with 280 coins",
          }) {
         const auto found = p.out.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << "\n" << p.out;

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -214,6 +218,8 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--script " + here(""), "is a folder, not a file"},
         {"--script " + here("no_such_script"), "cannot read the script"},
         {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
+        {"--levels 1 --summary /dev/full", "cannot write the summary /dev/full"},
+        {"--trace-positions -2", "--trace-positions: 0 to 1000 times a second, not -2"},
     };
     for (const auto& c : cases) {
         const CommandRun r = shell(play + c.args);
@@ -267,7 +273,7 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     // Later options win, so that a wrapper's defaults give way (scripts/play).
     const CommandRun last = shell(pounce + " play --levels 3 --prefs :memory: --levels 1");
     EXPECT_EQ(last.code, 0) << last.out;
-    EXPECT_NE(last.out.find("the road is done: 1 level cleared"), std::string::npos) << last.out;
+    EXPECT_NE(last.out.find("finished: 1 level cleared"), std::string::npos) << last.out;
     const CommandRun topic = shell(pounce + " help scrips");
     EXPECT_EQ(topic.code, 2);
     EXPECT_NE(topic.out.find("unknown topic \"scrips\""), std::string::npos) << topic.out;
@@ -299,15 +305,88 @@ TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
         const CommandRun r = pounce("--trace " + trace + " --seed 7",
                                     "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
         EXPECT_EQ(r.code, 0) << r.out;
+        // The scripts' file names differ; everything else must be the same.
         std::ifstream in(trace);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        std::string all;
+        for (std::string line; std::getline(in, line);) {
+            auto e = nlohmann::json::parse(line);
+            e.erase("script");
+            all += e.dump() + "\n";
+        }
+        return all;
     };
     const std::string a = traced("trace_a.jsonl"), b = traced("trace_b.jsonl");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find("{\"event\":\"click\",\"frame\":"), std::string::npos) << a.substr(0, 400);
+}
+
+std::vector<nlohmann::json> readTrace(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// A fought level as a person plots it: the narration and the trace on one clock, the hero's
+// health and damage, positions at the asked rate, no sound or animation when left out, and the
+// summary last; the same summary as JSON.
+TEST(Command, TheTraceAndTheSummaryCarryWhatAPersonPlots) {
+    const std::string base = ::testing::TempDir() + "pounce_plot_" + std::to_string(getpid());
+    const CommandRun r = shell(
+        std::string(POUNCE_BINARY) + " play --prefs :memory: --scene Dry --seed 3 --trace " + base +
+        ".jsonl --trace-positions 4 --trace-skip sound,anim --summary " + base + ".json --script " +
+        std::string(POUNCE_TEST_DIR) + "/../scenarios/level/first_level.pounce");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto trace = readTrace(base + ".jsonl");
+    ASSERT_FALSE(trace.empty());
+    std::map<std::string, int> kinds;
+    double lastPositions = -1, smallestGap = 1e9;
+    for (const auto& e : trace) {
+        const std::string kind = e["event"];
+        ++kinds[kind];
+        if (kind == "positions") {
+            const double t = e["t"];
+            if (lastPositions >= 0) smallestGap = std::min(smallestGap, t - lastPositions);
+            lastPositions = t;
+            EXPECT_TRUE(e.contains("enemies"));
+        }
+        if (kind == "kill" && e["count"] == 1) {
+            // The narration's stamp of the same kill is the trace's t.
+            const std::string stamp = fmt::format("[{:8.2f}s] kill 1 of 6", e["t"].get<double>());
+            EXPECT_NE(r.out.find(stamp), std::string::npos) << stamp << "\n" << r.out;
+        }
+        if (kind == "hero" && e.contains("damage")) {
+            EXPECT_GT(e["damage"].get<int>(), 0);
+        }
+    }
+    EXPECT_EQ(kinds["sound"], 0);
+    EXPECT_EQ(kinds["anim"], 0);
+    EXPECT_GT(kinds["positions"], 10);
+    EXPECT_NEAR(smallestGap, 0.25, 0.02);
+    EXPECT_GT(kinds["hero"], 0);
+    EXPECT_EQ(kinds["kill"], 6);
+    EXPECT_EQ(trace.back()["event"], "summary");
+
+    std::ifstream in(base + ".json");
+    const auto summary = nlohmann::json::parse(in);
+    EXPECT_EQ(summary["seed"], 3);
+    EXPECT_EQ(summary["exit"], 0);
+    EXPECT_EQ(summary["kills"], 6);
+    EXPECT_EQ(summary["levels_cleared"], 1);
+    // The script restarts the level after clearing it: a second attempt, still running.
+    ASSERT_EQ(summary["levels"].size(), 2u);
+    EXPECT_EQ(summary["levels"][1]["result"], "unfinished");
+    EXPECT_EQ(summary["levels"][0]["result"], "cleared");
+    EXPECT_EQ(summary["levels"][0]["coins_at_end"], 180);
+    EXPECT_GT(summary["levels"][0]["game_seconds"].get<double>(), 5.0);
+    EXPECT_EQ(trace.back()["levels"], summary["levels"]);
+    EXPECT_NE(r.out.find("done: 1 level cleared, 0 game overs, 6 kills, 180 coins"),
+              std::string::npos)
+        << r.out;
+    std::filesystem::remove(base + ".jsonl");
+    std::filesystem::remove(base + ".json");
 }
 
 }  // namespace
