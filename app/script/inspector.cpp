@@ -135,6 +135,8 @@ std::vector<Form> Inspector::valueForms() {
          "expect @KittenController.position.y < 5"},
         {"list and enum parts", ".length of a list; .name and .value of an enumeration",
          "expect @weaponSelection.NeedScore.length == 9"},
+        {"named values", ".NAME of a component's named values, such as an animator's parameters",
+         "expect @Animator.floats.Speed == 0"},
         {"static Type.field",
          "a process-wide value (static field alone when one type has it); "
          "steps may follow",

@@ -4,12 +4,15 @@
 #include "game/level/display_timer.h"
 #include "game/level/enemy_health.h"
 #include "game/level/enemy_hit_receiver.h"
+#include "game/level/explosive_rocket.h"
 #include "game/level/follow_player.h"
 #include "game/level/kill_rewards.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/level/player_attack.h"
 #include "game/level/player_health.h"
+#include "game/level/rocket_launcher.h"
+#include "game/level/rocket_object.h"
 #include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
 #include "game/level/trigger_hostage.h"
@@ -36,6 +39,9 @@ void registerLevelTypes() {
     r.add<TriggerHostage>("TriggerHostage");
     r.add<ControllerHostage>("ControllerHostage");
     r.add<GetHostage>("GetHostage");
+    r.add<Explosiverocket>("Explosiverocket");
+    r.add<RocketObject>("RocketObject");
+    r.add<RocketLauncher>("RocketLauncher");
     installKillRewards();
     // The shooter kit's player down ends a timed mission.
     ShooterPlayer::hooks().down = [](ShooterPlayer&) { DisplayTimer::playerDown(); };

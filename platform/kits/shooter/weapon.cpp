@@ -24,6 +24,8 @@ double now() {
 
 void Weapon::awake() {
     audio_ = getComponent<AudioSource>();
+    for (const auto& c : gameObject().components())
+        if (auto* l = dynamic_cast<ShotLauncher*>(c.get())) launcher_ = l;
 }
 
 void Weapon::onDisable() {
@@ -54,6 +56,10 @@ bool Weapon::Fire(const ShotRay& aim) {
     nextShotAt_ = now() + fireInterval;
     ++shots_;
     sound(fireSound);
+    if (launcher_) {
+        launcher_->Launch(*this, aim);
+        return true;
+    }
     for (int i = 0; i < std::max(1, pellets); ++i)
         shootPellet(aim, spreadOf(aim.direction));
     return true;

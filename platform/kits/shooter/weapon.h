@@ -13,7 +13,16 @@
 namespace pounce {
 
 class AudioSource;
+class Weapon;
 class WeaponEffects;
+
+// A weapon that sends something off instead of shooting rays (a rocket launcher): a component
+// on the weapon's object that implements this takes over each shot the weapon fires.
+class ShotLauncher {
+  public:
+    virtual ~ShotLauncher() = default;
+    virtual void Launch(Weapon& weapon, const ShotRay& aim) = 0;
+};
 
 class Weapon : public Component {
   public:
@@ -65,6 +74,7 @@ class Weapon : public Component {
     WeaponEffects* effects();
 
     AudioSource* audio_ = nullptr;
+    ShotLauncher* launcher_ = nullptr;  // a component of this object, found when it wakes
     Handle<WeaponEffects> effects_;
     bool effectsSearched_ = false;
     bool reloading_ = false;

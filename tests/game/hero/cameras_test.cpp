@@ -112,5 +112,27 @@ TEST_F(Cameras, TheGlidingCameraIgnoresFire2WithoutALookAtMarker) {
     EXPECT_FALSE(std::isnan(forward.x));
 }
 
+TEST_F(Cameras, EveryLevelsCameraOrbitsItsKitten) {
+    for (const char* level : {"Dry", "snow green", "hostage"}) {
+        SCOPED_TRACE(level);
+        restart();
+        loadBuilt(level);
+        frames(1);
+        auto* camera = first<game::MyCamera>();
+        ASSERT_TRUE(camera);
+        ASSERT_TRUE(camera->target);
+        EXPECT_EQ(camera->target->name(), "Kitten");
+        EXPECT_EQ(&camera->gameObject(), find("Main Camera"));
+        GameObject& kitten = *camera->target;
+        kitten.transform().setEulerAngles({0, 90, 0});
+        frames(1);
+        // Behind the kitten: as far back along -x as the offset reached along -z.
+        const glm::vec3 away =
+            find("Main Camera")->transform().position() - kitten.transform().position();
+        EXPECT_NEAR(away.x, -camera->offset.z, 1e-3f);
+        EXPECT_NEAR(away.z, 0.0f, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace pounce::testing
