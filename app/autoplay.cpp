@@ -13,6 +13,8 @@
 #include "engine/scene_manager.h"
 #include "engine/ui.h"
 #include "fighter.h"
+#include "game/level/level_controller.h"
+#include "game/level/player_health.h"
 #include "narration.h"
 #include "session.h"
 
@@ -45,6 +47,16 @@ constexpr double kSceneChangeLimit = 15.0;
 constexpr double kFightLimit = 240.0;
 // Scene visits before the driver gives up on ever reaching the end of the road.
 constexpr int kMaxVisits = 60;
+// ...and more for each level: a trip to the shops between two levels takes a few scenes.
+constexpr int kVisitsPerLevel = 8;
+// A dialog that a level's end opens must show by then (the cleared one opens 2 s after the
+// last kill).
+constexpr double kDialogLimit = 10.0;
+// Game overs on one level, in a row, that a player puts up with before giving up.
+constexpr int kMaxLossesPerLevel = 20;
+const char* const kPauseButton = "Canvas/Pause_button";
+// A level that starts with less than this share of the hero's full health is restarted.
+constexpr double kFreshStartShare = 0.6;
 
 class Road {
   public:
@@ -53,7 +65,8 @@ class Road {
 
     int run(int levels) {
         levels_ = levels;
-        for (int visit = 0; visit < kMaxVisits; ++visit) {
+        const long long maxVisits = kMaxVisits + static_cast<long long>(kVisitsPerLevel) * levels;
+        for (long long visit = 0; visit < maxVisits; ++visit) {
             if (code_ || finished_ || !contentLoads()) break;
             if (e_.application().quitRequested()) return endedEarly("the game quit");
             const std::string scene = sceneName();
@@ -74,7 +87,7 @@ class Road {
             else
                 level();
         }
-        if (!code_ && !finished_) stuck(fmt::format("still playing after {} scenes", kMaxVisits));
+        if (!code_ && !finished_) stuck(fmt::format("still playing after {} scenes", maxVisits));
         if (finished_)
             say(fmt::format("finished: {} cleared, back in the game menu with {}",
                             count(cleared_, "level", "levels"), count(balance(), "coin", "coins")));
@@ -108,7 +121,12 @@ class Road {
     void gameMenu() {
         glance();
         if (GameObject* help = find("Help/Dialog"); help && help->activeInHierarchy()) {
-            say("the help dialog is open; closing it");
+            // Read once; the second time it opens, a player asks never to see it again.
+            const bool seen = helpSeen_;
+            helpSeen_ = true;
+            say(seen ? "the help dialog again; asking never to show it"
+                     : "the help dialog is open; closing it");
+            if (seen && find("Help/Dialog/NeverShow") && !press("Help/Dialog/NeverShow")) return;
             if (!press("Help/Dialog/Exit")) return;
             glance();
         }
@@ -124,26 +142,24 @@ class Road {
     void weaponScreen() {
         glance();
         say(fmt::format("weapon screen, {}", count(balance(), "coin", "coins")));
-        bool bought = false;
         say("browsing the weapons with Next");
-        // Once round the catalogue: buy the first weapon on sale that the balance allows.
+        // Once round the catalogue, buying each weapon on sale that the balance allows.
+        ShopLook look;
         for (int step = 0; step < 9 && !code_; ++step) {
-            if (!bought && buyButtonShown()) {
-                const std::string name = labelText("Canvas/WeaponPanel/Title/Name");
+            if (buyButtonShown()) {
                 const auto price = number(labelText("Canvas/WeaponPanel/Buy/Price"));
-                if (price && *price <= balance()) {
-                    say(fmt::format("{} costs {}, buying it", name, *price));
-                    if (!press("Canvas/WeaponPanel/Buy")) return;
-                    bought = true;
-                    glance();
-                }
+                const std::size_t before = look.bought.size();
+                if (price && !offer(weapons_, look, labelText("Canvas/WeaponPanel/Title/Name"),
+                                    *price, "Canvas/WeaponPanel/Buy"))
+                    return;
+                if (look.bought.size() > before) glance();
             }
             if (!press("Canvas/WeaponPanel/Next", false)) return;
             glance();
         }
         if (GameObject* dialog = find("Canvas/NotEnough"); dialog && dialog->activeInHierarchy())
             if (!press("Canvas/NotEnough/OK")) return;
-        if (!bought) say("nothing affordable on sale");
+        endLook(weapons_, look);
         if (!press("Canvas/BottomBar/Play")) return;
         leaveScene();
     }
@@ -202,39 +218,190 @@ class Road {
         leaveScene();
     }
 
+    // A level scene: fight until the kill target is met, then take the cleared dialog's next
+    // level; after a game over press Restart on its dialog, as a player would, and fight the
+    // level again from the start with full health.
     void level() {
         const std::string scene = sceneName();
         glance();
+        int fullHealth = heroHealth().value_or(0);
+        bool fresh = true;  // the hero has not fought since the scene loaded
+        auto reloaded = [&] {
+            fullHealth = heroHealth().value_or(0);
+            fresh = true;
+        };
         while (!code_ && sceneName() == scene) {
-            say(fmt::format("fighting level {} in \"{}\"", e_.prefs().GetInt("currlevel1"), scene));
-            const FightResult r = fight(e_, kFightLimit);
-            const std::string how =
-                fmt::format("{} after {:.1f} s{}", fightEndName(r.end), r.seconds,
-                            r.message.empty() ? "" : " (" + r.message + ")");
-            if (r.end == FightEnd::NoHero) return (void)stuck("cannot fight: " + how);
-            if (r.end != FightEnd::TargetMet) return (void)endedEarly("the level ends: " + how);
-            say(
-                fmt::format("every enemy of the level is down after {:.1f} s of fighting; {} "
-                            "in the run, {}",
-                            r.seconds, count(tally_.kills, "kill", "kills"),
-                            count(balance(), "coin", "coins")));
-            // The cleared dialog opens a little later and stops time.
-            Button* next = awaitButton("InGamelevleGreen", "Next_LevelMode", 10.0);
-            if (!next)
-                return (void)stuck("the cleared dialog with its next-level button never showed");
-            ++cleared_;
-            if (cleared_ >= levels_) {
-                Button* menu =
-                    boundButton("InGamelevleGreen", "Menu", true, next->gameObject().parent());
-                if (!menu) return (void)stuck("the cleared dialog has no button back to the menu");
-                done_ = true;
-                if (!pressButton(*menu)) return;
-                leaveScene();
-                return;
+            const int number = e_.prefs().GetInt("currlevel1");
+            if (gameOverShown()) {
+                if (!restartAfterGameOver(number)) return;
+                reloaded();
+                continue;
             }
-            if (!pressButton(*next)) return;
-            glance();
+            // A level that starts with the hero worn down by the last one is better started
+            // again from the pause dialog, with full health.
+            if (const auto health = heroHealth();
+                !fresh && health && *health < fullHealth * kFreshStartShare) {
+                say(
+                    fmt::format("the hero starts level {} with {} of {} health; restarting it "
+                                "from the pause dialog",
+                                number, *health, fullHealth));
+                if (!restartFromPause()) return;
+                reloaded();
+                continue;
+            }
+            fresh = false;
+            say(fmt::format("fighting level {} in \"{}\"", number, scene));
+            const FightResult r = fight(e_, kFightLimit);
+            if (r.end == FightEnd::NoHero)
+                return (void)stuck(fmt::format("cannot fight: {}", fightEndName(r.end)));
+            if (r.end == FightEnd::TimeUp && !gameOverShown()) {
+                // Out of time with the hero standing: start the level again from the pause
+                // dialog.
+                say(fmt::format(
+                    "level {} is not cleared after {:.0f} s of fighting{}; restarting "
+                    "it from the pause dialog",
+                    number, r.seconds, r.message.empty() ? "" : " (" + r.message + ")"));
+                if (!losing(number) || !restartFromPause()) return;
+                reloaded();
+                continue;
+            }
+            if (r.end == FightEnd::TargetMet) {
+                say(
+                    fmt::format("every enemy of the level is down after {:.1f} s of fighting; {} "
+                                "in the run, {}",
+                                r.seconds, count(tally_.kills, "kill", "kills"),
+                                count(balance(), "coin", "coins")));
+                // The cleared dialog opens a little later and stops time, unless the hero goes
+                // down first: then the game-over dialog is what the player sees.
+                if (Button* next = awaitClearedOrGameOver()) {
+                    if (!levelCleared(number, *next)) return;
+                    if (done_ || sceneName() != scene) return;
+                    continue;
+                }
+                if (code_) return;
+                if (!gameOverShown())
+                    return (void)stuck("neither the cleared nor the game-over dialog showed");
+            }
+            // The hero is down: the game-over dialog shows, and the loop's next turn restarts.
+            if (!awaitGameOver()) return;
         }
+    }
+
+    // The game-over dialog of level `number`: Restart, and the level loads again.
+    bool restartAfterGameOver(int number) {
+        if (!losing(number)) return false;
+        Button* restart = boundButton("InGamelevleGreen", "Restrat_levelMode", true,
+                                      controller()->Dialog_Over.get());
+        if (!restart) return stuck("the game-over dialog has no restart button");
+        say(fmt::format("game over on level {} ({} on this level); pressing Restart", number,
+                        count(lossesHere_, "loss", "losses")));
+        return pressButton(*restart) && awaitReload();
+    }
+
+    // Pause, then the pause dialog's restart: the level again from its start, full health.
+    bool restartFromPause() {
+        if (!press(kPauseButton)) return false;
+        Button* restart = awaitButton("InGamelevleGreen", "Restrat_levelMode", 5.0);
+        if (!restart) return stuck("the pause dialog has no restart button");
+        return pressButton(*restart) && awaitReload();
+    }
+
+    // Pause, then the pause dialog's way back to the game menu, where the shops are.
+    bool menuFromPause() {
+        // A hero already down leaves only the game-over dialog, which has the same way back.
+        if (!gameOverShown() && !press(kPauseButton)) return false;
+        Button* menu = awaitButton("InGamelevleGreen", "Menu", 5.0);
+        if (!menu) return stuck("the pause dialog has no button back to the menu");
+        if (!pressButton(*menu)) return false;
+        leaveScene();
+        return !code_;
+    }
+
+    std::optional<int> heroHealth() const {
+        GameObject* hero = Object::FindWithTag("Player");
+        auto* health = hero ? hero->getComponent<game::PlayerHealth>() : nullptr;
+        return health ? std::optional<int>(health->CurrentHealth) : std::nullopt;
+    }
+
+    // The cleared dialog's next-level button, or null once the game-over dialog shows instead
+    // (or neither came).
+    Button* awaitClearedOrGameOver() {
+        for (double t = 0; t < kDialogLimit; t += kGlance / 5) {
+            if (Button* b = boundButton("InGamelevleGreen", "Next_LevelMode", true)) return b;
+            if (gameOverShown()) return nullptr;
+            e_.runFor(kGlance / 5);
+        }
+        return boundButton("InGamelevleGreen", "Next_LevelMode", true);
+    }
+
+    bool awaitGameOver() {
+        for (double t = 0; t < kDialogLimit && !gameOverShown(); t += kGlance / 5)
+            e_.runFor(kGlance / 5);
+        return gameOverShown() || stuck("the hero is down but the game-over dialog never showed");
+    }
+
+    // One more loss of the level being played; false, ending the run, past the driver's
+    // patience with one level.
+    bool losing(int number) {
+        if (number != lossLevel_) lossLevel_ = number, lossesHere_ = 0;
+        if (++lossesHere_ <= kMaxLossesPerLevel) return true;
+        endedEarly(fmt::format("level {} was lost {} times in a row", number, kMaxLossesPerLevel));
+        return false;
+    }
+
+    // The cleared dialog of level `number`: on to the next level, or back to the menu after the
+    // last one.
+    bool levelCleared(int number, Button& next) {
+        ++cleared_;
+        lossLevel_ = 0;
+        if (cleared_ >= levels_) {
+            Button* menu =
+                boundButton("InGamelevleGreen", "Menu", true, next.gameObject().parent());
+            if (!menu) return stuck("the cleared dialog has no button back to the menu");
+            done_ = true;
+            if (!pressButton(*menu)) return false;
+            leaveScene();
+            return false;
+        }
+        if (!pressButton(next)) return false;
+        // Coins enough for something on sale: go shopping from the next level's pause dialog
+        // at once (the level is already counted as reached).
+        if (const ShopVisit* shop = worthAVisit()) {
+            say(fmt::format("{} buy something in {}; going back to the menu after level {}",
+                            count(balance(), "coin", "coins"), shop->where, number));
+            menuFromPause();
+            return false;
+        }
+        glance();
+        return true;
+    }
+
+    game::InGamelevleGreen* controller() const {
+        Scene* s = e_.scenes().activeScene();
+        game::InGamelevleGreen* found = nullptr;
+        if (s)
+            s->forEachObject([&](GameObject& o) {
+                if (!found) found = o.getComponent<game::InGamelevleGreen>();
+            });
+        return found;
+    }
+
+    bool gameOverShown() const {
+        game::InGamelevleGreen* c = controller();
+        return c && c->Dialog_Over && c->Dialog_Over->activeInHierarchy();
+    }
+
+    // After Restart: the same scene, loaded anew.
+    bool awaitReload() {
+        Scene* before = e_.scenes().activeScene();
+        for (double t = 0; t < kSceneChangeLimit; t += kGlance / 5) {
+            if (e_.scenes().activeScene() != before || !contentLoads()) break;
+            e_.runFor(kGlance / 5);
+        }
+        if (code_) return false;
+        if (e_.scenes().activeScene() == before) return stuck("the level did not load again");
+        glance();
+        return true;
     }
 
     // ---- the two other weapon shops
@@ -252,6 +419,13 @@ class Road {
         std::vector<std::string> bought;
         std::optional<int> cheapestLeft;
     };
+
+    // A shop looked round before has something on sale that the balance now buys.
+    const ShopVisit* worthAVisit() const {
+        for (const ShopVisit* shop : {&weapons_, &panels_, &selector_})
+            if (shop->looked && shop->cheapest && balance() >= *shop->cheapest) return shop;
+        return nullptr;
+    }
 
     // Goes into the first shop the balance may buy something in: one never looked at while
     // there are coins, or one whose cheapest price left the balance now reaches.
@@ -437,9 +611,13 @@ class Road {
     RunTally& tally_;
     int levels_ = 3;
     int cleared_ = 0;
+    bool helpSeen_ = false;
+    int lossLevel_ = 0;   // the level the losses below were on
+    int lossesHere_ = 0;  // game overs and restarts on it in a row
     int code_ = 0;
     bool done_ = false;      // the last level is cleared and the menu asked for
     bool finished_ = false;  // back in the game menu after the last level
+    ShopVisit weapons_{nullptr, "the weapon screen", false, std::nullopt};
     ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, std::nullopt};
     ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, std::nullopt};
 };

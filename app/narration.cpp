@@ -88,6 +88,10 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             close(*e, tally, "cleared");
             out << at << "level " << str(d, "level") << " cleared\n";
         } else if (kind == "gameover") {
+            // Restart shows the dialog once more before the level loads again: the same loss.
+            if (!current(tally) && !tally.levels.empty() &&
+                tally.levels.back().result == "game over")
+                return;
             ++tally.gameOvers;
             close(*e, tally, "game over");
             out << at << "game over on level " << str(d, "level") << "\n";

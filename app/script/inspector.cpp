@@ -40,6 +40,8 @@ bool objectProperty(GameObject& o, const std::string& name, Value& out) {
         out = o.transform().position();
     else if (name == "localPosition")
         out = o.transform().localPosition();
+    else if (name == "localScale")
+        out = o.transform().localScale();
     else if (name == "rotation")
         out = o.transform().eulerAngles();
     else if (name == "path")
@@ -315,6 +317,7 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
             return out = static_cast<std::int64_t>(in.asArray().size()), true;
     } else if (in.isRecord()) {
         if (const Value* v = in.asRecord().find(f)) return out = *v, true;
+        return error = fmt::format("the record has no field \"{}\"", f), false;
     } else if (in.isEnum()) {
         if (f == "name") return out = in.asEnum().name, true;
         if (f == "value") return out = in.asEnum().value, true;

@@ -13,7 +13,6 @@
 #include "game/level/player_health.h"
 #include "game/level/rocket_launcher.h"
 #include "game/level/rocket_object.h"
-#include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
 #include "game/level/trigger_hostage.h"
 #include "game/level/turning_guns.h"
@@ -29,7 +28,6 @@ void registerLevelTypes() {
     r.add<PlayerAttack>("PlayerAttack");
     r.add<EnemyHealth>("EnemyHealth");
     r.add<SpawnerList>("SpawnerList");
-    r.add<SelectedCharacter>("SelectedCharacter");
     r.add<DisplayTimer>("DisplayTimer");
     r.add<AutoShoot>("AutoShoot");
     r.add<rotatorGuns>("rotatorGuns");

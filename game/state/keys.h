@@ -33,6 +33,16 @@ inline constexpr std::string_view IsSniper = "IsSniper";
 inline constexpr std::string_view IsKatana = "IsKatana";
 inline constexpr std::string_view IsBow = "IsBow";
 
+// Character selection (int). The carousels, the shop and the 2D strip take these as the
+// defaults of their key fields; a scene may name other keys.
+inline constexpr std::string_view SelectedIndex = "SelectedIndex";      // carousel position
+inline constexpr std::string_view SelectedIndex2D = "SelectedIndex2D";  // flat row position
+inline constexpr std::string_view Player = "Player";  // the shop's chosen index; nothing reads it
+inline constexpr std::string_view Money = "Money";    // the shop's balance, 4200 when absent
+// A shop item's ownership key is scene-set (0 locked, 1 owned); a 2D character's unlock state
+// is its name followed by this suffix (read only when present).
+inline constexpr std::string_view unlockSuffix = "_unlock";
+
 // Purchase panels: the highlighted slot, shared by both panels (int, 0), and the panels'
 // ownership (string, "True" with a capital T once bought; nothing writes "weponAk").
 namespace panels {

@@ -45,8 +45,14 @@ std::string FieldType::describe() const {
             return "a list of listeners";
         case FieldKind::Array:
             return "a list of " + (element ? element->describe() : std::string("values"));
-        case FieldKind::Record:
-            return "named values (read only)";
+        case FieldKind::Record: {
+            if (!record) return "named values (read only)";
+            std::string names;
+            for (std::size_t i = 0; i < record->fields.size(); ++i)
+                names += (i ? ", " : "") + record->fields[i].name;
+            return record->name.empty() ? fmt::format("a record {{{}}}", names)
+                                        : fmt::format("a record {} {{{}}}", record->name, names);
+        }
     }
     return "a value";
 }
@@ -104,6 +110,16 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
             return true;
     }
     return false;
+}
+
+const RecordFieldInfo* RecordType::field(const std::string& n) const {
+    const std::size_t i = indexOf(n);
+    return i < fields.size() ? &fields[i] : nullptr;
+}
+std::size_t RecordType::indexOf(const std::string& n) const {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == n) return i;
+    return fields.size();
 }
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {
