@@ -1,5 +1,6 @@
 // The autoplay driver: the whole road through the scenes' own buttons, a second run that goes on
-// from the stored level, the shops it buys in, and a road that cannot go on.
+// from the stored level, the shops it buys in (weapons and kittens), and a road that cannot go
+// on.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,11 +76,19 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     EXPECT_EQ(first.tally.bought[0].level, 2);
     EXPECT_EQ(first.tally.bought[0].levelsCleared, 1);
     EXPECT_EQ(first.tally.bought[0].scene, "weaponPannel");
+    // On the way the kitten screen sells the one kitten its own 4200 pays for, and the level
+    // dresses the hero in it.
+    EXPECT_TRUE(says(first, "bought the kitten Smokey for 4200 of the kitten shop's money, 0 left"))
+        << first.out;
+    EXPECT_TRUE(says(first, "the hero wears the kitten_grey skin")) << first.out;
 
     // The last level's cleared dialog goes back to the menu: the level goes on where it stopped.
     const Played second = play(POUNCE_CONTENT_DIR, prefs, 1);
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_TRUE(says(second, "level 2 starts: 7 enemies to defeat")) << second.out;
+    // The shop's money is spent: the kitten bought before stays the one the hero wears.
+    EXPECT_TRUE(says(second, "no kitten the shop's money pays for")) << second.out;
+    EXPECT_TRUE(says(second, "the hero wears the kitten_grey skin")) << second.out;
     std::filesystem::remove(prefs);
 }
 
