@@ -33,6 +33,16 @@ inline constexpr std::string_view IsSniper = "IsSniper";
 inline constexpr std::string_view IsKatana = "IsKatana";
 inline constexpr std::string_view IsBow = "IsBow";
 
+// Character selection (int). The carousels, the shop and the 2D strip take these as the
+// defaults of their key fields; a scene may name other keys.
+inline constexpr std::string_view SelectedIndex = "SelectedIndex";      // carousel position
+inline constexpr std::string_view SelectedIndex2D = "SelectedIndex2D";  // flat row position
+inline constexpr std::string_view Player = "Player";  // the shop's chosen index; nothing reads it
+inline constexpr std::string_view Money = "Money";    // the shop's balance, 4200 when absent
+// A shop item's ownership key is scene-set (0 locked, 1 owned); a 2D character's unlock state
+// is its name followed by this suffix (read only when present).
+inline constexpr std::string_view unlockSuffix = "_unlock";
+
 // Purchase panels: the highlighted slot, shared by both panels (int, 0), and the panels'
 // ownership (string, "True" with a capital T once bought; nothing writes "weponAk").
 namespace panels {
@@ -62,6 +72,27 @@ inline constexpr std::string_view Eqsniper = "Eqsniper";
 inline constexpr std::string_view Eqshot = "Eqshot";
 inline constexpr std::string_view Eqak = "Eqak";
 }  // namespace selector
+
+// In-level loadout (int; exactly 1 grants the weapon in the level; nothing writes them).
+// "Shotgun" and "Sniper" also hold the weapon selector's text, which grants nothing here.
+namespace loadout {
+inline constexpr std::string_view Shotgun = "Shotgun";
+inline constexpr std::string_view Thumper = "Thumper";
+inline constexpr std::string_view Slugger = "Slugger";
+inline constexpr std::string_view Pdr = "Pdr";
+inline constexpr std::string_view M64c = "M64c";
+inline constexpr std::string_view Sniper = "Sniper";
+inline constexpr std::string_view Minigun = "Minigun";
+inline constexpr std::string_view Smg = "Smg";
+inline constexpr std::string_view Revolver = "Revolver";
+inline constexpr std::string_view Pulser = "Pulser";
+inline constexpr std::string_view Crossbow = "Crossbow";
+inline constexpr int granted = 1;
+}  // namespace loadout
+
+// The fire modes stored under "Mode".
+inline constexpr std::string_view modeAuto = "Auto";
+inline constexpr std::string_view modeManual = "Manual";
 
 // Values that mark ownership, compared exactly.
 inline constexpr std::string_view ownedTrue = "true";

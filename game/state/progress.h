@@ -19,8 +19,8 @@ void applyLevelMasterVolume();
 // ---- The coin balance ("coins")
 // addCoins and spendCoins are the only ways to change "coins": every reward, kill payment and
 // purchase goes through them, so that no balance wraps past the integer maximum and none goes
-// below 0. Do not write the key with PlayerPrefs::SetInt anywhere else; add a helper here if a
-// new kind of change needs one.
+// below 0. Do not write the key with PlayerPrefs::SetInt anywhere else (the CoinWriters test
+// looks for such writes); add a helper here if a new kind of change needs one.
 
 int coinBalance();
 // Adds to the balance read from the store at this moment and stores the sum; `save` asks the

@@ -123,7 +123,9 @@ void WeaponSelector::view(const SelectorWeapon& w) {
         setNeedCoins("");
         return;
     }
-    if (!w.ownButton) return;  // the M1911 and the MP5 before the first frame stored them
+    // The M1911 and the MP5 have nothing to sell: should their keys change after the first
+    // frame, their view leaves button, price and marker as they are.
+    if (!w.ownButton) return;
     setActive(this->*w.ownButton, true);
     setNeedCoins(w.price ? kPricePrefix + std::to_string(this->*w.price) : kVideoHint);
     setMarker(_Not_equiped);

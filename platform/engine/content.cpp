@@ -126,12 +126,15 @@ Value numberValue(const json& j) {
     return j.get<double>();
 }
 
-// Where a value sits in an object, spelled out only when an error needs it: "Type.field[2]".
+// Where a value sits in an object, spelled out only when an error needs it:
+// "Type.field[2].name".
 struct Where {
     std::string_view type, field;
     const Where* parent = nullptr;
     std::size_t index = 0;
+    std::string_view member = {};  // with a parent: a field of a record, not a list entry
     std::string str() const {
+        if (parent && !member.empty()) return fmt::format("{}.{}", parent->str(), member);
         if (parent) return fmt::format("{}[{}]", parent->str(), index);
         return fmt::format("{}.{}", type, shortText(field));
     }
@@ -430,8 +433,27 @@ class Compiler {
                         return e;
                 return std::nullopt;
             }
-            case FieldKind::Record:
-                return wrongKind(node, where, t, j);
+            case FieldKind::Record: {
+                // A plain record: an object naming some of its fields; read-only named values
+                // (no record layout) cannot be given.
+                if (!j.is_object() || !t.record) return wrongKind(node, where, t, j);
+                out.kind = ValueBlueprint::Kind::Record;
+                out.items.resize(j.size());
+                out.names.reserve(j.size());
+                std::size_t i = 0;
+                for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+                    const RecordFieldInfo* f = t.record->field(it.key());
+                    if (!f)
+                        return fail(
+                            node, where.str(),
+                            fmt::format("{} has no field {}", t.record->name, quoteName(it.key())));
+                    out.names.push_back(it.key());
+                    if (auto e = compileValue(*it, f->type, node,
+                                              Where{{}, {}, &where, 0, it.key()}, out.items[i]))
+                        return e;
+                }
+                return std::nullopt;
+            }
             case FieldKind::Event: {
                 if (!j.is_array()) return wrongKind(node, where, t, j);
                 out.kind = ValueBlueprint::Kind::Listeners;
@@ -626,8 +648,18 @@ std::optional<ContentError> Content::loadIndex() {
     std::sort(assetFiles.begin() +
                   (assetFiles.empty() || assetFiles[0].filename() != "assets.json" ? 0 : 1),
               assetFiles.end());
+    materialTextures_.clear();
     for (const auto& assetFile : assetFiles)
         if (auto e = loadAssetFile(assetFile)) return e;
+    // Materials name their textures, which any asset file may list.
+    for (const auto& m : materialTextures_) {
+        const Texture* t = assets_.texture(m.texture);
+        if (!t)
+            return ContentError{fmt::format("{}: materials.{}: no texture named {}", m.file,
+                                            shortText(m.material->name), quoteName(m.texture))};
+        m.material->mainTexture = t;
+    }
+    materialTextures_.clear();
     return std::nullopt;
 }
 
@@ -687,6 +719,40 @@ std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& 
                         assets_.add(std::make_unique<Texture>(n.get<std::string>()));
                     else
                         assets_.add(std::make_unique<Sprite>(n.get<std::string>()));
+                }
+            } else if (section == "meshes") {
+                if (!it->is_array()) return ContentError{af + ": \"meshes\" is a list of names"};
+                for (const auto& n : *it) {
+                    if (!n.is_string()) return ContentError{af + ": \"meshes\" is a list of names"};
+                    assets_.add(std::make_unique<Mesh>(n.get<std::string>()));
+                }
+            } else if (section == "materials") {
+                if (!it->is_object())
+                    return ContentError{af + ": \"materials\" maps names to {texture, color}"};
+                for (auto c = it->begin(); c != it->end(); ++c) {
+                    const std::string where =
+                        fmt::format("{}: materials.{}", af, shortText(c.key()));
+                    if (!c->is_object()) return ContentError{where + ": expected {texture, color}"};
+                    auto m = std::make_unique<Material>(c.key());
+                    for (auto f = c->begin(); f != c->end(); ++f) {
+                        bool ok = false;
+                        if (f.key() == "texture" && f->is_string()) {
+                            materialTextures_.push_back({m.get(), f->get<std::string>(), af});
+                            ok = true;
+                        } else if (f.key() == "color" && f->is_array() &&
+                                   (f->size() == 3 || f->size() == 4)) {
+                            ok = true;
+                            for (std::size_t i = 0; i < f->size(); ++i)
+                                ok = ok && (*f)[i].is_number() &&
+                                     floatFrom((*f)[i].get<double>(),
+                                               m->color[static_cast<int>(i)]) == NumberFit::Fits;
+                        }
+                        if (!ok)
+                            return ContentError{
+                                fmt::format("{}: {} is not a texture name or a colour [r, g, b, a]",
+                                            where, quoteName(f.key()))};
+                    }
+                    assets_.add(std::move(m));
                 }
             } else {
                 return ContentError{fmt::format("{}: unknown section {}", af, quoteName(section))};

@@ -61,6 +61,12 @@ class Content {
     std::map<std::string, std::shared_ptr<const SceneBlueprint>> scenes_;
     std::vector<std::string> loadingTemplates_;  // cycle guard
     std::map<std::string, std::shared_ptr<const nlohmann::json>> parts_;
+    struct MaterialTexture {
+        Material* material;
+        std::string texture;
+        std::string file;
+    };
+    std::vector<MaterialTexture> materialTextures_;  // resolved once every asset file is read
 };
 
 // Line and column of a byte offset in a text ("line 3, column 7").

@@ -45,8 +45,14 @@ std::string FieldType::describe() const {
             return "a list of listeners";
         case FieldKind::Array:
             return "a list of " + (element ? element->describe() : std::string("values"));
-        case FieldKind::Record:
-            return "named values (read only)";
+        case FieldKind::Record: {
+            if (!record) return "named values (read only)";
+            std::string names;
+            for (std::size_t i = 0; i < record->fields.size(); ++i)
+                names += (i ? ", " : "") + record->fields[i].name;
+            return record->name.empty() ? fmt::format("a record {{{}}}", names)
+                                        : fmt::format("a record {} {{{}}}", record->name, names);
+        }
     }
     return "a value";
 }
@@ -119,6 +125,13 @@ std::string rangeError(const FieldType& t, const Value& v) {
             for (const Value& item : v.asArray())
                 if (std::string e = rangeError(*t.element, item); !e.empty()) return e;
             return "";
+        case FieldKind::Record:
+            if (!t.record || !v.isRecord()) return "";
+            for (std::size_t n = 0; n < v.asRecord().names.size(); ++n)
+                if (const RecordFieldInfo* f = t.record->field(v.asRecord().names[n]))
+                    if (std::string e = rangeError(f->type, v.asRecord().values[n]); !e.empty())
+                        return f->name + ": " + e;
+            return "";
         default:
             return "";
     }
@@ -128,6 +141,16 @@ std::string rangeError(ArgKind kind, const Value& v) {
     if (kind == ArgKind::Int) return rangeError(FieldType::of(FieldKind::Int), v);
     if (kind == ArgKind::Float) return rangeError(FieldType::of(FieldKind::Float), v);
     return "";
+}
+
+const RecordFieldInfo* RecordType::field(const std::string& n) const {
+    const std::size_t i = indexOf(n);
+    return i < fields.size() ? &fields[i] : nullptr;
+}
+std::size_t RecordType::indexOf(const std::string& n) const {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == n) return i;
+    return fields.size();
 }
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {

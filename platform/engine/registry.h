@@ -29,6 +29,7 @@ class Component;
 class GameObject;
 class Transform;
 struct TypeInfo;
+struct RecordType;
 
 enum class FieldKind {
     Bool,
@@ -56,12 +57,26 @@ struct FieldType {
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
     std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
+    std::shared_ptr<const RecordType> record;       // Record: a plain record's fields
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
         t.kind = k;
         return t;
     }
+};
+
+// A plain record's fields (no references to components, no events): what a scene file and a
+// script may name inside one entry of a list of records.
+struct RecordFieldInfo {
+    std::string name;
+    FieldType type;
+};
+struct RecordType {
+    std::string name;
+    std::vector<RecordFieldInfo> fields;
+    const RecordFieldInfo* field(const std::string& n) const;
+    std::size_t indexOf(const std::string& n) const;  // fields.size() when absent
 };
 
 struct FieldInfo {
@@ -308,6 +323,14 @@ template <>
 inline AssetKind FieldCodec<const Template*>::kind() {
     return AssetKind::Template;
 }
+template <>
+inline AssetKind FieldCodec<const Mesh*>::kind() {
+    return AssetKind::Mesh;
+}
+template <>
+inline AssetKind FieldCodec<const Material*>::kind() {
+    return AssetKind::Material;
+}
 
 // Named values a component computes (read only).
 template <>
@@ -332,6 +355,22 @@ struct FieldCodec<E> {
         return true;
     }
 };
+// A value that may be unset: it reads as null until it holds something, and null unsets it.
+template <class X>
+struct FieldCodec<std::optional<X>> {
+    static FieldType type() { return FieldCodec<X>::type(); }
+    static Value get(const std::optional<X>& o) { return o ? FieldCodec<X>::get(*o) : Value(); }
+    static bool set(std::optional<X>& f, const Value& v) {
+        if (v.isNull()) {
+            f.reset();
+            return true;
+        }
+        X x{};
+        if (!FieldCodec<X>::set(x, v)) return false;
+        f = std::move(x);
+        return true;
+    }
+};
 template <class X>
 struct FieldCodec<std::vector<X>> {
     static FieldType type() {
@@ -353,6 +392,88 @@ struct FieldCodec<std::vector<X>> {
             X x{};
             if (!FieldCodec<X>::set(x, v.asArray()[i])) return false;
             tmp[i] = std::move(x);
+        }
+        f = std::move(tmp);
+        return true;
+    }
+};
+
+// Plain records: a struct with a static describe(RecordBuilder<R>&) naming its fields, held by
+// value in a component (usually in a list: std::vector<R>).
+template <class R>
+class RecordBuilder;
+
+template <class R>
+concept PlainRecord = std::is_class_v<R> && requires(RecordBuilder<R>& b) {
+    R::describe(b);
+};
+
+template <class R>
+struct RecordLayout {
+    std::shared_ptr<RecordType> type = std::make_shared<RecordType>();
+    std::vector<std::function<Value(const R&)>> get;
+    std::vector<std::function<bool(R&, const Value&)>> set;
+    static const RecordLayout& of();
+};
+
+template <class R>
+class RecordBuilder {
+  public:
+    explicit RecordBuilder(RecordLayout<R>& layout) : layout_(layout) {}
+    RecordBuilder& name(std::string n) {
+        layout_.type->name = std::move(n);
+        return *this;
+    }
+    template <class F>
+    RecordBuilder& field(std::string fieldName, F R::*member) {
+        static_assert(!std::is_same_v<F, Event>, "records hold plain values, not events");
+        layout_.type->fields.push_back({std::move(fieldName), FieldCodec<F>::type()});
+        layout_.get.push_back([member](const R& r) { return FieldCodec<F>::get(r.*member); });
+        layout_.set.push_back(
+            [member](R& r, const Value& v) { return FieldCodec<F>::set(r.*member, v); });
+        return *this;
+    }
+
+  private:
+    RecordLayout<R>& layout_;
+};
+
+template <class R>
+const RecordLayout<R>& RecordLayout<R>::of() {
+    static const RecordLayout layout = [] {
+        RecordLayout l;
+        RecordBuilder<R> b(l);
+        R::describe(b);
+        return l;
+    }();
+    return layout;
+}
+
+template <PlainRecord R>
+struct FieldCodec<R> {
+    static FieldType type() {
+        FieldType t = FieldType::of(FieldKind::Record);
+        t.record = RecordLayout<R>::of().type;
+        return t;
+    }
+    static Value get(const R& r) {
+        const auto& l = RecordLayout<R>::of();
+        Value::Record out;
+        for (std::size_t i = 0; i < l.get.size(); ++i) {
+            out.names.push_back(l.type->fields[i].name);
+            out.values.push_back(l.get[i](r));
+        }
+        return out;
+    }
+    // Sets the fields the value names; the others keep theirs. Nothing changes on a bad field.
+    static bool set(R& f, const Value& v) {
+        if (!v.isRecord()) return false;
+        const auto& l = RecordLayout<R>::of();
+        const Value::Record& in = v.asRecord();
+        R tmp = f;
+        for (std::size_t i = 0; i < in.names.size() && i < in.values.size(); ++i) {
+            const std::size_t at = l.type->indexOf(in.names[i]);
+            if (at >= l.set.size() || !l.set[at](tmp, in.values[i])) return false;
         }
         f = std::move(tmp);
         return true;

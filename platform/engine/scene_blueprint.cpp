@@ -62,6 +62,13 @@ Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& obje
                 out.push_back(resolveValue(i, objects));
             return out;
         }
+        case ValueBlueprint::Kind::Record: {
+            Value::Record out{v.names, {}};
+            out.values.reserve(v.items.size());
+            for (const auto& i : v.items)
+                out.values.push_back(resolveValue(i, objects));
+            return out;
+        }
         case ValueBlueprint::Kind::Listeners:
             return Value();
     }

@@ -18,10 +18,11 @@ class GameObject;
 class Scene;
 
 struct ValueBlueprint {
-    enum class Kind { Literal, ObjectRef, Array, Listeners } kind = Kind::Literal;
+    enum class Kind { Literal, ObjectRef, Array, Record, Listeners } kind = Kind::Literal;
     Value literal;
-    int object = -1;  // ObjectRef: index of the object in depth-first order
-    std::vector<ValueBlueprint> items;
+    int object = -1;                    // ObjectRef: index of the object in depth-first order
+    std::vector<ValueBlueprint> items;  // Array entries, or Record field values
+    std::vector<std::string> names;     // Record: the field of each item
     struct Listener {
         int target = -1;
         std::string component;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/angles.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "game/hero/constant_distance.h"
 #include "game/hero/follow_cameras.h"
 #include "game/hero/orbit_cameras.h"
@@ -24,6 +26,27 @@ int logged(Engine& e, const std::string& line) {
 }
 
 class Cameras : public GameFixture {};
+
+// Turns its object in the ordinary per-frame update, as a controller might.
+struct Spinner : Component {
+    void update() override { transform().rotate(glm::vec3(0, 30, 0)); }
+};
+
+TEST_F(Cameras, CamerasPlaceThemselvesAfterTheFramesUpdates) {
+    Registry::instance().add<Spinner>("CamerasTestSpinner");
+    // The hero comes last in the scene, so its update runs after any the cameras might have.
+    loadInline(R"({"objects": [
+      {"name": "Orbit", "position": [0, 3, -6], "components": [{"type": "MyCamera", "target": "Hero"}]},
+      {"name": "Follow", "position": [0, 3, -6], "components": [{"type": "FollowCamera", "target": "Hero"}]},
+      {"name": "Hero", "components": [{"type": "CamerasTestSpinner"}]}]})");
+    for (int frame = 1; frame <= 3; ++frame) {
+        frames(1);
+        const float heading = Angles::Yaw(find("Hero")->transform().rotation());
+        EXPECT_NEAR(heading, 30.0f * frame, 1e-3f);
+        for (const char* name : {"Orbit", "Follow"})
+            EXPECT_NEAR(Angles::Yaw(find(name)->transform().rotation()), heading, 1e-3f) << name;
+    }
+}
 
 TEST_F(Cameras, ADistanceKeeperStartedOnItsTargetStaysOnIt) {
     loadInline(R"({"objects": [
