@@ -104,7 +104,8 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
         } else if (kind == "kill") {
             ++tally.kills;
             if (LevelRecord* r = current(tally)) ++r->kills;
-            out << at << "kill " << str(d, "count") << " of " << str(d, "target") << ", "
+            out << at << "kill " << str(d, "count") << " of " << str(d, "target")
+                << (d.contains("weapon") ? " with " + str(d, "weapon") : "") << ", "
                 << count(num(d, "coins"), "coin", "coins") << "\n";
         } else if (kind == "reward") {
             out << at << "reward of " << count(num(d, "coins"), "coin", "coins") << ", "

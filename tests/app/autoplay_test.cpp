@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -90,9 +92,9 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     std::filesystem::remove(prefs);
 }
 
-// A copy of the game's content with one change to the hero.
-std::filesystem::path contentWithHero(const std::string& name, const std::string& from,
-                                      const std::string& to) {
+// A copy of the game's content with changes to the hero, each the first match of a text.
+std::filesystem::path contentWithHero(
+    const std::string& name, const std::vector<std::pair<std::string, std::string>>& changes) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
@@ -100,18 +102,23 @@ std::filesystem::path contentWithHero(const std::string& name, const std::string
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+    for (const auto& [from, to] : changes) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
     std::ofstream(dir / "parts" / "kitten.json") << text;
     return dir;
 }
 
-// A hero that falls at the first blow loses every time: the driver presses Restart on each
-// game-over dialog, counts each loss once, and gives up after 20 in a row.
+// A hero that falls at the first blow, with only its claws to fight with, loses every time:
+// the driver presses Restart on each game-over dialog, counts each loss once, and gives up
+// after 20 in a row.
 TEST(Autoplay, RestartsALostLevelAndGivesUpAfterTwentyLossesInARow) {
-    const auto dir = contentWithHero("autoplay_frail", R"("type": "PlayerHealth",)",
-                                     R"("type": "PlayerHealth", "CurrentHealth": 1,)");
+    const auto dir = contentWithHero(
+        "autoplay_frail",
+        {{R"("type": "PlayerHealth",)", R"("type": "PlayerHealth", "CurrentHealth": 1,)"},
+         {R"("carried": true,)", R"("carried": false,)"}});
     const Played p = play(dir.string(), ":memory:", 1);
     EXPECT_EQ(p.code, kAutoplayEndedEarly) << p.out;
     EXPECT_TRUE(says(p, "game over on level 1 (1 loss on this level); pressing Restart")) << p.out;
