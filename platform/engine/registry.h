@@ -126,6 +126,10 @@ struct TypeInfo {
 // Converts a handler argument to the kind the handler takes; false when it cannot (a number
 // out of the range of the handler's int or float among them).
 bool coerceArg(ArgKind kind, const Value& in, Value& out);
+// When a value cannot go into a field or an argument because a number in it is out of range:
+// why ("4294967296 is out of range for an int (...)"); otherwise "".
+std::string rangeError(const FieldType& t, const Value& v);
+std::string rangeError(ArgKind kind, const Value& v);
 
 // ---- conversion of C++ field types to and from Value ----
 
@@ -348,6 +352,22 @@ struct FieldCodec<E> {
         int i = 0;
         if (!enumFromValue(v, enumNames(E{}), i)) return false;
         f = static_cast<E>(i);
+        return true;
+    }
+};
+// A value that may be unset: it reads as null until it holds something, and null unsets it.
+template <class X>
+struct FieldCodec<std::optional<X>> {
+    static FieldType type() { return FieldCodec<X>::type(); }
+    static Value get(const std::optional<X>& o) { return o ? FieldCodec<X>::get(*o) : Value(); }
+    static bool set(std::optional<X>& f, const Value& v) {
+        if (v.isNull()) {
+            f.reset();
+            return true;
+        }
+        X x{};
+        if (!FieldCodec<X>::set(x, v)) return false;
+        f = std::move(x);
         return true;
     }
 };

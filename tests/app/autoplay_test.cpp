@@ -1,9 +1,12 @@
 // The autoplay driver: the whole road through the scenes' own buttons, a second run that goes on
-// from the stored level, the shops it buys in, and a road that cannot go on.
+// from the stored level, the shops it buys in (weapons and kittens), and a road that cannot go
+// on.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,13 @@ bool says(const Played& p, const std::string& text) {
     return p.out.find(text) != std::string::npos;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     const std::string prefs = ::testing::TempDir() + "autoplay_road.prefs";
     std::filesystem::remove(prefs);
@@ -55,21 +65,98 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
     EXPECT_EQ(first.tally.levelsCleared, 2);
     EXPECT_GE(first.tally.kills, 13) << "six and seven kills at least";
-    EXPECT_TRUE(says(first, "nothing affordable on sale")) << first.out;
+    // Nothing on sale for 0 coins; the first level's 180 buy the MP5 on a trip back to the
+    // shops from the second level's pause dialog.
+    for (const char* step : {"nothing affordable in the weapon screen",
+                             "180 coins buy something in the weapon screen; going back to the "
+                             "menu after level 1",
+                             "bought MP5 for 120 coins", "level 2 starts: 7 enemies to defeat"})
+        EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
+    ASSERT_EQ(first.tally.bought.size(), 1u);
+    EXPECT_EQ(first.tally.bought[0].level, 2);
+    EXPECT_EQ(first.tally.bought[0].levelsCleared, 1);
+    EXPECT_EQ(first.tally.bought[0].scene, "weaponPannel");
+    // On the way the kitten screen sells the one kitten its own 4200 pays for, and the level
+    // dresses the hero in it.
+    EXPECT_TRUE(says(first, "bought the kitten Smokey for 4200 of the kitten shop's money, 0 left"))
+        << first.out;
+    EXPECT_TRUE(says(first, "the hero wears the kitten_grey skin")) << first.out;
 
-    // The coins of the kills buy the MP5, and the level goes on where it stopped.
+    // The last level's cleared dialog goes back to the menu: the level goes on where it stopped.
     const Played second = play(POUNCE_CONTENT_DIR, prefs, 1);
     ASSERT_EQ(second.code, 0) << second.out;
-    EXPECT_TRUE(says(second, "bought MP5 for 120 coins")) << second.out;
     EXPECT_TRUE(says(second, "level 2 starts: 7 enemies to defeat")) << second.out;
+    // The shop's money is spent: the kitten bought before stays the one the hero wears.
+    EXPECT_TRUE(says(second, "no kitten the shop's money pays for")) << second.out;
+    EXPECT_TRUE(says(second, "the hero wears the kitten_grey skin")) << second.out;
     std::filesystem::remove(prefs);
 }
 
-std::size_t occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
+// A copy of the game's content with changes to the hero, each the first match of a text.
+std::filesystem::path contentWithHero(
+    const std::string& name, const std::vector<std::pair<std::string, std::string>>& changes) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ifstream in(dir / "parts" / "kitten.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    for (const auto& [from, to] : changes) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    std::ofstream(dir / "parts" / "kitten.json") << text;
+    return dir;
+}
+
+// A hero that falls at the first blow, with only its claws to fight with, loses every time:
+// the driver presses Restart on each game-over dialog, counts each loss once, and gives up
+// after 20 in a row.
+TEST(Autoplay, RestartsALostLevelAndGivesUpAfterTwentyLossesInARow) {
+    const auto dir = contentWithHero(
+        "autoplay_frail",
+        {{R"("type": "PlayerHealth",)", R"("type": "PlayerHealth", "CurrentHealth": 1,)"},
+         {R"("carried": true,)", R"("carried": false,)"}});
+    const Played p = play(dir.string(), ":memory:", 1);
+    EXPECT_EQ(p.code, kAutoplayEndedEarly) << p.out;
+    EXPECT_TRUE(says(p, "game over on level 1 (1 loss on this level); pressing Restart")) << p.out;
+    EXPECT_TRUE(says(p, "game over on level 1 (20 losses on this level); pressing Restart"))
+        << p.out;
+    EXPECT_TRUE(says(p, "level 1 was lost 20 times in a row")) << p.out;
+    EXPECT_EQ(p.tally.gameOvers, 21);
+    EXPECT_EQ(occurrences(p.out, "] game over on level 1\n"), 21u);
+    EXPECT_EQ(p.tally.levelsCleared, 0);
+    std::filesystem::remove_all(dir);
+}
+
+// The hero may fall in the 2 seconds between the last kill and the cleared dialog: the
+// game-over dialog is what a player sees then, and the level is played again. Where in a run
+// that happens depends on the fight, so a few runs are searched for it.
+TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
+    int seen = 0;
+    for (std::uint64_t seed = 1; seed <= 4 && !seen; ++seed) {
+        SessionOptions o;
+        o.contentDir = POUNCE_CONTENT_DIR;
+        o.prefsPath = ":memory:";
+        o.seed = seed;
+        std::string error;
+        auto session = Session::start(o, error);
+        ASSERT_TRUE(session) << error;
+        std::ostringstream out;
+        RunTally tally;
+        narrate(session->engine(), out, tally);
+        const int code = autoplay(*session, 14, out, tally);
+        for (std::size_t i = 0; i + 1 < tally.levels.size(); ++i) {
+            const LevelRecord& r = tally.levels[i];
+            if (r.result != "game over" || r.kills < r.target) continue;
+            ++seen;
+            EXPECT_EQ(code, 0) << "seed " << seed << "\n" << out.str();
+            EXPECT_EQ(tally.levels[i + 1].level, r.level) << "the same level again";
+        }
+    }
+    if (!seen) GTEST_SKIP() << "no run of these seeds lost a level after its last kill";
 }
 
 TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWhere) {
