@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -37,12 +38,27 @@ const char* const kPanelBuyButtons[] = {"AK", "M4", "Sniper", "MP5"};
 // The weapon selector's view buttons and the buy buttons that a view may show.
 const char* const kSelectorViews[] = {"ShotGun", "M4", "Sniper", "AK47", "M1911", "MP5"};
 const char* const kSelectorBuyButtons[] = {"GetShotgun", "GetM4", "GetSniper"};
+// The weapon screen's button to the kitten screen, and the kitten screen's buttons.
+const char* const kKittensButton = "Canvas/BottomBar/Characters";
+const char* const kKittenToggle = "Canvas/Toggle";
+const char* const kKittenRight = "Canvas/Right";
+const char* const kKittenLeft = "Canvas/Left";
+const char* const kKittenName = "Canvas/Shop/Name";
+const char* const kKittenPrice = "Canvas/Shop/Price";
+const char* const kKittenMoney = "Canvas/Shop/Money";
+const char* const kKittenBuy = "Canvas/Shop/Buy";
+const char* const kKittenStart = "Canvas/Shop/Start";
+const char* const kKittenSelect = "Canvas/Select";
 
 // How long a person looks at a screen before the next press: long enough for panels to play
 // their in-animations.
 constexpr double kGlance = 0.5;
 // A scene change asked for by a button must have happened by then.
 constexpr double kSceneChangeLimit = 15.0;
+// Long enough for the kitten carousel's row to finish a slide (2 s by default).
+constexpr double kKittenSlide = 2.5;
+// More kittens than any carousel holds: the walk along the row stops at its end before.
+constexpr int kMaxKittens = 32;
 // Game time the fighter may spend on one level.
 constexpr double kFightLimit = 240.0;
 // Scene visits before the driver gives up on ever reaching the end of the road.
@@ -141,6 +157,13 @@ class Road {
 
     void weaponScreen() {
         glance();
+        if (std::exchange(backFromKittens_, false) && shown("Canvas/BottomBar/Play")) {
+            // The weapons were looked at on the way to the kitten screen moments ago.
+            say("back on the weapon screen with the kitten chosen");
+            if (!press("Canvas/BottomBar/Play")) return;
+            leaveScene();
+            return;
+        }
         say(fmt::format("weapon screen, {}", count(balance(), "coin", "coins")));
         say("browsing the weapons with Next");
         // Once round the catalogue, buying each weapon on sale that the balance allows.
@@ -160,6 +183,12 @@ class Road {
         if (GameObject* dialog = find("Canvas/NotEnough"); dialog && dialog->activeInHierarchy())
             if (!press("Canvas/NotEnough/OK")) return;
         endLook(weapons_, look);
+        if (!kittensVisited_ && shown(kKittensButton)) {
+            say("off to the kitten screen before playing");
+            if (!press(kKittensButton)) return;
+            leaveScene();
+            return;
+        }
         if (!press("Canvas/BottomBar/Play")) return;
         leaveScene();
     }
@@ -212,10 +241,61 @@ class Road {
         leaveScene();
     }
 
+    // The kitten screen: open the carousel and walk along it, buying the first kitten the
+    // shop's own money pays for; then Start with it, or back where the walk began and Back.
     void selection() {
         glance();
-        if (!press("Canvas/Back")) return;
+        kittensVisited_ = true;
+        backFromKittens_ = true;
+        const auto money = lastNumber(labelText(kKittenMoney));
+        say(fmt::format("kitten screen, {} of the shop's money to spend", money ? *money : 0));
+        if (labelText(kKittenToggle + std::string("/Label")) == "Open" &&
+            !press(kKittenToggle, false))
+            return;
+        glance();
+        std::string bought;
+        int steps = 0;
+        for (; steps < kMaxKittens && !code_; ++steps) {
+            const std::string name = labelText(kKittenName);
+            const auto price = number(labelText(kKittenPrice));
+            if (shown(kKittenBuy) && price && money && *price <= *money) {
+                say(fmt::format("the kitten {} costs {}, buying it", name, *price));
+                if (!press(kKittenBuy)) return;
+                bought = name;
+                glance();
+                break;
+            }
+            if (!shown(kKittenRight)) break;
+            if (!press(kKittenRight, false)) return;
+            e_.runFor(kKittenSlide);
+            if (labelText(kKittenName) == name) break;  // the end of the row refused the press
+        }
+        if (code_) return;
+        if (bought.empty()) {
+            say("no kitten the shop's money pays for; keeping the one I had");
+            for (; steps > 0 && shown(kKittenLeft) && !code_; --steps) {
+                if (!press(kKittenLeft, false)) return;
+                e_.runFor(kKittenSlide);
+            }
+        } else if (shown(kKittenSelect)) {
+            if (!press(kKittenSelect)) return;
+        }
+        if (!shown(kKittenStart)) {
+            if (!press("Canvas/Back")) return;
+            leaveScene();
+            return;
+        }
+        say(fmt::format("playing as {}", labelText(kKittenName)));
+        if (!press(kKittenStart)) return;
         leaveScene();
+    }
+
+    // What the hero wears in the level: the texture on the renderer of the object tagged
+    // "Player".
+    std::string heroSkin() const {
+        GameObject* hero = Object::FindWithTag("Player");
+        Renderer* r = hero ? hero->getComponentInChildren<Renderer>(true) : nullptr;
+        return r && r->mainTexture ? r->mainTexture->name : std::string();
     }
 
     // A level scene: fight until the kill target is met, then take the cleared dialog's next
@@ -224,6 +304,8 @@ class Road {
     void level() {
         const std::string scene = sceneName();
         glance();
+        if (const std::string skin = heroSkin(); !skin.empty())
+            say(fmt::format("the hero wears the {} skin", skin));
         int fullHealth = heroHealth().value_or(0);
         bool fresh = true;  // the hero has not fought since the scene loaded
         auto reloaded = [&] {
@@ -615,8 +697,10 @@ class Road {
     int lossLevel_ = 0;   // the level the losses below were on
     int lossesHere_ = 0;  // game overs and restarts on it in a row
     int code_ = 0;
-    bool done_ = false;      // the last level is cleared and the menu asked for
-    bool finished_ = false;  // back in the game menu after the last level
+    bool done_ = false;             // the last level is cleared and the menu asked for
+    bool finished_ = false;         // back in the game menu after the last level
+    bool kittensVisited_ = false;   // the kitten screen has been seen on this road
+    bool backFromKittens_ = false;  // the next weapon screen is the one the kittens lead back to
     ShopVisit weapons_{nullptr, "the weapon screen", false, std::nullopt};
     ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, std::nullopt};
     ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, std::nullopt};

@@ -72,6 +72,10 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             tally.bought.push_back(p);
             out << at << "bought " << p.item << " for " << count(p.price, "coin", "coins") << ", "
                 << count(p.balance, "coin", "coins") << " left\n";
+        } else if (kind == "character.purchase") {
+            // The kitten shop spends a money of its own, not coins.
+            out << at << "bought the kitten " << str(d, "item") << " for " << num(d, "price")
+                << " of the kitten shop's money, " << num(d, "money") << " left\n";
         } else if (kind == "level") {
             close(*e, tally, "unfinished");
             LevelRecord r;
@@ -100,7 +104,8 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
         } else if (kind == "kill") {
             ++tally.kills;
             if (LevelRecord* r = current(tally)) ++r->kills;
-            out << at << "kill " << str(d, "count") << " of " << str(d, "target") << ", "
+            out << at << "kill " << str(d, "count") << " of " << str(d, "target")
+                << (d.contains("weapon") ? " with " + str(d, "weapon") : "") << ", "
                 << count(num(d, "coins"), "coin", "coins") << "\n";
         } else if (kind == "reward") {
             out << at << "reward of " << count(num(d, "coins"), "coin", "coins") << ", "

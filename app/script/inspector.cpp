@@ -127,7 +127,7 @@ std::vector<Form> Inspector::valueForms() {
          "expect @weaponSelection.weapons_objects[3].active == false"},
         {"object properties",
          "active, activeInHierarchy, name, tag, layer, position, "
-         "localPosition, rotation, path; a component's are its object's",
+         "localPosition, localScale, rotation, path; a component's are its object's",
          "expect Canvas/TopBar.activeInHierarchy == true"},
         {"widget and audio fields",
          "text, fillAmount, color, sprite, value, isOn, interactable, "
@@ -139,6 +139,8 @@ std::vector<Form> Inspector::valueForms() {
          "expect @weaponSelection.NeedScore.length == 9"},
         {"named values", ".NAME of a component's named values, such as an animator's parameters",
          "expect @Animator.floats.Speed == 0"},
+        {"record fields", ".NAME of a plain record, such as a shop item in a list (settable)",
+         "expect @ExampleShopController.m_ShopItems[1].costToUnlock == 4200"},
         {"static Type.field",
          "a process-wide value (static field alone when one type has it); "
          "steps may follow",
@@ -427,8 +429,8 @@ bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object,
 
 namespace {
 
-// `whole` with the part that `steps` name replaced by `value`: an element of a list, a part of
-// a vector or colour, at any depth.
+// `whole` with the part that `steps` name replaced by `value`: an element of a list, a field of
+// a record, a part of a vector or colour, at any depth.
 bool replacePart(const Value& whole, const std::vector<std::string>& names,
                  const std::vector<long>& indexes, std::size_t at, const Value& value, Value& out,
                  std::string& error) {
@@ -445,6 +447,18 @@ bool replacePart(const Value& whole, const std::vector<std::string>& names,
         if (!replacePart(a[i], names, indexes, at + 1, value, part, error)) return false;
         a[i] = std::move(part);
         return out = std::move(a), true;
+    }
+    if (whole.isRecord()) {  // a field of a plain record, such as a shop item
+        Value::Record r = whole.asRecord();
+        std::size_t i = 0;
+        while (i < r.names.size() && r.names[i] != f)
+            ++i;
+        if (i == r.names.size() || i >= r.values.size())
+            return error = fmt::format("the record has no field \"{}\"", f), false;
+        Value part;
+        if (!replacePart(r.values[i], names, indexes, at + 1, value, part, error)) return false;
+        r.values[i] = std::move(part);
+        return out = std::move(r), true;
     }
     if (at + 1 != names.size() || !value.isNumber())
         return error = fmt::format("\"{}\" of {} takes a number", f, whole.toLiteral()), false;

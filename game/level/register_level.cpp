@@ -1,7 +1,9 @@
 #include "engine/registry.h"
 #include "game/game_setup.h"
+#include "game/level/auto_shoot.h"
 #include "game/level/display_timer.h"
 #include "game/level/enemy_health.h"
+#include "game/level/enemy_hit_receiver.h"
 #include "game/level/explosive_rocket.h"
 #include "game/level/follow_player.h"
 #include "game/level/kill_rewards.h"
@@ -13,6 +15,7 @@
 #include "game/level/rocket_object.h"
 #include "game/level/spawner_list.h"
 #include "game/level/trigger_hostage.h"
+#include "game/level/turning_guns.h"
 #include "kits/shooter/shooter_player.h"
 
 namespace pounce::game {
@@ -26,6 +29,10 @@ void registerLevelTypes() {
     r.add<EnemyHealth>("EnemyHealth");
     r.add<SpawnerList>("SpawnerList");
     r.add<DisplayTimer>("DisplayTimer");
+    r.add<AutoShoot>("AutoShoot");
+    r.add<rotatorGuns>("rotatorGuns");
+    r.add<RotationGun>("RotationGun");
+    r.add<EnemyHitReceiver>("EnemyHitReceiver");
     r.add<followPlayer>("followPlayer");
     r.add<TriggerHostage>("TriggerHostage");
     r.add<ControllerHostage>("ControllerHostage");

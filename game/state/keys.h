@@ -73,6 +73,27 @@ inline constexpr std::string_view Eqshot = "Eqshot";
 inline constexpr std::string_view Eqak = "Eqak";
 }  // namespace selector
 
+// In-level loadout (int; exactly 1 grants the weapon in the level; nothing writes them).
+// "Shotgun" and "Sniper" also hold the weapon selector's text, which grants nothing here.
+namespace loadout {
+inline constexpr std::string_view Shotgun = "Shotgun";
+inline constexpr std::string_view Thumper = "Thumper";
+inline constexpr std::string_view Slugger = "Slugger";
+inline constexpr std::string_view Pdr = "Pdr";
+inline constexpr std::string_view M64c = "M64c";
+inline constexpr std::string_view Sniper = "Sniper";
+inline constexpr std::string_view Minigun = "Minigun";
+inline constexpr std::string_view Smg = "Smg";
+inline constexpr std::string_view Revolver = "Revolver";
+inline constexpr std::string_view Pulser = "Pulser";
+inline constexpr std::string_view Crossbow = "Crossbow";
+inline constexpr int granted = 1;
+}  // namespace loadout
+
+// The fire modes stored under "Mode".
+inline constexpr std::string_view modeAuto = "Auto";
+inline constexpr std::string_view modeManual = "Manual";
+
 // Values that mark ownership, compared exactly.
 inline constexpr std::string_view ownedTrue = "true";
 inline constexpr std::string_view ownedEquiped = "EQUIPED";

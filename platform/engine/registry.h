@@ -351,6 +351,22 @@ struct FieldCodec<E> {
         return true;
     }
 };
+// A value that may be unset: it reads as null until it holds something, and null unsets it.
+template <class X>
+struct FieldCodec<std::optional<X>> {
+    static FieldType type() { return FieldCodec<X>::type(); }
+    static Value get(const std::optional<X>& o) { return o ? FieldCodec<X>::get(*o) : Value(); }
+    static bool set(std::optional<X>& f, const Value& v) {
+        if (v.isNull()) {
+            f.reset();
+            return true;
+        }
+        X x{};
+        if (!FieldCodec<X>::set(x, v)) return false;
+        f = std::move(x);
+        return true;
+    }
+};
 template <class X>
 struct FieldCodec<std::vector<X>> {
     static FieldType type() {

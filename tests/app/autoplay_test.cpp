@@ -1,9 +1,12 @@
 // The autoplay driver: the whole road through the scenes' own buttons, a second run that goes on
-// from the stored level, the shops it buys in, and a road that cannot go on.
+// from the stored level, the shops it buys in (weapons and kittens), and a road that cannot go
+// on.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,17 +76,25 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     EXPECT_EQ(first.tally.bought[0].level, 2);
     EXPECT_EQ(first.tally.bought[0].levelsCleared, 1);
     EXPECT_EQ(first.tally.bought[0].scene, "weaponPannel");
+    // On the way the kitten screen sells the one kitten its own 4200 pays for, and the level
+    // dresses the hero in it.
+    EXPECT_TRUE(says(first, "bought the kitten Smokey for 4200 of the kitten shop's money, 0 left"))
+        << first.out;
+    EXPECT_TRUE(says(first, "the hero wears the kitten_grey skin")) << first.out;
 
     // The last level's cleared dialog goes back to the menu: the level goes on where it stopped.
     const Played second = play(POUNCE_CONTENT_DIR, prefs, 1);
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_TRUE(says(second, "level 2 starts: 7 enemies to defeat")) << second.out;
+    // The shop's money is spent: the kitten bought before stays the one the hero wears.
+    EXPECT_TRUE(says(second, "no kitten the shop's money pays for")) << second.out;
+    EXPECT_TRUE(says(second, "the hero wears the kitten_grey skin")) << second.out;
     std::filesystem::remove(prefs);
 }
 
-// A copy of the game's content with one change to the hero.
-std::filesystem::path contentWithHero(const std::string& name, const std::string& from,
-                                      const std::string& to) {
+// A copy of the game's content with changes to the hero, each the first match of a text.
+std::filesystem::path contentWithHero(
+    const std::string& name, const std::vector<std::pair<std::string, std::string>>& changes) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::remove_all(dir);
     std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
@@ -91,18 +102,23 @@ std::filesystem::path contentWithHero(const std::string& name, const std::string
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+    for (const auto& [from, to] : changes) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
     std::ofstream(dir / "parts" / "kitten.json") << text;
     return dir;
 }
 
-// A hero that falls at the first blow loses every time: the driver presses Restart on each
-// game-over dialog, counts each loss once, and gives up after 20 in a row.
+// A hero that falls at the first blow, with only its claws to fight with, loses every time:
+// the driver presses Restart on each game-over dialog, counts each loss once, and gives up
+// after 20 in a row.
 TEST(Autoplay, RestartsALostLevelAndGivesUpAfterTwentyLossesInARow) {
-    const auto dir = contentWithHero("autoplay_frail", R"("type": "PlayerHealth",)",
-                                     R"("type": "PlayerHealth", "CurrentHealth": 1,)");
+    const auto dir = contentWithHero(
+        "autoplay_frail",
+        {{R"("type": "PlayerHealth",)", R"("type": "PlayerHealth", "CurrentHealth": 1,)"},
+         {R"("carried": true,)", R"("carried": false,)"}});
     const Played p = play(dir.string(), ":memory:", 1);
     EXPECT_EQ(p.code, kAutoplayEndedEarly) << p.out;
     EXPECT_TRUE(says(p, "game over on level 1 (1 loss on this level); pressing Restart")) << p.out;

@@ -190,6 +190,7 @@ void EnemyAI::Damage(int amount, AttackerType attackerType, GameObject* attacker
     if (dead_) return;
     health -= amount;
     lastAttackerType_ = attackerType;
+    lastAttacker_ = Handle<GameObject>(attacker);
     provoked_ = true;
     refreshHealthBar();
     if (health <= 0) {

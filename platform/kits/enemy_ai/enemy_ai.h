@@ -58,6 +58,8 @@ class EnemyAI : public Component {
     State state() const { return state_; }
     std::string stateName() const;
     AttackerType lastAttackerType() const { return lastAttackerType_; }
+    // Who dealt the last hit (a weapon, a hero, a rocket), while it exists.
+    GameObject* lastAttacker() const { return lastAttacker_.get(); }
 
     // The game's additions to every enemy's death handling: `deathStarted` runs before anything
     // else, `deathFinished` after the package's own death steps. Set once at start-up.
@@ -101,6 +103,7 @@ class EnemyAI : public Component {
     bool dead_ = false;
     State state_ = State::Idle;
     AttackerType lastAttackerType_ = AttackerType::Other;
+    Handle<GameObject> lastAttacker_;
 };
 
 std::span<const char* const> enumNames(EnemyAI::State);

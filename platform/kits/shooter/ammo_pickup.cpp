@@ -25,7 +25,7 @@ void AmmoPickup::onTriggerEnter(Collider& other) {
     if (!target)
         if (auto* holder = player->gameObject().getComponentInChildren<WeaponHolder>(true))
             target = holder->current();
-    if (!target) return;
+    if (!target || target->melee) return;
     if (givesWeapon) target->carried = true;
     if (!target->carried) return;  // rounds for a weapon the hero does not have stay here
     target->AddAmmo(rounds);
