@@ -42,6 +42,10 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         error = err->message;
         return nullptr;
     }
+    if (auto err = installOverrides(e.scenes().content(), o.overrides)) {
+        error = *err;
+        return nullptr;
+    }
     const auto& build = e.scenes().content().buildList();
     std::string first = o.scene;
     if (first.empty()) {

@@ -69,6 +69,8 @@ Routine Explosiverocket::Detonate() {
 void Explosiverocket::blast() {
     const glm::vec3 centre = transform().position();
     const Transform* own = myTransform ? myTransform.get() : &transform();
+    // One moment of the world for the overlap and every ray of this blast.
+    const Physics::QueryBatch batch;
     for (Collider* found : Physics::OverlapSphere(centre, radius, blastMask)) {
         GameObject& target = found->gameObject();
         if (&target.transform() == own || target.pendingRemoval()) continue;

@@ -44,6 +44,9 @@ class Explosiverocket : public Component {
 
     void ApplyDamage(float damage);
     void ResetExplosiveObject();
+    // The blast itself, which the detonation runs once its delay is over: damage, removal
+    // after a hit and pushes for what lies within the radius.
+    void blast();
 
     void start() override;
     void onDisable() override;
@@ -53,7 +56,6 @@ class Explosiverocket : public Component {
   private:
     Routine Detonate();
     Routine DetectDestroyed();
-    void blast();
     void hurt(GameObject& target);
     void leaveBehind();
     void setRendererEnabled(bool on);
