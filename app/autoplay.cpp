@@ -772,7 +772,10 @@ class Road {
 
     // ---- narration and outcome
 
-    void say(const std::string& line) { out_ << stamp(e_) << "player: " << line << "\n"; }
+    void say(const std::string& line) {
+        out_ << stamp(e_) << "player: " << line << "\n";
+        out_.flush();  // a line at a time, like the narration
+    }
 
     // False, ending the run, once a scene has failed to load: its content is bad.
     bool contentLoads() {

@@ -122,6 +122,9 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
         } else if (kind == "quit") {
             out << at << "the game quits\n";
         }
+        // On a pipe (tee, grep) standard output is block-buffered: each line goes out whole
+        // as it is told, not in 4 KB chunks.
+        out.flush();
     });
 }
 

@@ -170,6 +170,11 @@ void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
                    "purchases, ads); - for standard output")
         ->type_name("FILE")
         ->take_last();
+    cmd.add_option("--set", text.sets,
+                   "change a tuning value as its scene loads: SCENE[/OBJECT].[@TYPE.]FIELD[INDEX]"
+                   "=VALUE, as in weaponPannel.NeedScore[4]=450 (repeatable)")
+        ->type_name("TARGET=VALUE")
+        ->allow_extra_args(false);
     cmd.add_option("--wait-limit", text.waitLimit,
                    "scripts: no line may run the game for longer (seconds)")
         ->type_name("S")
@@ -213,6 +218,12 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
     std::stringstream kinds(text.skip);
     for (std::string kind; std::getline(kinds, kind, ',');)
         if (!kind.empty()) o.session.traceSkip.push_back(kind);
+    o.session.overrides.clear();
+    for (const std::string& set : text.sets) {
+        auto parsed = parseOverride(set, error);
+        if (!parsed) return false;
+        o.session.overrides.push_back(std::move(*parsed));
+    }
     o.contentGiven = cmd.count("--content") > 0;
     std::error_code ec;
     if (!std::filesystem::is_directory(o.session.contentDir, ec)) {
@@ -269,7 +280,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
     narrate(engine, out, tally);
     out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
         << "\" (times are the run's clock, frames x frame time; game time stands still while "
-           "the game is paused)\n";
+           "the game is paused)"
+        << std::endl;
 
     int code = 0;
     if (o.script.empty()) {

@@ -3,6 +3,7 @@
 // its narration, trace and summary. The options are shared with other front ends of a run.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "session.h"
 
@@ -27,6 +28,7 @@ struct PlayOptions {
 struct PlayOptionText {
     std::string levels = "3", seed = "1", dt = "0.0166667", waitLimit = "600";
     std::string positionsHz = "0", skip;
+    std::vector<std::string> sets;  // --set TARGET=VALUE, as typed
 };
 
 // Adds the options of a run to a subcommand (play, and any other front end of a run).

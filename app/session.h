@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content_overrides.h"
 #include "engine/engine.h"
 
 namespace pounce::app {
@@ -17,9 +18,10 @@ struct SessionOptions {
     std::string scene;  // empty: build index 0
     std::uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
-    std::string traceFile;               // "-": standard output
-    double tracePositionsHz = 0.0;       // hero and enemy positions this often; 0: never
-    std::vector<std::string> traceSkip;  // kinds of event left out of the trace file
+    std::string traceFile;                   // "-": standard output
+    double tracePositionsHz = 0.0;           // hero and enemy positions this often; 0: never
+    std::vector<std::string> traceSkip;      // kinds of event left out of the trace file
+    std::vector<ContentOverride> overrides;  // --set: tuning values changed as scenes load
 };
 
 class Session {

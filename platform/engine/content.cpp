@@ -579,7 +579,7 @@ class Compiler {
                     fmt::format("{} has no handler {}", dst.component, quoteName(dst.handler)));
             Value coerced;
             if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced)) {
-                const std::string range = rangeProblem(h->arg, dst.arg);
+                const std::string range = rangeError(h->arg, dst.arg);
                 return fail(l.node, l.where,
                             range.empty()
                                 ? fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
@@ -589,17 +589,6 @@ class Compiler {
             if (!dst.arg.isNull()) dst.arg = coerced;
         }
         return std::nullopt;
-    }
-
-    // Why a number cannot be a handler's argument, when it is out of range; "" otherwise.
-    static std::string rangeProblem(ArgKind kind, const Value& arg) {
-        int i = 0;
-        float f = 0.0f;
-        if (kind == ArgKind::Int && intFrom(arg, i) == NumberFit::OutOfRange)
-            return intRangeError(arg.toLiteral());
-        if (kind == ArgKind::Float && floatFrom(arg, f) == NumberFit::OutOfRange)
-            return floatRangeError(arg.toLiteral());
-        return "";
     }
 
     Content& content_;
@@ -781,15 +770,20 @@ int Content::buildIndexOf(const std::string& scene) const {
 
 Loaded<SceneBlueprint> Content::compileScene(const std::string& text, const std::string& file,
                                              const std::string& name) {
-    Loaded<SceneBlueprint> out;
     auto parsed = parseJson(text, file);
     if (parsed.error) {
+        Loaded<SceneBlueprint> out;
         out.error = parsed.error;
         return out;
     }
+    return compileDocument(parsed.doc, file, name);
+}
+
+Loaded<SceneBlueprint> Content::compileDocument(const json& doc, const std::string& file,
+                                                const std::string& name) {
+    Loaded<SceneBlueprint> out;
     auto blueprint = std::make_shared<SceneBlueprint>();
     out.error = guarded(file, [&]() -> std::optional<ContentError> {
-        const json& doc = parsed.doc;
         if (!doc.is_object() || !doc.contains("objects"))
             return ContentError{file + ": a scene file is {\"objects\": [...]}"};
         for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -833,7 +827,16 @@ Loaded<SceneBlueprint> Content::scene(const std::string& name) {
         out.error = ContentError{fmt::format("{}: cannot read the scene file", file.string())};
         return out;
     }
-    out = compileScene(text, file.string(), name);
+    auto parsed = parseJson(text, file.string());
+    if (parsed.error) {
+        out.error = parsed.error;
+        return out;
+    }
+    if (sceneEdit_) {
+        out.error = guarded(file.string(), [&] { return sceneEdit_(name, parsed.doc); });
+        if (out.error) return out;
+    }
+    out = compileDocument(parsed.doc, file.string(), name);
     if (out) scenes_[name] = out.value;
     return out;
 }

@@ -3,6 +3,7 @@
 // read, checked against the registry and compiled once; a bad file is reported with the file,
 // the object path and the field, and nothing of it is built.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,7 +53,16 @@ class Content {
     // beyond JSON, since each scene compiles it against its own paths).
     Loaded<nlohmann::json> part(const std::string& name);
 
+    // Changes made to a scene file's document after it is read from the folder and before it is
+    // checked, so tools can tune content without copying it (a sweep's `--set`). An error fails
+    // the scene's load as bad content does.
+    using SceneEdit =
+        std::function<std::optional<ContentError>(const std::string& scene, nlohmann::json& doc)>;
+    void setSceneEdit(SceneEdit edit) { sceneEdit_ = std::move(edit); }
+
   private:
+    Loaded<SceneBlueprint> compileDocument(const nlohmann::json& doc, const std::string& file,
+                                           const std::string& name);
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
 
     std::filesystem::path dir_;
@@ -67,6 +77,7 @@ class Content {
         std::string file;
     };
     std::vector<MaterialTexture> materialTextures_;  // resolved once every asset file is read
+    SceneEdit sceneEdit_;
 };
 
 // Line and column of a byte offset in a text ("line 3, column 7").

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "autoplay.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "game/level/player_health.h"
 #include "narration.h"
 #include "session.h"
 
@@ -133,31 +136,37 @@ TEST(Autoplay, RestartsALostLevelAndGivesUpAfterTwentyLossesInARow) {
 }
 
 // The hero may fall in the 2 seconds between the last kill and the cleared dialog: the
-// game-over dialog is what a player sees then, and the level is played again. Where in a run
-// that happens depends on the fight, so a few runs are searched for it.
+// game-over dialog is what a player sees then, and the level is played again. Here a blow
+// lands just as the last enemy of the first attempt dies.
 TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
-    int seen = 0;
-    for (std::uint64_t seed = 1; seed <= 4 && !seen; ++seed) {
-        SessionOptions o;
-        o.contentDir = POUNCE_CONTENT_DIR;
-        o.prefsPath = ":memory:";
-        o.seed = seed;
-        std::string error;
-        auto session = Session::start(o, error);
-        ASSERT_TRUE(session) << error;
-        std::ostringstream out;
-        RunTally tally;
-        narrate(session->engine(), out, tally);
-        const int code = autoplay(*session, 14, out, tally);
-        for (std::size_t i = 0; i + 1 < tally.levels.size(); ++i) {
-            const LevelRecord& r = tally.levels[i];
-            if (r.result != "game over" || r.kills < r.target) continue;
-            ++seen;
-            EXPECT_EQ(code, 0) << "seed " << seed << "\n" << out.str();
-            EXPECT_EQ(tally.levels[i + 1].level, r.level) << "the same level again";
-        }
-    }
-    if (!seen) GTEST_SKIP() << "no run of these seeds lost a level after its last kill";
+    SessionOptions o;
+    o.contentDir = POUNCE_CONTENT_DIR;
+    o.prefsPath = ":memory:";
+    std::string error;
+    auto session = Session::start(o, error);
+    ASSERT_TRUE(session) << error;
+    Engine& engine = session->engine();
+    std::ostringstream out;
+    RunTally tally;
+    narrate(engine, out, tally);
+    bool struck = false;
+    engine.trace().addListener([&struck](const std::string& kind, const nlohmann::json& d) {
+        if (struck || kind != "kill" || d["count"] != d["target"]) return;
+        struck = true;
+        if (GameObject* hero = Object::FindWithTag("Player"))
+            hero->getComponent<game::PlayerHealth>()->CurrentHealth = 0;
+    });
+    const int code = autoplay(*session, 1, out, tally);
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(code, 0) << out.str();
+    ASSERT_GE(tally.levels.size(), 2u) << out.str();
+    EXPECT_EQ(tally.levels[0].result, "game over");
+    EXPECT_EQ(tally.levels[0].kills, tally.levels[0].target);
+    EXPECT_EQ(tally.levels.back().level, 1);
+    EXPECT_EQ(tally.levels.back().result, "cleared");
+    EXPECT_EQ(tally.gameOvers, 1);
+    EXPECT_TRUE(says({code, out.str(), tally}, "game over on level 1 (1 loss on this level)"))
+        << out.str();
 }
 
 TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWhere) {
