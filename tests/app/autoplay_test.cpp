@@ -75,10 +75,16 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
                              "menu after level 1",
                              "bought MP5 for 120 coins", "level 2 starts: 7 enemies to defeat"})
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
-    ASSERT_EQ(first.tally.bought.size(), 1u);
-    EXPECT_EQ(first.tally.bought[0].level, 2);
-    EXPECT_EQ(first.tally.bought[0].levelsCleared, 1);
-    EXPECT_EQ(first.tally.bought[0].scene, "weaponPannel");
+    // The summary's purchase records: the kitten first (its shop's own money), then the MP5.
+    ASSERT_EQ(first.tally.bought.size(), 2u);
+    EXPECT_EQ(first.tally.bought[0].currency, "kitten money");
+    EXPECT_EQ(first.tally.bought[0].levelsCleared, 0);
+    EXPECT_EQ(first.tally.bought[1].currency, "coins");
+    EXPECT_EQ(first.tally.bought[1].item, "MP5");
+    EXPECT_EQ(first.tally.bought[1].price, 120);
+    EXPECT_EQ(first.tally.bought[1].level, 2);
+    EXPECT_EQ(first.tally.bought[1].levelsCleared, 1);
+    EXPECT_EQ(first.tally.bought[1].scene, "weaponPannel");
     // On the way the kitten screen sells the one kitten its own 4200 pays for, and the level
     // dresses the hero in it.
     EXPECT_TRUE(says(first, "bought the kitten Smokey for 4200 of the kitten shop's money, 0 left"))
@@ -201,7 +207,8 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
         ASSERT_NE(found, std::string::npos) << step << "\n" << p.out;
         at = found;
     }
-    EXPECT_EQ(p.tally.purchases, 3);
+    // Three weapons, and the kitten the kitten shop's money buys on the way.
+    EXPECT_EQ(p.tally.purchases, 4);
     // Neither shop has anything left that 280 coins buy: no second visit.
     EXPECT_EQ(occurrences(p.out, "off to the purchase panels"), 1u) << p.out;
     EXPECT_EQ(occurrences(p.out, "off to the weapon selector"), 1u) << p.out;
