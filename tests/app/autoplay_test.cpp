@@ -31,13 +31,14 @@ Played play(const std::string& contentDir, const std::string& prefs, int levels)
     o.contentDir = contentDir;
     o.prefsPath = prefs;
     std::string error;
+    // The narration goes on while the session tears its scene down: its stream outlives it.
+    std::ostringstream out;
     auto session = Session::start(o, error);
     Played p;
     if (!session) {
         p.out = error;
         return p;
     }
-    std::ostringstream out;
     narrate(session->engine(), out, p.tally);
     p.code = autoplay(*session, levels, out, p.tally);
     p.out = out.str();
@@ -142,13 +143,14 @@ TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
     o.contentDir = POUNCE_CONTENT_DIR;
     o.prefsPath = ":memory:";
     std::string error;
+    // The listeners go on hearing the scene's teardown: what they write to outlives the session.
+    std::ostringstream out;
+    RunTally tally;
+    bool struck = false;
     auto session = Session::start(o, error);
     ASSERT_TRUE(session) << error;
     Engine& engine = session->engine();
-    std::ostringstream out;
-    RunTally tally;
     narrate(engine, out, tally);
-    bool struck = false;
     engine.trace().addListener([&struck](const std::string& kind, const nlohmann::json& d) {
         if (struck || kind != "kill" || d["count"] != d["target"]) return;
         struck = true;
