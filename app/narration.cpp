@@ -116,6 +116,8 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
                 << (d.contains("placement") ? " " + str(d, "placement") : "") << "\n";
         } else if (kind == "quit") {
             out << at << "the game quits\n";
+        } else {
+            return;  // not narrated
         }
         // On a pipe (tee, grep) standard output is block-buffered: each line goes out whole
         // as it is told, not in 4 KB chunks.
