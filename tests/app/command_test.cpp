@@ -199,6 +199,23 @@ frames 3
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
+// Failures found before the run and during it reach the same stream, standard error; the
+// narration and print stay on standard output.
+TEST(Command, ScriptFailuresShareOneStream) {
+    const std::string path = ::testing::TempDir() + "pounce_stream_" + std::to_string(getpid());
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                            here("demo_content") + " --script " + path;
+    for (const char* script :
+         {"print \"unclosed\n", "jump\n", "print scene\nexpect scene == \"X\"\n"}) {
+        std::ofstream(path) << script;
+        const CommandRun out = shell("{ " + cmd + " 2>/dev/null; }");
+        const CommandRun err = shell("{ " + cmd + " >/dev/null; }");
+        EXPECT_EQ(out.out.find(path + ":"), std::string::npos) << script << out.out;
+        EXPECT_NE(err.out.find(path + ":"), std::string::npos) << script << err.out;
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(Command, BadContentAndBadOptionsExitWithTwo) {
     const std::string play = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
     struct Case {
