@@ -36,7 +36,7 @@ void ExampleShopItem::CheckLockState() {
 void ExampleShopItem::describe(RecordBuilder<ExampleShopItem>& r) {
     r.name("ExampleShopItem")
         .field("lockState", &ExampleShopItem::lockState)
-        .field("costToUnlock", &ExampleShopItem::costToUnlock)
+        .field("costToUnlock", &ExampleShopItem::costToUnlock, 0)
         .field("prefKeyName", &ExampleShopItem::prefKeyName)
         .field("m_Name", &ExampleShopItem::m_Name);
 }
@@ -140,6 +140,13 @@ void ExampleShopController::BuyItem() {
         return;
     }
     if (!item->owned()) {
+        if (item->costToUnlock < 0) {
+            // A price below 0 would pay for the purchase (and the lowest one overflows).
+            Debug::LogWarning("ExampleShopController: " + item->m_Name + " has the price " +
+                              std::to_string(item->costToUnlock) + "; nothing is bought");
+            UpdateItems();
+            return;
+        }
         if (item->costToUnlock > m_MoneyLeft) {
             UpdateItems();
             return;

@@ -434,6 +434,13 @@ class RecordBuilder {
         return *this;
     }
 
+    // A whole-number field that a scene file may not give below `minimum` (a price).
+    RecordBuilder& field(std::string fieldName, int R::*member, std::int64_t minimum) {
+        field(std::move(fieldName), member);
+        layout_.type->fields.back().type.minimum = minimum;
+        return *this;
+    }
+
   private:
     RecordLayout<R>& layout_;
 };

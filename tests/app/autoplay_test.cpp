@@ -3,6 +3,7 @@
 // on.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,13 +32,14 @@ Played play(const std::string& contentDir, const std::string& prefs, int levels)
     o.contentDir = contentDir;
     o.prefsPath = prefs;
     std::string error;
+    // The narration goes on while the session tears its scene down: its stream outlives it.
+    std::ostringstream out;
     auto session = Session::start(o, error);
     Played p;
     if (!session) {
         p.out = error;
         return p;
     }
-    std::ostringstream out;
     narrate(session->engine(), out, p.tally);
     p.code = autoplay(*session, levels, out, p.tally);
     p.out = out.str();
@@ -148,13 +150,14 @@ TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
     o.contentDir = POUNCE_CONTENT_DIR;
     o.prefsPath = ":memory:";
     std::string error;
+    // The listeners go on hearing the scene's teardown: what they write to outlives the session.
+    std::ostringstream out;
+    RunTally tally;
+    bool struck = false;
     auto session = Session::start(o, error);
     ASSERT_TRUE(session) << error;
     Engine& engine = session->engine();
-    std::ostringstream out;
-    RunTally tally;
     narrate(engine, out, tally);
-    bool struck = false;
     engine.trace().addListener([&struck](const std::string& kind, const nlohmann::json& d) {
         if (struck || kind != "kill" || d["count"] != d["target"]) return;
         struck = true;
@@ -213,6 +216,58 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
     EXPECT_EQ(occurrences(p.out, "off to the purchase panels"), 1u) << p.out;
     EXPECT_EQ(occurrences(p.out, "off to the weapon selector"), 1u) << p.out;
     std::filesystem::remove(prefs);
+}
+
+// The hostage level: the hostages are led into the pick-up zone first, each pick narrated,
+// then the level is fought against its clock; a clock too short for the fight ends the run
+// early, with the reason.
+TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
+    const auto hostageRun = [](const std::string& contentDir) {
+        SessionOptions o;
+        o.contentDir = contentDir;
+        o.prefsPath = ":memory:";
+        o.scene = "hostage";
+        std::string error;
+        auto session = Session::start(o, error);
+        Played p;
+        if (!session) {
+            p.out = error;
+            return p;
+        }
+        std::ostringstream out;
+        narrate(session->engine(), out, p.tally);
+        p.code = autoplay(*session, 1, out, p.tally);
+        p.out = out.str();
+        return p;
+    };
+    const Played full = hostageRun(POUNCE_CONTENT_DIR);
+    ASSERT_EQ(full.code, 0) << full.out;
+    std::size_t at = 0;
+    for (const char* step :
+         {"a timed mission: the clock shows 2:29", "leading 2 hostages to the pick-up zone",
+          "hostage Hostage", "2 of 2 hostages picked in the zone", "level 1 cleared"}) {
+        const auto found = full.out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << full.out;
+        at = found;
+    }
+    EXPECT_TRUE(says(full, "hostage Hostage1 picked") && says(full, "hostage Hostage2 picked"))
+        << full.out;
+
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "autoplay_short_clock";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ifstream in(dir / "scenes" / "hostage.json");
+    std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string limit = R"("minutes": 2, "seconds": 30)";
+    ASSERT_NE(scene.find(limit), std::string::npos);
+    scene.replace(scene.find(limit), limit.size(), R"("minutes": 0, "seconds": 20)");
+    std::ofstream(dir / "scenes" / "hostage.json") << scene;
+    const Played short_ = hostageRun(dir.string());
+    EXPECT_EQ(short_.code, kAutoplayEndedEarly) << short_.out;
+    EXPECT_TRUE(says(short_, "the mission clock ran out (0:0) before the kill target was met"))
+        << short_.out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Autoplay, SaysWhereItCannotGoOn) {
