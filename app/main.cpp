@@ -15,6 +15,9 @@
 #include "narration.h"
 #include "script/runner.h"
 #include "session.h"
+#ifdef POUNCE_WINDOW
+#include "window/window_command.h"
+#endif
 
 #ifndef POUNCE_CONTENT_DIR
 #define POUNCE_CONTENT_DIR "content"
@@ -42,6 +45,13 @@ int fightCommand(pounce::Engine& engine, const std::vector<pounce::script::Token
     msg = fmt::format("fight: {} after {:.2f} s{}", pounce::app::fightEndName(r.end), r.seconds,
                       r.message.empty() ? "" : " (" + r.message + ")");
     return -1;
+}
+
+void addCommands(pounce::script::Runner& runner, pounce::Engine& engine) {
+    pounce::app::addAdsCommands(runner);
+    runner.addCommand("fight", [&engine](const auto& args, std::string& msg) {
+        return fightCommand(engine, args, msg);
+    });
 }
 
 int play(const SessionOptions& options, const std::string& scriptPath, int levels) {
@@ -85,10 +95,7 @@ int play(const SessionOptions& options, const std::string& scriptPath, int level
         code = pounce::app::autoplay(*session, levels, std::cout, tally);
     } else {
         pounce::script::Runner runner(engine, scriptName, std::cout);
-        pounce::app::addAdsCommands(runner);
-        runner.addCommand("fight", [&engine](const auto& args, std::string& msg) {
-            return fightCommand(engine, args, msg);
-        });
+        addCommands(runner, engine);
         if (!runner.check(lines, error)) {
             std::cerr << error << "\n";
             return pounce::script::BadInput;
@@ -130,11 +137,28 @@ int main(int argc, char** argv) {
     playCmd->add_option("--dt", dt, "frame time in seconds")->check(CLI::Range(0.0001, 1.0));
     playCmd->add_option("--trace", options.traceFile,
                         "write every event as one JSON object per line");
+    auto* windowCmd = cli.add_subcommand("window", "play or watch the game in a window");
+#ifdef POUNCE_WINDOW
+    cli.remove_subcommand(windowCmd);
+    pounce::app::WindowOptions windowOptions;
+    windowOptions.session = options;
+    windowCmd = pounce::app::addWindowCommand(cli, windowOptions);
+#else
+    windowCmd->allow_extras();
+#endif
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : pounce::script::BadInput;
+    }
+    if (windowCmd->parsed()) {
+#ifdef POUNCE_WINDOW
+        return pounce::app::runWindow(windowOptions, addCommands);
+#else
+        std::cerr << "pounce window: this build has no window (configured with POUNCE_VIEW off)\n";
+        return pounce::script::BadInput;
+#endif
     }
     options.frameTime = dt;
     return play(options, script, levels);

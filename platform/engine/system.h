@@ -17,6 +17,9 @@ class System {
     virtual void fixedStep(double dt) { (void)dt; }
     // Once per frame, after per-frame updates and before routines.
     virtual void frameUpdate(double dt) { (void)dt; }
+    // Once per frame at its very end, after removals and a scene swap: the state a front end
+    // shows for this frame.
+    virtual void frameEnd() {}
     // A scene has become the running scene (its objects are awake).
     virtual void sceneActivated(Scene& scene) { (void)scene; }
     // A scene is about to be torn down.
