@@ -46,7 +46,7 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
         if (!runner.inspector().objectOf(rest, o, error)) return script::BadInput;
         const std::string path = o->path();
         if (what == "click") return view.pushClick(path, error) ? -1 : script::BadInput;
-        const bool drawn = view.layout().find(path) != nullptr;
+        const bool drawn = view.layout().drawn(path);
         if (drawn == (what == "shows")) return -1;
         error = fmt::format("expected the window {} \"{}\", but it {}",
                             what == "shows" ? "to show" : "not to show", path,

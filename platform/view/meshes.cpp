@@ -81,4 +81,31 @@ std::vector<Vertex> squareMesh() {
     return out;
 }
 
+std::vector<Vertex> discMesh(int slices) {
+    std::vector<Vertex> out;
+    const glm::vec3 up(0, 1, 0);
+    for (int j = 0; j < slices; ++j) {
+        const float t0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+        const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
+        for (const glm::vec3& p : {glm::vec3(0.0f), glm::vec3(std::cos(t0), 0, std::sin(t0)),
+                                   glm::vec3(std::cos(t1), 0, std::sin(t1))})
+            out.push_back({p, up});
+    }
+    return out;
+}
+
+std::vector<Vertex> gridMesh(glm::vec2 half, float spacing) {
+    std::vector<Vertex> out;
+    const glm::vec3 up(0, 1, 0);
+    for (float x = -std::floor(half.x / spacing) * spacing; x <= half.x; x += spacing) {
+        out.push_back({{x, 0, -half.y}, up});
+        out.push_back({{x, 0, half.y}, up});
+    }
+    for (float z = -std::floor(half.y / spacing) * spacing; z <= half.y; z += spacing) {
+        out.push_back({{-half.x, 0, z}, up});
+        out.push_back({{half.x, 0, z}, up});
+    }
+    return out;
+}
+
 }  // namespace pounce::view

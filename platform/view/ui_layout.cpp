@@ -33,6 +33,12 @@ const UiWidget* UiLayout::find(const std::string& path) const {
     return nullptr;
 }
 
+bool UiLayout::drawn(const std::string& path) const {
+    for (const UiPanel& p : panels)
+        if (!p.strip && p.path == path) return true;
+    return find(path) != nullptr;
+}
+
 std::size_t UiLayout::widgetCount() const {
     std::size_t n = 0;
     for (const UiPanel& p : panels)

@@ -59,6 +59,8 @@ struct UiLayout {
     float scale = 1.0f;
     // The widget drawn for that object path, or null.
     const UiWidget* find(const std::string& path) const;
+    // Whether that object is drawn, as a widget or as a panel.
+    bool drawn(const std::string& path) const;
     std::size_t widgetCount() const;
 };
 

@@ -39,8 +39,10 @@ void drawImage(const UiWidget& w) {
         const float k = std::min(1.0f, (w.rect.h * 0.9f) / std::max(t.y, 1.0f));
         ImGui::SetWindowFontScale(k);
         const ImVec2 tk = ImGui::CalcTextSize(w.label.c_str());
-        dl->AddText(ImVec2(a.x + 6.0f, a.y + (w.rect.h - tk.y) * 0.5f), IM_COL32(20, 20, 20, 200),
-                    w.label.c_str());
+        // White on a dark edge reads over the filled and the empty part alike.
+        const ImVec2 at(a.x + 6.0f, a.y + (w.rect.h - tk.y) * 0.5f);
+        dl->AddText(ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), w.label.c_str());
+        dl->AddText(at, IM_COL32(255, 255, 255, 235), w.label.c_str());
         ImGui::SetWindowFontScale(1.0f);
     }
 }

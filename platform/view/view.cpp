@@ -1,6 +1,10 @@
 #include "view/view.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +41,21 @@ const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 
 float uiScale(glm::vec2 screen) {
     return std::max(0.5f, std::min(screen.x / 1280.0f, screen.y / 720.0f));
+}
+
+// Mesa unloads its GL driver when the window's display connection closes. The driver's own
+// bookkeeping, still referenced from the driver's globals, would then look unreachable to a leak
+// checker at exit. Keeping the driver loaded until the process ends lets the checker see those
+// references, so that nothing needs hiding.
+void keepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string::npos && path.ends_with("_dri.so"))
+                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 // Forwards the engine's end of frame to the view while there is one.
@@ -264,6 +283,7 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     }
     SDL_GL_MakeCurrent(impl->window, impl->gl);
     SDL_GL_SetSwapInterval(0);  // the pacer keeps time
+    keepGlDriverLoaded();
 
     IMGUI_CHECKVERSION();
     impl->imgui = ImGui::CreateContext();
@@ -286,6 +306,14 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
         error = "the UI renderer found no OpenGL 3.3";
         return nullptr;
     }
+    // The font is built at the size it is drawn, so the nearest texel is the right one; without a
+    // GPU, filtering every UI pixel costs more than anything else in a picture.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
     impl->renderer = std::make_unique<WorldRenderer>();
 
     auto hook = std::make_unique<ViewHook>();
@@ -433,3 +461,12 @@ void View::pushPointer(glm::vec2 to) {
 }
 
 }  // namespace pounce::view
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL opens a D-Bus connection for its video subsystem and, by design, leaves D-Bus running at
+// exit (it cannot know whether anything else in the process still uses it): the connection's
+// buffers are D-Bus's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif

@@ -22,40 +22,24 @@ layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uSun;
+uniform int uLit;
+out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
+    // Ambient plus one sun, per vertex: with software rendering every pixel's work counts.
+    float light = 1.0;
+    if (uLit != 0) light = 0.45 + 0.55 * max(dot(normalize(uNormalMatrix * aNormal), -uSun), 0.0);
+    vColor = vec4(uColor.rgb * light, uColor.a);
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
 }
 )";
 
-// Ambient plus one sun; the ground gets a one-metre grid, shadows are flat dark discs.
 const char* const kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uSun;
-uniform int uMode;  // 0 lit, 1 ground, 2 shadow
+in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    if (uMode == 2) {
-        fragColor = uColor;
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    float light = 0.45 + 0.55 * max(dot(n, -uSun), 0.0);
-    vec3 color = uColor.rgb * light;
-    if (uMode == 1) {
-        vec2 cell = abs(fract(vWorld.xz) - 0.5);
-        float line = step(0.47, max(cell.x, cell.y));
-        vec2 big = abs(fract(vWorld.xz / 5.0) - 0.5);
-        float bigLine = step(0.485, max(big.x, big.y));
-        color *= 1.0 - 0.06 * line - 0.10 * bigLine;
-    }
-    fragColor = vec4(color, uColor.a);
+    fragColor = vColor;
 }
 )";
 
@@ -105,17 +89,21 @@ constexpr float kShadowAlpha = 0.28f;
 
 struct WorldRenderer::Impl {
     GLuint program = 0;
-    GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uSun = -1, uMode = -1;
-    Mesh cube, sphere, hemisphere, cylinder, square;
+    GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uSun = -1, uLit = -1;
+    Mesh cube, sphere, hemisphere, cylinder, square, disc;
+    Mesh grid;  // for the ground of this size
+    glm::vec2 gridSize{-1.0f};
 
-    void drawMesh(const Mesh& m, const glm::mat4& model, glm::vec4 color, int mode) {
+    // `lit` false: the colour as it is (shadows).
+    void drawMesh(const Mesh& m, const glm::mat4& model, glm::vec4 color, bool lit,
+                  GLenum primitive = GL_TRIANGLES) {
         glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         glUniform4fv(uColor, 1, glm::value_ptr(color));
-        glUniform1i(uMode, mode);
+        glUniform1i(uLit, lit ? 1 : 0);
         glBindVertexArray(m.vao);
-        glDrawArrays(GL_TRIANGLES, 0, m.count);
+        glDrawArrays(primitive, 0, m.count);
     }
 
     void drawShape(const WorldShape& s, glm::vec4 color) {
@@ -124,27 +112,44 @@ struct WorldRenderer::Impl {
         switch (s.kind) {
             case ShapeKind::Box:
             case ShapeKind::Marker:
-                drawMesh(cube, glm::scale(pose, s.halfExtents * 2.0f), color, 0);
+                drawMesh(cube, glm::scale(pose, s.halfExtents * 2.0f), color, true);
                 break;
             case ShapeKind::Sphere:
-                drawMesh(sphere, glm::scale(pose, glm::vec3(s.radius)), color, 0);
+                drawMesh(sphere, glm::scale(pose, glm::vec3(s.radius)), color, true);
                 break;
             case ShapeKind::Capsule: {
                 const float body = std::max(0.0f, s.height - 2.0f * s.radius);
-                drawMesh(cylinder, glm::scale(pose, glm::vec3(s.radius, body, s.radius)), color, 0);
+                drawMesh(cylinder, glm::scale(pose, glm::vec3(s.radius, body, s.radius)), color,
+                         true);
                 const glm::mat4 top = glm::translate(pose, glm::vec3(0, body * 0.5f, 0));
-                drawMesh(hemisphere, glm::scale(top, glm::vec3(s.radius)), color, 0);
+                drawMesh(hemisphere, glm::scale(top, glm::vec3(s.radius)), color, true);
                 const glm::mat4 bottom =
                     glm::rotate(glm::translate(pose, glm::vec3(0, -body * 0.5f, 0)),
                                 glm::pi<float>(), glm::vec3(1, 0, 0));
-                drawMesh(hemisphere, glm::scale(bottom, glm::vec3(s.radius)), color, 0);
+                drawMesh(hemisphere, glm::scale(bottom, glm::vec3(s.radius)), color, true);
+                // A short snout shows which way it faces.
+                const glm::mat4 snout =
+                    glm::translate(pose, glm::vec3(0, s.height * 0.2f, s.radius * 0.9f));
+                drawMesh(cube,
+                         glm::scale(snout,
+                                    glm::vec3(s.radius * 0.5f, s.radius * 0.35f, s.radius * 0.6f)),
+                         glm::vec4(glm::vec3(color) * 0.55f, color.a), true);
                 break;
             }
-            case ShapeKind::Ground:
-                drawMesh(square,
-                         glm::scale(pose, glm::vec3(s.halfExtents.x * 2, 1, s.halfExtents.z * 2)),
-                         color, 1);
+            case ShapeKind::Ground: {
+                const glm::vec3 size(s.halfExtents.x * 2, 1, s.halfExtents.z * 2);
+                drawMesh(square, glm::scale(pose, size), color, true);
+                // Lines a metre apart, so that movement shows on an even floor.
+                const glm::vec2 half(s.halfExtents.x, s.halfExtents.z);
+                if (half != gridSize) {
+                    if (grid.vao) grid.release();
+                    grid.upload(gridMesh(half, 1.0f));
+                    gridSize = half;
+                }
+                drawMesh(grid, glm::translate(pose, glm::vec3(0, 0.01f, 0)),
+                         glm::vec4(glm::vec3(color) * 0.86f, 1.0f), true, GL_LINES);
                 break;
+            }
         }
     }
 
@@ -163,8 +168,8 @@ struct WorldRenderer::Impl {
         if (above < -0.05f || above > 20.0f) return;
         const glm::mat4 m = glm::scale(
             glm::translate(glm::mat4(1.0f), glm::vec3(s.position.x, groundY + 0.01f, s.position.z)),
-            glm::vec3(r * 1.1f, 0.001f, r * 1.1f));
-        drawMesh(sphere, m, glm::vec4(0, 0, 0, kShadowAlpha), 2);
+            glm::vec3(r * 1.1f, 1.0f, r * 1.1f));
+        drawMesh(disc, m, glm::vec4(0, 0, 0, kShadowAlpha), false);
     }
 };
 
@@ -183,18 +188,22 @@ WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {
     m.uNormalMatrix = glGetUniformLocation(m.program, "uNormalMatrix");
     m.uColor = glGetUniformLocation(m.program, "uColor");
     m.uSun = glGetUniformLocation(m.program, "uSun");
-    m.uMode = glGetUniformLocation(m.program, "uMode");
+    m.uLit = glGetUniformLocation(m.program, "uLit");
+    // Detail enough for a smooth outline at this size; every vertex is shaded on the CPU when
+    // the renderer is Mesa's software one.
     m.cube.upload(cubeMesh());
-    m.sphere.upload(sphereMesh(24, 14));
-    m.hemisphere.upload(hemisphereMesh(24, 7));
-    m.cylinder.upload(cylinderMesh(24));
+    m.sphere.upload(sphereMesh(16, 10));
+    m.hemisphere.upload(hemisphereMesh(16, 5));
+    m.cylinder.upload(cylinderMesh(16));
     m.square.upload(squareMesh());
+    m.disc.upload(discMesh(16));
 }
 
 WorldRenderer::~WorldRenderer() {
     Impl& m = *impl_;
-    for (Mesh* mesh : {&m.cube, &m.sphere, &m.hemisphere, &m.cylinder, &m.square})
+    for (Mesh* mesh : {&m.cube, &m.sphere, &m.hemisphere, &m.cylinder, &m.square, &m.disc})
         mesh->release();
+    if (m.grid.vao) m.grid.release();
     glDeleteProgram(m.program);
 }
 
