@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/engine.h"
 #include "kits/ads/mobile_ads.h"
 #include "kits/ads/video_ads.h"
@@ -82,27 +84,53 @@ int adsCommand(const std::vector<Token>& args, std::string& error) {
     return bad(error, kUsage);
 }
 
-std::optional<Value> counter(const std::string& name) {
-    if (name.rfind("ads.", 0) != 0) return std::nullopt;
-    Engine* engine = Engine::currentOrNull();
-    auto* mobile = engine ? engine->system<ads::MobileAdsSystem>() : nullptr;
-    auto* video = engine ? engine->system<ads::VideoAdsSystem>() : nullptr;
-    if (!mobile || !video) return std::nullopt;
-    const auto& c = mobile->counters();
-    if (name == "ads.interstitial.requests") return Value(c.interstitialRequests);
-    if (name == "ads.interstitial.shown") return Value(c.interstitialShown);
-    if (name == "ads.rewarded.requests") return Value(c.rewardedRequests);
-    if (name == "ads.rewarded.shown") return Value(c.rewardedShown);
-    if (name == "ads.video.shown") return Value(video->videosShown());
-    if (name == "ads.banner.shown") return Value(c.bannerShown);
-    return std::nullopt;
-}
+// The counters since the run started, by name.
+struct Counter {
+    const char* name;
+    const char* summary;
+    Value (*read)(const ads::MobileAdsSystem&, const ads::VideoAdsSystem&);
+};
+const Counter kCounters[] = {
+    {"ads.interstitial.requests", "interstitial requests of the mobile ads SDK",
+     [](const auto& m, const auto&) { return Value(m.counters().interstitialRequests); }},
+    {"ads.interstitial.shown", "interstitials shown",
+     [](const auto& m, const auto&) { return Value(m.counters().interstitialShown); }},
+    {"ads.rewarded.requests", "rewarded ad requests of the mobile ads SDK",
+     [](const auto& m, const auto&) { return Value(m.counters().rewardedRequests); }},
+    {"ads.rewarded.shown", "rewarded ads shown",
+     [](const auto& m, const auto&) { return Value(m.counters().rewardedShown); }},
+    {"ads.video.shown", "videos of the video ads SDK shown",
+     [](const auto&, const auto& v) { return Value(v.videosShown()); }},
+    {"ads.banner.shown", "banners shown",
+     [](const auto& m, const auto&) { return Value(m.counters().bannerShown); }},
+};
 
 }  // namespace
 
 void addAdsCommands(script::Runner& runner) {
-    runner.addCommand("ads", adsCommand);
-    runner.inspector().addProvider(counter);
+    runner.addCommand(
+        "ads", adsCommand,
+        {{"ads interstitial|rewarded ready|unready",
+          "the mobile ads SDK's fill for that kind of ad (unready: loads fail with \"No fill\")",
+          "ads interstitial unready"},
+         {"ads video ready|unready [PLACEMENT]", "every video placement, or one named placement",
+          "ads video ready rewardedVideo"},
+         {"ads video-result finished|skipped|failed", "how the next videos end (until changed)",
+          "ads video-result skipped"},
+         {"ads reward AMOUNT \"TYPE\"", "what the next rewarded ads pay (until changed)",
+          "ads reward 10.9 \"coins\""}});
+    for (const Counter& c : kCounters) {
+        const Counter* counter = &c;
+        runner.inspector().addValue(
+            {{c.name, c.summary, fmt::format("expect {} == 0", c.name)},
+             [counter] {
+                 Engine* engine = Engine::currentOrNull();
+                 auto* mobile = engine ? engine->system<ads::MobileAdsSystem>() : nullptr;
+                 auto* video = engine ? engine->system<ads::VideoAdsSystem>() : nullptr;
+                 return mobile && video ? counter->read(*mobile, *video) : Value();
+             },
+             {}});
+    }
 }
 
 }  // namespace pounce::app

@@ -13,7 +13,12 @@
 #include "game/level/player_health.h"
 #include "kits/enemy_ai/enemy_ai.h"
 #include "kits/enemy_ai/enemy_ai_system.h"
+#include "kits/shooter/shot_ray.h"
+#include "kits/shooter/weapon.h"
+#include "kits/shooter/weapon_holder.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "navigation/core/nav_mesh.h"
+#include "navigation/navigation_system.h"
 
 namespace pounce::app {
 
@@ -26,6 +31,15 @@ constexpr float kStopDistance = 1.4f;
 constexpr float kStrikeAngle = 60.0f;  // degrees off the hero's facing
 constexpr float kWalkAngle = 45.0f;
 constexpr float kTurnGain = 1.0f / 4.0f;  // "Horizontal" per degree still to turn
+// Path corners nearer than this count as reached: the hero heads for the next one.
+constexpr float kCornerReached = 0.5f;
+// With a gun the hero keeps its distance: it walks on only while the enemy is farther than
+// this, or while something stands between them.
+constexpr float kGunDistance = 9.0f;
+const char* const kFireButton = "Fire1";
+const char* const kReloadButton = "Reload";
+const char* const kSwitchButton = "Next Weapon";
+constexpr int kClawMouseButton = 1;
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -71,14 +85,28 @@ Aim chooseTarget(Engine& engine, const Transform& hero) {
     return inFront.enemy ? inFront : nearest;
 }
 
+// What the fighter does in one frame, all of it through the virtual input layer and the
+// mouse buttons, as a player's fingers would.
+struct Move {
+    float turn = 0.0f;
+    float walk = 0.0f;
+    bool claw = false;    // the hero's own attack (mouse button 1)
+    bool fire = false;    // the held gun's trigger
+    bool reload = false;  // a press goes down when this turns true
+    bool next = false;    // the next carried weapon
+};
+
 class Hands {
   public:
     Hands(Engine& engine, VirtualInputSystem& input) : engine_(engine), input_(input) {}
-    ~Hands() { set(0.0f, 0.0f, false); }
-    void set(float horizontal, float vertical, bool attack) {
-        input_.setAxis("Horizontal", horizontal);
-        input_.setAxis("Vertical", vertical);
-        engine_.input().setMouseButton(1, attack);
+    ~Hands() { set(Move{}); }
+    void set(const Move& m) {
+        input_.setAxis("Horizontal", m.turn);
+        input_.setAxis("Vertical", m.walk);
+        engine_.input().setMouseButton(kClawMouseButton, m.claw);
+        input_.setButton(kFireButton, m.fire);
+        input_.setButton(kReloadButton, m.reload);
+        input_.setButton(kSwitchButton, m.next);
     }
 
   private:
@@ -86,30 +114,135 @@ class Hands {
     VirtualInputSystem& input_;
 };
 
-void steer(Engine& engine, GameObject& hero, Hands& hands) {
-    const Aim aim = chooseTarget(engine, hero.transform());
-    if (!aim.enemy) {
-        hands.set(0.0f, 0.0f, false);
-        return;
+// Where to head for on the way to `goal`: round the obstacles along the navigation mesh when
+// the scene has one, else straight at it.
+glm::vec3 nextStop(glm::vec3 from, glm::vec3 goal) {
+    auto* navigation = NavigationSystem::find();
+    const nav::NavMesh* mesh = navigation ? navigation->mesh() : nullptr;
+    std::vector<glm::vec3> corners;
+    if (!mesh || !mesh->findPath(from, goal, corners)) return goal;
+    for (const glm::vec3& c : corners)
+        if (glm::length(flat(c - from)) > kCornerReached) return c;
+    return goal;
+}
+
+// A weapon that can shoot now or after a reload: a gun with rounds left.
+bool loaded(const Weapon* w) {
+    return w && !w->melee && w->carried && w->hasAmmo();
+}
+
+// Another carried gun with rounds, when the one in hand has none.
+bool otherGunLoaded(const WeaponHolder& holder) {
+    for (const Weapon* w : holder.weapons())
+        if (w != holder.current() && loaded(w)) return true;
+    return false;
+}
+
+// The live enemy that a ray from the gun's aim meets first, or null.
+EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 direction) {
+    ShotRay ray = holder.aim();
+    ray.direction = direction;
+    ray.range = gun.range;
+    ray.layerMask = gun.hitMask;
+    ShotHit hit;
+    if (!castShot(ray, hit) || !hit.receiver) return nullptr;
+    for (GameObject* o = hit.hit.gameObject(); o; o = o->parent())
+        if (auto* e = o->getComponent<EnemyAI>()) return e->isDead() ? nullptr : e;
+    return nullptr;
+}
+
+// With a gun in hand: reload an empty magazine, switch away from a spent gun, and otherwise,
+// with a clear line to the enemy, face it from a distance and pull the trigger while the aim
+// is on it. False when there is no gun to fight with (the claws take over) or when something
+// stands in the line (the hero walks round as it would with its claws).
+bool gunMove(const WeaponHolder* holder, const Aim& aim, Move& m) {
+    if (!holder) return false;
+    const Weapon* gun = holder->current();
+    if (!loaded(gun)) {
+        m.next = otherGunLoaded(*holder);
+        return m.next;
     }
-    const float turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
-    const float walk = std::abs(aim.off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
-    const bool strike = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
-    hands.set(turn, walk, strike);
+    if (gun->magazine <= 0) {
+        m.reload = !gun->isReloading();
+        m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
+        return true;
+    }
+    const Transform& enemy = aim.enemy->transform();
+    const glm::vec3 from = holder->aim().origin;
+    const glm::vec3 toEnemy = enemy.position() + glm::vec3(0.0f, from.y - enemy.position().y, 0.0f);
+    if (aim.distance > gun->range || enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy)
+        return false;
+    m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
+    m.fire = enemyAlong(*holder, *gun, holder->aim().direction) != nullptr;
+    m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > kGunDistance ? 1.0f : 0.0f;
+    return true;
+}
+
+Move steer(Engine& engine, GameObject& hero, const WeaponHolder* holder) {
+    Move m;
+    const Aim aim = chooseTarget(engine, hero.transform());
+    if (!aim.enemy) return m;
+    // The claws strike whatever is in reach, gun or not.
+    m.claw = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
+    if (gunMove(holder, aim, m)) return m;
+    // Out of reach, the hero walks the way round; within reach, it faces the enemy.
+    float off = aim.off;
+    if (aim.distance >= kStrikeDistance) {
+        const Transform& t = hero.transform();
+        const glm::vec3 to =
+            flat(nextStop(t.position(), aim.enemy->transform().position()) - t.position());
+        off = wrapDegrees(yawOf(to) - yawOf(flat(t.forward())));
+    }
+    m.turn = std::clamp(off * kTurnGain, -1.0f, 1.0f);
+    m.walk = std::abs(off) < kWalkAngle && aim.distance > kStopDistance ? 1.0f : 0.0f;
+    return m;
+}
+
+// One frame of a walk to `goal`: head for the next corner of the way, claws out for whatever
+// enemy comes in reach.
+Move walkMove(Engine& engine, const Transform& hero, glm::vec3 goal) {
+    Move m;
+    const glm::vec3 to = flat(nextStop(hero.position(), goal) - hero.position());
+    const float off = wrapDegrees(yawOf(to) - yawOf(flat(hero.forward())));
+    m.turn = std::clamp(off * kTurnGain, -1.0f, 1.0f);
+    m.walk = std::abs(off) < kWalkAngle ? 1.0f : 0.0f;
+    const Aim aim = chooseTarget(engine, hero);
+    m.claw = aim.enemy && aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
+    return m;
 }
 
 }  // namespace
 
+bool walkTo(Engine& engine, glm::vec3 goal, float within, double maxGameSeconds,
+            const std::function<void()>& afterFrame) {
+    auto* input = engine.system<VirtualInputSystem>();
+    if (!input) return false;
+    Hands hands(engine, *input);
+    const double start = engine.time().time;
+    for (;;) {
+        GameObject* hero = Object::FindWithTag("Player");
+        if (!hero) return false;
+        if (glm::length(flat(goal - hero->transform().position())) <= within) return true;
+        auto* health = hero->getComponent<game::PlayerHealth>();
+        if ((health && health->CurrentHealth < 1) || engine.time().timeScale <= 0.0 ||
+            engine.time().time - start >= maxGameSeconds || engine.application().quitRequested())
+            return false;
+        hands.set(walkMove(engine, hero->transform(), goal));
+        engine.frame();
+        if (afterFrame) afterFrame();
+    }
+}
+
 const char* fightEndName(FightEnd e) {
     switch (e) {
         case FightEnd::TargetMet:
-            return "target met";
+            return "the kill target is met";
         case FightEnd::HeroDown:
-            return "hero down";
+            return "the hero is down";
         case FightEnd::TimeUp:
-            return "time up";
+            return "time is up";
         case FightEnd::NoHero:
-            return "no hero";
+            return "no hero in the scene";
     }
     return "?";
 }
@@ -152,7 +285,7 @@ FightResult fight(Engine& engine, double maxGameSeconds) {
             r.message = "the game quit";
             return r;
         }
-        steer(engine, *hero, hands);
+        hands.set(steer(engine, *hero, hero->getComponentInChildren<WeaponHolder>(true)));
         engine.frame();
     }
 }

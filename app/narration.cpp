@@ -1,52 +1,187 @@
 #include "narration.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/engine.h"
+#include "engine/scene_manager.h"
 
 namespace pounce::app {
 
 namespace {
+
 std::string str(const nlohmann::json& d, const char* key) {
     if (!d.contains(key)) return "";
     const auto& v = d[key];
     return v.is_string() ? v.get<std::string>() : v.dump();
 }
+
+int num(const nlohmann::json& d, const char* key) {
+    return d.contains(key) && d[key].is_number() ? d[key].get<int>() : 0;
+}
+
+double rounded(double s) {
+    return std::round(s * 1e4) / 1e4;
+}
+
+LevelRecord* current(RunTally& t) {
+    return !t.levels.empty() && t.levels.back().result == "unfinished" ? &t.levels.back() : nullptr;
+}
+
+void close(Engine& e, RunTally& t, const char* result) {
+    LevelRecord* r = current(t);
+    if (!r) return;
+    r->result = result;
+    r->coinsAtEnd = e.prefs().GetInt("coins");
+    r->gameSeconds = rounded(e.time().time - t.levelStartGame);
+    r->endT = rounded(runClock(e));
+}
+
 }  // namespace
+
+std::string count(long long n, const std::string& one, const std::string& many) {
+    return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+double runClock(Engine& e) {
+    return static_cast<double>(e.time().frameCount) * e.time().frameTime;
+}
+
+std::string stamp(Engine& e) {
+    return fmt::format("[{:8.2f}s] ", runClock(e));
+}
 
 void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
     Engine* e = &engine;
     engine.trace().addListener([e, &out, &tally](const std::string& kind, const nlohmann::json& d) {
-        const auto stamp = fmt::format("[{:7.2f}s] ", e->time().unscaledTime);
+        const std::string at = stamp(*e);
         if (kind == "scene") {
-            out << stamp << "scene \"" << str(d, "scene") << "\"\n";
+            close(*e, tally, "unfinished");
+            out << at << "scene \"" << str(d, "scene") << "\"\n";
         } else if (kind == "purchase") {
             ++tally.purchases;
-            out << stamp << "bought " << str(d, "item") << " for " << str(d, "price")
-                << " coins, balance " << str(d, "balance") << "\n";
+            PurchaseRecord p;
+            p.item = str(d, "item");
+            p.scene = e->scenes().activeSceneName();
+            p.price = num(d, "price");
+            p.balance = num(d, "balance");
+            p.level = std::max(1, e->prefs().GetInt("currlevel1"));
+            p.levelsCleared = tally.levelsCleared;
+            p.t = rounded(runClock(*e));
+            tally.bought.push_back(p);
+            out << at << "bought " << p.item << " for " << count(p.price, "coin", "coins") << ", "
+                << count(p.balance, "coin", "coins") << " left\n";
+        } else if (kind == "character.purchase") {
+            // The kitten shop spends a money of its own, not coins.
+            out << at << "bought the kitten " << str(d, "item") << " for " << num(d, "price")
+                << " of the kitten shop's money, " << num(d, "money") << " left\n";
         } else if (kind == "level") {
-            out << stamp << "level " << str(d, "level") << " starts, kill target "
-                << str(d, "target") << "\n";
+            close(*e, tally, "unfinished");
+            LevelRecord r;
+            r.level = num(d, "level");
+            r.target = num(d, "target");
+            r.scene = e->scenes().activeSceneName();
+            r.startT = rounded(runClock(*e));
+            tally.levelStartGame = e->time().time;
+            tally.levels.push_back(r);
+            out << at << "level " << r.level << " starts: " << count(r.target, "enemy", "enemies")
+                << " to defeat\n";
         } else if (kind == "cleared") {
             ++tally.levelsCleared;
-            out << stamp << "level " << str(d, "level") << " cleared\n";
+            close(*e, tally, "cleared");
+            out << at << "level " << str(d, "level") << " cleared\n";
         } else if (kind == "gameover") {
-            out << stamp << "game over on level " << str(d, "level") << "\n";
+            // Restart shows the dialog once more before the level loads again: the same loss.
+            if (!current(tally) && !tally.levels.empty() &&
+                tally.levels.back().result == "game over")
+                return;
+            ++tally.gameOvers;
+            close(*e, tally, "game over");
+            out << at << "game over on level " << str(d, "level") << "\n";
+        } else if (kind == "hero.down") {
+            out << at << "the hero is down\n";
         } else if (kind == "kill") {
             ++tally.kills;
-            out << stamp << "kill " << str(d, "count") << " of " << str(d, "target") << ", coins "
-                << str(d, "coins") << "\n";
+            if (LevelRecord* r = current(tally)) ++r->kills;
+            out << at << "kill " << str(d, "count") << " of " << str(d, "target")
+                << (d.contains("weapon") ? " with " + str(d, "weapon") : "") << ", "
+                << count(num(d, "coins"), "coin", "coins") << "\n";
+        } else if (kind == "hostage") {
+            out << at << "hostage " << str(d, "hostage")
+                << (d.contains("picked") && d["picked"] == true ? " picked"
+                                                                : " left the pick-up zone")
+                << "\n";
         } else if (kind == "reward") {
-            out << stamp << "reward of " << str(d, "coins") << " coins, balance "
-                << str(d, "balance") << "\n";
+            out << at << "reward of " << count(num(d, "coins"), "coin", "coins") << ", "
+                << count(num(d, "balance"), "coin", "coins") << " in all\n";
         } else if (kind == "ad.show") {
             ++tally.adsShown;
-            out << stamp << "ad shown: " << str(d, "kind")
+            out << at << "ad shown: " << str(d, "kind")
                 << (d.contains("placement") ? " " + str(d, "placement") : "") << "\n";
         } else if (kind == "quit") {
-            out << stamp << "the game quits\n";
+            out << at << "the game quits\n";
         }
+        // On a pipe (tee, grep) standard output is block-buffered: each line goes out whole
+        // as it is told, not in 4 KB chunks.
+        out.flush();
     });
+}
+
+nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
+                           std::optional<int> levelsWanted, const std::string& script) {
+    nlohmann::json levels = nlohmann::json::array();
+    for (const LevelRecord& r : t.levels) {
+        // A level still running when the run ends closes here, unfinished.
+        const bool open = r.result == "unfinished" && &r == &t.levels.back();
+        levels.push_back(
+            {{"level", r.level},
+             {"scene", r.scene},
+             {"target", r.target},
+             {"result", r.result},
+             {"kills", r.kills},
+             {"coins_at_end", open ? e.prefs().GetInt("coins") : r.coinsAtEnd},
+             {"game_seconds", open ? rounded(e.time().time - t.levelStartGame) : r.gameSeconds},
+             {"start_t", r.startT},
+             {"end_t", open ? rounded(runClock(e)) : r.endT}});
+    }
+    nlohmann::json bought = nlohmann::json::array();
+    for (const PurchaseRecord& p : t.bought)
+        bought.push_back({{"item", p.item},
+                          {"scene", p.scene},
+                          {"price", p.price},
+                          {"balance", p.balance},
+                          {"level", p.level},
+                          {"levels_cleared_before", p.levelsCleared},
+                          {"t", p.t}});
+    return {
+        {"seed", e.options().seed},
+        {"exit", exitCode},
+        {"mode", script.empty() ? "autoplay" : "script"},
+        {"script", script.empty() ? nlohmann::json() : nlohmann::json(script)},
+        {"levels_wanted", levelsWanted ? nlohmann::json(*levelsWanted) : nlohmann::json()},
+        {"levels_cleared", t.levelsCleared},
+        {"game_overs", t.gameOvers},
+        {"kills", t.kills},
+        {"coins", e.prefs().GetInt("coins")},
+        {"ads_shown", t.adsShown},
+        {"purchases", bought},
+        {"levels", levels},
+        {"frames", e.time().frameCount},
+        {"frame_time", e.time().frameTime},
+        {"run_seconds", rounded(runClock(e))},
+        {"game_seconds", rounded(e.time().time)},
+        {"scene", e.scenes().activeSceneName()},
+    };
+}
+
+std::string summaryLine(Engine& e, const RunTally& t, int exitCode, double wallSeconds) {
+    return fmt::format(
+        "done: {} cleared, {}, {}, {}, {} shown, {:.1f} s played ({:.1f} s of game "
+        "time), {:.2f} s wall, exit {}",
+        count(t.levelsCleared, "level", "levels"), count(t.gameOvers, "game over", "game overs"),
+        count(t.kills, "kill", "kills"), count(e.prefs().GetInt("coins"), "coin", "coins"),
+        count(t.adsShown, "ad", "ads"), runClock(e), e.time().time, wallSeconds, exitCode);
 }
 
 }  // namespace pounce::app

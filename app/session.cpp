@@ -1,10 +1,14 @@
 #include "session.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "engine/scene_manager.h"
 #include "game/game_setup.h"
 #include "kits/kit_setup.h"
+#include "observer.h"
 
 namespace pounce::app {
 
@@ -17,6 +21,21 @@ void registerAllTypes() {
     (void)once;
 }
 
+namespace {
+
+// Where a run may keep what it builds from the content for the next one (navigation tiles):
+// $POUNCE_CACHE_DIR (empty: nowhere), else $XDG_CACHE_HOME/pounce, else ~/.cache/pounce.
+std::filesystem::path userCacheDir() {
+    if (const char* dir = std::getenv("POUNCE_CACHE_DIR")) return dir;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "pounce";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "pounce";
+    return {};
+}
+
+}  // namespace
+
 std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& error) {
     registerAllTypes();
     EngineOptions eo;
@@ -24,16 +43,24 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     eo.prefsPath = o.prefsPath;
     eo.seed = o.seed;
     eo.frameTime = o.frameTime;
+    eo.cacheDir = userCacheDir();
     auto s = std::unique_ptr<Session>(new Session());
+    s->options_ = o;
     s->engine_ = std::make_unique<Engine>(eo);
     Engine& e = *s->engine_;
     if (!o.traceFile.empty() && !e.trace().openFile(o.traceFile)) {
         error = fmt::format("cannot write the trace file {}", o.traceFile);
         return nullptr;
     }
+    e.trace().leaveOut({o.traceSkip.begin(), o.traceSkip.end()});
     installPlatform(e);
+    e.addSystem(std::make_unique<RunObserver>(e, o.tracePositionsHz));
     if (auto err = e.scenes().loadIndex()) {
         error = err->message;
+        return nullptr;
+    }
+    if (auto err = installOverrides(e.scenes().content(), o.overrides)) {
+        error = *err;
         return nullptr;
     }
     const auto& build = e.scenes().content().buildList();
@@ -46,8 +73,25 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         }
         first = build.front();
     }
+    if (e.scenes().content().buildIndexOf(first) < 0 &&
+        !std::filesystem::exists(e.scenes().content().dir() / "scenes" / (first + ".json"))) {
+        std::string names;
+        for (const auto& n : build)
+            names += (names.empty() ? "\"" : ", \"") + n + "\"";
+        error = fmt::format("no scene \"{}\"; the build has {}", first,
+                            names.empty() ? "no scene" : names);
+        return nullptr;
+    }
     if (!e.scenes().startWith(first, &error)) return nullptr;
+    s->contentErrorsSeen_ = e.scenes().errorCount();
     return s;
+}
+
+std::optional<std::string> Session::newContentError() {
+    SceneManager& scenes = engine_->scenes();
+    if (scenes.errorCount() == contentErrorsSeen_) return std::nullopt;
+    contentErrorsSeen_ = scenes.errorCount();
+    return scenes.lastError() ? scenes.lastError()->message : "a scene failed to load";
 }
 
 }  // namespace pounce::app

@@ -1,10 +1,13 @@
 #pragma once
 // One run of the game: the engine with the platform installed, every type registered, the
-// content read and the first scene started.
+// content read and the first scene started. Front ends (the headless command, a window) build
+// on it: they drive the engine's frames and ask the session whether content failed on the way.
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "content_overrides.h"
 #include "engine/engine.h"
 
 namespace pounce::app {
@@ -15,7 +18,10 @@ struct SessionOptions {
     std::string scene;  // empty: build index 0
     std::uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
-    std::string traceFile;
+    std::string traceFile;                   // "-": standard output
+    double tracePositionsHz = 0.0;           // hero and enemy positions this often; 0: never
+    std::vector<std::string> traceSkip;      // kinds of event left out of the trace file
+    std::vector<ContentOverride> overrides;  // --set: tuning values changed as scenes load
 };
 
 class Session {
@@ -23,9 +29,16 @@ class Session {
     // Null with `error` set when the content or the start scene is bad.
     static std::unique_ptr<Session> start(const SessionOptions& options, std::string& error);
     Engine& engine() { return *engine_; }
+    const SessionOptions& options() const { return options_; }
+
+    // The loader's message when a scene failed to load since the last call (a scene that a
+    // button asked for, with bad content): such a run cannot go on as the player expects.
+    std::optional<std::string> newContentError();
 
   private:
+    SessionOptions options_;
     std::unique_ptr<Engine> engine_;
+    int contentErrorsSeen_ = 0;
 };
 
 // Registers every component type once per process.

@@ -9,6 +9,7 @@ void registerGameTypes() {
     registerWeaponTypes();
     registerLevelTypes();
     registerHeroTypes();
+    registerCharacterTypes();
 }
 
 }  // namespace pounce::game

@@ -12,5 +12,6 @@ void registerMenuTypes();
 void registerWeaponTypes();
 void registerLevelTypes();
 void registerHeroTypes();
+void registerCharacterTypes();
 
 }  // namespace pounce::game

@@ -10,7 +10,7 @@ void setActive(GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void setAll(const std::vector<GameObject*>& objects, bool active) {
+void setAll(const std::vector<Ref<GameObject>>& objects, bool active) {
     for (GameObject* o : objects)
         setActive(o, active);
 }

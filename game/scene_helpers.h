@@ -2,6 +2,8 @@
 // Small scene calls that many of the game's components make.
 #include <vector>
 
+#include "engine/ref.h"
+
 namespace pounce {
 class AudioSource;
 class GameObject;
@@ -12,7 +14,7 @@ namespace pounce::game {
 
 // Switches an object on or off; a reference the scene left unset is skipped.
 void setActive(GameObject* object, bool active);
-void setAll(const std::vector<GameObject*>& objects, bool active);
+void setAll(const std::vector<Ref<GameObject>>& objects, bool active);
 
 // The audio source of the running scene's object named "Main Camera", where menus and levels
 // play their clicks; null when there is none.

@@ -12,21 +12,14 @@
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
+#include "engine/short_text.h"
+#include "script/literal.h"
 
 namespace pounce::script {
 
 namespace {
 
 constexpr double kEpsilon = 1e-5;
-
-bool parseNumber(const std::string& s, double& out, bool& isInt) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return false;
-    isInt = s.find_first_of(".eE") == std::string::npos;
-    return true;
-}
 
 const FieldInfo* findField(const TypeInfo* t, const std::string& name) {
     return t ? t->field(name) : nullptr;
@@ -48,6 +41,8 @@ bool objectProperty(GameObject& o, const std::string& name, Value& out) {
         out = o.transform().position();
     else if (name == "localPosition")
         out = o.transform().localPosition();
+    else if (name == "localScale")
+        out = o.transform().localScale();
     else if (name == "rotation")
         out = o.transform().eulerAngles();
     else if (name == "path")
@@ -81,54 +76,128 @@ bool setObjectProperty(GameObject& o, const std::string& name, const Value& v, s
 
 }  // namespace
 
-bool Inspector::parseLiteral(const Token& token, Value& out) {
-    const std::string& r = token.raw;
-    if (token.quoted()) {
-        out = token.text();
-        return true;
-    }
-    if (r == "true") return out = true, true;
-    if (r == "false") return out = false, true;
-    if (r == "null") return out = Value(), true;
-    double d = 0;
-    bool isInt = false;
-    if (parseNumber(r, d, isInt)) {
-        out = isInt && std::abs(d) < 9e15 ? Value(static_cast<std::int64_t>(d)) : Value(d);
-        return true;
-    }
-    if (r.size() >= 2 && r.front() == '(' && r.back() == ')') {
-        std::string inner = r.substr(1, r.size() - 2);
-        double v[4];
-        int n = 0;
-        std::size_t start = 0;
-        while (n < 4) {
-            const std::size_t comma = inner.find(',', start);
-            std::string part =
-                inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            part.erase(0, part.find_first_not_of(" \t"));
-            part.erase(part.find_last_not_of(" \t") + 1);
-            if (!parseNumber(part, v[n], isInt)) return false;
-            ++n;
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-        if (n == 3) return out = glm::vec3(v[0], v[1], v[2]), true;
-        if (n == 4) return out = glm::vec4(v[0], v[1], v[2], v[3]), true;
-        return false;
-    }
-    return false;
+Inspector::Inspector(Engine& engine) : engine_(engine) {
+    Engine* e = &engine;
+    auto number = [](const char* what, auto apply) {
+        return [what, apply](const Value& v, std::string& error) {
+            if (!v.isNumber()) return error = std::string(what) + " takes a number", false;
+            return apply(v.asNumber(), error);
+        };
+    };
+    addValue({{"scene", "the running scene's name", "expect scene == \"Main Menu\""},
+              [e] { return Value(e->scenes().activeSceneName()); },
+              {}});
+    addValue({{"timescale", "the global time scale (settable)", "set timescale 0"},
+              [e] { return Value(e->time().timeScale); },
+              number("timescale", [e](double v, std::string&) {
+                  e->time().timeScale = v;
+                  return true;
+              })});
+    addValue({{"volume", "the master volume (settable)", "expect volume == 1"},
+              [e] { return Value(e->masterVolume()); },
+              number("volume", [e](double v, std::string& error) {
+                  float f = 0.0f;
+                  if (floatFrom(v, f) != NumberFit::Fits)
+                      return error = "volume: " + floatRangeError(Value(v).toLiteral()), false;
+                  e->masterVolume() = f;
+                  return true;
+              })});
+    addValue({{"link", "the last external link the game opened", "expect link == \"\""},
+              [e] { return Value(e->application().lastLink()); },
+              {}});
+    addValue({{"quit", "whether the game asked to quit", "expect quit == false"},
+              [e] { return Value(e->application().quitRequested()); },
+              {}});
+    addValue({{"frame", "frames run since the start", "expect frame >= 60"},
+              [e] { return Value(e->time().frameCount); },
+              {}});
+    addValue({{"time", "game time in seconds since the start (stands still at time scale 0)",
+               "expect time > 1.5"},
+              [e] { return Value(e->time().time); },
+              {}});
+    addValue({{"realtime", "unscaled time in seconds since the start (the narration's clock)",
+               "expect realtime >= time"},
+              [e] { return Value(e->time().unscaledTime); },
+              {}});
 }
 
-bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
-    const std::string& r = token.raw;
+std::vector<Form> Inspector::valueForms() {
+    return {
+        {"@Type", "the first component of that type in the running scene, active or not",
+         "expect @InGamelevleGreen.enabled == true"},
+        {"PATH", "an object by its path from a root of the running scene",
+         "expect Canvas/MainPanel.active == true"},
+        {"\"PATH\"", "a path holding spaces", "expect \"Main Camera\".active == true"},
+        {"VALUE.field",
+         "a component's field, an object's property, or a field of any component "
+         "of an object; references are followed",
+         "expect @InGamelevleGreen.Level_no.text == \"LEVEL 1\""},
+        {"VALUE[i]", "an element of a list, from 0",
+         "expect @weaponSelection.weapons_objects[3].active == false"},
+        {"object properties",
+         "active, activeInHierarchy, name, tag, layer, position, "
+         "localPosition, localScale, rotation, path; a component's are its object's",
+         "expect Canvas/TopBar.activeInHierarchy == true"},
+        {"widget and audio fields",
+         "text, fillAmount, color, sprite, value, isOn, interactable, "
+         "playing, clip, pitch, enabled",
+         "expect @ControlBackground.musicBk.playing == false"},
+        {"vector parts", ".x .y .z .magnitude of vectors; .r .g .b .a of colours",
+         "expect @KittenController.position.y < 5"},
+        {"list and enum parts", ".length of a list; .name and .value of an enumeration",
+         "expect @weaponSelection.NeedScore.length == 9"},
+        {"named values", ".NAME of a component's named values, such as an animator's parameters",
+         "expect @Animator.floats.Speed == 0"},
+        {"record fields", ".NAME of a plain record, such as a shop item in a list (settable)",
+         "expect @ExampleShopController.m_ShopItems[1].costToUnlock == 4200"},
+        {"static Type.field",
+         "a process-wide value (static field alone when one type has it); "
+         "steps may follow",
+         "expect static InGamelevleGreen.totalEnemies == 6"},
+        {"prefs int|float|string KEY", "a value of the preference store, or the reader's default",
+         "expect prefs int coins == 0"},
+        {"prefs has KEY", "whether the store holds the key", "expect prefs has coins == true"},
+        {"count Type", "live components of that type in the running scene",
+         "expect count EnemyAI >= 0"},
+        {"literals",
+         "numbers, true, false, null, \"text\" (escapes \\\" \\\\ \\n \\t), "
+         "vectors (x, y, z), lists [a, b, c]; a literal may be followed by steps",
+         "expect (1, 2, 3).magnitude > 3.7"},
+    };
+}
+
+bool Inspector::parseLiteral(const Token& token, Value& out, std::string* error) {
+    return script::parseLiteral(token.raw, out, error);
+}
+
+bool Inspector::parseChain(const std::string& r, Chain& out, std::string& error) {
     std::size_t i = 0;
-    if (!r.empty() && r[0] == '(') {  // a vector literal followed by fields: (1, 2, 3).magnitude
-        const std::size_t close = r.find(')');
-        if (close == std::string::npos || !parseLiteral(Token{r.substr(0, close + 1)}, out.literal))
-            return error = fmt::format("cannot read \"{}\"", r), false;
+    if (!r.empty() && (r[0] == '(' || r[0] == '[')) {  // a literal followed by steps
+        const char close = r[0] == '(' ? ')' : ']';
+        int depth = 0;
+        bool inQuote = false;
+        for (; i < r.size(); ++i) {
+            if (inQuote) {
+                if (r[i] == '\\')
+                    ++i;
+                else if (r[i] == '"')
+                    inQuote = false;
+            } else if (r[i] == '"') {
+                inQuote = true;
+            } else if (r[i] == r[0]) {
+                ++depth;
+            } else if (r[i] == close && --depth == 0) {
+                break;
+            }
+        }
+        std::string why;
+        if (i >= r.size() || !script::parseLiteral(r.substr(0, i + 1), out.literal, &why))
+            return error = fmt::format("cannot read \"{}\"{}", shortText(r),
+                                       why.empty() ? "" : ": " + why),
+                   false;
         out.head = Chain::Head::Literal;
-        out.name = r.substr(0, close + 1);
-        i = close + 1;
+        out.name = r.substr(0, i + 1);
+        ++i;
     } else if (!r.empty() && r[0] == '@') {
         out.head = Chain::Head::Type;
         i = 1;
@@ -137,10 +206,11 @@ bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
         out.name = r.substr(1, i - 1);
     } else if (!r.empty() && r[0] == '"') {
         out.head = Chain::Head::Path;
-        const std::size_t close = r.find('"', 1);
-        if (close == std::string::npos) return error = "unclosed quote", false;
-        out.name = r.substr(1, close - 1);
-        i = close + 1;
+        std::size_t end = 0;
+        auto text = readQuoted(r, 0, end, &error);
+        if (!text) return false;
+        out.name = *text;
+        i = end;
     } else {
         out.head = Chain::Head::Path;
         while (i < r.size() && r[i] != '.' && r[i] != '[')
@@ -148,13 +218,18 @@ bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
         out.name = r.substr(0, i);
     }
     if (out.name.empty()) return error = fmt::format("\"{}\" names nothing", r), false;
+    return parseSteps(r, i, out.steps, error);
+}
+
+bool Inspector::parseSteps(const std::string& r, std::size_t i, std::vector<Step>& out,
+                           std::string& error) {
     while (i < r.size()) {
         if (r[i] == '.') {
             std::size_t j = i + 1;
             while (j < r.size() && r[j] != '.' && r[j] != '[')
                 ++j;
             if (j == i + 1) return error = fmt::format("empty field name in \"{}\"", r), false;
-            out.steps.push_back({r.substr(i + 1, j - i - 1), -1});
+            out.push_back({r.substr(i + 1, j - i - 1), -1});
             i = j;
         } else if (r[i] == '[') {
             const std::size_t close = r.find(']', i);
@@ -165,13 +240,34 @@ bool Inspector::parseChain(const Token& token, Chain& out, std::string& error) {
             const long n = std::strtol(idx.c_str(), &end, 10);
             if (idx.empty() || *end)
                 return error = fmt::format("bad index [{}] in \"{}\"", idx, r), false;
-            out.steps.push_back({"", n});
+            out.push_back({"", n});
             i = close + 1;
         } else {
-            return error = fmt::format("cannot read \"{}\"", r), false;
+            return error = fmt::format("cannot read \"{}\"", shortText(r)), false;
         }
     }
     return true;
+}
+
+bool Inspector::splitStatic(const std::string& raw, const StaticInfo*& s, std::vector<Step>& steps,
+                            std::string& error) {
+    // The longest prefix that names a static wins: "Type.field[2].x", then "Type.field", ...
+    std::size_t cut = std::min(raw.find('['), raw.size());
+    std::string firstError;
+    for (;;) {
+        std::string why;
+        s = Registry::instance().findStatic(raw.substr(0, cut), &why);
+        if (firstError.empty()) firstError = why;
+        if (s) {
+            steps.clear();
+            return parseSteps(raw, cut, steps, error);
+        }
+        const std::size_t dot = raw.rfind('.', cut - 1);
+        if (cut == 0 || dot == std::string::npos || dot == 0) break;
+        cut = dot;
+    }
+    error = firstError;
+    return false;
 }
 
 bool Inspector::evalHead(const Chain& c, Value& out, std::string& error) const {
@@ -231,6 +327,9 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
     } else if (in.isArray()) {
         if (f == "length" || f == "Length" || f == "Count")
             return out = static_cast<std::int64_t>(in.asArray().size()), true;
+    } else if (in.isRecord()) {
+        if (const Value* v = in.asRecord().find(f)) return out = *v, true;
+        return error = fmt::format("the record has no field \"{}\"", f), false;
     } else if (in.isEnum()) {
         if (f == "name") return out = in.asEnum().name, true;
         if (f == "value") return out = in.asEnum().value, true;
@@ -282,18 +381,13 @@ bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& e
     if (t.empty()) return error = "a value is missing", false;
     const std::string& w = t[0].raw;
     if (t.size() == 1) {
-        if (w == "scene") return out = engine_.scenes().activeSceneName(), true;
-        if (w == "timescale") return out = engine_.time().timeScale, true;
-        if (w == "volume") return out = engine_.masterVolume(), true;
-        if (w == "link") return out = engine_.application().lastLink(), true;
-        if (w == "quit") return out = engine_.application().quitRequested(), true;
-        if (w == "frame") return out = engine_.time().frameCount, true;
-        if (w == "time") return out = engine_.time().time, true;
+        for (const auto& n : named_)
+            if (n.form.syntax == w) return out = n.get(), true;
         for (const auto& p : providers_)
             if (auto v = p(w)) return out = *v, true;
         if (parseLiteral(t[0], out)) return true;
         Chain c;
-        if (!parseChain(t[0], c, error)) return false;
+        if (!parseChain(w, c, error)) return false;
         return evalChain(c, c.steps.size(), out, error);
     }
     if (w == "count" && t.size() == 2) {
@@ -310,9 +404,15 @@ bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& e
         return out = n, true;
     }
     if (w == "static" && t.size() == 2) {
-        const StaticInfo* s = Registry::instance().findStatic(t[1].text(), &error);
-        if (!s) return false;
+        const StaticInfo* s = nullptr;
+        std::vector<Step> steps;
+        if (!splitStatic(t[1].text(), s, steps, error)) return false;
         out = s->get();
+        for (const Step& step : steps) {
+            Value next;
+            if (!stepInto(out, step, next, error)) return false;
+            out = std::move(next);
+        }
         return true;
     }
     if (w == "prefs" && t.size() == 3) {
@@ -324,7 +424,7 @@ bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& e
         if (kind == "has") return out = p.HasKey(key), true;
         return error = "prefs takes int, float, string or has", false;
     }
-    return error = fmt::format("cannot read the value \"{}\"", w), false;
+    return error = fmt::format("cannot read the value \"{}\"", shortText(w)), false;
 }
 
 bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object,
@@ -337,34 +437,139 @@ bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object,
     return true;
 }
 
+namespace {
+
+// `whole` with the part that `steps` name replaced by `value`: an element of a list, a field of
+// a record, a part of a vector or colour, at any depth.
+bool replacePart(const Value& whole, const std::vector<std::string>& names,
+                 const std::vector<long>& indexes, std::size_t at, const Value& value, Value& out,
+                 std::string& error) {
+    if (at == names.size()) return out = value, true;
+    const std::string& f = names[at];
+    if (f.empty()) {
+        if (!whole.isArray())
+            return error = fmt::format("{} is not a list", whole.toLiteral()), false;
+        Value::Array a = whole.asArray();
+        const long i = indexes[at];
+        if (i < 0 || i >= static_cast<long>(a.size()))
+            return error = fmt::format("index [{}] is outside a list of {}", i, a.size()), false;
+        Value part;
+        if (!replacePart(a[i], names, indexes, at + 1, value, part, error)) return false;
+        a[i] = std::move(part);
+        return out = std::move(a), true;
+    }
+    if (whole.isRecord()) {  // a field of a plain record, such as a shop item
+        Value::Record r = whole.asRecord();
+        std::size_t i = 0;
+        while (i < r.names.size() && r.names[i] != f)
+            ++i;
+        if (i == r.names.size() || i >= r.values.size())
+            return error = fmt::format("the record has no field \"{}\"", f), false;
+        Value part;
+        if (!replacePart(r.values[i], names, indexes, at + 1, value, part, error)) return false;
+        r.values[i] = std::move(part);
+        return out = std::move(r), true;
+    }
+    if (at + 1 != names.size() || !value.isNumber())
+        return error = fmt::format("\"{}\" of {} takes a number", f, whole.toLiteral()), false;
+    float x = 0.0f;
+    if (floatFrom(value, x) != NumberFit::Fits)
+        return error = fmt::format("\"{}\": {}", f, floatRangeError(value.toLiteral())), false;
+    if (whole.isVec3()) {
+        glm::vec3 v = whole.asVec3();
+        if (f == "x")
+            v.x = x;
+        else if (f == "y")
+            v.y = x;
+        else if (f == "z")
+            v.z = x;
+        else
+            return error = fmt::format("a vector has no part \"{}\" to set", f), false;
+        return out = v, true;
+    }
+    if (whole.isVec4()) {
+        glm::vec4 v = whole.asVec4();
+        if (f == "r" || f == "x")
+            v.x = x;
+        else if (f == "g" || f == "y")
+            v.y = x;
+        else if (f == "b" || f == "z")
+            v.z = x;
+        else if (f == "a" || f == "w")
+            v.w = x;
+        else
+            return error = fmt::format("a colour has no part \"{}\" to set", f), false;
+        return out = v, true;
+    }
+    return error = fmt::format("{} has no part \"{}\" to set", whole.toLiteral(), f), false;
+}
+
+}  // namespace
+
 bool Inspector::assign(const std::vector<Token>& target, const Value& value, std::string& error) {
     if (target.size() == 2 && target[0].raw == "static") {
-        const StaticInfo* s = Registry::instance().findStatic(target[1].text(), &error);
-        if (!s) return false;
-        if (!s->set(value))
-            return error = fmt::format("static {} takes {}", s->name, s->type.describe()), false;
-        return true;
-    }
-    if (target.size() == 1 && target[0].raw == "timescale") {
-        if (!value.isNumber()) return error = "timescale takes a number", false;
-        engine_.time().timeScale = value.asNumber();
-        return true;
-    }
-    if (target.size() == 1 && target[0].raw == "volume") {
-        if (!value.isNumber()) return error = "volume takes a number", false;
-        engine_.masterVolume() = static_cast<float>(value.asNumber());
+        const StaticInfo* s = nullptr;
+        std::vector<Step> steps;
+        if (!splitStatic(target[1].text(), s, steps, error)) return false;
+        Value whole = value;
+        if (!steps.empty()) {
+            std::vector<std::string> names;
+            std::vector<long> indexes;
+            for (const Step& st : steps)
+                names.push_back(st.field), indexes.push_back(st.index);
+            if (!replacePart(s->get(), names, indexes, 0, value, whole, error)) return false;
+        }
+        if (!s->set(whole)) {
+            const std::string range = rangeError(s->type, whole);
+            return error = range.empty() ? fmt::format("static {} takes {}, got {}", s->name,
+                                                       s->type.describe(), value.toLiteral())
+                                         : fmt::format("static {}: {}", s->name, range),
+                   false;
+        }
         return true;
     }
     if (target.size() != 1) return error = "cannot set that", false;
+    for (const auto& n : named_) {
+        if (n.form.syntax != target[0].raw) continue;
+        if (!n.set) return error = fmt::format("{} cannot be set", n.form.syntax), false;
+        return n.set(value, error);
+    }
     Chain c;
-    if (!parseChain(target[0], c, error)) return false;
-    if (c.steps.empty() || c.steps.back().field.empty())
-        return error = "name the field to set (TARGET.field)", false;
-    Value holder;
-    if (!evalChain(c, c.steps.size() - 1, holder, error)) return false;
-    const std::string& f = c.steps.back().field;
-    if (!holder.isRef() || holder.asRef().asset || !holder.refObject())
-        return error = fmt::format("{} has no field \"{}\" to set", holder.toLiteral(), f), false;
+    if (!parseChain(target[0].raw, c, error)) return false;
+    if (c.steps.empty()) return error = "name the field to set (TARGET.field)", false;
+    // Walk the path; the field to set is the last named field of an object or component on it,
+    // and the steps after it pick the part of that field's value to replace.
+    std::vector<Value> values(1);
+    if (!evalHead(c, values[0], error)) return false;
+    std::size_t holderAt = c.steps.size();
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const Value& v = values[i];
+        if (!c.steps[i].field.empty() && v.isRef() && !v.asRef().asset && v.refObject())
+            holderAt = i;
+        if (i + 1 == c.steps.size()) break;
+        Value next;
+        if (!stepInto(v, c.steps[i], next, error)) return false;
+        values.push_back(std::move(next));
+    }
+    if (holderAt == c.steps.size())
+        return error =
+                   fmt::format("\"{}\" names no field of an object or component", target[0].raw),
+               false;
+    Value whole = value;
+    if (holderAt + 1 < c.steps.size()) {
+        Value current;
+        if (!stepInto(values[holderAt], c.steps[holderAt], current, error)) return false;
+        std::vector<std::string> names;
+        std::vector<long> indexes;
+        for (std::size_t i = holderAt + 1; i < c.steps.size(); ++i)
+            names.push_back(c.steps[i].field), indexes.push_back(c.steps[i].index);
+        if (!replacePart(current, names, indexes, 0, value, whole, error)) return false;
+    }
+    return assignField(values[holderAt], c.steps[holderAt].field, whole, error);
+}
+
+bool Inspector::assignField(const Value& holder, const std::string& f, const Value& value,
+                            std::string& error) {
     GameObject& o = *holder.refObject();
     Component* comp = holder.asRef().component;
     if (setObjectProperty(o, f, value, error)) return true;
@@ -376,8 +581,10 @@ bool Inspector::assign(const std::vector<Token>& target, const Value& value, std
     }
     auto trySet = [&](Component& target, const FieldInfo& fi) {
         if (fi.set(target, value)) return true;
-        error = fmt::format("{}.{} takes {}, got {}", target.typeName(), f, fi.type.describe(),
-                            value.toLiteral());
+        const std::string range = rangeError(fi.type, value);
+        error = range.empty() ? fmt::format("{}.{} takes {}, got {}", target.typeName(), f,
+                                            fi.type.describe(), value.toLiteral())
+                              : fmt::format("{}.{}: {}", target.typeName(), f, range);
         return false;
     };
     if (comp) {

@@ -1,11 +1,16 @@
 #pragma once
-// Runs a scenario script against the running game, one command a line.
+// Runs a scenario script against the running game, one command a line. Every command is one
+// entry of a table (name, the forms it is written in, a check before the run, the run itself):
+// the same table checks a script, runs it and writes the script reference.
 #include <functional>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "script/form.h"
 #include "script/inspector.h"
 #include "script/tokenizer.h"
 
@@ -16,6 +21,8 @@ class Engine;
 namespace pounce::script {
 
 enum Exit { Done = 0, ExpectFailed = 1, BadInput = 2, QuitEarly = 3 };
+// What a command's run returns to let the script go on.
+inline constexpr int kGoOn = -1;
 
 struct Line {
     int number = 0;
@@ -23,35 +30,81 @@ struct Line {
     std::vector<Token> tokens;
 };
 
+// Settings a script may give in its leading comment lines ("# scene: Dry").
+struct Header {
+    std::optional<std::string> scene;    // start in this scene
+    std::optional<std::string> content;  // content folder, relative to the script's folder
+};
+
 // Reads a script; a line that does not tokenize is reported as "file:line: message".
 bool parseScript(const std::string& text, const std::string& file, std::vector<Line>& out,
-                 std::string& error);
+                 std::string& error, Header* header = nullptr);
+
+class Runner;
+using Args = std::vector<Token>;  // a line's tokens after the command's name
+
+struct Command {
+    std::string name;
+    std::vector<Form> forms;  // for the reference: every way of writing it
+    // What is wrong with the arguments before anything runs, or "". May be empty.
+    std::function<std::string(const Args&)> check;
+    // Runs the line: kGoOn, or an exit code above 0 explained by `message`. A message with
+    // kGoOn is a remark printed with the line's place.
+    std::function<int(Runner&, const Args&, std::string& message)> run;
+};
 
 class Runner {
   public:
+    // Remarks, `print` and failures go to `out`, or to `err` when given: one stream for every
+    // failure of a script, whether found before the run or during it.
     Runner(Engine& engine, std::string file, std::ostream& out);
+    Runner(Engine& engine, std::string file, std::ostream& out, std::ostream& err);
 
-    // A command that another part of the program provides ("fight", "ads"). It returns -1 to go
-    // on (a message in `error` is printed) or an exit code above 0 to stop, explained by `error`.
+    // A command that another part of the program provides ("fight", "ads"). It returns kGoOn to
+    // go on (a message in `error` is printed) or an exit code above 0 to stop, explained by
+    // `error`. Its arguments are checked when it runs.
     using Extension = std::function<int(const std::vector<Token>& args, std::string& error)>;
-    void addCommand(const std::string& name, Extension e) { extensions_[name] = std::move(e); }
+    void addCommand(const std::string& name, Extension e, std::vector<Form> forms = {});
+    // A command with its own check; replaces a command of the same name.
+    void addCommand(Command c);
+    const std::vector<Command>& commands() const { return commands_; }
+    const Command* command(const std::string& name) const;
+
     Inspector& inspector() { return inspector_; }
+    const Inspector& inspector() const { return inspector_; }
+    Engine& engine() { return engine_; }
+    std::ostream& out() { return out_; }
+
+    // No line may run the game for longer than this (unscaled seconds; `wait limit S` and the
+    // command's --wait-limit change it).
+    double waitLimit = 600.0;
+    // The log line after the one the last `expect log` matched.
+    std::size_t logCursor = 0;
 
     // Checks every line's command and arguments before anything runs.
     bool check(const std::vector<Line>& lines, std::string& error) const;
     // Runs the lines; the exit status of the run.
     int run(const std::vector<Line>& lines);
+    // Runs one line: kGoOn or the exit status that ends the run (front ends that step a
+    // script line by line).
+    int runLine(const Line& line);
+
+    // Called after every line that went on; an exit status above 0 ends the run with its
+    // message (the command stops on content that fails to load).
+    std::function<int(std::string& message)> afterLine;
 
   private:
-    int execute(const Line& line);
     int fail(const Line& line, int code, const std::string& message);
 
     Engine& engine_;
     std::string file_;
     std::ostream& out_;
+    std::ostream& err_;
     Inspector inspector_;
-    std::map<std::string, Extension> extensions_;
-    std::size_t logCursor_ = 0;
+    std::vector<Command> commands_;
 };
+
+// The built-in commands, in the order of the reference.
+std::vector<Command> builtinCommands();
 
 }  // namespace pounce::script

@@ -2,7 +2,63 @@
 
 #include <cctype>
 
+#include "engine/value.h"
+
 namespace pounce::script {
+
+std::optional<std::string> readQuoted(const std::string& raw, std::size_t at, std::size_t& end,
+                                      std::string* error) {
+    if (at >= raw.size() || raw[at] != '"') return std::nullopt;
+    std::string text;
+    for (std::size_t i = at + 1; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '"') {
+            end = i + 1;
+            return text;
+        }
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        if (++i >= raw.size()) break;
+        switch (raw[i]) {
+            case '"':
+                text += '"';
+                break;
+            case '\\':
+                text += '\\';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            default:
+                if (error)
+                    *error =
+                        std::string("unknown escape \\") + raw[i] + " (known: \\\" \\\\ \\n \\t)";
+                return std::nullopt;
+        }
+    }
+    if (error) *error = "a double quote is not closed";
+    return std::nullopt;
+}
+
+std::string quote(const std::string& text) {
+    return Value(text).toLiteral();
+}
+
+bool Token::quoted() const {
+    std::size_t end = 0;
+    return readQuoted(raw, 0, end) && end == raw.size();
+}
+
+std::string Token::text() const {
+    std::size_t end = 0;
+    if (auto t = readQuoted(raw, 0, end); t && end == raw.size()) return *t;
+    return raw;
+}
 
 std::optional<std::string> tokenize(const std::string& line, std::vector<Token>& out) {
     out.clear();
@@ -13,33 +69,34 @@ std::optional<std::string> tokenize(const std::string& line, std::vector<Token>&
             ++i;
         if (i >= n || line[i] == '#') break;
         std::string raw;
-        bool inQuote = false;
-        int depth = 0;
+        std::string open;  // the brackets still open, innermost last
         while (i < n) {
             const char c = line[i];
-            if (inQuote) {
-                raw += c;
-                if (c == '\\' && i + 1 < n) {
-                    raw += line[++i];
-                } else if (c == '"') {
-                    inQuote = false;
-                }
-                ++i;
+            if (c == '"') {
+                std::size_t end = 0;
+                std::string error;
+                if (!readQuoted(line, i, end, &error)) return error;
+                raw += line.substr(i, end - i);
+                i = end;
                 continue;
             }
-            if (c == '"')
-                inQuote = true;
-            else if (c == '(')
-                ++depth;
-            else if (c == ')')
-                --depth;
-            else if (depth == 0 && (std::isspace(static_cast<unsigned char>(c)) || c == '#'))
+            if (c == '(' || c == '[') {
+                open += c;
+            } else if (c == ')' || c == ']') {
+                const char want = c == ')' ? '(' : '[';
+                if (open.empty() || open.back() != want)
+                    return std::string("a ") + (c == ')' ? "parenthesis" : "bracket") +
+                           " closes what it did not open";
+                open.pop_back();
+            } else if (open.empty() && (std::isspace(static_cast<unsigned char>(c)) || c == '#')) {
                 break;
+            }
             raw += c;
             ++i;
         }
-        if (inQuote) return "a double quote is not closed";
-        if (depth != 0) return "a parenthesis is not closed";
+        if (!open.empty())
+            return std::string("a ") + (open.back() == '(' ? "parenthesis" : "bracket") +
+                   " is not closed";
         out.push_back({raw});
     }
     return std::nullopt;

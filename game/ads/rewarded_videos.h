@@ -27,7 +27,7 @@ class RewardedVideos : public Component, public ads::VideoAdsListener {
     std::string RewardedId;
     std::unique_ptr<ads::RewardedAd> rewardedAd;
     std::string gameId;
-    Button* myButton = nullptr;
+    Ref<Button> myButton;
     std::string myPlacementId = "rewardedVideo";
 
     void start() override;

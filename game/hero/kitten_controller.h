@@ -28,10 +28,10 @@ class KittenController : public Component, public CollisionListener {
 
     std::vector<const AudioClip*> AttackSounds;
     int aniCounter = 0;
-    std::vector<GameObject*> attackingObjects;
+    std::vector<Ref<GameObject>> attackingObjects;
     std::vector<std::string> AttackAnimations;
     const AnimationClip* HittedPlayerAnim = nullptr;
-    Animation* anim = nullptr;
+    Ref<Animation> anim;
     const AnimationClip* run = nullptr;
     const AnimationClip* walk = nullptr;
     const AnimationClip* idle = nullptr;
@@ -47,9 +47,9 @@ class KittenController : public Component, public CollisionListener {
     float runFootStepSeconds = 0.0f;
     float walkFootStepSeconds = 0.0f;
     float footStepTimer = 0.0f;
-    AudioSource* audioSource = nullptr;
+    Ref<AudioSource> audioSource;
     bool grounded = false;
-    Rigidbody* rb = nullptr;
+    Ref<Rigidbody> rb;
     static inline bool isWater = false;
     glm::vec3 velocity{0.0f};
     glm::vec3 velocityChange{0.0f};

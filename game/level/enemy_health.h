@@ -7,8 +7,8 @@ namespace pounce::game {
 
 class EnemyHealth : public Component {
   public:
-    GameObject* Healthbar = nullptr;
-    GameObject* Player = nullptr;  // the object tagged "MainCamera", found at the first frame
+    Ref<GameObject> Healthbar;
+    Ref<GameObject> Player;  // the object tagged "MainCamera", found at the first frame
 
     static constexpr float kShowDistance = 20.0f;
 

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "game/hero/kitten_controller.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/state/progress.h"
@@ -14,6 +15,15 @@
 namespace pounce::game {
 
 namespace {
+// What the killing blow came from, for the trace: the hero's own attack objects are its
+// claws; a weapon or a rocket goes by its object's name.
+std::string killedWith(const EnemyAI& enemy) {
+    GameObject* attacker = enemy.lastAttacker();
+    if (!attacker) return "unknown";
+    if (attacker->getComponent<KittenController>()) return "claws";
+    return attacker->name();
+}
+
 void enemyDeathStarted(EnemyAI&) {
     Level1::death_counter += 1;
 }
@@ -22,7 +32,8 @@ void enemyDeathFinished(EnemyAI& enemy) {
     progress::addCoins(kCoinsPerKill, true);
     Engine::current().trace().event("kill", {{"count", Level1::death_counter},
                                              {"target", InGamelevleGreen::totalEnemies},
-                                             {"coins", progress::coinBalance()}});
+                                             {"coins", progress::coinBalance()},
+                                             {"weapon", killedWith(enemy)}});
     Object::Destroy(&enemy.gameObject(), kCorpseSeconds);
 }
 

@@ -12,9 +12,9 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/ads/ads_manager.h"
+#include "game/characters/example_shop_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/level/player_health.h"
-#include "game/level/selected_character.h"
 #include "game/scene_helpers.h"
 #include "game/state/asynchronous_load.h"
 #include "game/state/keys.h"
@@ -49,7 +49,7 @@ void InGamelevleGreen::dressHero() {
     if (!PlayerMesh) return;
     auto* renderer = PlayerMesh->getComponentInChildren<Renderer>(true);
     if (!renderer) return;
-    const int index = SelectedCharacter::currentSelectedCharacterIndex;
+    const int index = ExampleShopController::currentSelectedCharacterIndex;
     if (index < 0 || index >= static_cast<int>(playerTexture.size())) {
         // An index past the textures of this scene keeps the hero's own texture.
         Debug::LogWarning("InGamelevleGreen: no hero texture for character " +

@@ -21,27 +21,27 @@ class PlayerHealth;
 
 class InGamelevleGreen : public Component {
   public:
-    GameObject* clrad = nullptr;
-    GameObject* pausead = nullptr;
-    GameObject* GameOverad = nullptr;
-    PlayerHealth* palyerh = nullptr;
-    GameObject* PlayerMesh = nullptr;
+    Ref<GameObject> clrad;
+    Ref<GameObject> pausead;
+    Ref<GameObject> GameOverad;
+    Ref<PlayerHealth> palyerh;
+    Ref<GameObject> PlayerMesh;
     std::vector<const Texture*> playerTexture;
-    std::vector<GameObject*> clearedObjects;
-    std::vector<GameObject*> clearedObjectsoff;
-    std::vector<GameObject*> PauseObjects;
-    GameObject* LoadingObject = nullptr;
-    Image* ProgressBar = nullptr;
-    Text* progressTextl = nullptr;
+    std::vector<Ref<GameObject>> clearedObjects;
+    std::vector<Ref<GameObject>> clearedObjectsoff;
+    std::vector<Ref<GameObject>> PauseObjects;
+    Ref<GameObject> LoadingObject;
+    Ref<Image> ProgressBar;
+    Ref<Text> progressTextl;
     static inline int totalEnemies = 0;  // kill target of the current level
-    GameObject* Dialog_Over = nullptr;
-    std::vector<GameObject*> Dialog_Oversoff;
-    GameObject* Dialog_Cleared = nullptr;
-    Text* coinz = nullptr;
-    Text* Level_no = nullptr;
+    Ref<GameObject> Dialog_Over;
+    std::vector<Ref<GameObject>> Dialog_Oversoff;
+    Ref<GameObject> Dialog_Cleared;
+    Ref<Text> coinz;
+    Ref<Text> Level_no;
     bool admobsss = false;                     // the current game over's ad has been requested
     static inline bool isGameStopped = false;  // suspends the cleared test
-    AudioSource* audioS = nullptr;
+    Ref<AudioSource> audioS;
     const AudioClip* ButtonClip = nullptr;
 
     static constexpr float kClearedDelay = 2.0f;

@@ -89,7 +89,7 @@ GameObject* Level1::spawnPoint() const {
     if (wanted >= 0 && wanted < static_cast<int>(points.size()) && points[wanted])
         return points[static_cast<std::size_t>(wanted)];
     Debug::LogWarning("Level1: spawn point " + std::to_string(wanted) + " missing, using point 0");
-    return points.front() ? points.front() : &gameObject();
+    return points.front() ? points.front().get() : &gameObject();
 }
 
 void Level1::spawnOne() {

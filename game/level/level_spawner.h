@@ -15,7 +15,7 @@ class Level1 : public Component {
     bool isGreeterValue =
         false;  // wave latch: set once a kill moves the counter off a multiple of 4
     std::vector<const Template*> enemies;
-    std::vector<GameObject*> points;
+    std::vector<Ref<GameObject>> points;
     float runTime = 2.0f;  // seconds of game time between starts of spawn routines
     float currentRunTime = 0.0f;
 

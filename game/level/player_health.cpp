@@ -1,5 +1,9 @@
 #include "game/level/player_health.h"
 
+#include "engine/game_object.h"
+#include "kits/enemy_ai/enemy_ai.h"
+#include "kits/shooter/shooter_player.h"
+
 namespace pounce::game {
 
 void PlayerHealth::DamagePlayer(int DamageAmount) {
@@ -12,8 +16,14 @@ void PlayerHealth::PlayerDeath() {
     DeathEvent.invoke();
 }
 
-void PlayerHealth::onEnemyAttack(int damage, EnemyAI&) {
+void PlayerHealth::awake() {
+    kitPlayer_ = getComponent<ShooterPlayer>();
+}
+
+void PlayerHealth::onEnemyAttack(int damage, EnemyAI& attacker) {
     DamagePlayer(damage);
+    if (ShooterPlayer* p = kitPlayer_)
+        p->ApplyDamage(static_cast<float>(damage), &attacker.transform(), true);
 }
 
 void PlayerHealth::describe(TypeBuilder<PlayerHealth>& t) {

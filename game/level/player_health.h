@@ -1,10 +1,15 @@
 #pragma once
-// The hero's health. Enemies of the enemy AI package damage it through their attacks; the level
+// The hero's health. Enemies of the enemy AI package damage it through their attacks, which
+// also lower the hit points of the shooter kit's player on the hero (its health bar); the level
 // controller reads it for its game-over test.
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/registry.h"
 #include "kits/enemy_ai/enemy_types.h"
+
+namespace pounce {
+class ShooterPlayer;
+}
 
 namespace pounce::game {
 
@@ -18,9 +23,13 @@ class PlayerHealth : public Component, public EnemyAttackReceiver {
     void DamagePlayer(int DamageAmount);
     void PlayerDeath();
 
+    void awake() override;
     void onEnemyAttack(int damage, EnemyAI& attacker) override;
 
     static void describe(TypeBuilder<PlayerHealth>& t);
+
+  private:
+    Ref<ShooterPlayer> kitPlayer_;
 };
 
 }  // namespace pounce::game

@@ -11,7 +11,7 @@ namespace pounce::game {
 
 class SpawnerList : public Component {
   public:
-    std::vector<GameObject*> spawns;
+    std::vector<Ref<GameObject>> spawns;
     const Template* Bone = nullptr;
     static inline int amountThings = 0;
 

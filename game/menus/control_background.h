@@ -19,18 +19,18 @@ namespace pounce::game {
 
 class ControlBackground : public Component {
   public:
-    Text* score_text = nullptr;
-    std::vector<UIPanelAnim*> menuAnims;
-    UIPanelAnim* setting_pannel_anim = nullptr;
-    AudioSource* audio_source = nullptr;
+    Ref<Text> score_text;
+    std::vector<Ref<UIPanelAnim>> menuAnims;
+    Ref<UIPanelAnim> setting_pannel_anim;
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
-    AudioSource* musicBk = nullptr;
-    Toggle* musicOnTogglebtn = nullptr;
-    GameObject* MusicOn = nullptr;
-    GameObject* MusicOff = nullptr;
-    Toggle* SoundOnTogglebtn = nullptr;
-    GameObject* SoundOn = nullptr;
-    GameObject* SoundOff = nullptr;
+    Ref<AudioSource> musicBk;
+    Ref<Toggle> musicOnTogglebtn;
+    Ref<GameObject> MusicOn;
+    Ref<GameObject> MusicOff;
+    Ref<Toggle> SoundOnTogglebtn;
+    Ref<GameObject> SoundOn;
+    Ref<GameObject> SoundOff;
 
     // The first map was chosen; read by the weapon screen to pick the level scene. Every new
     // main menu starts it again from false.

@@ -12,8 +12,8 @@ namespace pounce::game {
 
 class DestroyConvas : public Component {
   public:
-    GameObject* convas = nullptr;
-    Animation* anim = nullptr;
+    Ref<GameObject> convas;
+    Ref<Animation> anim;
 
     void update() override;
 

@@ -14,8 +14,8 @@ namespace pounce::game {
 
 class GameMenu : public Component {
   public:
-    GameObject* Game_Menu = nullptr;
-    AudioSource* audio_source = nullptr;
+    Ref<GameObject> Game_Menu;
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
     // Link addresses are settings of the scene.
     std::string developerPageUrl;

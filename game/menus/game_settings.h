@@ -13,13 +13,13 @@ namespace pounce::game {
 
 class GameSettings : public Component {
   public:
-    GameObject* General_dialog = nullptr;
-    GameObject* Control_dialog = nullptr;
-    GameObject* Graphics_dialog = nullptr;
-    Text* smooth_text = nullptr;
-    Slider* Smooth_speed = nullptr;
-    Text* sen_valuse = nullptr;
-    Slider* Senstivity = nullptr;
+    Ref<GameObject> General_dialog;
+    Ref<GameObject> Control_dialog;
+    Ref<GameObject> Graphics_dialog;
+    Ref<Text> smooth_text;
+    Ref<Slider> Smooth_speed;
+    Ref<Text> sen_valuse;
+    Ref<Slider> Senstivity;
 
     void start() override;
     void update() override;

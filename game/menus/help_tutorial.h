@@ -10,12 +10,12 @@ namespace pounce::game {
 
 class HelpTutorial : public Component {
   public:
-    std::vector<Transform*> waypoints;
+    std::vector<Ref<Transform>> waypoints;
     float m_speed = 1.0f;
-    GameObject* player1 = nullptr;
+    Ref<GameObject> player1;
     int i = 0;
     bool moving = false;
-    GameObject* Help_dialog = nullptr;
+    Ref<GameObject> Help_dialog;
 
     void start() override;
     void update() override;

@@ -15,7 +15,7 @@ class UIPanelAnim;
 
 namespace pounce::game {
 
-using PanelList = std::vector<UIPanelAnim*>;
+using PanelList = std::vector<Ref<UIPanelAnim>>;
 
 class MAINSelection : public Component {
   public:
@@ -28,7 +28,7 @@ class MAINSelection : public Component {
     PanelList building_Sub_levels_Paneel;
     PanelList Dsut_Sub_levels_Paneel;
     PanelList jungle_Sub_levels_Paneel;
-    AudioSource* audio_source = nullptr;
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
 
     void start() override;

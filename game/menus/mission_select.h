@@ -14,11 +14,11 @@ namespace pounce::game {
 
 class MissionSelect : public Component {
   public:
-    UIPanelAnim* Dust_hostage = nullptr;
-    UIPanelAnim* Dust_bombgs = nullptr;
-    UIPanelAnim* Dust_levelg = nullptr;
-    UIPanelAnim* Dust_Zombiesgg = nullptr;
-    AudioSource* audio_source = nullptr;
+    Ref<UIPanelAnim> Dust_hostage;
+    Ref<UIPanelAnim> Dust_bombgs;
+    Ref<UIPanelAnim> Dust_levelg;
+    Ref<UIPanelAnim> Dust_Zombiesgg;
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
 
     void start() override;

@@ -1,7 +1,13 @@
 #include "game/state/progress.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/prefs/preference_store.h"
 #include "game/state/keys.h"
 
@@ -34,18 +40,31 @@ int coinBalance() {
     return PlayerPrefs::GetInt(keys::coins);
 }
 
-void addCoins(int amount, bool save) {
-    const int balance = PlayerPrefs::GetInt(keys::coins) + amount;
+int addCoins(int amount, bool save) {
+    if (amount < 0) {
+        Debug::LogWarning("coins: refused to add " + std::to_string(amount) +
+                          "; adding never lowers the balance");
+        return 0;
+    }
+    const std::int64_t before = PlayerPrefs::GetInt(keys::coins);
+    const int balance =
+        static_cast<int>(std::min<std::int64_t>(before + amount, std::numeric_limits<int>::max()));
     PlayerPrefs::SetInt(keys::coins, balance);
     if (save) PlayerPrefs::Save();
-    Engine::current().trace().event("coins", {{"change", amount}, {"balance", balance}});
+    const int added = static_cast<int>(balance - before);
+    Engine::current().trace().event("coins", {{"change", added}, {"balance", balance}});
+    return added;
 }
 
-bool spendCoins(int price) {
+bool spendCoins(int price, bool save) {
+    if (price < 0) {
+        Debug::LogWarning("coins: refused a price below zero (" + std::to_string(price) + ")");
+        return false;
+    }
     const int balance = PlayerPrefs::GetInt(keys::coins);
     if (price > balance) return false;
-    PlayerPrefs::SetInt(keys::coins, PlayerPrefs::GetInt(keys::coins) - price);
-    PlayerPrefs::Save();
+    PlayerPrefs::SetInt(keys::coins, balance - price);
+    if (save) PlayerPrefs::Save();
     Engine::current().trace().event("coins", {{"change", -price}, {"balance", balance - price}});
     return true;
 }

@@ -16,11 +16,22 @@ bool weaponScreenMusicOn();
 // "AudioToggle" stored as 1 (saved) when the key is absent.
 void applyLevelMasterVolume();
 
+// ---- The coin balance ("coins")
+// addCoins and spendCoins are the only ways to change "coins": every reward, kill payment and
+// purchase goes through them, so that no balance wraps past the integer maximum and none goes
+// below 0. Do not write the key with PlayerPrefs::SetInt anywhere else (the CoinWriters test
+// looks for such writes); add a helper here if a new kind of change needs one.
+
 int coinBalance();
-// Adds to the stored balance; `save` asks the store to save right after.
-void addCoins(int amount, bool save);
-// Pays `price` when the balance is at least the price (then saved); false and nothing stored
-// otherwise, so no purchase makes a balance negative.
-bool spendCoins(int price);
+// Adds to the balance read from the store at this moment and stores the sum; `save` asks the
+// store to save right after. The sum stops at the integer maximum. Adding never lowers a
+// balance: a negative amount is refused with a log line and changes nothing. Returns the coins
+// actually added.
+int addCoins(int amount, bool save);
+// Pays `price` when the balance is at least the price, then saves unless told not to (a caller
+// that stores more right after saves once itself); false and nothing stored otherwise, so no
+// purchase makes a balance negative. A price below zero would create coins: it is refused with
+// a log line.
+bool spendCoins(int price, bool save = true);
 
 }  // namespace pounce::game::progress

@@ -18,9 +18,9 @@ namespace pounce::game {
 
 class LevelLoader : public Component {
   public:
-    GameObject* Loading_Gameobject = nullptr;
-    Text* loadingText = nullptr;
-    Image* sliderBar = nullptr;
+    Ref<GameObject> Loading_Gameobject;
+    Ref<Text> loadingText;
+    Ref<Image> sliderBar;
 
     void start() override;
     void laod_scen(int levelName);
@@ -31,9 +31,9 @@ class LevelLoader : public Component {
 
 class ProgressSceneLoader : public Component {
   public:
-    Text* progressText = nullptr;
-    Slider* slider = nullptr;
-    GameObject* laodingBK = nullptr;
+    Ref<Text> progressText;
+    Ref<Slider> slider;
+    Ref<GameObject> laodingBK;
     std::shared_ptr<AsyncOperation> operation;
 
     void awake() override;

@@ -20,25 +20,25 @@ namespace pounce::game {
 
 class weaponSelection : public Component {
   public:
-    Text* currnt_coins = nullptr;
-    AudioSource* audio_source = nullptr;
+    Ref<Text> currnt_coins;
+    Ref<AudioSource> audio_source;
     const AudioClip* audioclip = nullptr;
-    AudioSource* musicBk = nullptr;
+    Ref<AudioSource> musicBk;
     std::vector<int> NeedScore;
-    Text* scoreNeedTxt = nullptr;
-    GameObject* WeaponPaneel = nullptr;
-    UIPanelAnim* Buy_need_btn = nullptr;
-    UIPanelAnim* Equiped_weapon = nullptr;
-    std::vector<UIPanelAnim*> bottm_buttons_Anim;
-    UIPanelAnim* StorePannel_Anim = nullptr;
-    UIPanelAnim* NotEnough_COINS_Paneel = nullptr;
-    UIPanelAnim* title_weapon_Anim = nullptr;
-    std::vector<GameObject*> weapons_objects;
-    Text* Weapons_names = nullptr;
-    Image* DamageBar = nullptr;
-    Image* FirerateBar = nullptr;
-    Image* RangeBar = nullptr;
-    Image* ForceBar = nullptr;
+    Ref<Text> scoreNeedTxt;
+    Ref<GameObject> WeaponPaneel;
+    Ref<UIPanelAnim> Buy_need_btn;
+    Ref<UIPanelAnim> Equiped_weapon;
+    std::vector<Ref<UIPanelAnim>> bottm_buttons_Anim;
+    Ref<UIPanelAnim> StorePannel_Anim;
+    Ref<UIPanelAnim> NotEnough_COINS_Paneel;
+    Ref<UIPanelAnim> title_weapon_Anim;
+    std::vector<Ref<GameObject>> weapons_objects;
+    Ref<Text> Weapons_names;
+    Ref<Image> DamageBar;
+    Ref<Image> FirerateBar;
+    Ref<Image> RangeBar;
+    Ref<Image> ForceBar;
     int total_weapons = 0;
     int weapons_id = 0;
     bool IsMp5 = false;

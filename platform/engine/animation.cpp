@@ -1,5 +1,8 @@
 #include "engine/animation.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
 
@@ -58,13 +61,56 @@ void Animation::describe(TypeBuilder<Animation>& t) {
         .property("current", &Animation::currentName);
 }
 
+namespace {
+// Names by hash, filled by StringToHash. Scene loading may build components off the main
+// thread, hence the lock.
+struct HashNames {
+    std::mutex lock;
+    std::unordered_map<int, std::string> names;
+};
+HashNames& hashNames() {
+    static HashNames table;
+    return table;
+}
+
+template <class V, class F>
+Value::Record byName(const std::map<int, V>& values, F&& toValue) {
+    std::map<std::string, Value> sorted;
+    for (const auto& [hash, v] : values)
+        sorted.emplace(Animator::nameOfHash(hash), toValue(v));
+    Value::Record out;
+    for (auto& [name, v] : sorted)
+        out.add(name, std::move(v));
+    return out;
+}
+}  // namespace
+
 int Animator::StringToHash(const std::string& name) {
     std::uint32_t h = 2166136261u;  // FNV-1a: stable across runs and builds
     for (unsigned char c : name) {
         h ^= c;
         h *= 16777619u;
     }
-    return static_cast<int>(h);
+    const int hash = static_cast<int>(h);
+    HashNames& table = hashNames();
+    const std::lock_guard<std::mutex> held(table.lock);
+    table.names.try_emplace(hash, name);
+    return hash;
+}
+
+std::string Animator::nameOfHash(int hash) {
+    HashNames& table = hashNames();
+    const std::lock_guard<std::mutex> held(table.lock);
+    auto it = table.names.find(hash);
+    return it == table.names.end() ? "#" + std::to_string(hash) : it->second;
+}
+
+Value::Record Animator::floatParameters() const {
+    return byName(floats_, [](float v) { return Value(v); });
+}
+
+Value::Record Animator::triggersFired() const {
+    return byName(triggerCounts_, [](int n) { return Value(n); });
 }
 
 float Animator::GetFloat(int hash) const {
@@ -82,6 +128,8 @@ int Animator::triggerCount(int hash) const {
     return it == triggerCounts_.end() ? 0 : it->second;
 }
 
-void Animator::describe(TypeBuilder<Animator>&) {}
+void Animator::describe(TypeBuilder<Animator>& t) {
+    t.property("floats", &Animator::floatParameters).property("triggers", &Animator::triggersFired);
+}
 
 }  // namespace pounce

@@ -40,7 +40,10 @@ class Animation : public Component {
 
 class Animator : public Component {
   public:
+    // A parameter's id. The engine remembers the names it has hashed, so parameters set by id
+    // still show by name.
     static int StringToHash(const std::string& name);
+    static std::string nameOfHash(int hash);
     void SetFloat(const std::string& name, float v) { SetFloat(StringToHash(name), v); }
     void SetFloat(int hash, float v) { floats_[hash] = v; }
     float GetFloat(const std::string& name) const { return GetFloat(StringToHash(name)); }
@@ -50,6 +53,11 @@ class Animator : public Component {
     void ResetTrigger(int hash) { triggers_.erase(hash); }
     bool GetTrigger(int hash) const { return triggers_.count(hash) != 0; }
     int triggerCount(int hash) const;  // how many times it was set in all
+
+    // For scripts: the float parameters set so far, and how often each trigger was set, by
+    // name in name order (`@Animator.floats.Speed`, `@Animator.triggers.Jump`).
+    Value::Record floatParameters() const;
+    Value::Record triggersFired() const;
 
     static void describe(TypeBuilder<Animator>& t);
 

@@ -14,6 +14,10 @@ const char* assetKindName(AssetKind k) {
             return "sprite";
         case AssetKind::Template:
             return "template";
+        case AssetKind::Mesh:
+            return "mesh";
+        case AssetKind::Material:
+            return "material";
     }
     return "asset";
 }
@@ -37,6 +41,13 @@ const Sprite* AssetTable::sprite(const std::string& name) const {
 }
 const Template* AssetTable::templ(const std::string& name) const {
     return static_cast<const Template*>(find(AssetKind::Template, name));
+}
+
+const Mesh* AssetTable::mesh(const std::string& name) const {
+    return static_cast<const Mesh*>(find(AssetKind::Mesh, name));
+}
+const Material* AssetTable::material(const std::string& name) const {
+    return static_cast<const Material*>(find(AssetKind::Material, name));
 }
 
 void AssetTable::add(std::unique_ptr<Asset> asset) {

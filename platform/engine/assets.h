@@ -12,7 +12,7 @@ namespace pounce {
 
 struct ObjectBlueprint;
 
-enum class AssetKind { AudioClip, AnimationClip, Texture, Sprite, Template };
+enum class AssetKind { AudioClip, AnimationClip, Texture, Sprite, Template, Mesh, Material };
 const char* assetKindName(AssetKind k);
 
 struct Asset {
@@ -48,6 +48,18 @@ struct Sprite : Asset {
         : Asset(AssetKind::Sprite, std::move(n)), color(c) {}
 };
 
+// A shape a renderer draws (a kitten's body); headless, only its name.
+struct Mesh : Asset {
+    explicit Mesh(std::string n) : Asset(AssetKind::Mesh, std::move(n)) {}
+};
+
+// What a renderer draws a mesh with: a main texture and a tint.
+struct Material : Asset {
+    const Texture* mainTexture = nullptr;
+    glm::vec4 color{1.0f};
+    explicit Material(std::string n) : Asset(AssetKind::Material, std::move(n)) {}
+};
+
 // A template (enemy, rocket): an object tree that can be copied into the running scene.
 struct Template : Asset {
     std::shared_ptr<const ObjectBlueprint> blueprint;
@@ -64,6 +76,8 @@ class AssetTable {
     const Texture* texture(const std::string& name) const;
     const Sprite* sprite(const std::string& name) const;
     const Template* templ(const std::string& name) const;
+    const Mesh* mesh(const std::string& name) const;
+    const Material* material(const std::string& name) const;
 
     void add(std::unique_ptr<Asset> asset);
     bool has(AssetKind kind, const std::string& name) const { return find(kind, name) != nullptr; }

@@ -3,6 +3,7 @@
 // read, checked against the registry and compiled once; a bad file is reported with the file,
 // the object path and the field, and nothing of it is built.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,13 +45,24 @@ class Content {
     // Parses and checks a scene file's text (for tests and tools); `file` names it in errors.
     Loaded<SceneBlueprint> compileScene(const std::string& text, const std::string& file,
                                         const std::string& name);
+    // Parses and checks a template file's text without registering it (for tests and tools).
+    Loaded<ObjectBlueprint> compileTemplate(const std::string& text, const std::string& file);
     // A template by name, registered in the asset table on first use.
     Loaded<ObjectBlueprint> templ(const std::string& name);
     // A part (parts/NAME.json): an object entry that scenes include in place (cached, unparsed
     // beyond JSON, since each scene compiles it against its own paths).
     Loaded<nlohmann::json> part(const std::string& name);
 
+    // Changes made to a scene file's document after it is read from the folder and before it is
+    // checked, so tools can tune content without copying it (a sweep's `--set`). An error fails
+    // the scene's load as bad content does.
+    using SceneEdit =
+        std::function<std::optional<ContentError>(const std::string& scene, nlohmann::json& doc)>;
+    void setSceneEdit(SceneEdit edit) { sceneEdit_ = std::move(edit); }
+
   private:
+    Loaded<SceneBlueprint> compileDocument(const nlohmann::json& doc, const std::string& file,
+                                           const std::string& name);
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
 
     std::filesystem::path dir_;
@@ -59,6 +71,13 @@ class Content {
     std::map<std::string, std::shared_ptr<const SceneBlueprint>> scenes_;
     std::vector<std::string> loadingTemplates_;  // cycle guard
     std::map<std::string, std::shared_ptr<const nlohmann::json>> parts_;
+    struct MaterialTexture {
+        Material* material;
+        std::string texture;
+        std::string file;
+    };
+    std::vector<MaterialTexture> materialTextures_;  // resolved once every asset file is read
+    SceneEdit sceneEdit_;
 };
 
 // Line and column of a byte offset in a text ("line 3, column 7").

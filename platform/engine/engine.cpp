@@ -27,8 +27,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(op
     });
     routines_ = std::make_unique<RoutineScheduler>(time_);
     scenes_ = std::make_unique<SceneManager>(*this, options_.contentDir);
+    // One clock for every record: the frame and its time on the run's clock (frames x frame
+    // time, which runs on while the game is paused), with game time where it differs.
     trace_.setClock([this] {
-        return nlohmann::json{{"frame", time_.frameCount}, {"time", time_.time}};
+        auto rounded = [](double s) { return std::round(s * 1e4) / 1e4; };
+        const double t = rounded(static_cast<double>(time_.frameCount) * time_.frameTime);
+        nlohmann::json c{{"frame", time_.frameCount}, {"t", t}};
+        if (const double game = rounded(time_.time); game != t) c["game"] = game;
+        return c;
     });
     log_.setSink([this](const std::string& line, LogLevel level) {
         trace_.event("log", {{"text", line},
@@ -42,7 +48,9 @@ Engine::~Engine() {
     scenes_.reset();  // tears the running scene down while systems still exist
     // Values written without an explicit save are kept when the game ends normally.
     if (prefs_) prefs_->Save();
+    systemLookups_.clear();
     systems_.clear();
+    systemLookups_.clear();
     routines_.reset();
     if (gCurrent == this) gCurrent = previous_;
 }
@@ -223,11 +231,13 @@ void Engine::processRemovals() {
             c->running_ = false;
             c->onDisable();
         }
-        c->pendingRemoval_ = true;
+        c->markForRemoval();
         if (c->awoken_) c->onDestroy();
         componentRemoved(*c);
-        auto& list = c->object_->components_;
-        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        GameObject* owner = c->object_;
+        std::erase_if(owner->components_,
+                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        owner->componentsChanged();
     }
     for (auto& h : objects) {
         GameObject* o = h.get();
@@ -239,7 +249,7 @@ void Engine::processRemovals() {
         std::vector<Component*> all;
         o->getComponentsInChildren<Component>(all, true);
         for (Component* c : all) {
-            c->pendingRemoval_ = true;
+            c->markForRemoval();
             if (c->awoken_) c->onDestroy();
             componentRemoved(*c);
         }

@@ -18,6 +18,8 @@ void registerEngineTypes() {
     r.add<Animation>("Animation");
     r.add<Animator>("Animator");
     r.add<Renderer>("Renderer");
+    r.add<RectTransform>("RectTransform");
+    r.add<DragArea>("DragArea");
     r.add<Camera>("Camera");
 }
 

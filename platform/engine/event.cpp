@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
+#include "engine/short_text.h"
 
 namespace pounce {
 
@@ -38,10 +39,13 @@ bool callListener(const EventListener& l, const Value& eventValue) {
         return false;
     }
     Value arg;
-    if (!coerceArg(h->arg, l.arg.isNull() ? eventValue : l.arg, arg) && h->arg != ArgKind::None) {
-        log.write(
-            fmt::format("Listener {}.{} needs {}", l.component, l.handler, argKindName(h->arg)),
-            LogLevel::Warning);
+    const Value& given = l.arg.isNull() ? eventValue : l.arg;
+    if (!coerceArg(h->arg, given, arg) && h->arg != ArgKind::None) {
+        // A number that does not fit the handler's int or float is refused, never narrowed.
+        const std::string range = rangeError(h->arg, given);
+        log.write(fmt::format("Listener {}.{} needs {}{}", l.component, l.handler,
+                              argKindName(h->arg), range.empty() ? "" : ": " + shortText(range)),
+                  LogLevel::Warning);
         return false;
     }
     h->call(*comp, arg);

@@ -24,9 +24,10 @@ GameObject* GameObject::root() {
 void GameObject::attachComponent(std::unique_ptr<Component> c, unsigned phases) {
     c->object_ = this;
     c->phases_ = phases;
-    if (!c->typeInfo_) c->typeInfo_ = Registry::instance().find(std::type_index(typeid(*c)));
     Component& ref = *c;
+    if (!ref.typeInfo_) ref.typeInfo_ = Registry::instance().find(std::type_index(typeid(ref)));
     components_.push_back(std::move(c));
+    componentsChanged();
     if (isLive() && activeInHierarchy_) {
         ref.awoken_ = true;
         ref.awake();

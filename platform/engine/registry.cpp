@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/game_object.h"
+#include "engine/transform.h"
 
 namespace pounce {
 
@@ -11,13 +12,16 @@ std::string FieldType::describe() const {
         case FieldKind::Bool:
             return "true or false";
         case FieldKind::Int:
-            return "a whole number";
+            return minimum ? fmt::format("a whole number of at least {}", *minimum)
+                           : std::string("a whole number");
         case FieldKind::Float:
             return "a number";
         case FieldKind::String:
             return "a string";
         case FieldKind::Vec3:
             return "a vector [x, y, z]";
+        case FieldKind::Rotation:
+            return "Euler angles [x, y, z] in degrees";
         case FieldKind::Color:
             return "a colour [r, g, b, a]";
         case FieldKind::Object:
@@ -41,6 +45,14 @@ std::string FieldType::describe() const {
             return "a list of listeners";
         case FieldKind::Array:
             return "a list of " + (element ? element->describe() : std::string("values"));
+        case FieldKind::Record: {
+            if (!record) return "named values (read only)";
+            std::string names;
+            for (std::size_t i = 0; i < record->fields.size(); ++i)
+                names += (i ? ", " : "") + record->fields[i].name;
+            return record->name.empty() ? fmt::format("a record {{{}}}", names)
+                                        : fmt::format("a record {} {{{}}}", record->name, names);
+        }
     }
     return "a value";
 }
@@ -61,6 +73,16 @@ const char* argKindName(ArgKind k) {
     return "?";
 }
 
+Value FieldCodec<glm::quat>::get(glm::quat q) {
+    return eulerFromQuat(q);
+}
+
+bool FieldCodec<glm::quat>::set(glm::quat& f, const Value& v) {
+    if (!v.isVec3()) return false;
+    f = quatFromEuler(v.asVec3());
+    return true;
+}
+
 bool coerceArg(ArgKind kind, const Value& in, Value& out) {
     switch (kind) {
         case ArgKind::None:
@@ -70,27 +92,65 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
             if (!in.isBool()) return false;
             out = in;
             return true;
-        case ArgKind::Int:
-            if (in.isInt()) {
-                out = in;
-                return true;
-            }
-            if (in.isFloat() &&
-                in.asNumber() == static_cast<double>(static_cast<long long>(in.asNumber()))) {
-                out = static_cast<std::int64_t>(in.asNumber());
-                return true;
-            }
-            return false;
-        case ArgKind::Float:
-            if (!in.isNumber()) return false;
+        case ArgKind::Int: {
+            int i = 0;
+            if (intFrom(in, i) != NumberFit::Fits) return false;
+            out = i;
+            return true;
+        }
+        case ArgKind::Float: {
+            float f = 0.0f;
+            if (floatFrom(in, f) != NumberFit::Fits) return false;
             out = in.asNumber();
             return true;
+        }
         case ArgKind::String:
             if (!in.isString()) return false;
             out = in;
             return true;
     }
     return false;
+}
+
+std::string rangeError(const FieldType& t, const Value& v) {
+    int i = 0;
+    float f = 0.0f;
+    switch (t.kind) {
+        case FieldKind::Int:
+            return intFrom(v, i) == NumberFit::OutOfRange ? intRangeError(v.toLiteral()) : "";
+        case FieldKind::Float:
+            return floatFrom(v, f) == NumberFit::OutOfRange ? floatRangeError(v.toLiteral()) : "";
+        case FieldKind::Array:
+            if (!t.element || !v.isArray()) return "";
+            for (const Value& item : v.asArray())
+                if (std::string e = rangeError(*t.element, item); !e.empty()) return e;
+            return "";
+        case FieldKind::Record:
+            if (!t.record || !v.isRecord()) return "";
+            for (std::size_t n = 0; n < v.asRecord().names.size(); ++n)
+                if (const RecordFieldInfo* f = t.record->field(v.asRecord().names[n]))
+                    if (std::string e = rangeError(f->type, v.asRecord().values[n]); !e.empty())
+                        return f->name + ": " + e;
+            return "";
+        default:
+            return "";
+    }
+}
+
+std::string rangeError(ArgKind kind, const Value& v) {
+    if (kind == ArgKind::Int) return rangeError(FieldType::of(FieldKind::Int), v);
+    if (kind == ArgKind::Float) return rangeError(FieldType::of(FieldKind::Float), v);
+    return "";
+}
+
+const RecordFieldInfo* RecordType::field(const std::string& n) const {
+    const std::size_t i = indexOf(n);
+    return i < fields.size() ? &fields[i] : nullptr;
+}
+std::size_t RecordType::indexOf(const std::string& n) const {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == n) return i;
+    return fields.size();
 }
 
 const FieldInfo* TypeInfo::field(const std::string& n) const {

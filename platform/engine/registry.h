@@ -2,20 +2,25 @@
 // The one table of component types: each type declares its fields, statics and handlers once,
 // in a static describe(TypeBuilder<T>&) next to the class. The scene loader, the scenario
 // inspector and scene-bound listeners all read it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/assets.h"
 #include "engine/event.h"
+#include "engine/number_range.h"
+#include "engine/ref.h"
 #include "engine/value.h"
 
 namespace pounce {
@@ -24,6 +29,7 @@ class Component;
 class GameObject;
 class Transform;
 struct TypeInfo;
+struct RecordType;
 
 enum class FieldKind {
     Bool,
@@ -31,6 +37,7 @@ enum class FieldKind {
     Float,
     String,
     Vec3,
+    Rotation,
     Color,
     Object,
     Transform,
@@ -38,7 +45,8 @@ enum class FieldKind {
     Asset,
     Enum,
     Event,
-    Array
+    Array,
+    Record
 };
 
 struct FieldType {
@@ -48,12 +56,27 @@ struct FieldType {
     std::function<bool(const Component*)> accepts;  // Component
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
+    std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
+    std::shared_ptr<const RecordType> record;       // Record: a plain record's fields
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
         t.kind = k;
         return t;
     }
+};
+
+// A plain record's fields (no references to components, no events): what a scene file and a
+// script may name inside one entry of a list of records.
+struct RecordFieldInfo {
+    std::string name;
+    FieldType type;
+};
+struct RecordType {
+    std::string name;
+    std::vector<RecordFieldInfo> fields;
+    const RecordFieldInfo* field(const std::string& n) const;
+    std::size_t indexOf(const std::string& n) const;  // fields.size() when absent
 };
 
 struct FieldInfo {
@@ -100,8 +123,13 @@ struct TypeInfo {
     mutable std::unique_ptr<Component> prototype_;
 };
 
-// Converts a handler argument to the kind the handler takes; false when it cannot.
+// Converts a handler argument to the kind the handler takes; false when it cannot (a number
+// out of the range of the handler's int or float among them).
 bool coerceArg(ArgKind kind, const Value& in, Value& out);
+// When a value cannot go into a field or an argument because a number in it is out of range:
+// why ("4294967296 is out of range for an int (...)"); otherwise "".
+std::string rangeError(const FieldType& t, const Value& v);
+std::string rangeError(ArgKind kind, const Value& v);
 
 // ---- conversion of C++ field types to and from Value ----
 
@@ -135,28 +163,14 @@ template <>
 struct FieldCodec<int> {
     static FieldType type() { return FieldType::of(FieldKind::Int); }
     static Value get(int i) { return i; }
-    static bool set(int& f, const Value& v) {
-        if (v.isInt()) {
-            f = static_cast<int>(v.asInt());
-            return true;
-        }
-        if (v.isFloat() &&
-            v.asNumber() == static_cast<double>(static_cast<long long>(v.asNumber()))) {
-            f = static_cast<int>(v.asNumber());
-            return true;
-        }
-        return false;
-    }
+    // Whole numbers within int only (see number_range.h).
+    static bool set(int& f, const Value& v) { return intFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<float> {
     static FieldType type() { return FieldType::of(FieldKind::Float); }
     static Value get(float x) { return x; }
-    static bool set(float& f, const Value& v) {
-        if (!v.isNumber()) return false;
-        f = static_cast<float>(v.asNumber());
-        return true;
-    }
+    static bool set(float& f, const Value& v) { return floatFrom(v, f) == NumberFit::Fits; }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -178,6 +192,13 @@ struct FieldCodec<glm::vec3> {
         return true;
     }
 };
+// Rotations read and write as Euler angles in degrees, as scenes and scripts give them.
+template <>
+struct FieldCodec<glm::quat> {
+    static FieldType type() { return FieldType::of(FieldKind::Rotation); }
+    static Value get(glm::quat q);
+    static bool set(glm::quat& f, const Value& v);
+};
 template <>
 struct FieldCodec<glm::vec4> {
     static FieldType type() { return FieldType::of(FieldKind::Color); }
@@ -194,8 +215,12 @@ struct FieldCodec<glm::vec4> {
         return false;
     }
 };
+// How a reference field meets a Value. The field itself is always a Ref<T>, never a plain
+// pointer: a plain pointer would go on pointing at a removed object.
+template <class T>
+struct RefCodec;
 template <>
-struct FieldCodec<GameObject*> {
+struct RefCodec<GameObject> {
     static FieldType type() { return FieldType::of(FieldKind::Object); }
     static Value get(GameObject* o) { return Value::object(o); }
     static bool set(GameObject*& f, const Value& v) {
@@ -209,7 +234,7 @@ struct FieldCodec<GameObject*> {
     }
 };
 template <>
-struct FieldCodec<Transform*> {
+struct RefCodec<Transform> {
     static FieldType type() { return FieldType::of(FieldKind::Transform); }
     static Value get(Transform* t) { return Value::object(objectOfTransform(t)); }
     static bool set(Transform*& f, const Value& v) {
@@ -224,7 +249,7 @@ struct FieldCodec<Transform*> {
 };
 template <class T>
 requires std::is_base_of_v<Component, T>
-struct FieldCodec<T*> {
+struct RefCodec<T> {
     static bool accepts(const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
     static FieldType type() {
         FieldType t = FieldType::of(FieldKind::Component);
@@ -239,6 +264,24 @@ struct FieldCodec<T*> {
         f = static_cast<T*>(c);
         return true;
     }
+};
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static FieldType type() { return RefCodec<T>::type(); }
+    static Value get(const Ref<T>& r) { return RefCodec<T>::get(r.get()); }
+    static bool set(Ref<T>& f, const Value& v) {
+        T* target = nullptr;
+        if (!RefCodec<T>::set(target, v)) return false;
+        f = target;
+        return true;
+    }
+};
+template <class T>
+requires std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
+    std::is_base_of_v<Component, T>
+struct FieldCodec<T*> {
+    static_assert(sizeof(T*) == 0,
+                  "a reference field is a Ref<T>: a plain pointer outlives its target");
 };
 template <class A>
 requires std::is_base_of_v<Asset, A>
@@ -280,6 +323,22 @@ template <>
 inline AssetKind FieldCodec<const Template*>::kind() {
     return AssetKind::Template;
 }
+template <>
+inline AssetKind FieldCodec<const Mesh*>::kind() {
+    return AssetKind::Mesh;
+}
+template <>
+inline AssetKind FieldCodec<const Material*>::kind() {
+    return AssetKind::Material;
+}
+
+// Named values a component computes (read only).
+template <>
+struct FieldCodec<Value::Record> {
+    static FieldType type() { return FieldType::of(FieldKind::Record); }
+    static Value get(const Value::Record& r) { return r; }
+    static bool set(Value::Record&, const Value&) { return false; }
+};
 
 template <NamedEnum E>
 struct FieldCodec<E> {
@@ -293,6 +352,22 @@ struct FieldCodec<E> {
         int i = 0;
         if (!enumFromValue(v, enumNames(E{}), i)) return false;
         f = static_cast<E>(i);
+        return true;
+    }
+};
+// A value that may be unset: it reads as null until it holds something, and null unsets it.
+template <class X>
+struct FieldCodec<std::optional<X>> {
+    static FieldType type() { return FieldCodec<X>::type(); }
+    static Value get(const std::optional<X>& o) { return o ? FieldCodec<X>::get(*o) : Value(); }
+    static bool set(std::optional<X>& f, const Value& v) {
+        if (v.isNull()) {
+            f.reset();
+            return true;
+        }
+        X x{};
+        if (!FieldCodec<X>::set(x, v)) return false;
+        f = std::move(x);
         return true;
     }
 };
@@ -317,6 +392,95 @@ struct FieldCodec<std::vector<X>> {
             X x{};
             if (!FieldCodec<X>::set(x, v.asArray()[i])) return false;
             tmp[i] = std::move(x);
+        }
+        f = std::move(tmp);
+        return true;
+    }
+};
+
+// Plain records: a struct with a static describe(RecordBuilder<R>&) naming its fields, held by
+// value in a component (usually in a list: std::vector<R>).
+template <class R>
+class RecordBuilder;
+
+template <class R>
+concept PlainRecord = std::is_class_v<R> && requires(RecordBuilder<R>& b) {
+    R::describe(b);
+};
+
+template <class R>
+struct RecordLayout {
+    std::shared_ptr<RecordType> type = std::make_shared<RecordType>();
+    std::vector<std::function<Value(const R&)>> get;
+    std::vector<std::function<bool(R&, const Value&)>> set;
+    static const RecordLayout& of();
+};
+
+template <class R>
+class RecordBuilder {
+  public:
+    explicit RecordBuilder(RecordLayout<R>& layout) : layout_(layout) {}
+    RecordBuilder& name(std::string n) {
+        layout_.type->name = std::move(n);
+        return *this;
+    }
+    template <class F>
+    RecordBuilder& field(std::string fieldName, F R::*member) {
+        static_assert(!std::is_same_v<F, Event>, "records hold plain values, not events");
+        layout_.type->fields.push_back({std::move(fieldName), FieldCodec<F>::type()});
+        layout_.get.push_back([member](const R& r) { return FieldCodec<F>::get(r.*member); });
+        layout_.set.push_back(
+            [member](R& r, const Value& v) { return FieldCodec<F>::set(r.*member, v); });
+        return *this;
+    }
+
+    // A whole-number field that a scene file may not give below `minimum` (a price).
+    RecordBuilder& field(std::string fieldName, int R::*member, std::int64_t minimum) {
+        field(std::move(fieldName), member);
+        layout_.type->fields.back().type.minimum = minimum;
+        return *this;
+    }
+
+  private:
+    RecordLayout<R>& layout_;
+};
+
+template <class R>
+const RecordLayout<R>& RecordLayout<R>::of() {
+    static const RecordLayout layout = [] {
+        RecordLayout l;
+        RecordBuilder<R> b(l);
+        R::describe(b);
+        return l;
+    }();
+    return layout;
+}
+
+template <PlainRecord R>
+struct FieldCodec<R> {
+    static FieldType type() {
+        FieldType t = FieldType::of(FieldKind::Record);
+        t.record = RecordLayout<R>::of().type;
+        return t;
+    }
+    static Value get(const R& r) {
+        const auto& l = RecordLayout<R>::of();
+        Value::Record out;
+        for (std::size_t i = 0; i < l.get.size(); ++i) {
+            out.names.push_back(l.type->fields[i].name);
+            out.values.push_back(l.get[i](r));
+        }
+        return out;
+    }
+    // Sets the fields the value names; the others keep theirs. Nothing changes on a bad field.
+    static bool set(R& f, const Value& v) {
+        if (!v.isRecord()) return false;
+        const auto& l = RecordLayout<R>::of();
+        const Value::Record& in = v.asRecord();
+        R tmp = f;
+        for (std::size_t i = 0; i < in.names.size() && i < in.values.size(); ++i) {
+            const std::size_t at = l.type->indexOf(in.names[i]);
+            if (at >= l.set.size() || !l.set[at](tmp, in.values[i])) return false;
         }
         f = std::move(tmp);
         return true;
@@ -374,6 +538,15 @@ class TypeBuilder {
             };
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A whole-number field whose scene value may not be below `minimum` (prices, counts): a
+    // scene file giving less fails to load, naming the field. Scripts may still set any value,
+    // so that a component's own guard against it can be shown.
+    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
+        field(std::move(name), member);
+        info_.fields.back().type.minimum = minimum;
         return *this;
     }
 

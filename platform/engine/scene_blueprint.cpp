@@ -41,6 +41,14 @@ void BlueprintBuilder::moveInto(Scene& scene) {
     roots_.clear();
 }
 
+std::vector<GameObject*> BlueprintBuilder::roots() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& r : roots_)
+        out.push_back(r.get());
+    return out;
+}
+
 float BlueprintBuilder::fraction() const {
     if (order_.empty() || phase_ == Phase::Done) return 1.0f;
     const std::size_t doneUnits = (phase_ == Phase::Objects ? 0 : order_.size()) + next_;
@@ -60,6 +68,13 @@ Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& obje
             out.reserve(v.items.size());
             for (const auto& i : v.items)
                 out.push_back(resolveValue(i, objects));
+            return out;
+        }
+        case ValueBlueprint::Kind::Record: {
+            Value::Record out{v.names, {}};
+            out.values.reserve(v.items.size());
+            for (const auto& i : v.items)
+                out.values.push_back(resolveValue(i, objects));
             return out;
         }
         case ValueBlueprint::Kind::Listeners:

@@ -18,10 +18,11 @@ class GameObject;
 class Scene;
 
 struct ValueBlueprint {
-    enum class Kind { Literal, ObjectRef, Array, Listeners } kind = Kind::Literal;
+    enum class Kind { Literal, ObjectRef, Array, Record, Listeners } kind = Kind::Literal;
     Value literal;
-    int object = -1;  // ObjectRef: index of the object in depth-first order
-    std::vector<ValueBlueprint> items;
+    int object = -1;                    // ObjectRef: index of the object in depth-first order
+    std::vector<ValueBlueprint> items;  // Array entries, or Record field values
+    std::vector<std::string> names;     // Record: the field of each item
     struct Listener {
         int target = -1;
         std::string component;
@@ -70,6 +71,8 @@ class BlueprintBuilder {
     bool done() const { return phase_ == Phase::Done; }
     float fraction() const;
     GameObject* firstRoot() const { return objects_.empty() ? nullptr : objects_.front(); }
+    // The roots built so far, until they are moved into a scene.
+    std::vector<GameObject*> roots() const;
     // Moves the built roots into `scene`; a live scene wakes them at once.
     void moveInto(Scene& scene);
 

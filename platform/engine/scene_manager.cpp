@@ -62,6 +62,7 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     auto loaded = content_.scene(sceneName);
     if (!loaded) {
         lastError_ = loaded.error;
+        ++errorCount_;
         engine_.log().write(
             fmt::format("Scene \"{}\" failed to load: {}", sceneName, loaded.error->message),
             LogLevel::Error);
@@ -119,7 +120,14 @@ void SceneManager::endOfFrame() {
             load->startedBuilding = true;  // the request frame builds nothing yet
             if (load->async) continue;
         }
-        if (!load->builder->done()) load->builder->step(load->async ? objectsPerSlice : INT_MAX);
+        if (!load->builder->done()) {
+            load->builder->step(load->async ? objectsPerSlice : INT_MAX);
+            if (load->builder->done() && load->async) {
+                const std::vector<GameObject*> roots = load->builder->roots();
+                for (auto& s : engine_.systems())
+                    s->sceneBuilt(roots);
+            }
+        }
         load->prog = load->builder->done() ? 0.9f : 0.9f * load->builder->fraction();
         if (!swapped && load->builder->done() && load->allow) {
             activate(*load);
@@ -133,6 +141,7 @@ bool SceneManager::startWith(const std::string& name, std::string* error) {
     auto loaded = content_.scene(name);
     if (!loaded) {
         lastError_ = loaded.error;
+        ++errorCount_;
         if (error) *error = loaded.error->message;
         return false;
     }

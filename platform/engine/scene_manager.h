@@ -54,8 +54,10 @@ class SceneManager {
     void endOfFrame();
     int objectsPerSlice = 64;
 
-    // The last content error met while loading (also written to the log).
+    // The last content error met while loading (also written to the log), and how many were met
+    // so far: a caller that watches the count sees each new one.
     const std::optional<ContentError>& lastError() const { return lastError_; }
+    int errorCount() const { return errorCount_; }
 
   private:
     struct Load;
@@ -67,6 +69,7 @@ class SceneManager {
     std::unique_ptr<Scene> active_;
     std::vector<std::shared_ptr<Load>> loads_;
     std::optional<ContentError> lastError_;
+    int errorCount_ = 0;
 };
 
 // The game's scene calls.

@@ -2,6 +2,8 @@
 // A subsystem that the frame loop drives without the engine knowing it: physics and navigation
 // plug in here, so the engine layer depends on neither.
 
+#include <vector>
+
 namespace pounce {
 
 class Scene;
@@ -20,6 +22,9 @@ class System {
     // Once per frame at its very end, after removals and a scene swap: the state a front end
     // shows for this frame.
     virtual void frameEnd() {}
+    // A scene being loaded in the background has all its objects built, not yet awake: work
+    // that depends only on what the scene holds can start here, ahead of its activation.
+    virtual void sceneBuilt(const std::vector<GameObject*>& roots) { (void)roots; }
     // A scene has become the running scene (its objects are awake).
     virtual void sceneActivated(Scene& scene) { (void)scene; }
     // A scene is about to be torn down.

@@ -9,6 +9,10 @@
 
 namespace pounce {
 
+const Lifetime& Transform::lifetime() const {
+    return owner_.lifetime();
+}
+
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;

@@ -8,6 +8,7 @@
 namespace pounce {
 
 class GameObject;
+class Lifetime;
 
 enum class Space { Self, World };
 
@@ -18,6 +19,8 @@ class Transform {
     Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return owner_; }
+    // A transform lives and dies with its object.
+    const Lifetime& lifetime() const;
     Transform* parent() const;
 
     glm::vec3 localPosition() const { return localPosition_; }

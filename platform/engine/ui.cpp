@@ -70,6 +70,65 @@ void Button::describe(TypeBuilder<Button>& t) {
     t.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
 }
 
+const Texture* Renderer::drawnTexture() const {
+    if (mainTexture) return mainTexture;
+    return material ? material->mainTexture : nullptr;
+}
+
+void Renderer::awake() {
+    if (!mainTexture && material) mainTexture = material->mainTexture;
+}
+
+glm::vec3 RectTransform::anchoredPosition() const {
+    const glm::vec3 p = transform().localPosition();
+    return {p.x, p.y, 0.0f};
+}
+
+void RectTransform::setAnchoredPosition(glm::vec3 p) {
+    transform().setLocalPosition({p.x, p.y, transform().localPosition().z});
+}
+
+void RectTransform::describe(TypeBuilder<RectTransform>& t) {
+    t.property("anchoredPosition", &RectTransform::anchoredPosition,
+               &RectTransform::setAnchoredPosition);
+}
+
+void DragArea::BeginDrag() {
+    if (dragging_ || !isActiveAndEnabled()) return;
+    dragging_ = true;
+    onBeginDrag.invoke();
+}
+
+void DragArea::DragBy(glm::vec3 d) {
+    if (!isActiveAndEnabled()) return;
+    BeginDrag();
+    if (!content) return;
+    const glm::vec3 p = content->anchoredPosition();
+    content->setAnchoredPosition({horizontal ? p.x + d.x : p.x, vertical ? p.y + d.y : p.y, 0.0f});
+}
+
+void DragArea::EndDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    onEndDrag.invoke();
+}
+
+void DragArea::onDisable() {
+    EndDrag();
+}
+
+void DragArea::describe(TypeBuilder<DragArea>& t) {
+    t.field("content", &DragArea::content)
+        .field("horizontal", &DragArea::horizontal)
+        .field("vertical", &DragArea::vertical)
+        .field("onBeginDrag", &DragArea::onBeginDrag)
+        .field("onEndDrag", &DragArea::onEndDrag)
+        .property("dragging", &DragArea::dragging)
+        .handler("BeginDrag", &DragArea::BeginDrag)
+        .handler("DragX", &DragArea::DragX)
+        .handler("EndDrag", &DragArea::EndDrag);
+}
+
 Camera* Camera::main() {
     for (GameObject* o : Object::FindGameObjectsWithTag("MainCamera"))
         if (auto* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;

@@ -72,13 +72,54 @@ class Button : public Component {
     static void describe(TypeBuilder<Button>& t);
 };
 
-// The thing a renderer draws with: its material's main texture.
+// Draws a mesh with a material. `mainTexture` is the texture of this renderer's own copy of
+// the material: it starts as the material's and code may change it without touching the
+// material every other renderer shares.
 class Renderer : public Component {
   public:
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
     const Texture* mainTexture = nullptr;
+
+    // What it draws with, also before it has woken up.
+    const Texture* drawnTexture() const;
+    void awake() override;
     static void describe(TypeBuilder<Renderer>& t) {
-        t.field("mainTexture", &Renderer::mainTexture);
+        t.field("mesh", &Renderer::mesh)
+            .field("material", &Renderer::material)
+            .field("mainTexture", &Renderer::mainTexture);
     }
+};
+
+// The rectangle of a user-interface object: its anchored position is its position relative to
+// its parent's anchor (the parent's centre), the same as its local position in x and y.
+class RectTransform : public Component {
+  public:
+    glm::vec3 anchoredPosition() const;     // (x, y, 0)
+    void setAnchoredPosition(glm::vec3 p);  // keeps the local z
+    static void describe(TypeBuilder<RectTransform>& t);
+};
+
+// A user-interface object that can be dragged: a drag begins, moves what it drags along the
+// axes it allows, and ends. The window feeds it the mouse; scripts call its handlers.
+class DragArea : public Component {
+  public:
+    Ref<RectTransform> content;  // what a drag moves; none: nothing moves
+    bool horizontal = true;
+    bool vertical = false;
+    Event onBeginDrag;
+    Event onEndDrag;
+
+    bool dragging() const { return dragging_; }
+    void BeginDrag();          // nothing when a drag is already on
+    void DragBy(glm::vec3 d);  // begins the drag first when none is on
+    void DragX(float dx) { DragBy({dx, 0.0f, 0.0f}); }
+    void EndDrag();             // nothing when no drag is on
+    void onDisable() override;  // a drag does not outlive its object
+    static void describe(TypeBuilder<DragArea>& t);
+
+  private:
+    bool dragging_ = false;
 };
 
 class Camera : public Component {

@@ -21,6 +21,17 @@ Value Value::asset(const Asset* a) {
     return a ? Value(ObjectValue{nullptr, nullptr, a}) : Value();
 }
 
+void Value::Record::add(std::string name, Value v) {
+    names.push_back(std::move(name));
+    values.push_back(std::move(v));
+}
+
+const Value* Value::Record::find(const std::string& name) const {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return &values[i];
+    return nullptr;
+}
+
 double Value::asNumber() const {
     if (isInt()) return static_cast<double>(asInt());
     return std::get<double>(v_);
@@ -69,12 +80,36 @@ std::string Value::toString() const {
                 out += (i ? ", " : "") + a[i].toLiteral();
             return out + "]";
         }
+        std::string operator()(const Value::Record& r) const {
+            std::string out = "{";
+            for (std::size_t i = 0; i < r.names.size(); ++i)
+                out += (i ? ", " : "") + r.names[i] + ": " + r.values[i].toLiteral();
+            return out + "}";
+        }
     };
     return std::visit(V{}, v_);
 }
 
+namespace {
+// A text in double quotes, with the escapes a script reads back: \" \\ \n \t.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\', out += c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+}  // namespace
+
 std::string Value::toLiteral() const {
-    if (isString()) return "\"" + asString() + "\"";
+    if (isString()) return quoted(asString());
     if (isEnum()) return "\"" + asEnum().name + "\"";
     return toString();
 }

@@ -33,8 +33,15 @@ struct ObjectValue {
 class Value {
   public:
     using Array = std::vector<Value>;
+    // Values by name, such as an animator's parameters (`.Speed` reads one).
+    struct Record {
+        std::vector<std::string> names;
+        std::vector<Value> values;
+        void add(std::string name, Value v);
+        const Value* find(const std::string& name) const;
+    };
     using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, glm::vec3,
-                                 glm::vec4, ObjectValue, EnumValue, Array>;
+                                 glm::vec4, ObjectValue, EnumValue, Array, Record>;
 
     Value() = default;
     Value(bool b) : v_(b) {}
@@ -49,6 +56,7 @@ class Value {
     Value(ObjectValue o) : v_(o) {}
     Value(EnumValue e) : v_(std::move(e)) {}
     Value(Array a) : v_(std::move(a)) {}
+    Value(Record r) : v_(std::move(r)) {}
 
     static Value object(GameObject* o);
     static Value component(Component* c);
@@ -65,6 +73,7 @@ class Value {
     bool isRef() const { return std::holds_alternative<ObjectValue>(v_); }
     bool isEnum() const { return std::holds_alternative<EnumValue>(v_); }
     bool isArray() const { return std::holds_alternative<Array>(v_); }
+    bool isRecord() const { return std::holds_alternative<Record>(v_); }
 
     bool asBool() const { return std::get<bool>(v_); }
     std::int64_t asInt() const { return std::get<std::int64_t>(v_); }
@@ -75,6 +84,7 @@ class Value {
     const ObjectValue& asRef() const { return std::get<ObjectValue>(v_); }
     const EnumValue& asEnum() const { return std::get<EnumValue>(v_); }
     const Array& asArray() const { return std::get<Array>(v_); }
+    const Record& asRecord() const { return std::get<Record>(v_); }
 
     // The object a reference points at: the component's object for a component reference.
     GameObject* refObject() const;

@@ -20,6 +20,7 @@ void registerPlatformTypes() {
     registerEnemyAiKit();
     registerShooterKit();
     registerMessageKit();
+    registerMinimapKit();
 }
 
 void installPlatform(Engine& engine) {

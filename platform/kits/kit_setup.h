@@ -23,5 +23,6 @@ void registerShooterKit();
 void installShooterKit(Engine& engine);
 void registerMessageKit();
 void installMessageKit(Engine& engine);
+void registerMinimapKit();
 
 }  // namespace pounce

@@ -1,6 +1,7 @@
 #pragma once
 // The character mover: a capsule along y that Move() drives through the world. It collides,
-// slides along walls, climbs steps up to stepOffset and stands only on slopes up to slopeLimit.
+// slides along walls, climbs steps up to stepOffset and walks up slopes only up to slopeLimit;
+// it is grounded when its last move touched something below it, whatever the slope.
 // It is a collider of its own (rays, triggers and bodies meet it) and never part of a rigid
 // body; it passes through colliders on its own object and the objects under it.
 #include <vector>
@@ -37,6 +38,7 @@ class CharacterController : public Collider {
     // True when grounded afterwards.
     bool SimpleMove(glm::vec3 speed);
 
+    // The last move touched something below the capsule (a steep face included).
     bool isGrounded() const { return any(flags_ & CollisionFlags::Below); }
     CollisionFlags collisionFlags() const { return flags_; }
     // The speed of the last move.

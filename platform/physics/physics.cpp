@@ -128,4 +128,16 @@ void Physics::SyncTransforms() {
     if (PhysicsSystem* sys = PhysicsSystem::find()) sys->syncTransforms();
 }
 
+Physics::QueryBatch::QueryBatch() {
+    PhysicsSystem* sys = ready();
+    if (!sys) return;
+    wasAuto_ = sys->autoSyncTransforms;
+    sys->autoSyncTransforms = false;
+}
+
+Physics::QueryBatch::~QueryBatch() {
+    // The system may have gone with its engine meanwhile; then there is nothing to restore.
+    if (PhysicsSystem* sys = PhysicsSystem::find(); sys && wasAuto_) sys->autoSyncTransforms = true;
+}
+
 }  // namespace pounce

@@ -51,6 +51,20 @@ struct Physics {
     static glm::vec3 gravity();
     static void setGravity(glm::vec3 g);
     static void SyncTransforms();
+
+    // A burst of queries against one moment of the world (a blast's overlap and its rays): the
+    // world is brought up to date once when the batch opens, and the queries inside it skip
+    // the sync that each would do first. Batches may nest.
+    class QueryBatch {
+      public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+      private:
+        bool wasAuto_ = false;
+    };
 };
 
 }  // namespace pounce

@@ -205,42 +205,12 @@ class Builder {
 
 }  // namespace
 
-void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
-              PanelPlacement placement, UiLayout& out) {
-    out.panels.clear();
-    out.scale = metrics.scale;
-    const float s = metrics.scale;
-    Builder b(metrics);
-    UiPanel strip;
-    strip.strip = true;
-    std::vector<UiPanel> panels;
-    for (const auto& root : scene.roots()) {
-        if (!shown(*root) || inWorld(*root)) continue;
-        if (isWidget(*root)) {
-            b.gather(*root, strip.widgets);
-            continue;
-        }
-        for (const auto& child : root->children()) {
-            if (!shown(*child)) continue;
-            if (isWidget(*child)) {
-                b.gather(*child, strip.widgets);
-                continue;
-            }
-            UiPanel p;
-            p.path = child->path();
-            b.gather(*child, p.widgets);
-            if (!p.widgets.empty()) panels.push_back(std::move(p));
-        }
-    }
+namespace {
 
-    float top = 0;
-    if (!strip.widgets.empty()) {
-        b.placeStrip(strip);
-        top = strip.rect.y + strip.rect.h;
-        out.panels.push_back(std::move(strip));
-    }
-
-    // Rows of panels, each row as wide as the screen allows.
+// Rows of panels as wide as the screen allows, centred across it; the rows together centred
+// between `top` and the bottom, or ending at the bottom edge.
+void placeRows(const Builder& b, std::vector<UiPanel>& panels, glm::vec2 screen, float s, float top,
+               bool bottom, std::vector<UiPanel>& out) {
     struct Row {
         std::size_t first, count;
         float width, height;
@@ -263,21 +233,62 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
     for (const Row& r : rows)
         total += r.height;
     total += kPanelGap * s * static_cast<float>(rows.empty() ? 0 : rows.size() - 1);
-    float y = placement == PanelPlacement::Centre
-                  ? std::max(top + kEdge * s, top + (screen.y - top - total) * 0.5f)
-                  : std::max(top + kEdge * s, screen.y - kEdge * s - total);
+    float y = bottom ? std::max(top + kEdge * s, screen.y - kEdge * s - total)
+                     : std::max(top + kEdge * s, top + (screen.y - top - total) * 0.5f);
     for (const Row& r : rows) {
         float x = (screen.x - r.width) * 0.5f;
         for (std::size_t i = r.first; i < r.first + r.count; ++i) {
             // Panels of a row share its bottom edge when docked, its middle when centred.
-            const float dy = placement == PanelPlacement::Centre ? (r.height - sizes[i].y) * 0.5f
-                                                                 : r.height - sizes[i].y;
+            const float dy = bottom ? r.height - sizes[i].y : (r.height - sizes[i].y) * 0.5f;
             b.placeColumn(panels[i], x, y + dy, sizes[i]);
             x += sizes[i].x + kPanelGap * s;
-            out.panels.push_back(std::move(panels[i]));
+            out.push_back(std::move(panels[i]));
         }
         y += r.height + kPanelGap * s;
     }
+}
+
+}  // namespace
+
+void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
+              const UiPlacement& placement, UiLayout& out) {
+    out.panels.clear();
+    out.scale = metrics.scale;
+    const float s = metrics.scale;
+    Builder b(metrics);
+    UiPanel strip;
+    strip.strip = true;
+    std::vector<UiPanel> standing, dialogs;
+    for (const auto& root : scene.roots()) {
+        if (!shown(*root) || inWorld(*root)) continue;
+        if (isWidget(*root)) {
+            b.gather(*root, strip.widgets);
+            continue;
+        }
+        for (const auto& child : root->children()) {
+            if (!shown(*child)) continue;
+            if (isWidget(*child)) {
+                b.gather(*child, strip.widgets);
+                continue;
+            }
+            UiPanel p;
+            p.path = child->path();
+            b.gather(*child, p.widgets);
+            if (p.widgets.empty()) continue;
+            p.dialog = placement.standing && !placement.standing(p.path);
+            (p.dialog ? dialogs : standing).push_back(std::move(p));
+        }
+    }
+
+    float top = 0;
+    if (!strip.widgets.empty()) {
+        b.placeStrip(strip);
+        top = strip.rect.y + strip.rect.h;
+        out.panels.push_back(std::move(strip));
+    }
+    placeRows(b, standing, screen, s, top, placement.worldShown, out.panels);
+    // Dialogs last: drawn over the rest.
+    placeRows(b, dialogs, screen, s, top, false, out.panels);
 }
 
 }  // namespace pounce::view

@@ -3,8 +3,9 @@
 // comes from the hierarchy: the widgets directly under a screen root (a root with no collider or
 // renderer in it) share a strip along the top; every other object under such a root with widgets
 // below it is a panel, its widgets stacked in hierarchy order. A button, toggle or slider is one
-// widget labelled by the texts under it. Panels sit side by side, centred on the screen, or along
-// its bottom edge while the world is in play so that the middle of the screen shows the game.
+// widget labelled by the texts under it. The panels a scene shows from its start sit side by
+// side, centred on the screen, or along its bottom edge when the world is on screen so that the
+// middle shows the game; a panel that comes up later is a dialog, centred over them.
 // Only reads the scene; sizes come from a measuring function, so it runs without a display.
 #include <functional>
 #include <string>
@@ -48,8 +49,9 @@ struct UiWidget {
 };
 
 struct UiPanel {
-    std::string path;    // the panel's object, or "" for the strip
-    bool strip = false;  // the strip of loose widgets along the top
+    std::string path;     // the panel's object, or "" for the strip
+    bool strip = false;   // the strip of loose widgets along the top
+    bool dialog = false;  // came up after the scene started
     Rect rect;
     std::vector<UiWidget> widgets;
 };
@@ -69,9 +71,15 @@ struct UiMetrics {
     float scale = 1.0f;                                     // pixels per unit at 1280x720
 };
 
-enum class PanelPlacement { Centre, Bottom };
+struct UiPlacement {
+    // The world is on screen: the scene's standing panels go along the bottom edge.
+    bool worldShown = false;
+    // Panels the scene showed from its start; any other is a dialog that came up since, and
+    // dialogs sit in the middle of the screen, over everything else. Empty: all are standing.
+    std::function<bool(const std::string& panelPath)> standing;
+};
 
 void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
-              PanelPlacement placement, UiLayout& out);
+              const UiPlacement& placement, UiLayout& out);
 
 }  // namespace pounce::view

@@ -14,10 +14,11 @@ namespace {
 constexpr ImGuiWindowFlags kPanelFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse;
+    ImGuiWindowFlags_NoScrollWithMouse;
 
+// In the style's alpha, so that draw-list shapes fade with the rest of their panel.
 ImU32 toColor(glm::vec4 c) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * ImGui::GetStyle().Alpha));
 }
 
 void drawImage(const UiWidget& w) {
@@ -51,12 +52,20 @@ void drawImage(const UiWidget& w) {
 
 void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAction>& actions) {
     ImGuiStyle& style = ImGui::GetStyle();
+    bool dialogUp = false;
+    for (const UiPanel& p : layout.panels)
+        dialogUp = dialogUp || p.dialog;
     for (const UiPanel& p : layout.panels) {
         ImGui::SetNextWindowPos(ImVec2(p.rect.x, p.rect.y));
         ImGui::SetNextWindowSize(ImVec2(p.rect.w, p.rect.h));
         ImGui::SetNextWindowBgAlpha(p.strip ? 0.45f : 0.82f);
+        // A dialog comes to the front; what stands behind it fades.
+        if (p.dialog) ImGui::SetNextWindowFocus();
+        const bool faded = dialogUp && !p.dialog;
+        if (faded) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.45f);
         const std::string id = "##panel:" + (p.strip ? std::string("strip") : p.path);
-        ImGui::Begin(id.c_str(), nullptr, kPanelFlags);
+        ImGui::Begin(id.c_str(), nullptr,
+                     kPanelFlags | (p.dialog ? 0 : ImGuiWindowFlags_NoBringToFrontOnFocus));
         for (const UiWidget& w : p.widgets) {
             ImGui::PushID(w.path.c_str());
             ImGui::SetCursorScreenPos(ImVec2(w.rect.x, w.rect.y));
@@ -109,6 +118,7 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
             ImGui::PopID();
         }
         ImGui::End();
+        if (faded) ImGui::PopStyleVar();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -62,9 +63,11 @@ void keepGlDriverLoaded() {
 class ViewHook : public System {
   public:
     View* view = nullptr;
+    bool sceneChanged = true;  // the panels shown now are the scene's standing ones
     void frameEnd() override {
         if (view) view->frameEnded();
     }
+    void sceneActivated(Scene&) override { sceneChanged = true; }
 };
 
 double wallSeconds() {
@@ -112,6 +115,7 @@ struct View::Impl {
     bool touchShown = false;
     std::int64_t pictures = 0;
     std::optional<glm::vec2> pushedPointer;  // where pushed events left the pointer
+    std::set<std::string> standing;          // panels the running scene showed from its start
 
     Impl(Engine& e, const ViewOptions& o, double refresh)
         : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {}
@@ -193,7 +197,13 @@ struct View::Impl {
         else
             world.clear();
         const bool worldShown = world.camera && !world.shapes.empty();
-        const bool playing = worldShown && engine.time().timeScale > 0.0;
+        UiPlacement placement;
+        placement.worldShown = worldShown;
+        const bool first = hook->sceneChanged;
+        if (first)
+            standing.clear();
+        else
+            placement.standing = [this](const std::string& p) { return standing.count(p) != 0; };
         UiMetrics metrics;
         metrics.scale = scale;
         metrics.textSize = [](const std::string& t) {
@@ -201,15 +211,20 @@ struct View::Impl {
             return glm::vec2(v.x, v.y);
         };
         if (scene)
-            layoutUi(*scene, s, metrics, playing ? PanelPlacement::Bottom : PanelPlacement::Centre,
-                     layout);
+            layoutUi(*scene, s, metrics, placement, layout);
         else
             layout.panels.clear();
+        if (first && scene) {
+            for (const UiPanel& p : layout.panels)
+                if (!p.strip) standing.insert(p.path);
+            hook->sceneChanged = false;
+        }
 
         const bool input = takeInput && options.interactive;
         painter.drawWorldLabels(world, s, scale);
         TouchState held;
-        touchShown = playing;
+        // Nothing to steer while the game stands still.
+        touchShown = worldShown && engine.time().timeScale > 0.0;
         if (touchShown) held = touch.draw(s, scale, input);
         painter.draw(layout, input, actions);
         ImGui::Render();

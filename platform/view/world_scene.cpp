@@ -73,8 +73,13 @@ bool hasRenderer(const GameObject& o) {
     return false;
 }
 
+// What the renderer draws with: its texture's colour tinted by its material, the material's
+// colour without a texture, a colour for its object's name without either.
 glm::vec4 rendererColor(const Renderer& r) {
-    if (r.mainTexture) return textureColor(*r.mainTexture);
+    const Texture* texture = r.drawnTexture();
+    const glm::vec4 tint = r.material ? r.material->color : glm::vec4(1.0f);
+    if (texture) return textureColor(*texture) * tint;
+    if (r.material) return tint;
     return colorForName(baseName(r.gameObject().name()));
 }
 

@@ -1,13 +1,20 @@
 // The autoplay driver: the whole road through the scenes' own buttons, a second run that goes on
-// from the stored level, and a road that cannot go on.
+// from the stored level, the shops it buys in (weapons and kittens), and a road that cannot go
+// on.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "autoplay.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "game/level/player_health.h"
 #include "narration.h"
 #include "session.h"
 
@@ -42,6 +49,13 @@ bool says(const Played& p, const std::string& text) {
     return p.out.find(text) != std::string::npos;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     const std::string prefs = ::testing::TempDir() + "autoplay_road.prefs";
     std::filesystem::remove(prefs);
@@ -50,19 +64,201 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     ASSERT_EQ(first.code, 0) << first.out;
     for (const char* step :
          {"scene \"LevelSelector 1\"", "scene \"Game menu\"", "scene \"weaponPannel\"",
-          "scene \"Dry\"", "level 1 starts, kill target 6", "level 2 starts, kill target 7",
-          "the road is done: 2 levels cleared"})
+          "scene \"Dry\"", "level 1 starts: 6 enemies to defeat",
+          "level 2 starts: 7 enemies to defeat", "finished: 2 levels cleared"})
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
     EXPECT_EQ(first.tally.levelsCleared, 2);
     EXPECT_GE(first.tally.kills, 13) << "six and seven kills at least";
-    EXPECT_TRUE(says(first, "nothing affordable on sale")) << first.out;
+    // Nothing on sale for 0 coins; the first level's 180 buy the MP5 on a trip back to the
+    // shops from the second level's pause dialog.
+    for (const char* step : {"nothing affordable in the weapon screen",
+                             "180 coins buy something in the weapon screen; going back to the "
+                             "menu after level 1",
+                             "bought MP5 for 120 coins", "level 2 starts: 7 enemies to defeat"})
+        EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
+    ASSERT_EQ(first.tally.bought.size(), 1u);
+    EXPECT_EQ(first.tally.bought[0].level, 2);
+    EXPECT_EQ(first.tally.bought[0].levelsCleared, 1);
+    EXPECT_EQ(first.tally.bought[0].scene, "weaponPannel");
+    // On the way the kitten screen sells the one kitten its own 4200 pays for, and the level
+    // dresses the hero in it.
+    EXPECT_TRUE(says(first, "bought the kitten Smokey for 4200 of the kitten shop's money, 0 left"))
+        << first.out;
+    EXPECT_TRUE(says(first, "the hero wears the kitten_grey skin")) << first.out;
 
-    // The coins of the kills buy the MP5, and the level goes on where it stopped.
+    // The last level's cleared dialog goes back to the menu: the level goes on where it stopped.
     const Played second = play(POUNCE_CONTENT_DIR, prefs, 1);
     ASSERT_EQ(second.code, 0) << second.out;
-    EXPECT_TRUE(says(second, "bought MP5 for 120 coins")) << second.out;
-    EXPECT_TRUE(says(second, "level 2 starts, kill target 7")) << second.out;
+    EXPECT_TRUE(says(second, "level 2 starts: 7 enemies to defeat")) << second.out;
+    // The shop's money is spent: the kitten bought before stays the one the hero wears.
+    EXPECT_TRUE(says(second, "no kitten the shop's money pays for")) << second.out;
+    EXPECT_TRUE(says(second, "the hero wears the kitten_grey skin")) << second.out;
     std::filesystem::remove(prefs);
+}
+
+// A copy of the game's content with changes to the hero, each the first match of a text.
+std::filesystem::path contentWithHero(
+    const std::string& name, const std::vector<std::pair<std::string, std::string>>& changes) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ifstream in(dir / "parts" / "kitten.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    for (const auto& [from, to] : changes) {
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    std::ofstream(dir / "parts" / "kitten.json") << text;
+    return dir;
+}
+
+// A hero that falls at the first blow, with only its claws to fight with, loses every time:
+// the driver presses Restart on each game-over dialog, counts each loss once, and gives up
+// after 20 in a row.
+TEST(Autoplay, RestartsALostLevelAndGivesUpAfterTwentyLossesInARow) {
+    const auto dir = contentWithHero(
+        "autoplay_frail",
+        {{R"("type": "PlayerHealth",)", R"("type": "PlayerHealth", "CurrentHealth": 1,)"},
+         {R"("carried": true,)", R"("carried": false,)"}});
+    const Played p = play(dir.string(), ":memory:", 1);
+    EXPECT_EQ(p.code, kAutoplayEndedEarly) << p.out;
+    EXPECT_TRUE(says(p, "game over on level 1 (1 loss on this level); pressing Restart")) << p.out;
+    EXPECT_TRUE(says(p, "game over on level 1 (20 losses on this level); pressing Restart"))
+        << p.out;
+    EXPECT_TRUE(says(p, "level 1 was lost 20 times in a row")) << p.out;
+    EXPECT_EQ(p.tally.gameOvers, 21);
+    EXPECT_EQ(occurrences(p.out, "] game over on level 1\n"), 21u);
+    EXPECT_EQ(p.tally.levelsCleared, 0);
+    std::filesystem::remove_all(dir);
+}
+
+// The hero may fall in the 2 seconds between the last kill and the cleared dialog: the
+// game-over dialog is what a player sees then, and the level is played again. Here a blow
+// lands just as the last enemy of the first attempt dies.
+TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
+    SessionOptions o;
+    o.contentDir = POUNCE_CONTENT_DIR;
+    o.prefsPath = ":memory:";
+    std::string error;
+    auto session = Session::start(o, error);
+    ASSERT_TRUE(session) << error;
+    Engine& engine = session->engine();
+    std::ostringstream out;
+    RunTally tally;
+    narrate(engine, out, tally);
+    bool struck = false;
+    engine.trace().addListener([&struck](const std::string& kind, const nlohmann::json& d) {
+        if (struck || kind != "kill" || d["count"] != d["target"]) return;
+        struck = true;
+        if (GameObject* hero = Object::FindWithTag("Player"))
+            hero->getComponent<game::PlayerHealth>()->CurrentHealth = 0;
+    });
+    const int code = autoplay(*session, 1, out, tally);
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(code, 0) << out.str();
+    ASSERT_GE(tally.levels.size(), 2u) << out.str();
+    EXPECT_EQ(tally.levels[0].result, "game over");
+    EXPECT_EQ(tally.levels[0].kills, tally.levels[0].target);
+    EXPECT_EQ(tally.levels.back().level, 1);
+    EXPECT_EQ(tally.levels.back().result, "cleared");
+    EXPECT_EQ(tally.gameOvers, 1);
+    EXPECT_TRUE(says({code, out.str(), tally}, "game over on level 1 (1 loss on this level)"))
+        << out.str();
+}
+
+TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWhere) {
+    const std::string prefs = ::testing::TempDir() + "autoplay_shops.prefs";
+    std::filesystem::remove(prefs);
+    {
+        SessionOptions o;
+        o.contentDir = POUNCE_CONTENT_DIR;
+        o.prefsPath = prefs;
+        std::string error;
+        auto session = Session::start(o, error);
+        ASSERT_TRUE(session) << error;
+        session->engine().prefs().SetInt("coins", 2000);
+        session->engine().prefs().Save();
+    }
+    const Played p = play(POUNCE_CONTENT_DIR, prefs, 1);
+    ASSERT_EQ(p.code, 0) << p.out;
+    // In this order: the panels' M4 and MP5, then the selector's shotgun, then the road on.
+    std::size_t at = 0;
+    for (const char* step : {
+             "2000 coins to spend; off to the purchase panels",
+             "in the purchase panels: Modern M4 costs 1000, buying it",
+             "bought M4 for 1000 coins, 1000 coins left",
+             "in the purchase panels: Modern MP5 costs 500, buying it",
+             "bought in the purchase panels: Modern M4, Modern MP5; 500 coins left",
+             "500 coins to spend; off to the weapon selector",
+             "in the weapon selector: Modern SHOT GUN costs 400, buying it",
+             "bought in the weapon selector: Modern SHOT GUN; 100 coins left",
+             "scene \"weaponPannel\"",
+             "finished: 1 level cleared, back in the game menu with 280 coins",
+         }) {
+        const auto found = p.out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << p.out;
+        at = found;
+    }
+    EXPECT_EQ(p.tally.purchases, 3);
+    // Neither shop has anything left that 280 coins buy: no second visit.
+    EXPECT_EQ(occurrences(p.out, "off to the purchase panels"), 1u) << p.out;
+    EXPECT_EQ(occurrences(p.out, "off to the weapon selector"), 1u) << p.out;
+    std::filesystem::remove(prefs);
+}
+
+// The hostage level: the hostages are led into the pick-up zone first, each pick narrated,
+// then the level is fought against its clock; a clock too short for the fight ends the run
+// early, with the reason.
+TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
+    const auto hostageRun = [](const std::string& contentDir) {
+        SessionOptions o;
+        o.contentDir = contentDir;
+        o.prefsPath = ":memory:";
+        o.scene = "hostage";
+        std::string error;
+        auto session = Session::start(o, error);
+        Played p;
+        if (!session) {
+            p.out = error;
+            return p;
+        }
+        std::ostringstream out;
+        narrate(session->engine(), out, p.tally);
+        p.code = autoplay(*session, 1, out, p.tally);
+        p.out = out.str();
+        return p;
+    };
+    const Played full = hostageRun(POUNCE_CONTENT_DIR);
+    ASSERT_EQ(full.code, 0) << full.out;
+    std::size_t at = 0;
+    for (const char* step :
+         {"a timed mission: the clock shows 2:29", "leading 2 hostages to the pick-up zone",
+          "hostage Hostage", "2 of 2 hostages picked in the zone", "level 1 cleared"}) {
+        const auto found = full.out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << full.out;
+        at = found;
+    }
+    EXPECT_TRUE(says(full, "hostage Hostage1 picked") && says(full, "hostage Hostage2 picked"))
+        << full.out;
+
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "autoplay_short_clock";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ifstream in(dir / "scenes" / "hostage.json");
+    std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string limit = R"("minutes": 2, "seconds": 30)";
+    ASSERT_NE(scene.find(limit), std::string::npos);
+    scene.replace(scene.find(limit), limit.size(), R"("minutes": 0, "seconds": 20)");
+    std::ofstream(dir / "scenes" / "hostage.json") << scene;
+    const Played short_ = hostageRun(dir.string());
+    EXPECT_EQ(short_.code, kAutoplayEndedEarly) << short_.out;
+    EXPECT_TRUE(says(short_, "the mission clock ran out (0:0) before the kill target was met"))
+        << short_.out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Autoplay, SaysWhereItCannotGoOn) {
@@ -76,6 +272,20 @@ TEST(Autoplay, SaysWhereItCannotGoOn) {
     EXPECT_EQ(p.code, kAutoplayStuck);
     EXPECT_TRUE(says(p, "cannot go on in scene \"Main Menu\": no object \"Canvas/MainPanel/Play\""))
         << p.out;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Autoplay, ASceneWithBadContentOnTheRoadEndsTheRunWithTwo) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "autoplay_bad_selector";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ofstream(dir / "scenes" / "LevelSelector 1.json")
+        << R"({"objects": [{"name": "Canvas", "components": [{"type": "Text", "text": 5}]}]})";
+    const Played p = play(dir.string(), ":memory:", 1);
+    EXPECT_EQ(p.code, kAutoplayBadContent) << p.out;
+    EXPECT_TRUE(says(p, "a scene failed to load: ")) << p.out;
+    EXPECT_TRUE(says(p, "LevelSelector 1.json: Canvas: Text.text: expected a string")) << p.out;
     std::filesystem::remove_all(dir);
 }
 

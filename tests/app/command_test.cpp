@@ -1,13 +1,20 @@
 // The pounce command end to end: scripts, exit codes, errors and traces.
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -18,6 +25,17 @@ struct CommandRun {
 
 std::string here(const std::string& rel) {
     return std::string(POUNCE_TEST_DIR) + "/" + rel;
+}
+
+CommandRun shell(const std::string& cmd) {
+    CommandRun r;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
 }
 
 CommandRun pounce(const std::string& args, const std::string& script) {
@@ -59,7 +77,78 @@ expect (1, 2, 3).magnitude > 3.7
 print @Slider.maxValue
 )");
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("\n10\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n@Slider.maxValue = 10\n"), std::string::npos) << r.out;
+}
+
+TEST(Command, SetWritesWhatReadingNamesAndStringsCarryEscapes) {
+    const CommandRun r = pounce("", R"(set Canvas/Label.text "say \"hi\"\\ \n"
+expect Canvas/Label.text == "say \"hi\"\\ \n"
+set "Main Camera".position (1, 2, 3)
+set "Main Camera".position.y 5
+expect "Main Camera".position == (1, 5, 3)
+set static InGamelevleGreen.totalEnemies 9
+expect static totalEnemies == 9
+expect [1, "a, b", (1, 2, 3), []][2].y == 2
+expect [10, 20, 30].length == 3
+set timescale 0.5
+expect timescale == 0.5
+print Canvas/Label.text
+)");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Canvas/Label.text = \"say \\\"hi\\\"\\\\ \\n\"\n"), std::string::npos)
+        << r.out;
+}
+
+TEST(Command, LogExpectationsMatchQuotedLinesInOrder) {
+    const std::string line = R"("Scene \"Nowhere\" is not in the build; staying in \"Start\"")";
+    const CommandRun ok =
+        pounce("", "expect no log " + line + "\ncall Loader LoadScene \"Nowhere\"\n" +
+                       "frames 1\nexpect log " + line + "\nexpect no log " + line + "\n");
+    EXPECT_EQ(ok.code, 0) << ok.out;
+    const CommandRun seen =
+        pounce("", "call Loader LoadScene \"Nowhere\"\nframes 1\nexpect no log " + line + "\n");
+    EXPECT_EQ(seen.code, 1) << seen.out;
+    EXPECT_NE(seen.out.find(":3: the log line " + line + " was written"), std::string::npos)
+        << seen.out;
+}
+
+TEST(Command, NoLineRunsPastTheWaitLimit) {
+    struct Case {
+        const char* script;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wait until frame >= 30\nexpect frame == 30\nwait until frame >= 40 within 1\n", 0, ""},
+        {"wait until Canvas/Volume.value == 4 within 0.5\n", 1,
+         ":1: waited 0.5 s for Canvas/Volume.value == 4; it is 0"},
+        {"wait until Canvas/Nothing.active == true within 0.1\n", 1,
+         ":1: waited 0.1 s for Canvas/Nothing.active == true; no object at \"Canvas/Nothing\""},
+        {"wait 700\n", 2, ":1: 700 s is past the wait limit of 600 s"},
+        {"frames 100000\n", 2, ":1: 1666.67 s is past the wait limit of 600 s"},
+        {"wait limit 0.5\nwait until frame > 1000\n", 1, ":2: waited 0.5 s for frame > 1000"},
+        {"wait limit 1\nwait until frame > 1000 within 2\n", 2, ":2: 2 s is past the wait limit"},
+        {"wait until frame\n", 2, ":1: a condition is VALUE OP LITERAL"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = pounce("", c.script);
+        EXPECT_EQ(r.code, c.code) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+    }
+}
+
+// The reference under docs/ is the one the command writes from its own tables.
+TEST(Command, TheScriptReferenceIsUpToDate) {
+    FILE* p = popen((std::string(POUNCE_BINARY) + " help scripts").c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    std::ifstream in(here("../../docs/scripts.md"));
+    std::stringstream doc;
+    doc << in.rdbuf();
+    EXPECT_EQ(out, doc.str()) << "run: build/app/pounce help scripts > docs/scripts.md";
 }
 
 TEST(Command, ExitStatusTellsWhatWentWrong) {
@@ -77,6 +166,12 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"click Canvas/Label\n", 2, ":1: \"Canvas/Label\" has no button"},
         {"print \"unclosed\n", 2, ":1: a double quote is not closed"},
         {"expect log \"never written\"\n", 1, ":1: no log line \"never written\""},
+        {"print \"a\\q\"\n", 2, ":1: unknown escape \\q"},
+        {"set Canvas/Label.text [1, 2\n", 2, ":1: a bracket is not closed"},
+        {"expect scene == nan\n", 2, ":1: expect takes VALUE OP LITERAL"},
+        {"set @Text.nothing[2] 1\n", 2, ":1: Text has no field \"nothing\""},
+        {"set @Text.text[0] 1\n", 2, ":1: \"hello\" is not a list"},
+        {"expect no log\n", 2, ":1: expect no log takes a quoted text"},
     };
     for (const auto& c : cases) {
         const CommandRun r = pounce("", c.script);
@@ -85,21 +180,264 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
     }
 }
 
-TEST(Command, BadContentAndBadOptionsExitWithTwo) {
-    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
-                            here("broken_content") + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(out.find("Start.json: Canvas: Text.text: expected a string"), std::string::npos)
-        << out;
+TEST(Command, AReferenceToARemovedObjectReadsAsNull) {
+    // "Doomed" removes itself 7 s after its animation player is switched off; the message keeps
+    // writing to its label reference every frame, and the list keeps its other entry.
+    const CommandRun r = pounce("--scene Removal", R"(frames 1
+expect @OnScreenMessage.label.text == ""
+expect @SpawnerList.spawns[0].name == "Doomed"
+set @Animation.enabled false
+wait 6.9
+expect @OnScreenMessage.label.name == "Doomed"
+wait 0.2
+expect @OnScreenMessage.label == null
+expect @SpawnerList.spawns[0] == null
+expect @SpawnerList.spawns[1].name == "Watcher"
+expect count Text == 0
+frames 3
+)");
+    EXPECT_EQ(r.code, 0) << r.out;
+}
 
-    const CommandRun r = pounce("--levels zero", "frames 1\n");
+// Failures found before the run and during it reach the same stream, standard error; the
+// narration and print stay on standard output.
+TEST(Command, ScriptFailuresShareOneStream) {
+    const std::string path = ::testing::TempDir() + "pounce_stream_" + std::to_string(getpid());
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                            here("demo_content") + " --script " + path;
+    for (const char* script :
+         {"print \"unclosed\n", "jump\n", "print scene\nexpect scene == \"X\"\n"}) {
+        std::ofstream(path) << script;
+        const CommandRun out = shell("{ " + cmd + " 2>/dev/null; }");
+        const CommandRun err = shell("{ " + cmd + " >/dev/null; }");
+        EXPECT_EQ(out.out.find(path + ":"), std::string::npos) << script << out.out;
+        EXPECT_NE(err.out.find(path + ":"), std::string::npos) << script << err.out;
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(Command, BadContentAndBadOptionsExitWithTwo) {
+    const std::string play = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--content " + here("broken_content"), "Start.json: Canvas: Text.text: expected a string"},
+        {"--levels 0", "--levels: at least 1"},
+        {"--levels zero", "--levels: \"zero\" is not a whole number"},
+        {"--dt nan", "--dt: \"nan\" is not a number"},
+        {"--dt inf", "--dt: \"inf\" is not a number"},
+        {"--dt 2", "--dt: a frame lasts 0.0001 to 1 s, not 2"},
+        {"--seed -3", "--seed: \"-3\" is not a whole number from 0"},
+        {"--wait-limit 0", "--wait-limit: more than 0 seconds"},
+        {"--content " + here("no_such_folder"), "--content: no folder"},
+        {"--scene Nowhere",
+         "no scene \"Nowhere\"; the build has \"Main Menu\", \"LevelSelector 1\""},
+        {"--script " + here(""), "is a folder, not a file"},
+        {"--script " + here("no_such_script"), "cannot read the script"},
+        {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
+        {"--levels 1 --summary /dev/full", "cannot write the summary /dev/full"},
+        {"--trace-positions -2", "--trace-positions: 0 to 1000 times a second, not -2"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = shell(play + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// Numbers from scene files and scripts that do not fit the int or float they go into are
+// refused with the place they were written, never wrapped (4294967296 as 0) or made infinite.
+TEST(Command, NumbersThatDoNotFitAreRefusedNamingWhereTheyWereWritten) {
+    const std::string scene =
+        R"({"objects": [{"name": "L", "components": [{"type": "LevelLoader"}]},
+                        {"name": "S", "components": [{"type": "Slider", "maxValue": 10}]}]})";
+    auto withObject = [](const std::string& object) { return R"({"objects": [)" + object + "]}"; };
+    struct Case {
+        std::string scene;
+        std::string script;
+        std::string says;  // empty: the run succeeds
+    };
+    const Case cases[] = {
+        {withObject(R"({"name": "A", "layer": 4294967296})"), "frames 1",
+         R"(Start.json: A: "layer" must be a whole number from 0 to 31)"},
+        {withObject(
+             R"({"name": "A", "components": [{"type": "Explosiverocket", "objectPoolIndex": 4294967296}]})"),
+         "frames 1",
+         "Start.json: A: Explosiverocket.objectPoolIndex: 4294967296 is out of range for an int "
+         "(-2147483648 to 2147483647)"},
+        {withObject(
+             R"({"name": "A", "components": [{"type": "Explosiverocket", "objectPoolIndex": 1e300}]})"),
+         "frames 1",
+         "Start.json: A: Explosiverocket.objectPoolIndex: 1e+300 is out of range for an int"},
+        {withObject(R"({"name": "A", "components": [{"type": "Slider", "maxValue": -1e39}]})"),
+         "frames 1", "Start.json: A: Slider.maxValue: -1e+39 is out of range for a float"},
+        {withObject(R"({"name": "A", "position": [0, 1e39, 0]})"), "frames 1",
+         R"(Start.json: A: "position" 1e+39 is out of range for a float)"},
+        {withObject(R"({"name": "A", "components": [{"type": "LevelLoader"}, {"type": "Button",
+            "onClick": [{"target": "A", "component": "LevelLoader", "handler": "laod_scen",
+                         "arg": 4294967296}]}]})"),
+         "frames 1",
+         "Start.json: A: Button.onClick[0]: LevelLoader.laod_scen: 4294967296 is out of range for "
+         "an int"},
+        {scene, "prefs set int n 4294967297",
+         ":1: prefs set int: 4294967297 is out of range for an int"},
+        {scene, "prefs set float f 1e300",
+         ":1: prefs set float: 1e+300 is out of range for a float"},
+        {scene, "prefs set int n -2147483648\nexpect prefs int n == -2147483648", ""},
+        {scene, "slide S 1e39", ":1: slide: 1e+39 is out of range for a float"},
+        {scene, "axis Horizontal -1e39", ":1: axis: -1e+39 is out of range for a float"},
+        {scene, "set @Slider.maxValue 1e300",
+         ":1: Slider.maxValue: 1e+300 is out of range for a float"},
+        {scene, "set static InGamelevleGreen.totalEnemies 4294967296",
+         ":1: static totalEnemies: 4294967296 is out of range for an int"},
+        {scene, "set volume 1e300", ":1: volume: 1e+300 is out of range for a float"},
+        {scene, "call L laod_scen 4294967296",
+         ":1: laod_scen: 4294967296 is out of range for an int"},
+        {scene, "expect (1e39, 0, 0).x == 0",
+         "a vector's numbers are floats: 1e+39 is out of range for a float"},
+    };
+    const std::string dir = ::testing::TempDir() + "pounce_numbers_" + std::to_string(getpid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(here("demo_content"), dir, std::filesystem::copy_options::recursive);
+        std::ofstream(dir + "/scenes/Start.json") << c.scene;
+        std::ofstream(dir + "/numbers.pounce") << c.script << "\n";
+        const CommandRun r =
+            shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --content " + dir +
+                  " --script " + dir + "/numbers.pounce");
+        EXPECT_EQ(r.code, c.says.empty() ? 0 : 2) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;  // "" is found anywhere
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Command, LongValuesAreQuotedShortAndDeepListsRefused) {
+    const CommandRun longValue =
+        pounce("", "expect Canvas/Label.text == \"" + std::string(100000, 'x') + "\"\n");
+    EXPECT_EQ(longValue.code, 1);
+    EXPECT_LT(longValue.out.size(), 2000u) << longValue.out.substr(0, 2000);
+    EXPECT_NE(longValue.out.find("xxx... (99802 more bytes), got \"hello\""), std::string::npos)
+        << longValue.out.substr(0, 2000);
+    // Reading a list in a list recurses: deep nesting is an error, not a crash.
+    const CommandRun deep =
+        pounce("", "print " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+    EXPECT_EQ(deep.code, 2);
+    EXPECT_NE(deep.out.find("lists and vectors nest deeper than 64 levels"), std::string::npos)
+        << deep.out.substr(0, 2000);
+}
+
+// On a pipe standard output is block-buffered; the narration must still arrive a line at a
+// time, while the run goes on (here a run of minutes, stopped once the line is in).
+TEST(Command, NarrationReachesAPipeALineAtATime) {
+    const std::string script = ::testing::TempDir() + "pounce_pipe_" + std::to_string(getpid());
+    std::ofstream(script) << "wait limit 10000000\nprint scene\nwait 10000000\n";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string content = here("demo_content");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(POUNCE_BINARY, POUNCE_BINARY, "play", "--prefs", ":memory:", "--content",
+                content.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string received;
+    char buf[4096];
+    for (int waited = 0; received.find("scene = \"Start\"\n") == std::string::npos && waited < 60;
+         ++waited) {
+        pollfd pfd{out[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 1000) <= 0) continue;
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        received.append(buf, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    std::remove(script.c_str());
+    EXPECT_TRUE(running) << "the run ended early: " << received;
+    EXPECT_NE(received.find("scene \"Start\""), std::string::npos) << received;
+    EXPECT_NE(received.find("scene = \"Start\"\n"), std::string::npos) << received;
+}
+
+TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {
+    const std::string script = ::testing::TempDir() + "pounce_header_" + std::to_string(getpid());
+    std::filesystem::create_directories(script);
+    std::filesystem::copy(here("demo_content"), script + "/content",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(script + "/next.pounce") << "# Starts in the second scene\n"
+                                              "# scene: Next\n# content: content\n\n"
+                                              "expect scene == \"Next\"\n";
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    const CommandRun r = shell(cmd + "--script " + script + "/next.pounce");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const CommandRun over = shell(cmd + "--scene Start --script " + script + "/next.pounce");
+    EXPECT_EQ(over.code, 1) << over.out;
+    EXPECT_NE(over.out.find(":5: expected scene == \"Next\", got \"Start\""), std::string::npos)
+        << over.out;
+    std::filesystem::remove_all(script);
+}
+
+TEST(Command, ASceneWithBadContentLoadedOnTheWayEndsTheRunWithTwo) {
+    const CommandRun r =
+        pounce("", "call Loader LoadScene \"Broken\"\nframes 5\nexpect scene == \"Broken\"\n");
     EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(":1: a scene failed to load: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Broken.json: Canvas/Label: Text.text: expected a string"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Command, TheCommandLineTellsWhatItTakes) {
+    const std::string pounce = POUNCE_BINARY;
+    const CommandRun help = shell(pounce + " play --help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* says : {"--levels N=3", "--seed N=1", "default 1/60", "--content DIR=",
+                             "--prefs FILE=", "Exit status: 0 done", "pounce help scripts"})
+        EXPECT_NE(help.out.find(says), std::string::npos) << says << "\n" << help.out;
+    const CommandRun version = shell(pounce + " --version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("pounce ", 0), 0u) << version.out;
+    const CommandRun typo = shell(pounce + " plya --levels 2");
+    EXPECT_EQ(typo.code, 2);
+    EXPECT_NE(typo.out.find("unknown command \"plya\" (commands: play, help"), std::string::npos)
+        << typo.out;
+    // Later options win, so that a wrapper's defaults give way (scripts/play).
+    const CommandRun last = shell(pounce + " play --levels 3 --prefs :memory: --levels 1");
+    EXPECT_EQ(last.code, 0) << last.out;
+    EXPECT_NE(last.out.find("finished: 1 level cleared"), std::string::npos) << last.out;
+    const CommandRun topic = shell(pounce + " help scrips");
+    EXPECT_EQ(topic.code, 2);
+    EXPECT_NE(topic.out.find("unknown topic \"scrips\""), std::string::npos) << topic.out;
+}
+
+TEST(Command, ATraceOnStandardOutputLeavesItToTheTrace) {
+    const CommandRun r = shell("{ echo 'frames 3' | " + std::string(POUNCE_BINARY) +
+                               " play --prefs :memory: --content " + here("demo_content") +
+                               " --script - --trace - 2>/dev/null; }");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        ++n;
+        EXPECT_EQ(line.rfind("{", 0), 0u) << line;
+    }
+    EXPECT_GE(n, 2);
+    const CommandRun warned = shell("echo 'frames 3' | " + std::string(POUNCE_BINARY) +
+                                    " play --prefs :memory: --content " + here("demo_content") +
+                                    " --levels 4 --script -");
+    EXPECT_NE(warned.out.find("--levels is for the autoplay driver"), std::string::npos)
+        << warned.out;
 }
 
 TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
@@ -108,15 +446,88 @@ TEST(Command, TheSameRunTwiceWritesTheSameTrace) {
         const CommandRun r = pounce("--trace " + trace + " --seed 7",
                                     "click Canvas/Hide\nwait 1\nslide Canvas/Volume 7\nframes 5\n");
         EXPECT_EQ(r.code, 0) << r.out;
+        // The scripts' file names differ; everything else must be the same.
         std::ifstream in(trace);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        std::string all;
+        for (std::string line; std::getline(in, line);) {
+            auto e = nlohmann::json::parse(line);
+            e.erase("script");
+            all += e.dump() + "\n";
+        }
+        return all;
     };
     const std::string a = traced("trace_a.jsonl"), b = traced("trace_b.jsonl");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find("{\"event\":\"click\",\"frame\":"), std::string::npos) << a.substr(0, 400);
+}
+
+std::vector<nlohmann::json> readTrace(const std::string& path) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// A fought level as a person plots it: the narration and the trace on one clock, the hero's
+// health and damage, positions at the asked rate, no sound or animation when left out, and the
+// summary last; the same summary as JSON.
+TEST(Command, TheTraceAndTheSummaryCarryWhatAPersonPlots) {
+    const std::string base = ::testing::TempDir() + "pounce_plot_" + std::to_string(getpid());
+    const CommandRun r = shell(
+        std::string(POUNCE_BINARY) + " play --prefs :memory: --scene Dry --seed 3 --trace " + base +
+        ".jsonl --trace-positions 4 --trace-skip sound,anim --summary " + base + ".json --script " +
+        std::string(POUNCE_TEST_DIR) + "/../scenarios/level/first_level.pounce");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto trace = readTrace(base + ".jsonl");
+    ASSERT_FALSE(trace.empty());
+    std::map<std::string, int> kinds;
+    double lastPositions = -1, smallestGap = 1e9;
+    for (const auto& e : trace) {
+        const std::string kind = e["event"];
+        ++kinds[kind];
+        if (kind == "positions") {
+            const double t = e["t"];
+            if (lastPositions >= 0) smallestGap = std::min(smallestGap, t - lastPositions);
+            lastPositions = t;
+            EXPECT_TRUE(e.contains("enemies"));
+        }
+        if (kind == "kill" && e["count"] == 1) {
+            // The narration's stamp of the same kill is the trace's t.
+            const std::string stamp = fmt::format("[{:8.2f}s] kill 1 of 6", e["t"].get<double>());
+            EXPECT_NE(r.out.find(stamp), std::string::npos) << stamp << "\n" << r.out;
+        }
+        if (kind == "hero" && e.contains("damage")) {
+            EXPECT_GT(e["damage"].get<int>(), 0);
+        }
+    }
+    EXPECT_EQ(kinds["sound"], 0);
+    EXPECT_EQ(kinds["anim"], 0);
+    EXPECT_GT(kinds["positions"], 10);
+    EXPECT_NEAR(smallestGap, 0.25, 0.02);
+    EXPECT_GT(kinds["hero"], 0);
+    EXPECT_EQ(kinds["kill"], 6);
+    EXPECT_EQ(trace.back()["event"], "summary");
+
+    std::ifstream in(base + ".json");
+    const auto summary = nlohmann::json::parse(in);
+    EXPECT_EQ(summary["seed"], 3);
+    EXPECT_EQ(summary["exit"], 0);
+    EXPECT_EQ(summary["kills"], 6);
+    EXPECT_EQ(summary["levels_cleared"], 1);
+    // The script restarts the level after clearing it: a second attempt, still running.
+    ASSERT_EQ(summary["levels"].size(), 2u);
+    EXPECT_EQ(summary["levels"][1]["result"], "unfinished");
+    EXPECT_EQ(summary["levels"][0]["result"], "cleared");
+    EXPECT_EQ(summary["levels"][0]["coins_at_end"], 180);
+    EXPECT_GT(summary["levels"][0]["game_seconds"].get<double>(), 5.0);
+    EXPECT_EQ(trace.back()["levels"], summary["levels"]);
+    EXPECT_NE(r.out.find("done: 1 level cleared, 0 game overs, 6 kills, 180 coins"),
+              std::string::npos)
+        << r.out;
+    std::filesystem::remove(base + ".jsonl");
+    std::filesystem::remove(base + ".json");
 }
 
 }  // namespace

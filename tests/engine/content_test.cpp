@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/content.h"
 #include "engine/engine.h"
 #include "engine/engine_types.h"
 #include "engine/scene.h"
@@ -57,6 +62,8 @@ TEST_F(Content, BadContentIsReportedWithFileObjectPathAndField) {
         {R"({"objects": [{"name": "A", "colour": 1}]})", "t.json: A: unknown key \"colour\""},
         {"{\"objects\": [\n  {\"name\": \"A\",,}\n]}",
          "t.json: bad JSON at line 2, column 16: syntax error while parsing object key"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": 3, "handler": "Poke"}]}]}]})",
+         "t.json: A: Button.onClick[0]: a listener's \"component\" must be a type name"},
     };
     for (const auto& c : cases) {
         const std::string e = errorOf(c.json);
@@ -66,7 +73,7 @@ TEST_F(Content, BadContentIsReportedWithFileObjectPathAndField) {
 
 TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
     struct Holder : Component {
-        Text* label = nullptr;
+        Ref<Text> label;
         static void describe(TypeBuilder<Holder>& t) { t.field("label", &Holder::label); }
     };
     Registry::instance().add<Holder>("ContentTestHolder");
@@ -84,6 +91,32 @@ TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
     auto* h = engine->scenes().activeScene()->find("H")->getComponent<Holder>();
     ASSERT_TRUE(h->label);
     EXPECT_EQ(h->label->text, "hi");
+}
+
+TEST_F(Content, RotationFieldsReadAndWriteEulerDegrees) {
+    struct Turner : Component {
+        glm::quat facing{0, 0, 0, 0};
+        static void describe(TypeBuilder<Turner>& t) { t.field("facing", &Turner::facing); }
+    };
+    Registry::instance().add<Turner>("ContentTestTurner");
+    EXPECT_EQ(
+        errorOf(
+            R"({"objects": [{"name": "T", "components": [{"type": "ContentTestTurner", "facing": [0, 90]}]}]})"),
+        "t.json: T: ContentTestTurner.facing: expected Euler angles [x, y, z] in degrees, got "
+        "[0,90]");
+    auto ok = engine->scenes().content().compileScene(
+        R"({"objects": [{"name": "T", "components": [{"type": "ContentTestTurner", "facing": [0, 90, 0]}]}]})",
+        "t.json", "T");
+    ASSERT_TRUE(ok) << ok.error->message;
+    engine->scenes().startBlueprint(ok.value);
+    auto* t = engine->scenes().activeScene()->find("T")->getComponent<Turner>();
+    const glm::vec3 forward = t->facing * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
+    const FieldInfo* f = t->typeInfo()->field("facing");
+    ASSERT_TRUE(f->set(*t, glm::vec3(0, 270, 0)));
+    EXPECT_NEAR(f->get(*t).asVec3().y, 270.0f, 1e-3f);
+    EXPECT_FALSE(f->set(*t, 3.0));
 }
 
 TEST_F(Content, ABrokenSceneInTheBuildNeverHalfLoads) {
@@ -186,6 +219,137 @@ TEST(ContentAssets, TexturesAndSpritesMayGiveTheirColour) {
         auto [e, message] = load(assets);
         EXPECT_NE(message.find(says), std::string::npos) << assets << "\ngot: " << message;
     }
+}
+
+// Files that once crashed the loader are kept, as they were, in tests/engine/reproducers.
+std::string reproducer(const std::string& name) {
+    std::ifstream in(std::string(POUNCE_ENGINE_TEST_CONTENT) + "/../reproducers/" + name,
+                     std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// `depth` objects, each the only child of the one before.
+std::string nestedScene(int depth) {
+    std::string s = R"({"objects": [)";
+    for (int i = 1; i < depth; ++i)
+        s += R"({"name": "n", "children": [)";
+    s += R"({"name": "leaf"})";
+    for (int i = 1; i < depth; ++i)
+        s += "]}";
+    return s + "]}";
+}
+
+TEST_F(Content, NestingBeyondTheLimitsIsAnErrorThatNamesTheLimit) {
+    // 14,000 levels of children once overflowed the stack.
+    EXPECT_EQ(errorOf(reproducer("deep_children.json")),
+              "t.json: bad JSON at line 1, column 6899: nested deeper than 512 levels");
+    EXPECT_EQ(errorOf(nestedScene(100)), "");
+    const std::string e = errorOf(nestedScene(101));
+    EXPECT_EQ(e.rfind("t.json: n/n/n/", 0), 0u) << e;
+    EXPECT_NE(e.find("/n: objects nest deeper than 100 levels"), std::string::npos) << e;
+    // A deep path resolves, and so does the first of two objects with the same path.
+    EXPECT_EQ(errorOf(R"({"objects": [{"name": "A"}, {"name": "A", "children": [{"name": "B"}]},
+        {"name": "C", "components": [{"type": "Button", "onClick": [
+            {"target": "A/B", "handler": "SetActive", "arg": true},
+            {"target": "A", "handler": "SetActive", "arg": true}]}]}]})"),
+              "");
+    EXPECT_EQ(errorOf(R"({"objects": [{"name": "A", "children": [{"name": "B"}]},
+        {"name": "C", "components": [{"type": "Button", "onClick": [
+            {"target": "A/B/", "handler": "SetActive", "arg": true}]}]}]})"),
+              "t.json: C: Button.onClick[0]: no object at \"A/B/\"");
+}
+
+struct Counter : Component {
+    int count = 0;
+    void Count(int n) { count = n; }
+    static void describe(TypeBuilder<Counter>& t) { t.handler("Count", &Counter::Count); }
+};
+
+TEST_F(Content, AnEventValueOutOfAHandlersRangeIsRefusedWithALogLine) {
+    Registry::instance().add<Counter>("ContentTestCounter");
+    auto ok = engine->scenes().content().compileScene(R"({"objects": [
+        {"name": "C", "components": [{"type": "ContentTestCounter"}]},
+        {"name": "S", "components": [{"type": "Slider", "maxValue": 1e10, "wholeNumbers": true,
+            "onValueChanged": [{"target": "C", "component": "ContentTestCounter", "handler": "Count"}]}]}]})",
+                                                      "t.json", "T");
+    ASSERT_TRUE(ok) << ok.error->message;
+    engine->scenes().startBlueprint(ok.value);
+    Scene& s = *engine->scenes().activeScene();
+    auto* slider = s.find("S")->getComponent<Slider>();
+    auto* counter = s.find("C")->getComponent<Counter>();
+    slider->setValue(12.0f);
+    EXPECT_EQ(counter->count, 12);
+    slider->setValue(4294967296.0f);
+    EXPECT_EQ(counter->count, 12);
+    EXPECT_EQ(
+        engine->log().lines().back(),
+        "Listener ContentTestCounter.Count needs a whole number: 4294967296 is out of range for an "
+        "int (-2147483648 to 2147483647)");
+}
+
+TEST_F(Content, LongValuesAreQuotedShort) {
+    const std::string big(1000000, 'x');
+    const std::string e =
+        errorOf(R"({"objects": [{"name": "A", "components": [{"type": "Slider", "maxValue": ")" +
+                big + R"("}]}]})");
+    EXPECT_EQ(e, "t.json: A: Slider.maxValue: expected a number, got \"" + std::string(199, 'x') +
+                     "... (999802 more bytes)");
+}
+
+struct TemplateHolder : Component {
+    const Template* enemy = nullptr;
+    static void describe(TypeBuilder<TemplateHolder>& t) {
+        t.field("enemy", &TemplateHolder::enemy);
+    }
+};
+
+// Every file the loader reads goes through the same JSON checks: a number beyond double's
+// range (which the JSON library reports apart from syntax errors) once aborted the program.
+TEST(ContentFiles, EveryJsonErrorIsAContentErrorInEveryFileTheLoaderReads) {
+    registerEngineTypes();
+    Registry::instance().add<TemplateHolder>("ContentTestTemplateHolder");
+    namespace fs = std::filesystem;
+    const std::map<std::string, std::string> valid = {
+        {"build.json", R"({"scenes": ["S"]})"},
+        {"assets.json", R"({"audio": {"click": 0.25}})"},
+        {"assets/more.json", R"({"textures": ["skin"]})"},
+        {"scenes/S.json", R"({"objects": [{"include": "p"},
+            {"name": "H", "components": [{"type": "ContentTestTemplateHolder", "enemy": "T"}]}]})"},
+        {"parts/p.json", R"({"name": "P"})"},
+        {"templates/T.json", R"({"name": "T"})"},
+    };
+    struct Case {
+        const char* file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"build.json", reproducer("build_number_beyond_double.json")},
+        {"assets.json", R"({"audio": {"click": 1e309}})"},
+        {"assets/more.json", R"({"textures": ["skin", -1e400]})"},
+        {"scenes/S.json", reproducer("number_beyond_double.json")},
+        {"parts/p.json", R"({"name": "P", "position": [1e309, 0, 0]})"},
+        {"templates/T.json", R"({"name": "T", "components": [{"type": "Text", "text": 2e308}]})"},
+    };
+    const fs::path root = fs::path(::testing::TempDir()) / "content_files_test";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(root);
+        for (auto [file, text] : valid) {
+            if (file == c.file) text = c.text;
+            fs::create_directories((root / file).parent_path());
+            std::ofstream(root / file) << text;
+        }
+        AssetTable assets;
+        pounce::Content content(root, assets);
+        auto error = content.loadIndex();
+        if (!error) error = content.scene("S").error;
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message.rfind((root / c.file).string() + ": bad JSON: number overflow", 0),
+                  0u)
+            << error->message;
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -602,6 +602,25 @@ std::vector<BadFile> badFiles() {
                  bytes.replace(at, 64, pseudoRandomBytes(64, static_cast<std::uint32_t>(at)));
              writeFile(path, bytes);
          }},
+        {"one byte short of its pages",  // SQLite reads the missing byte as 0
+         [](const std::string& path, const std::string& dir) {
+             std::string tmp = dir + "/whole.db";
+             makeValidStore(tmp, 20);
+             std::string bytes = readFile(tmp);
+             writeFile(path, bytes.substr(0, bytes.size() - 1));
+         }},
+        {"rows out of key order",  // passes quick_check; a Save would then duplicate a key
+         [](const std::string& path, const std::string&) {
+             writeFile(path, readFile(std::string(PREFS_FIXTURES) + "/keys_out_of_order.db"));
+         }},
+        {"format this version cannot read (read version 3)",
+         [](const std::string& path, const std::string& dir) {
+             std::string tmp = dir + "/whole.db";
+             makeValidStore(tmp, 3);
+             std::string bytes = readFile(tmp);
+             bytes[19] = 3;
+             writeFile(path, bytes);
+         }},
         {"foreign sqlite database",
          [](const std::string& path, const std::string&) {
              sqlOn(path,
@@ -695,6 +714,64 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+TEST_F(PrefsTest, AStoreThatReadsButCannotBeWrittenIsKeptAsideAndItsValuesCarried) {
+    {
+        auto p = open();
+        p->SetInt("coins", 1500);
+        p->SetString("Isshotgun", "EQUIPED");
+        p->SetFloat("Sensitivity", 0.35f);
+        p->Save();
+    }
+    // A damaged write-version byte: SQLite would open the file read-only, and every Save
+    // would fail for good.
+    std::string bytes = readFile(path_);
+    bytes[18] = 3;
+    writeFile(path_, bytes);
+    const std::string aside = path_ + ".corrupt-1";
+    {
+        auto p = open();
+        ASSERT_EQ(reports_.size(), 1u);
+        std::printf("    report: %s\n", reports_[0].c_str());
+        EXPECT_NE(reports_[0].find("does not allow writing"), std::string::npos) << reports_[0];
+        EXPECT_NE(reports_[0].find(aside + " and carried its 3 values"), std::string::npos)
+            << reports_[0];
+        EXPECT_EQ(readFile(aside), bytes);
+        EXPECT_EQ(p->GetInt("coins"), 1500);
+        p->SetInt("coins", 1530);
+        p->Save();
+    }
+    auto p = open();
+    EXPECT_EQ(reports_.size(), 1u);  // the new store is sound
+    EXPECT_EQ(p->GetInt("coins"), 1530);
+    EXPECT_EQ(p->GetString("Isshotgun"), "EQUIPED");
+    EXPECT_EQ(p->GetFloat("Sensitivity"), 0.35f);
+}
+
+TEST_F(PrefsTest, AStoreOfANewerVersionIsReadButNeverWritten) {
+    {
+        auto p = open();
+        p->SetInt("coins", 900);
+        p->Save();
+    }
+    sqlOn(path_, "PRAGMA user_version=2");
+    const std::string before = readFile(path_);
+    for (int run = 1; run <= 2; ++run) {
+        auto p = open();
+        ASSERT_EQ(reports_.size(), static_cast<std::size_t>(run));
+        std::printf("    report: %s\n", reports_.back().c_str());
+        EXPECT_NE(reports_.back().find("newer version of the game (store format 2"),
+                  std::string::npos)
+            << reports_.back();
+        EXPECT_EQ(p->GetInt("coins"), 900);
+        p->SetInt("coins", 930);
+        p->Save();
+        EXPECT_EQ(p->GetInt("coins"), 930);
+    }
+    EXPECT_EQ(readFile(path_), before);
+    EXPECT_FALSE(fs::exists(path_ + ".corrupt-1"));
+    EXPECT_EQ(readFile(path_ + "-wal"), "");  // a reader's empty companion at most
+}
 
 TEST_F(PrefsTest, EarlierKeptAsideFilesAreNeverReplaced) {
     writeFile(path_ + ".corrupt-1", "first");

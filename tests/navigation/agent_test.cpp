@@ -93,6 +93,20 @@ TEST_F(AgentTest, StopsWhereItStandsWhenSwitchedOffAndRejoinsThere) {
     EXPECT_EQ(a.transform().position(), here);
 }
 
+TEST_F(AgentTest, TurningTheObjectFromCodeKeepsItsPace) {
+    // A follower that faces its target every frame walks as fast as one that does not.
+    NavMeshAgent& turned = agent({-6, 0, -5});
+    NavMeshAgent& plain = agent({-6, 0, -8});
+    ASSERT_TRUE(turned.SetDestination({8, 0, -5}));
+    ASSERT_TRUE(plain.SetDestination({8, 0, -8}));
+    for (int i = 0; i < 60; ++i) {
+        turned.transform().lookAt({8, 0, -5});
+        engine.frame();
+    }
+    EXPECT_GT(turned.transform().position().x, -4.0f);
+    EXPECT_NEAR(turned.transform().position().x, plain.transform().position().x, 0.05f);
+}
+
 TEST_F(AgentTest, StandsStillAtTimeScaleZero) {
     NavMeshAgent& a = agent({0, 0, -5});
     ASSERT_TRUE(a.SetDestination({12, 0, -5}));

@@ -41,11 +41,16 @@ TEST_F(ControllerTest, StandsOnTheGroundIsStoppedByWallsAndSlidesOffSteepSlopes)
     EXPECT_TRUE(any(cc.collisionFlags() & CollisionFlags::Sides));
     EXPECT_TRUE(cc.isGrounded());
 
-    // Put on the ramp's face, it cannot stand there and slides down.
+    // Put on the ramp's face, it touches ground (grounded) but cannot stay there: it slides down.
     cc.transform().setPosition({8.6f, 2.8f, 0});
     walk(cc, {0, 0, 0}, 5);
-    EXPECT_FALSE(cc.isGrounded());
+    EXPECT_TRUE(cc.isGrounded());
     EXPECT_LT(cc.transform().position().x, 8.55f);
+    // Walking into the face it cannot climb.
+    cc.transform().setPosition({3, 0, 0});
+    walk(cc, {5, 0, 0}, 60);
+    EXPECT_LT(cc.transform().position().y, 0.1f);
+    EXPECT_TRUE(cc.isGrounded());
 }
 
 TEST_F(ControllerTest, TriggersAndRaysMeetItButItsOwnPartsDoNotBlockIt) {

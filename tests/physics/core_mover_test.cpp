@@ -56,7 +56,7 @@ bool grounded(const MoveResult& r) {
 
 const Block kWall{{3, 1.5f, 0}, {0.2f, 1.5f, 5}};
 
-TEST(CharacterMover, CollidesSlidesClimbsAndRefusesSteepSlopes) {
+TEST(CharacterMover, CollidesSlidesClimbsAndSlidesOffSteepSlopes) {
     const std::vector<MoverCase> cases = {
         {"stands on flat ground",
          {},
@@ -132,14 +132,25 @@ TEST(CharacterMover, CollidesSlidesClimbsAndRefusesSteepSlopes) {
              EXPECT_LT(r.position.y, 0.05f);
              EXPECT_LT(r.position.x, 3.5f);
          }},
-        {"cannot stand on a steep slope",
+        {"is grounded on a steep slope and slides down it",
          {{{4, 0, 0}, {3, 0.5f, 2}, 60}},
          {4.6f, 2.6f, 0},
          {0, -0.1f, 0},
          10,
          [](const MoveResult& r) {
-             EXPECT_FALSE(grounded(r));
+             EXPECT_TRUE(grounded(r));
+             EXPECT_FALSE(r.flags & moverflag::Sides);
              EXPECT_LT(r.position.x, 4.55f);
+             EXPECT_LT(r.position.y, 2.0f);
+         }},
+        {"is not grounded beside a wall it falls past",
+         {kWall},
+         {2.3f, 2, 0},
+         {0, -0.1f, 0},
+         5,
+         [](const MoveResult& r) {
+             EXPECT_FALSE(grounded(r));
+             EXPECT_NEAR(r.position.y, 1.5f, 0.02f);
          }},
         {"bumps its head on a ceiling",
          {{{0, 2.35f, 0}, {2, 0.15f, 2}}},

@@ -1,5 +1,8 @@
 // Queries of the physics core that the engine facade builds on.
+#include <cmath>
+
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "physics/core/physics_world.h"
 
@@ -32,6 +35,54 @@ TEST(CoreQueries, RaycastAllListsEveryShapeNearestFirst) {
     const auto all = w.raycastAll({0, 0, 0}, {0, 0, 1}, 20.0f, withTriggers);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1].ref.body, zone);
+}
+
+TEST(CoreQueries, RaysMeetSpheresAndTurnedBoxesOnTheirSurfaces) {
+    PhysicsWorld w;
+    BodyDesc ball;
+    ball.pose.position = {0, 0, 5};
+    Shape round;
+    round.kind = ShapeKind::Sphere;
+    round.radius = 0.5f;
+    ball.shapes = {round};
+    const BodyId sphere = w.create(ball);
+    BodyDesc crate;
+    crate.pose.position = {10, 0, 5};
+    crate.pose.rotation = glm::angleAxis(0.5f, glm::vec3(0, 1, 0));
+    Shape block;
+    block.halfExtents = {0.5f, 0.3f, 0.7f};
+    crate.shapes = {block};
+    const BodyId box = w.create(crate);
+    // The box's face toward -z, seen along +z: its normal is the turned -z axis.
+    const glm::vec3 face = crate.pose.rotation * glm::vec3(0, 0, -1);
+    const float faceAt = 5.0f - 0.7f / std::cos(0.5f);
+    struct Case {
+        glm::vec3 from, dir;
+        BodyId body;  // 0: no hit
+        float distance;
+        glm::vec3 normal;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, sphere, 4.5f, {0, 0, -1}},
+        {{0, 0.3f, 0}, {0, 0, 1}, sphere, 4.6f, {0, 0.6f, -0.8f}},
+        {{0, 0.6f, 0}, {0, 0, 1}, 0, 0, {}},  // passes over it
+        {{0, 0, 5}, {0, 0, 1}, 0, 0, {}},     // starts inside
+        {{0, 0, 9}, {0, 0, 1}, 0, 0, {}},     // heads away from it
+        {{10, 0, 0}, {0, 0, 1}, box, faceAt, face},
+        {{10, 0.25f, 0}, {0, 0, 1}, box, faceAt, face},
+        {{10, 0.35f, 0}, {0, 0, 1}, 0, 0, {}},  // over its top
+        {{10, 0, 5}, {1, 0, 0}, 0, 0, {}},      // starts inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << " " << c.from.y << " " << c.from.z);
+        RayHit hit;
+        const bool found = w.raycast(c.from, c.dir, 20.0f, QueryFilter{}, hit);
+        ASSERT_EQ(found, c.body != 0);
+        if (!found) continue;
+        EXPECT_EQ(hit.ref.body, c.body);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f);
+    }
 }
 
 TEST(CoreQueries, SweepStopsAtFacesAheadNotAtFacesBehind) {

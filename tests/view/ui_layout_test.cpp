@@ -11,7 +11,7 @@ namespace {
 
 class UiLayoutTest : public pounce::testing::GameFixture {
   protected:
-    UiLayout layout(PanelPlacement placement = PanelPlacement::Centre) {
+    UiLayout layout(UiPlacement placement = {}) {
         UiMetrics m;
         m.scale = 1.0f;
         m.textSize = [](const std::string& t) {
@@ -99,10 +99,12 @@ TEST_F(UiLayoutTest, LooseWidgetsShareTheTopStripAndGroupsArePanelsInHierarchyOr
     EXPECT_FALSE(l.drawn("Enemy/HealthBar"));  // drawn over the world instead
 }
 
-TEST_F(UiLayoutTest, PanelsSitInTheMiddleOrAlongTheBottomEdgeWhileTheWorldIsInPlay) {
+TEST_F(UiLayoutTest, PanelsSitInTheMiddleOrAlongTheBottomAndDialogsComeUpInTheMiddle) {
     loadInline(kMenu);
-    const UiLayout centred = layout(PanelPlacement::Centre);
-    const UiLayout docked = layout(PanelPlacement::Bottom);
+    const UiLayout centred = layout();
+    UiPlacement world;
+    world.worldShown = true;
+    const UiLayout docked = layout(world);
     const Rect& c = centred.panels[1].rect;
     const Rect& last = centred.panels[2].rect;
     const Rect& d = docked.panels[1].rect;
@@ -110,8 +112,19 @@ TEST_F(UiLayoutTest, PanelsSitInTheMiddleOrAlongTheBottomEdgeWhileTheWorldIsInPl
     EXPECT_NEAR(c.x, 1280 - (last.x + last.w), 1.0f);
     const float top = centred.panels[0].rect.y + centred.panels[0].rect.h;
     EXPECT_NEAR(c.y + c.h / 2, (top + 720) / 2, 1.0f);
+    // With the world on screen they keep out of its middle.
     EXPECT_NEAR(d.y + d.h, 720 - 12, 1.0f);
-    EXPECT_FLOAT_EQ(d.x, c.x);
+
+    // A panel that came up after the start is a dialog: in the middle, drawn last.
+    world.standing = [](const std::string& p) { return p == "Canvas/Menu"; };
+    const UiLayout withDialog = layout(world);
+    ASSERT_EQ(withDialog.panels.size(), 3u);
+    const UiPanel& dialog = withDialog.panels.back();
+    EXPECT_EQ(dialog.path, "Canvas/Help");
+    EXPECT_TRUE(dialog.dialog);
+    EXPECT_NEAR(dialog.rect.x + dialog.rect.w / 2, 640, 1.0f);
+    EXPECT_NEAR(dialog.rect.y + dialog.rect.h / 2, (top + 720) / 2, 1.0f);
+    EXPECT_NEAR(withDialog.panels[1].rect.y + withDialog.panels[1].rect.h, 720 - 12, 1.0f);
 }
 
 TEST_F(UiLayoutTest, PanelsTooWideForOneRowWrapOntoTheNext) {

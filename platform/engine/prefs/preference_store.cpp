@@ -20,8 +20,11 @@
 // restart after such a burst trims it to journal_size_limit.
 //
 // Opening. An existing file is first examined read-only (prefs_file.cpp). Only a file that is
-// ours, an empty one, or no file at all is then opened for writing. Anything else is moved
-// aside untouched and reported in one line.
+// ours, an empty one, or no file at all is then opened for writing, and a write transaction is
+// begun and rolled back there, so that a file that can be read but not written is found at
+// once rather than by every Save failing. Anything else is reported in one line: a damaged or
+// foreign file is moved aside untouched (a store that reads but can never be written has its
+// values carried into the new file), and a store of a newer version is read but never written.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -254,6 +257,33 @@ void Store::openPath(const std::string& path) {
             openForWriting(path, true);
             return;
         }
+        case Probe::Status::Salvage: {
+            // Readable but never writable: the file is kept as it is, and what it holds goes
+            // on in a new file at its place.
+            std::string error;
+            std::string aside = prefs_detail::moveAside(path, error);
+            table_ = std::move(probe.table);
+            if (aside.empty()) {
+                report("prefs: " + path + " is " + probe.reason + " and " + error +
+                       "; it is left untouched, its values are loaded but changes will be kept "
+                       "in memory and not saved this run");
+                return;
+            }
+            report("prefs: " + path + " is " + probe.reason + "; moved it to " + aside +
+                   " and carried its " + std::to_string(table_.size()) +
+                   (table_.size() == 1 ? " value" : " values") + " into a new store");
+            if (!openForWriting(path, true)) return;
+            for (auto& slot : table_)
+                markDirty(slot);
+            Save();
+            return;
+        }
+        case Probe::Status::Newer:
+            table_ = std::move(probe.table);
+            report("prefs: " + path + " was " + probe.reason + "; it is left untouched and " +
+                   (table_.empty() ? std::string() : "its values are loaded but ") +
+                   "changes will be kept in memory and not saved this run");
+            return;
         case Probe::Status::Fresh:
             openForWriting(path, true);
             return;
@@ -322,11 +352,15 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
     }
 
     // A first read opens the -wal and -shm files; in a folder we may not write this fails here
-    // rather than at the first Save.
+    // rather than at the first Save. So does a file SQLite will only read.
     stage = "first read";
     if ((rc = sqlite3_exec(db_, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr)) !=
         SQLITE_OK)
         return fail(rc);
+    stage = "first write";
+    if ((rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 
     stage = "statements";
     struct {

@@ -177,8 +177,11 @@ Probe probeDatabase(const std::string& path, bool immutable) {
         return sqliteFailure(rc);
 
     {
+        // The full check, not quick_check: only this one finds rows out of key order, which
+        // make a Save write a second copy of a key that the next open may not read back. A
+        // store is a few pages, so it costs little.
         Statement q;
-        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA quick_check(1)", -1, &q.stmt, nullptr)) !=
+        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check(1)", -1, &q.stmt, nullptr)) !=
             SQLITE_OK)
             return sqliteFailure(rc);
         rc = sqlite3_step(q.stmt);
@@ -197,6 +200,16 @@ Probe probeDatabase(const std::string& path, bool immutable) {
         rc = sqlite3_step(q.stmt);
         if (rc != SQLITE_ROW) return sqliteFailure(rc);
         applicationId = sqlite3_column_int64(q.stmt, 0);
+    }
+    std::int64_t userVersion = 0;
+    {
+        Statement q;
+        if ((rc = sqlite3_prepare_v2(c.db, "PRAGMA user_version", -1, &q.stmt, nullptr)) !=
+            SQLITE_OK)
+            return sqliteFailure(rc);
+        rc = sqlite3_step(q.stmt);
+        if (rc != SQLITE_ROW) return sqliteFailure(rc);
+        userVersion = sqlite3_column_int64(q.stmt, 0);
     }
 
     std::string tables;
@@ -226,6 +239,17 @@ Probe probeDatabase(const std::string& path, bool immutable) {
         return notAStore(probe, "an SQLite database of another program (tables: " + tables + ")");
     }
 
+    if (userVersion > kSchemaVersion) {
+        // Written by a newer version of the game: its values are read if this version can read
+        // them, and the file is never written.
+        probe.status = Probe::Status::Newer;
+        probe.reason = "written by a newer version of the game (store format " +
+                       std::to_string(userVersion) + "; this version knows up to " +
+                       std::to_string(kSchemaVersion) + ")";
+        if (loadTable(c.db, probe.table) != SQLITE_OK) probe.table.clear();
+        return probe;
+    }
+
     rc = loadTable(c.db, probe.table);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_ERROR)  // no prefs table, or not the columns we need
@@ -247,7 +271,13 @@ Probe probeFile(const std::string& path) {
         return unreadable(probe, std::strerror(errno));
     }
     if (!S_ISREG(st.st_mode)) return unreadable(probe, "not a regular file");
-    if (st.st_size == 0) return probe;  // Fresh
+    std::string writeBlocked;  // why a readable store can never be written, if it cannot
+    if (st.st_size == 0) {
+        // Empty, unless a WAL holds the first pages that were never copied into the file.
+        struct stat wal;
+        if (::stat((path + "-wal").c_str(), &wal) != 0 || wal.st_size == 0) return probe;  // Fresh
+        return probeDatabase(path, false);
+    }
 
     // The header, read with plain read-only I/O before SQLite sees the file.
     {
@@ -270,6 +300,23 @@ Probe probeFile(const std::string& path) {
                              "not an SQLite database (only " + std::to_string(got) + " bytes)");
         if (std::memcmp(header, "SQLite format 3", 16) != 0)
             return notAStore(probe, "not an SQLite database");
+        // SQLite reads a last page that is cut short as if the missing bytes were zeros, so a
+        // value in it silently changes: a file of partial pages is damaged.
+        const unsigned pageSize = header[16] << 8 | header[17];
+        const std::int64_t page = pageSize == 1 ? 65536 : pageSize;
+        if (page < 512 || (page & (page - 1)) != 0)
+            return notAStore(probe,
+                             "damaged SQLite header (page size " + std::to_string(pageSize) + ")");
+        if (st.st_size % page != 0)
+            return notAStore(probe, "damaged: " + std::to_string(st.st_size) +
+                                        " bytes is not a whole number of " + std::to_string(page) +
+                                        "-byte pages");
+        // A write version above 2 makes SQLite open the file read-only for good: every Save
+        // would fail. (A read version above 2 makes it unreadable, which SQLite reports.)
+        if (header[18] != 1 && header[18] != 2) {
+            writeBlocked = "damaged: its header does not allow writing (write version " +
+                           std::to_string(header[18]) + ")";
+        }
     }
 
     Probe result = probeDatabase(path, false);
@@ -279,7 +326,11 @@ Probe probeFile(const std::string& path) {
     if (result.status == Probe::Status::Unreadable && !exists(path + "-wal") &&
         ((result.code & 0xff) == SQLITE_READONLY || (result.code & 0xff) == SQLITE_CANTOPEN)) {
         Probe retry = probeDatabase(path, true);
-        if (retry.status != Probe::Status::Unreadable) return retry;
+        if (retry.status != Probe::Status::Unreadable) result = std::move(retry);
+    }
+    if (!writeBlocked.empty() && result.status == Probe::Status::Ours) {
+        result.status = Probe::Status::Salvage;
+        result.reason = writeBlocked;
     }
     return result;
 }

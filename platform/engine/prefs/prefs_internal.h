@@ -53,9 +53,11 @@ struct Probe {
         Ours,        // a valid store; `table` holds its contents
         NotAStore,   // garbage, damaged, or another program's database: move it aside
         Unreadable,  // could not be read for another reason (permissions, locks, I/O)
+        Salvage,     // damaged but readable: move it aside, carry `table` into a new store
+        Newer,       // a store of a newer version: leave it alone, run in memory on `table`
     };
     Status status = Status::Fresh;
-    std::string reason;  // for NotAStore / Unreadable: a short phrase, no newline
+    std::string reason;  // for all but Fresh and Ours: a short phrase, no newline
     int code = 0;        // the SQLite result code behind Unreadable, if any
     Table table;
 };
@@ -66,8 +68,9 @@ struct Probe {
 inline constexpr int kBusyWaitLimitMs = 250;
 int shortBusyWait(void*, int attempts);
 
-// Looks at `path` without writing to it: header bytes, then a read-only SQLite connection
-// running quick_check and checking the schema; loads the values when the file is ours.
+// Looks at `path` without writing to it: header bytes and size, then a read-only SQLite
+// connection running integrity_check and checking the schema; loads the values when the file
+// is ours (and when it is a Salvage or a Newer store).
 Probe probeFile(const std::string& path);
 
 // Moves `path` (and its -wal, -shm, -journal companions, if present) to `path.corrupt-N` with

@@ -27,8 +27,8 @@ class EnemyAI : public Component {
 
     AIBehavior behavior = AIBehavior::Aggressive;
     int startingHealth = 50;
-    int health = 50;             // set to startingHealth when the enemy is created
-    Image* healthBar = nullptr;  // its fill shows health / startingHealth
+    int health = 50;       // set to startingHealth when the enemy is created
+    Ref<Image> healthBar;  // its fill shows health / startingHealth
     float healthBarFadeSeconds = 1.0f;
 
     int attackDamage = 5;
@@ -58,6 +58,8 @@ class EnemyAI : public Component {
     State state() const { return state_; }
     std::string stateName() const;
     AttackerType lastAttackerType() const { return lastAttackerType_; }
+    // Who dealt the last hit (a weapon, a hero, a rocket), while it exists.
+    GameObject* lastAttacker() const { return lastAttacker_.get(); }
 
     // The game's additions to every enemy's death handling: `deathStarted` runs before anything
     // else, `deathFinished` after the package's own death steps. Set once at start-up.
@@ -101,6 +103,7 @@ class EnemyAI : public Component {
     bool dead_ = false;
     State state_ = State::Idle;
     AttackerType lastAttackerType_ = AttackerType::Other;
+    Handle<GameObject> lastAttacker_;
 };
 
 std::span<const char* const> enumNames(EnemyAI::State);

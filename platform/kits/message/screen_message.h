@@ -35,7 +35,7 @@ struct ScreenMessage {
 
 class OnScreenMessage : public Component {
   public:
-    Text* label = nullptr;  // shows the text while it is visible, empty otherwise
+    Ref<Text> label;  // shows the text while it is visible, empty otherwise
 
     std::string text() const;
     bool visible() const;

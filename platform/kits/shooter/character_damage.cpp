@@ -30,6 +30,12 @@ void CharacterDamage::ApplyDamage(float damage, glm::vec3 attackDir, glm::vec3, 
         Die();
 }
 
+void CharacterDamage::TakeDamage(const DamageHit& hit) {
+    ApplyDamage(hit.amount, hit.direction, hit.attackerPosition,
+                hit.attacker ? &hit.attacker->transform() : nullptr, hit.byPlayer, hit.explosion,
+                hit.body, hit.force);
+}
+
 void CharacterDamage::RagDollDie(glm::vec3 push, Rigidbody* hitBody) {
     if (auto* anim = gameObject().getComponentInChildren<Animation>(true)) anim->setEnabled(false);
     for (Collider* c : gameObject().getComponents<Collider>())

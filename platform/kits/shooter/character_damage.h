@@ -1,7 +1,7 @@
 #pragma once
 // A character of the shooter kit that takes damage: hit points, and a death that is either a
 // ragdoll (the limbs under the character take over) or a plain one (the character goes away).
-// Guns, the player, body parts and object pools of the kit build on this.
+// The kit's weapons and blasts reach it as a damage receiver.
 #include <functional>
 
 #include <glm/vec3.hpp>
@@ -9,12 +9,13 @@
 #include "engine/assets.h"
 #include "engine/component.h"
 #include "engine/registry.h"
+#include "kits/shooter/damage.h"
 
 namespace pounce {
 
 class Rigidbody;
 
-class CharacterDamage : public Component {
+class CharacterDamage : public Component, public DamageReceiver {
   public:
     float hitPoints = 100.0f;
     bool ragdollDeath = true;             // false: the plain death
@@ -27,6 +28,9 @@ class CharacterDamage : public Component {
                      bool isPlayer = false, bool isExplosion = false, Rigidbody* hitBody = nullptr,
                      float bodyForce = 0.0f);
     bool isDead() const { return dead_; }
+
+    void TakeDamage(const DamageHit& hit) override;
+    bool takesDamage() const override { return hitPoints > 0.0f; }
 
     // The game's addition to the ragdoll death of characters that have a death sound: runs just
     // before that sound plays. Set once at start-up.

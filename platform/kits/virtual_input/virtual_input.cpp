@@ -15,6 +15,10 @@ void VirtualInputSystem::setButton(const std::string& name, bool down) {
     pending_.push_back({false, name, down ? 1.0f : 0.0f});
 }
 
+bool VirtualInputSystem::isPointerAxis(const std::string& name) {
+    return name.rfind("Mouse ", 0) == 0;
+}
+
 void VirtualInputSystem::frameStart(double unscaledDt) {
     down_.clear();
     up_.clear();
@@ -30,7 +34,10 @@ void VirtualInputSystem::frameStart(double unscaledDt) {
     const float step = sensitivity * static_cast<float>(unscaledDt);
     for (const auto& [name, target] : raw_) {
         float& s = smooth_[name];
-        s = std::abs(target - s) <= step ? target : s + (target > s ? step : -step);
+        if (isPointerAxis(name))
+            s = target;
+        else
+            s = std::abs(target - s) <= step ? target : s + (target > s ? step : -step);
     }
 }
 

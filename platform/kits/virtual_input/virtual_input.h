@@ -18,7 +18,10 @@ class VirtualInputSystem : public System {
     void setButton(const std::string& name, bool down);
 
     float axisRaw(const std::string& name) const;
-    float axis(const std::string& name) const;  // smoothed toward the raw value
+    // Smoothed toward the raw value; the pointer's axes ("Mouse X", "Mouse Y"...) are deltas
+    // of a drag and follow it at once, so what the pointer turns turns with it.
+    float axis(const std::string& name) const;
+    static bool isPointerAxis(const std::string& name);
     bool button(const std::string& name) const { return held_.count(name) != 0; }
     bool buttonDown(const std::string& name) const { return down_.count(name) != 0; }
     bool buttonUp(const std::string& name) const { return up_.count(name) != 0; }

@@ -104,9 +104,13 @@ class Mover {
                 record(out, a);
                 break;
             }
-            if (!withinMove) break;  // a steep face just under us: not ground
-            out.landedSteep = true;
+            // Too steep to stand on, yet touched from above all the same: the character is
+            // on the ground there, and what is left of the move slides it down the face. The
+            // slope limit only keeps it from climbing.
+            if (a.surface.normal.y > kEps) out.flags |= moverflag::Below;
             record(out, a);
+            if (!withinMove) break;  // the face is just under the capsule: nothing left to slide
+            out.landedSteep = true;
             const glm::vec3 n = a.surface.normal;
             glm::vec3 left = down - dir * a.moved;
             left -= n * glm::dot(left, n);

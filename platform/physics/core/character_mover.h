@@ -1,7 +1,8 @@
 #pragma once
-// The character mover: a capsule that collides and slides, climbs small steps and stands only
-// on slopes it is allowed to stand on. A sequence of sweeps, so the same moves from the same
-// place always end in the same place.
+// The character mover: a capsule that collides and slides, climbs small steps and walks up
+// only slopes within its limit. It counts as grounded (Below) when its move touched anything
+// under it, steep or not; on a steep face the rest of the move slides it down. A sequence of
+// sweeps, so the same moves from the same place always end in the same place.
 #include <vector>
 
 #include "physics/core/physics_world.h"

@@ -64,6 +64,98 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The broadphase walk of a ray, as the collision world does it, with one shortcut: a ray meets
+// a sphere or a box at a point worked out in closed form, where the general convex cast would
+// iterate toward it (a rocket's blast casts a ray at every collider around it). Rays that
+// start inside a shape pass out of it unseen, as with the general cast.
+struct RayWalk : btBroadphaseRayCallback {
+    btCollisionWorld::RayResultCallback& result;
+    btVector3 from, to;
+    btTransform fromT, toT;
+
+    RayWalk(btCollisionWorld::RayResultCallback& cb, btVector3 a, btVector3 b)
+        : result(cb), from(a), to(b) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            sphere(obj, static_cast<const btSphereShape*>(shape)->getRadius());
+        } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            box(obj, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        } else {
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(),
+                                            result);
+        }
+        return true;
+    }
+
+    void sphere(const btCollisionObject* obj, btScalar radius) {
+        const btVector3 centre = obj->getWorldTransform().getOrigin();
+        const btVector3 seg = to - from;
+        const btVector3 rel = from - centre;
+        const btScalar a = seg.length2();
+        const btScalar c = rel.length2() - radius * radius;
+        if (a <= btScalar(0) || c <= btScalar(0)) return;  // no ray, or it starts inside
+        const btScalar b = rel.dot(seg);
+        const btScalar disc = b * b - a * c;
+        if (b >= btScalar(0) || disc < btScalar(0)) return;  // heading away, or passing by
+        const btScalar fraction = (-b - std::sqrt(disc)) / a;
+        if (fraction > btScalar(1) || fraction >= result.m_closestHitFraction) return;
+        btVector3 normal = (rel + seg * fraction).normalized();
+        report(obj, normal, fraction);
+    }
+
+    // The slabs of the box in its own frame: the ray enters at the last of the three entries.
+    void box(const btCollisionObject* obj, const btVector3& half) {
+        const btTransform& pose = obj->getWorldTransform();
+        const btVector3 a = pose.invXform(from);
+        const btVector3 seg = pose.getBasis().transpose() * (to - from);
+        btScalar enter = btScalar(0), leave = btScalar(1);
+        int axis = -1;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(a[i]) >= half[i]) inside = false;
+            if (std::abs(seg[i]) < btScalar(1e-12)) {
+                if (std::abs(a[i]) > half[i]) return;  // beside the slab, parallel to it
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / seg[i];
+            btScalar t1 = (half[i] - a[i]) / seg[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (inside || axis < 0 || enter >= result.m_closestHitFraction) return;
+        btVector3 local(0, 0, 0);
+        local[axis] = seg[axis] > btScalar(0) ? btScalar(-1) : btScalar(1);
+        report(obj, pose.getBasis() * local, enter);
+    }
+
+    void report(const btCollisionObject* obj, btVector3 normal, btScalar fraction) {
+        btCollisionWorld::LocalRayResult hit(obj, nullptr, normal, fraction);
+        result.addSingleResult(hit, true);
+    }
+};
+
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     const QueryFilter& filter;
     glm::vec3 dir;
@@ -137,7 +229,8 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, false, reach);
-    impl_->world.rayTest(from, to, cb);
+    RayWalk walk(cb, from, to);
+    impl_->world.getBroadphase()->rayTest(from, to, walk);
     if (cb.hits.empty()) return false;
     hit = cb.hits.front();
     return true;
@@ -151,7 +244,8 @@ std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, fl
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, true, reach);
-    impl_->world.rayTest(from, to, cb);
+    RayWalk walk(cb, from, to);
+    impl_->world.getBroadphase()->rayTest(from, to, walk);
     std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.ref < b.ref;

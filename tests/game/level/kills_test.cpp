@@ -98,7 +98,9 @@ TEST_F(Kills, AKillCountsOncePaysThirtySavedCoinsAndClearsTheBody) {
         EXPECT_EQ(reopened->GetInt("coins"), 130) << "the payment is saved at once";
     }
     ASSERT_EQ(traced("kill").size(), 1u);
-    EXPECT_EQ(traced("kill")[0], (nlohmann::json{{"count", 1}, {"target", 0}, {"coins", 130}}));
+    // The blow came from the hero's attack object, whose root is named "Hero" here.
+    EXPECT_EQ(traced("kill")[0],
+              (nlohmann::json{{"count", 1}, {"target", 0}, {"coins", 130}, {"weapon", "Hero"}}));
     EXPECT_FALSE(body().enabled()) << "a dead enemy is out of the attack's reach";
     seconds(2.9);
     EXPECT_NE(find("Enemy"), nullptr);

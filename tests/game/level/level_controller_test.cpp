@@ -207,7 +207,7 @@ TEST_F(LevelController, DressesTheHeroInTheSelectedCharactersTexture) {
                          Case{2, "kitten_orange", true}, Case{-1, "kitten_orange", true}}) {
         SCOPED_TRACE(c.index);
         freshGame();
-        game::SelectedCharacter::currentSelectedCharacterIndex = c.index;
+        game::ExampleShopController::currentSelectedCharacterIndex = c.index;
         start();
         EXPECT_EQ(find("Hero/Mesh")->getComponent<Renderer>()->mainTexture->name, c.texture);
         EXPECT_EQ(loggedStart("InGamelevleGreen: no hero texture"), c.warned);

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/characters/example_shop_controller.h"
 #include "game/hero/kitten_controller.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
-#include "game/level/selected_character.h"
 #include "game/level/spawner_list.h"
 #include "game_fixture.h"
 
@@ -21,7 +21,7 @@ inline void resetLevelStatics() {
     game::Level1::death_counter = 0;
     game::Level1::totalEnimiesLenght = 0;
     game::Level1::SpawnCount = 0;
-    game::SelectedCharacter::currentSelectedCharacterIndex = 0;
+    game::ExampleShopController::currentSelectedCharacterIndex = 0;
     game::SpawnerList::amountThings = 0;
     game::KittenController::isWater = false;
 }

@@ -1,4 +1,7 @@
 // The store cases that the game relies on, through the game's own key table and rules.
+#include <algorithm>
+#include <climits>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,51 @@ TEST_F(SavedProgressTest, CoinArithmeticReadsTheStoreAtTheMomentAndNeverGoesNega
     EXPECT_EQ(progress::coinBalance(), 630);
     EXPECT_TRUE(progress::spendCoins(630));
     EXPECT_EQ(progress::coinBalance(), 0);
+}
+
+TEST_F(SavedProgressTest, CoinsStopAtTheIntegerMaximumAndAddingNeverLowersThem) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int balance, amount, after, added;
+    };
+    const Case cases[] = {
+        {2147483000, 500, 2147483500, 500},
+        {2147483500, 500, kMax, 147},  // would wrap to a large negative number
+        {kMax, 30, kMax, 0},
+        {kMax - 30, 30, kMax, 30},
+        {100, -30, 100, 0},      // refused: adding is never a way to take coins
+        {100, INT_MIN, 100, 0},  // nor to wrap them
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::SetInt(keys::coins, c.balance);
+        EXPECT_EQ(progress::addCoins(c.amount, false), c.added) << c.balance << " + " << c.amount;
+        EXPECT_EQ(progress::coinBalance(), c.after) << c.balance << " + " << c.amount;
+    }
+    const auto& log = engine().log().lines();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "coins: refused to add -30; adding never lowers the balance"),
+              log.end());
+}
+
+TEST_F(SavedProgressTest, APriceBelowZeroIsRefusedAndABalanceBelowZeroBuysNothing) {
+    PlayerPrefs::SetInt(keys::coins, 100);
+    EXPECT_FALSE(progress::spendCoins(-50));
+    EXPECT_EQ(progress::coinBalance(), 100) << "a negative price creates no coins";
+    const auto& log = engine().log().lines();
+    EXPECT_EQ(log.back(), "coins: refused a price below zero (-50)");
+    EXPECT_FALSE(progress::spendCoins(INT_MIN));
+    EXPECT_EQ(progress::coinBalance(), 100);
+
+    // A balance stored below zero (a wrapped balance of an older version) buys nothing, not
+    // even something free, and is not pushed further down.
+    PlayerPrefs::SetInt(keys::coins, -20);
+    EXPECT_FALSE(progress::spendCoins(0));
+    EXPECT_FALSE(progress::spendCoins(1));
+    EXPECT_EQ(progress::coinBalance(), -20);
+    EXPECT_EQ(progress::addCoins(30, false), 30);
+    EXPECT_EQ(progress::coinBalance(), 10);
+    EXPECT_TRUE(progress::spendCoins(0));
+    EXPECT_EQ(progress::coinBalance(), 10);
 }
 
 }  // namespace

@@ -157,13 +157,13 @@ TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
     EXPECT_EQ(maps.widgets.count("Canvas/MainPanel/Play"), 0u);
 }
 
-// "(x, y, z)" lines a script printed, in order.
+// The vectors a script printed ("NAME = (x, y, z)"), in order.
 std::vector<glm::vec3> printedVectors(const std::string& out) {
     std::vector<glm::vec3> found;
     std::size_t at = 0;
-    while ((at = out.find("\n(", at)) != std::string::npos) {
+    while ((at = out.find(" = (", at)) != std::string::npos) {
         glm::vec3 v;
-        if (std::sscanf(out.c_str() + at + 1, "(%f, %f, %f)", &v.x, &v.y, &v.z) == 3)
+        if (std::sscanf(out.c_str() + at + 3, "(%f, %f, %f)", &v.x, &v.y, &v.z) == 3)
             found.push_back(v);
         ++at;
     }
@@ -246,7 +246,7 @@ TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
     const WindowRun r = window("--autoplay --levels 1");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("level 1 cleared"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("the road is done: 1 level cleared"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("finished: 1 level cleared"), std::string::npos) << r.out;
 }
 
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {

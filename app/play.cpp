@@ -1,0 +1,346 @@
+#include "play.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include "ads_commands.h"
+#include "autoplay.h"
+#include "engine/scene_manager.h"
+#include "fighter.h"
+#include "narration.h"
+#include "script/literal.h"
+#include "script/reference.h"
+#include "script/runner.h"
+
+namespace pounce::app {
+
+namespace {
+
+using script::BadInput;
+
+constexpr double kMinFrameTime = 0.0001;
+constexpr double kMaxFrameTime = 1.0;
+constexpr long long kMaxLevels = 1000000;
+
+int fightCommand(Engine& engine, const std::vector<script::Token>& args, std::string& msg) {
+    double seconds = 120.0;
+    if (!args.empty()) {
+        Value v;
+        if (args.size() > 1 || !script::Inspector::parseLiteral(args[0], v) || !v.isNumber() ||
+            v.asNumber() < 0) {
+            msg = "fight takes an optional number of seconds";
+            return BadInput;
+        }
+        seconds = v.asNumber();
+    }
+    const auto r = fight(engine, seconds);
+    msg = fmt::format("fight: {} after {:.2f} s{}", fightEndName(r.end), r.seconds,
+                      r.message.empty() ? "" : " (" + r.message + ")");
+    return script::kGoOn;
+}
+
+void addCommands(script::Runner& runner, Engine& engine) {
+    addAdsCommands(runner);
+    runner.addCommand(
+        "fight",
+        [&engine](const auto& args, std::string& msg) { return fightCommand(engine, args, msg); },
+        {{"fight [S]",
+          "the autoplay fighter steers the hero toward the nearest live enemy and attacks, until "
+          "the kill target is met, the hero is down, or S seconds of game time (default 120)",
+          "fight 120"}});
+}
+
+// A number option as typed: finite, within its range, a whole number where it must be.
+bool readNumber(const std::string& name, const std::string& text, bool whole, double min,
+                double max, const std::string& range, double& out, std::string& error) {
+    double d = 0;
+    bool isInt = false;
+    if (!script::parseNumber(text, d, isInt)) {
+        error = fmt::format("{}: \"{}\" is not a {}number", name, text, whole ? "whole " : "");
+        return false;
+    }
+    if (whole && (!isInt || d != std::floor(d))) {
+        error = fmt::format("{}: \"{}\" is not a whole number", name, text);
+        return false;
+    }
+    if (d < min || d > max) {
+        error = fmt::format("{}: {}, not {}", name, range, text);
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+// The script's text, or an error for a file that cannot be read as one.
+bool readScript(const std::string& path, std::string& text, std::string& error) {
+    std::ostringstream ss;
+    if (path == "-") {
+        ss << std::cin.rdbuf();
+        text = ss.str();
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = fmt::format("the script {} is a folder, not a file", path);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot read the script {}", path);
+        return false;
+    }
+    ss << in.rdbuf();
+    if (in.bad()) {
+        error = fmt::format("cannot read the script {}", path);
+        return false;
+    }
+    text = ss.str();
+    return true;
+}
+
+bool writeSummary(const std::string& path, const nlohmann::json& summary, std::ostream& stdOut) {
+    const std::string text = summary.dump(2) + "\n";
+    if (path == "-") {
+        stdOut << text;
+        stdOut.flush();
+        return stdOut.good();
+    }
+    std::ofstream f(path, std::ios::trunc);
+    f << text;
+    f.flush();
+    return f.good();
+}
+
+}  // namespace
+
+void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
+    cmd.add_option("--content", o.session.contentDir, "content folder")
+        ->type_name("DIR")
+        ->capture_default_str()
+        ->take_last();
+    cmd.add_option("--prefs", o.session.prefsPath, "preference file, or :memory: for none")
+        ->type_name("FILE")
+        ->capture_default_str()
+        ->take_last();
+    cmd.add_option("--scene", o.session.scene,
+                   "start in this scene instead of build index 0 (or the script's # scene:)")
+        ->type_name("NAME")
+        ->take_last();
+    cmd.add_option("--script", o.script,
+                   "drive the game with a scenario script (- for standard input); see "
+                   "pounce help scripts")
+        ->type_name("FILE")
+        ->take_last();
+    cmd.add_option("--levels", text.levels, "autoplay: stop after N levels cleared")
+        ->type_name("N")
+        ->capture_default_str()
+        ->take_last();
+    cmd.add_option("--seed", text.seed, "random seed (a whole number from 0)")
+        ->type_name("N")
+        ->capture_default_str()
+        ->take_last();
+    cmd.add_option("--dt", text.dt, "frame time in seconds (default 1/60)")
+        ->type_name("S")
+        ->take_last();
+    cmd.add_option("--trace", o.session.traceFile,
+                   "write every event as one JSON object per line (- for standard output; the "
+                   "narration then goes to standard error)")
+        ->type_name("FILE")
+        ->take_last();
+    cmd.add_option("--trace-positions", text.positionsHz,
+                   "trace the hero's and the enemies' positions this many times a second of the "
+                   "run's clock (0: never)")
+        ->type_name("HZ")
+        ->capture_default_str()
+        ->take_last();
+    cmd.add_option("--trace-skip", text.skip,
+                   "kinds of event to leave out of the trace, comma-separated (sound,anim: the "
+                   "bulk of a trace)")
+        ->type_name("KINDS")
+        ->take_last();
+    cmd.add_option("--summary", o.summaryFile,
+                   "write what the run did as JSON (seed, exit, levels, game overs, kills, coins, "
+                   "purchases, ads); - for standard output")
+        ->type_name("FILE")
+        ->take_last();
+    cmd.add_option("--set", text.sets,
+                   "change a tuning value as its scene loads: SCENE[/OBJECT].[@TYPE.]FIELD[INDEX]"
+                   "=VALUE, as in weaponPannel.NeedScore[4]=450 (repeatable)")
+        ->type_name("TARGET=VALUE")
+        ->allow_extra_args(false);
+    cmd.add_option("--wait-limit", text.waitLimit,
+                   "scripts: no line may run the game for longer (seconds)")
+        ->type_name("S")
+        ->capture_default_str()
+        ->take_last();
+}
+
+bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& o,
+                        std::string& error) {
+    double d = 0;
+    if (!readNumber("--levels", text.levels, true, 1, kMaxLevels,
+                    fmt::format("at least 1 and at most {}", kMaxLevels), d, error))
+        return false;
+    o.levels = static_cast<int>(d);
+    o.levelsGiven = cmd.count("--levels") > 0;
+    // Seeds take the whole 64-bit range, past what a double holds exactly.
+    if (text.seed.empty() || text.seed.find_first_not_of("0123456789") != std::string::npos) {
+        error = fmt::format("--seed: \"{}\" is not a whole number from 0", text.seed);
+        return false;
+    }
+    try {
+        std::size_t used = 0;
+        o.session.seed = std::stoull(text.seed, &used);
+    } catch (const std::exception&) {
+        error = fmt::format("--seed: at most 18446744073709551615, not {}", text.seed);
+        return false;
+    }
+    if (cmd.count("--dt")) {
+        if (!readNumber("--dt", text.dt, false, kMinFrameTime, kMaxFrameTime,
+                        fmt::format("a frame lasts {} to {} s", kMinFrameTime, kMaxFrameTime),
+                        o.session.frameTime, error))
+            return false;
+    }
+    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, 1e9, "more than 0 seconds",
+                    o.waitLimit, error))
+        return false;
+    if (!readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
+                    "0 to 1000 times a second", o.session.tracePositionsHz, error))
+        return false;
+    o.session.traceSkip.clear();
+    std::stringstream kinds(text.skip);
+    for (std::string kind; std::getline(kinds, kind, ',');)
+        if (!kind.empty()) o.session.traceSkip.push_back(kind);
+    o.session.overrides.clear();
+    for (const std::string& set : text.sets) {
+        auto parsed = parseOverride(set, error);
+        if (!parsed) return false;
+        o.session.overrides.push_back(std::move(*parsed));
+    }
+    o.contentGiven = cmd.count("--content") > 0;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.session.contentDir, ec)) {
+        error = fmt::format("--content: no folder {}", o.session.contentDir);
+        return false;
+    }
+    return true;
+}
+
+std::string scriptReference() {
+    Engine engine;
+    std::ostringstream none;
+    script::Runner runner(engine, "", none);
+    addCommands(runner, engine);
+    return script::reference(runner);
+}
+
+int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFrontEnd* frontEnd) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    // With the trace on standard output, the narration moves out of its way.
+    std::ostream& out = o.session.traceFile == "-" || o.summaryFile == "-" ? err : stdOut;
+    std::string error;
+    std::vector<script::Line> lines;
+    script::Header header;
+    std::string scriptName = o.script == "-" ? "<stdin>" : o.script;
+    SessionOptions so = o.session;
+    if (!o.script.empty()) {
+        std::string text;
+        if (!readScript(o.script, text, error)) {
+            err << "pounce: " << error << "\n";
+            return BadInput;
+        }
+        if (!script::parseScript(text, scriptName, lines, error, &header)) {
+            err << error << "\n";
+            return BadInput;
+        }
+        if (so.scene.empty() && header.scene) so.scene = *header.scene;
+        if (!o.contentGiven && header.content) {
+            const auto base = o.script == "-" ? std::filesystem::current_path()
+                                              : std::filesystem::path(o.script).parent_path();
+            so.contentDir = (base / *header.content).lexically_normal().string();
+        }
+        if (o.levelsGiven)
+            err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
+    }
+
+    auto session = Session::start(so, error);
+    if (!session) {
+        err << "pounce: " << error << "\n";
+        return BadInput;
+    }
+    // The front end lets go of the session before the session ends, however the run ends.
+    struct Detach {
+        RunFrontEnd* frontEnd;
+        ~Detach() {
+            if (frontEnd) frontEnd->detach();
+        }
+    } detach{frontEnd};
+    if (frontEnd && !frontEnd->attach(*session, error)) {
+        err << error << "\n";
+        return BadInput;
+    }
+    Engine& engine = session->engine();
+    RunTally tally;
+    narrate(engine, out, tally);
+    out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
+        << "\" (times are the run's clock, frames x frame time; game time stands still while "
+           "the game is paused)"
+        << std::endl;
+
+    int code = 0;
+    if (o.script.empty() && frontEnd && !frontEnd->autoplay()) {
+        code = frontEnd->run(*session);
+    } else if (o.script.empty()) {
+        code = autoplay(*session, o.levels, out, tally, &err);
+    } else {
+        script::Runner runner(engine, scriptName, out, err);
+        runner.waitLimit = o.waitLimit;
+        addCommands(runner, engine);
+        if (frontEnd) frontEnd->addCommands(runner);
+        runner.afterLine = [&session](std::string& why) {
+            if (auto e = session->newContentError()) {
+                why = "a scene failed to load: " + *e;
+                return static_cast<int>(BadInput);
+            }
+            return 0;
+        };
+        if (!runner.check(lines, error)) {
+            err << error << "\n";
+            return BadInput;
+        }
+        code = runner.run(lines);
+    }
+    if (frontEnd) code = frontEnd->finish(*session, code, out, err);
+    const auto summary = summaryJson(engine, tally, code,
+                                     o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
+                                     o.script.empty() ? "" : scriptName);
+    engine.trace().event("summary", summary);
+    if (!engine.trace().close()) {
+        out.flush();
+        err << fmt::format("pounce: the trace {} could not be written completely\n",
+                           so.traceFile == "-" ? "on standard output" : so.traceFile);
+        code = BadInput;
+    }
+    if (!o.summaryFile.empty()) {
+        auto written = summary;
+        written["exit"] = code;
+        if (!writeSummary(o.summaryFile, written, stdOut)) {
+            out.flush();
+            err << fmt::format("pounce: cannot write the summary {}\n", o.summaryFile);
+            code = BadInput;
+        }
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    out << summaryLine(engine, tally, code, wall) << "\n";
+    return code;
+}
+
+}  // namespace pounce::app

@@ -1,0 +1,101 @@
+#include "kits/shooter/shooter_player.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/ui.h"
+
+namespace pounce {
+
+namespace {
+constexpr float kBarScale = 100.0f;  // a full bar is 100 hit points, whatever the maximum
+constexpr const char* kUsableTag = "Usable";
+}  // namespace
+
+ShooterPlayer::Hooks& ShooterPlayer::hooks() {
+    static Hooks h;
+    return h;
+}
+
+void ShooterPlayer::awake() {
+    isHostage_picking = false;
+}
+
+void ShooterPlayer::start() {
+    curr_health = 100.0f;
+}
+
+void ShooterPlayer::ApplyDamage(float damage, Transform*, bool) {
+    if (isDead()) return;
+    hitPoints -= damage;
+}
+
+void ShooterPlayer::HealPlayer(float amount) {
+    if (isDead() || amount <= 0.0f) return;
+    hitPoints = std::min(maximumHitPoints, hitPoints + amount);
+}
+
+void ShooterPlayer::TakeDamage(const DamageHit& hit) {
+    ApplyDamage(hit.amount, hit.attacker ? &hit.attacker->transform() : nullptr, hit.melee);
+}
+
+ShotRay ShooterPlayer::aim() const {
+    ShotRay ray;
+    ray.origin = transform().position() + glm::vec3(0.0f, aimHeight, 0.0f);
+    ray.direction = transform().forward();
+    ray.shooter = &gameObject();
+    return ray;
+}
+
+void ShooterPlayer::update() {
+    if (hitPoints > 0.0f) {
+        if (Health_bar) Health_bar->setFillAmount(hitPoints / kBarScale);
+    } else if (auto& down = hooks().down) {
+        down(*this);
+    }
+    copyHealth();
+    useRay();
+}
+
+// Every frame asks for a copy of the hit points five seconds of game time on; a frame in which
+// one or more of those requests fall due takes the copy.
+void ShooterPlayer::copyHealth() {
+    const double now = Engine::current().time().time;
+    copiesDue_.push_back(now + kHealthCopyDelay);
+    bool due = false;
+    while (!copiesDue_.empty() && copiesDue_.front() <= now) {
+        copiesDue_.pop_front();
+        due = true;
+    }
+    if (due) curr_health = hitPoints;
+}
+
+void ShooterPlayer::useRay() {
+    ShotRay ray = aim();
+    ray.range = useRange;
+    ray.layerMask = useMask;
+    ShotHit hit;
+    if (!castShot(ray, hit)) {
+        isHostage_picking = false;
+        return;
+    }
+    if (GameObject* o = hit.hit.gameObject(); o && o->compareTag(kUsableTag))
+        isHostage_picking = true;
+}
+
+void ShooterPlayer::describe(TypeBuilder<ShooterPlayer>& t) {
+    t.field("hitPoints", &ShooterPlayer::hitPoints)
+        .field("maximumHitPoints", &ShooterPlayer::maximumHitPoints)
+        .field("Health_bar", &ShooterPlayer::Health_bar)
+        .field("aimHeight", &ShooterPlayer::aimHeight)
+        .field("useRange", &ShooterPlayer::useRange)
+        .field("useMask", &ShooterPlayer::useMask)
+        .staticField("isHostage_picking", &ShooterPlayer::isHostage_picking)
+        .staticField("curr_health", &ShooterPlayer::curr_health)
+        .property("dead", &ShooterPlayer::isDead)
+        .handler("ApplyDamage", &ShooterPlayer::applyDamageHandler)
+        .handler("HealPlayer", &ShooterPlayer::HealPlayer);
+}
+
+}  // namespace pounce

@@ -1,0 +1,64 @@
+#include "kits/shooter/shot_ray.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/game_object.h"
+#include "kits/shooter/damage.h"
+#include "physics/collider.h"
+#include "physics/physics.h"
+
+namespace pounce {
+
+namespace {
+constexpr float kStepPast = 0.02f;  // how far beyond a skipped surface the ray goes on
+constexpr int kMaxSkips = 8;        // a ray through a crowd of corpses gives up here
+// The world's ray test looks at everything along the whole ray, however near the first hit.
+// Most shots land close by, so a long ray first looks this far; only when that meets nothing
+// does it look along its whole length.
+constexpr float kFirstReach = 8.0f;
+
+bool raycast(glm::vec3 from, glm::vec3 dir, float length, int mask, RaycastHit& hit) {
+    if (length > 2.0f * kFirstReach && Physics::Raycast(from, dir, hit, kFirstReach, mask))
+        return true;
+    return Physics::Raycast(from, dir, hit, length, mask);
+}
+}  // namespace
+
+DamageReceiver* damageReceiverOf(GameObject& object) {
+    for (GameObject* o = &object; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (!c->pendingRemoval())
+                if (auto* r = dynamic_cast<DamageReceiver*>(c.get())) return r;
+    return nullptr;
+}
+
+bool castShot(const ShotRay& ray, ShotHit& out) {
+    const float len = glm::length(ray.direction);
+    if (len <= 1e-6f || !(ray.range > 0.0f)) return false;
+    const glm::vec3 dir = ray.direction / len;
+    const GameObject* ownRoot = ray.shooter ? ray.shooter->root() : nullptr;
+    glm::vec3 from = ray.origin;
+    float left = ray.range;
+    float travelled = 0.0f;
+    for (int i = 0; i <= kMaxSkips && left > 0.0f; ++i) {
+        RaycastHit hit;
+        if (!raycast(from, dir, left, ray.layerMask, hit)) return false;
+        GameObject* object = hit.gameObject();
+        bool skip = !object || (ownRoot && object->root() == ownRoot);
+        DamageReceiver* receiver = skip ? nullptr : damageReceiverOf(*object);
+        if (receiver && !receiver->takesDamage()) skip = true;
+        if (!skip) {
+            hit.distance += travelled;
+            out.hit = hit;
+            out.receiver = receiver;
+            return true;
+        }
+        const float step = hit.distance + kStepPast;
+        from += dir * step;
+        left -= step;
+        travelled += step;
+    }
+    return false;
+}
+
+}  // namespace pounce

@@ -1,0 +1,29 @@
+#pragma once
+// The ray of a shot or of the player's use-ray: what it meets first, past the shooter's own
+// colliders and past receivers that take no more damage (a corpse does not stop a bullet).
+#include <glm/vec3.hpp>
+
+#include "physics/collision.h"
+
+namespace pounce {
+
+class DamageReceiver;
+class GameObject;
+
+struct ShotRay {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // need not be unit length
+    float range = 100.0f;
+    int layerMask = ~0;
+    GameObject* shooter = nullptr;  // its whole hierarchy is looked through; may be null
+};
+
+struct ShotHit {
+    RaycastHit hit;
+    DamageReceiver* receiver = nullptr;  // null: the ray met something that takes no damage
+};
+
+// False when the ray meets nothing within its range.
+bool castShot(const ShotRay& ray, ShotHit& out);
+
+}  // namespace pounce

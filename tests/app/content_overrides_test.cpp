@@ -1,0 +1,87 @@
+// `pounce play --set`: tuning values changed as their scene loads, and the run refused with
+// exit 2 and the override's words when a target does not fit the content.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Played {
+    int code = -1;
+    std::string out;
+};
+
+// A script run from `scene` on the game's own content with the given --set options.
+Played play(const std::string& sets, const std::string& scene, const std::string& script) {
+    static int serial = 0;
+    const std::string path = ::testing::TempDir() + "overrides_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(++serial) + ".pounce";
+    std::ofstream(path) << script;
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                            POUNCE_CONTENT_DIR + " --scene \"" + scene + "\" --script " + path +
+                            " " + sets + " 2>&1";
+    Played r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(ContentOverrides, ChangeTheValuesTheSceneLoadsWith) {
+    // Entries of a list by field name alone and by object and type; a component of an included
+    // part by its type, and a whole value by object path; the rest as the files have it.
+    const Played r = play(
+        "--set 'weaponPannel.NeedScore[4]=450' --set 'weaponPannel/Screen.@weaponSelection."
+        "NeedScore[5]=901'",
+        "weaponPannel", R"(expect @weaponSelection.NeedScore[4] == 450
+expect @weaponSelection.NeedScore[3] == 450
+expect @weaponSelection.NeedScore[5] == 901
+expect @weaponSelection.NeedScore[6] == 1200
+)");
+    EXPECT_EQ(r.code, 0) << r.out;
+
+    const Played level = play(
+        "--set 'Dry.@Level1.enemies[0]=\"Zombie\"' --set 'Dry/Level.@Level1."
+        "points=[\"SpawnPoints/P1\"]'",
+        "Dry", R"(expect @Level1.enemies[0] == "Zombie"
+expect @Level1.points[0].name == "P1"
+expect count Level1 == 1
+)");
+    EXPECT_EQ(level.code, 0) << level.out;
+}
+
+TEST(ContentOverrides, ATargetThatDoesNotFitFailsTheRunAtItsStart) {
+    struct Case {
+        const char* set;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Nowhere.NeedScore=1", "--set Nowhere.NeedScore=1: no scene \"Nowhere\" (the build has"},
+        {"weaponPannel.Nope=1", "no component in scene \"weaponPannel\" has a field \"Nope\""},
+        {"weaponPannel/Canvas/Gone.NeedScore=1", "no object \"Canvas/Gone\" in scene"},
+        {"weaponPannel.@Nope.x=1", "no component type \"Nope\""},
+        {"weaponPannel.@Level1.enemies=[]", "no component Level1 in scene \"weaponPannel\""},
+        {"weaponPannel.NeedScore[9]=1", "NeedScore has 9 entries ([0] to [8])"},
+        {"weaponPannel.NeedScore[1][0]=1", "NeedScore[1] is not a list in the scene file"},
+        {"weaponPannel.NeedScore[4]=\"many\"",
+         "weaponSelection.NeedScore[4]: expected a whole number, got \"many\" (with --set"},
+        {"weaponPannel.NeedScore", "no '='"},
+        {"weaponPannel.NeedScore[x]=1", "an index is [N]"},
+    };
+    for (const Case& c : cases) {
+        // A script for another scene: the override's scene is checked before the run starts.
+        const Played r = play(std::string("--set '") + c.set + "'", "Main Menu", "frames 1\n");
+        EXPECT_EQ(r.code, 2) << c.set << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.set << "\n" << r.out;
+    }
+}
+
+}  // namespace

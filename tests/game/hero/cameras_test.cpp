@@ -1,0 +1,161 @@
+// Cameras and the distance keeper: what scripts cannot reach easily, and what happens when the
+// scene lacks what they need.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/angles.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "game/hero/constant_distance.h"
+#include "game/hero/follow_cameras.h"
+#include "game/hero/orbit_cameras.h"
+#include "game/hero/third_person_camera.h"
+#include "game_fixture.h"
+
+namespace pounce::testing {
+namespace {
+
+using game::ConstantDistance;
+
+int logged(Engine& e, const std::string& line) {
+    const auto& lines = e.log().lines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+class Cameras : public GameFixture {};
+
+// Turns its object in the ordinary per-frame update, as a controller might.
+struct Spinner : Component {
+    void update() override { transform().rotate(glm::vec3(0, 30, 0)); }
+};
+
+TEST_F(Cameras, CamerasPlaceThemselvesAfterTheFramesUpdates) {
+    Registry::instance().add<Spinner>("CamerasTestSpinner");
+    // The hero comes last in the scene, so its update runs after any the cameras might have.
+    loadInline(R"({"objects": [
+      {"name": "Orbit", "position": [0, 3, -6], "components": [{"type": "MyCamera", "target": "Hero"}]},
+      {"name": "Follow", "position": [0, 3, -6], "components": [{"type": "FollowCamera", "target": "Hero"}]},
+      {"name": "Hero", "components": [{"type": "CamerasTestSpinner"}]}]})");
+    for (int frame = 1; frame <= 3; ++frame) {
+        frames(1);
+        const float heading = Angles::Yaw(find("Hero")->transform().rotation());
+        EXPECT_NEAR(heading, 30.0f * frame, 1e-3f);
+        for (const char* name : {"Orbit", "Follow"})
+            EXPECT_NEAR(Angles::Yaw(find(name)->transform().rotation()), heading, 1e-3f) << name;
+    }
+}
+
+TEST_F(Cameras, ADistanceKeeperStartedOnItsTargetStaysOnIt) {
+    loadInline(R"({"objects": [
+      {"name": "Hero", "position": [2, 0, 3]},
+      {"name": "Keeper", "position": [2, 0, 3],
+       "components": [{"type": "ConstantDistance", "Target": "Hero", "Distance": 4}]}]})");
+    frames(1);
+    auto* k = first<ConstantDistance>();
+    EXPECT_EQ(k->initialDirection, glm::vec3(0.0f));
+    EXPECT_EQ(find("Keeper")->transform().position(), glm::vec3(2, 0, 3));
+    find("Hero")->transform().setPosition({5, 1, 3});
+    find("Hero")->transform().setEulerAngles({0, 70, 0});
+    frames(1);
+    const glm::vec3 at = find("Keeper")->transform().position();
+    EXPECT_FALSE(std::isnan(at.x));
+    EXPECT_EQ(at, glm::vec3(5, 1, 3));
+}
+
+TEST_F(Cameras, ADistanceKeeperFollowsAScaledTargetThroughItsLocalFrame) {
+    loadInline(R"({"objects": [
+      {"name": "Hero", "scale": [2, 2, 2]},
+      {"name": "Keeper", "position": [0, 0, 3],
+       "components": [{"type": "ConstantDistance", "Target": "Hero", "Distance": 4}]}]})");
+    frames(1);
+    // The local position (0, 0, 4) taken through a target of scale 2 lands 8 away.
+    EXPECT_NEAR(find("Keeper")->transform().position().z, 8.0f, 1e-5f);
+}
+
+TEST_F(Cameras, WhatIsMissingIsSkippedAndLoggedOnce) {
+    loadInline(R"({"objects": [
+      {"name": "Orbit", "position": [0, 3, -6], "components": [{"type": "MyCamera"}]},
+      {"name": "Aim", "position": [0, 3, -6], "components": [{"type": "MouseAimCamera"}]},
+      {"name": "Follow", "position": [0, 3, -6], "components": [{"type": "FollowCamera"}]},
+      {"name": "Look", "position": [1, 2, 3], "components": [{"type": "LookAtCamera"}]},
+      {"name": "Glide", "position": [0, 10, 0], "components": [{"type": "ThirdPersonCamera"}]},
+      {"name": "Keeper", "position": [0, 0, 3], "components": [{"type": "ConstantDistance"}]}]})");
+    engine().time().frameTime = 0.02;
+    frames(20);
+    const std::string lines[] = {
+        "MyCamera on \"Orbit\": no target",
+        "MouseAimCamera on \"Aim\": no target",
+        "FollowCamera on \"Follow\": no target",
+        "LookAtCamera on \"Look\": no target",
+        "ThirdPersonCamera on \"Glide\": no object named \"CamPos\"",
+        "ConstantDistance on \"Keeper\": no Target",
+    };
+    for (const std::string& line : lines)
+        EXPECT_EQ(logged(engine(), line), 1) << line;
+    for (const char* name : {"Orbit", "Aim", "Follow"})
+        EXPECT_EQ(find(name)->transform().position(), glm::vec3(0, 3, -6)) << name;
+    EXPECT_EQ(find("Glide")->transform().position(), glm::vec3(0, 10, 0));
+    EXPECT_EQ(find("Keeper")->transform().position(), glm::vec3(0, 0, 3));
+}
+
+TEST_F(Cameras, ATargetRemovedInPlayStopsTheCameraWhereItIs) {
+    loadInline(R"({"objects": [
+      {"name": "Hero", "rotation": [0, 90, 0]},
+      {"name": "Orbit", "position": [0, 3, -6], "components": [{"type": "MyCamera", "target": "Hero"}]},
+      {"name": "Glide", "position": [0, 10, 0], "components": [{"type": "ThirdPersonCamera"}]},
+      {"name": "CamPos", "position": [0, 4, -8]}]})");
+    frames(2);
+    const glm::vec3 placed = find("Orbit")->transform().position();
+    EXPECT_NEAR(placed.x, -6.0f, 1e-4f);
+    Object::Destroy(find("Hero"));
+    Object::Destroy(find("CamPos"));
+    frames(3);
+    EXPECT_EQ(find("Orbit")->transform().position(), placed);
+    EXPECT_FALSE(first<game::MyCamera>()->target);
+    EXPECT_FALSE(first<game::ThirdPersonCamera>()->standardPos);
+    EXPECT_EQ(logged(engine(), "MyCamera on \"Orbit\": no target"), 1);
+}
+
+TEST_F(Cameras, TheGlidingCameraIgnoresFire2WithoutALookAtMarker) {
+    loadInline(R"({"objects": [
+      {"name": "Glide", "position": [0, 10, 0], "components": [{"type": "ThirdPersonCamera"}]},
+      {"name": "CamPos", "position": [0, 0, 0], "rotation": [90, 0, 0]}]})");
+    engine().time().frameTime = 0.02;
+    engine().input().setButton("Fire2", true);
+    frames(1);  // one step: 6 % of the way
+    EXPECT_NEAR(find("Glide")->transform().position().y, 9.4f, 1e-4f);
+    frames(200);
+    EXPECT_NEAR(find("Glide")->transform().position().y, 0.0f, 1e-3f);
+    // Turned to look straight down, as the marker does, without a degenerate turn on the way.
+    const glm::vec3 forward = find("Glide")->transform().forward();
+    EXPECT_NEAR(forward.y, -1.0f, 1e-3f);
+    EXPECT_FALSE(std::isnan(forward.x));
+}
+
+TEST_F(Cameras, EveryLevelsCameraOrbitsItsKitten) {
+    for (const char* level : {"Dry", "snow green", "hostage"}) {
+        SCOPED_TRACE(level);
+        restart();
+        loadBuilt(level);
+        frames(1);
+        auto* camera = first<game::MyCamera>();
+        ASSERT_TRUE(camera);
+        ASSERT_TRUE(camera->target);
+        EXPECT_EQ(camera->target->name(), "Kitten");
+        EXPECT_EQ(&camera->gameObject(), find("Main Camera"));
+        GameObject& kitten = *camera->target;
+        kitten.transform().setEulerAngles({0, 90, 0});
+        frames(1);
+        // Behind the kitten: as far back along -x as the offset reached along -z.
+        const glm::vec3 away =
+            find("Main Camera")->transform().position() - kitten.transform().position();
+        EXPECT_NEAR(away.x, -camera->offset.z, 1e-3f);
+        EXPECT_NEAR(away.z, 0.0f, 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace pounce::testing
