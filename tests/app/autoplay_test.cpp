@@ -32,13 +32,14 @@ Played play(const std::string& contentDir, const std::string& prefs, int levels)
     o.contentDir = contentDir;
     o.prefsPath = prefs;
     std::string error;
+    // The narration writes until the session's scene is torn down: the stream outlives it.
+    std::ostringstream out;
     auto session = Session::start(o, error);
     Played p;
     if (!session) {
         p.out = error;
         return p;
     }
-    std::ostringstream out;
     narrate(session->engine(), out, p.tally);
     p.code = autoplay(*session, levels, out, p.tally);
     p.out = out.str();
@@ -219,13 +220,13 @@ TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
         o.prefsPath = ":memory:";
         o.scene = "hostage";
         std::string error;
+        std::ostringstream out;  // outlives the session, which narrates as it is torn down
         auto session = Session::start(o, error);
         Played p;
         if (!session) {
             p.out = error;
             return p;
         }
-        std::ostringstream out;
         narrate(session->engine(), out, p.tally);
         p.code = autoplay(*session, 1, out, p.tally);
         p.out = out.str();
