@@ -65,8 +65,8 @@ std::string describeEnd(const ChildEnd& end, double limit, const std::string& wo
     const std::string said = words.empty() ? "" : ": " + words;
     if (end.startError) return *end.startError;
     if (end.timedOut)
-        return fmt::format("no end after {} s of wall time: stopped (--time-limit){}",
-                           Progress::duration(limit), said);
+        return fmt::format("no end after {:g} s of wall time: stopped (--time-limit){}", limit,
+                           said);
     if (end.signal)
         return fmt::format("crashed: signal {} ({}){}", *end.signal, strsignal(*end.signal), said);
     return fmt::format("exit {}{}", end.exitCode.value_or(-1), said);

@@ -105,7 +105,8 @@ std::vector<Plot> levelPlots(const Spec& spec, const std::vector<GroupStats>& st
                 "how many runs reached it (dashed, right axis).",
                 {},
                 std::string(kCommonSetup) + levelXAxis(spec) +
-                    "set ylabel '% of the runs reaching the level'\nset yrange [0:100]\n"
+                    "set ylabel '% of the runs reaching the level'\nset yrange [-3:103]\n"
+                    "set ytics 0,20,100\n"
                     "set y2label 'runs reaching the level'\nset y2range [0:*]\nset y2tics\n"};
     for (const GroupStats& g : stats) {
         if (g.levels.empty()) continue;
@@ -126,7 +127,7 @@ std::vector<Plot> levelPlots(const Spec& spec, const std::vector<GroupStats>& st
                 block, lo, hi, colour);
         };
         auto line = [&](int col, const std::string& extra, const std::string& t) {
-            return fmt::format("${} using 1:{} {} with linespoints lw 2 pt 7 ps 0.6 lc rgb {} {}",
+            return fmt::format("${} using 1:{} {} with linespoints lw 2.5 pt 7 ps 0.8 lc rgb {} {}",
                                block, col, extra, colour, t);
         };
         coins.elements.push_back(band(4, 6));
@@ -135,7 +136,7 @@ std::vector<Plot> levelPlots(const Spec& spec, const std::vector<GroupStats>& st
         time.elements.push_back(line(8, "", "title " + title));
         losses.elements.push_back(line(10, "", "title " + title));
         losses.elements.push_back(fmt::format(
-            "${} using 1:2 axes x1y2 with lines lw 1 dt 2 lc rgb {} notitle", block, colour));
+            "${} using 1:2 axes x1y2 with lines lw 1.5 dt 2 lc rgb {} notitle", block, colour));
     }
     if (coins.elements.empty()) return {};
     return {coins, time, losses};
@@ -174,10 +175,11 @@ std::optional<Plot> weaponPlot(const Spec& spec, const std::vector<GroupStats>& 
            std::string(kCommonSetup) +
                fmt::format("set terminal svg size 720,{} dynamic background rgb 'white' font "
                            "'Sans,12'\nset termoption noenhanced\n",
-                           std::max(260, 110 + 30 * y)) +
+                           std::max(320, 150 + 32 * y + 18 * static_cast<int>(stats.size()))) +
                fmt::format("set xlabel 'after level'\nset xrange [-0.5:{}.5]\n{}", spec.levels,
                            spec.levels <= 20 ? "set xtics 1\n" : "") +
-               fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key below\n", tics, y - 0.4)};
+               fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key below\nset bmargin 6\n",
+                           tics, y - 0.4)};
     for (const GroupStats& g : stats) {
         const double offset = groups > 1
                                   ? (static_cast<double>(g.group.index) - (groups - 1) / 2.0) *

@@ -126,7 +126,8 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
         r.jobs = static_cast<int>(n);
     }
     r.timeLimit = kBaseTimeLimit + kTimeLimitPerLevel * r.spec.levels;
-    if (!o.timeLimit.empty() && !seconds("--time-limit", o.timeLimit, 0.1, 1e7, r.timeLimit, error))
+    if (!o.timeLimit.empty() &&
+        !seconds("--time-limit", o.timeLimit, 0.01, 1e7, r.timeLimit, error))
         return false;
     if (!o.shard.empty()) {
         if (o.slurm) {
