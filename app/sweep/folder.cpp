@@ -1,8 +1,13 @@
 #include "sweep/folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -28,6 +33,20 @@ std::string shardName(const std::optional<Shard>& s) {
 
 }  // namespace
 
+bool lockFolder(const std::string& dir, std::string& error) {
+    static std::set<std::string> held;  // folders this process locked already
+    const std::string path = (fs::weakly_canonical(fs::path(dir)) / ".lock").string();
+    if (held.count(path)) return true;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) ::close(fd);
+        error = fmt::format("--out: another sweep is writing into {} now", dir);
+        return false;
+    }
+    held.insert(path);
+    return true;  // the descriptor stays open, and the lock held, until the process ends
+}
+
 bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional<Shard>& shard,
                    std::string& error) {
     std::error_code ec;
@@ -36,6 +55,7 @@ bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional
         error = fmt::format("--out: cannot make the folder {}: {}", dir, ec.message());
         return false;
     }
+    if (!lockFolder(dir, error)) return false;
     const fs::path file = fs::path(dir) / kDescriptionFile;
     const json wanted = descriptionJson(spec, shard);
     if (fs::exists(file)) {

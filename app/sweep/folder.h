@@ -22,6 +22,10 @@ inline constexpr const char* kReportFile = "report.html";
 bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional<Shard>& shard,
                    std::string& error);
 
+// Holds the folder for this process alone until it ends; false with `error` while another
+// sweep writes into it.
+bool lockFolder(const std::string& dir, std::string& error);
+
 // What sweep.json says.
 struct FolderDescription {
     Spec spec;

@@ -130,8 +130,11 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
         outcome.failed += todo.size();
         return outcome;
     }
+    // Each run's output files, by its place in this round: none may be left from a sweep that
+    // was stopped, or a run without a summary would be read with another's.
     const fs::path work = fs::path(s.dir) / ".work";
     std::error_code ec;
+    fs::remove_all(work, ec);
     fs::create_directories(work, ec);
     const std::vector<Group> groups = groupsOf(spec);
     Progress progress(err, s.terminal, todo.size());

@@ -268,8 +268,9 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
             }
             std::size_t failed = 0;
             const std::size_t lines = linesNow(failed);
-            progress.update(std::min(toPlay, lines > linesAtStart ? lines - linesAtStart : 0),
-                            failed > failedAtStart ? failed - failedAtStart : 0);
+            if (s.progress)
+                progress.update(std::min(toPlay, lines > linesAtStart ? lines - linesAtStart : 0),
+                                failed > failedAtStart ? failed - failedAtStart : 0);
             const auto left = tasksQueued(job);
             if (!left) {
                 if (++failures >= kMaxQueueFailures) {
@@ -284,7 +285,7 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
             }
             sleepFor(kPollSeconds);
         }
-        progress.finish();
+        if (s.progress) progress.finish();
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -19,6 +19,7 @@ struct SlurmSettings {
     double timeLimit = 0;                 // per run
     std::vector<std::string> sbatchArgs;  // more sbatch options (--partition=...)
     bool retryFailed = false;
+    bool progress = true;
     bool terminal = false;
 };
 

@@ -283,6 +283,7 @@ int runSweepCommand(CLI::App& cmd, const SweepOptions& o) {
         s.timeLimit = r.timeLimit;
         s.sbatchArgs = o.sbatchArgs;
         s.retryFailed = o.retryFailed;
+        s.progress = !o.quiet;
         s.terminal = isatty(STDERR_FILENO) != 0;
         return runOnSlurm(s, std::cout, std::cerr);
     }

@@ -1,7 +1,10 @@
 // `pounce sweep` end to end, on the game's own content: the same seeds give the same summary
 // however the sweep is split, a failing run is recorded and the sweep goes on, and a resumed
 // sweep plays only what its folder lacks.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -168,6 +171,16 @@ TEST(SweepCommand, AResumedSweepPlaysOnlyWhatItsFolderLacks) {
         for (const json& r : before)
             if (r["seed"] != 2 && r["seed"] != 5) f << r.dump() << "\n";
         f << before[1].dump().substr(0, 30);
+    }
+    {
+        // Not while another sweep writes into the folder.
+        const int fd = ::open((fs::path(dir) / ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        const Ran locked = pounce(sweep(args, dir));
+        ::close(fd);
+        EXPECT_EQ(locked.code, 2);
+        EXPECT_NE(locked.out.find("another sweep is writing into " + dir), std::string::npos)
+            << locked.out;
     }
     const Ran r = pounce(sweep(args, dir, false));
     ASSERT_EQ(r.code, 0) << r.out;
