@@ -54,9 +54,9 @@ class Script {
         text_ << "$" << name << " << EOD\n" << rows << "EOD\n";
     }
     void plot(const Plot& p) {
-        text_ << "\nset output " << gpString(p.file) << "\n"
-              << "reset\n"
-              << p.setup << "set title " << gpString(p.title) << "\nplot ";
+        text_ << "\nreset\n"
+              << p.setup << "set output " << gpString(p.file) << "\n"
+              << "set title " << gpString(p.title) << "\nplot ";
         for (std::size_t i = 0; i < p.elements.size(); ++i)
             text_ << (i ? ", \\\n     " : "") << p.elements[i];
         text_ << "\nunset output\n";
@@ -178,8 +178,8 @@ std::optional<Plot> weaponPlot(const Spec& spec, const std::vector<GroupStats>& 
                            std::max(320, 150 + 32 * y + 18 * static_cast<int>(stats.size()))) +
                fmt::format("set xlabel 'after level'\nset xrange [-0.5:{}.5]\n{}", spec.levels,
                            spec.levels <= 20 ? "set xtics 1\n" : "") +
-               fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key below\nset bmargin 6\n",
-                           tics, y - 0.4)};
+               fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key below nobox\n", tics,
+                           y - 0.4)};
     for (const GroupStats& g : stats) {
         const double offset = groups > 1
                                   ? (static_cast<double>(g.group.index) - (groups - 1) / 2.0) *
