@@ -1,5 +1,6 @@
 #include "autoplay.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -14,8 +16,11 @@
 #include "engine/scene_manager.h"
 #include "engine/ui.h"
 #include "fighter.h"
+#include "game/level/display_timer.h"
+#include "game/level/follow_player.h"
 #include "game/level/level_controller.h"
 #include "game/level/player_health.h"
+#include "game/level/trigger_hostage.h"
 #include "narration.h"
 #include "session.h"
 
@@ -30,6 +35,7 @@ const char* const kWeaponScreen = "weaponPannel";
 const char* const kSelection = "selection";
 const char* const kPurchasePanels = "Purchase panels";
 const char* const kWeaponSelector = "Weapon selector";
+const char* const kHostageLevel = "hostage";
 
 // The purchase panels' five slots in the order a person reads them, and the buy buttons that a
 // slot may show (the AK's video button carries no price and is passed by).
@@ -61,6 +67,16 @@ constexpr double kKittenSlide = 2.5;
 constexpr int kMaxKittens = 32;
 // Game time the fighter may spend on one level.
 constexpr double kFightLimit = 240.0;
+// Leading hostages: how near the pick-up zone's centre the hero goes, and the game time it
+// gives the hostages to come up to it, the walk to the zone and the hostages to come in.
+constexpr float kZoneReach = 1.0f;
+constexpr double kGatherLimit = 15.0;
+constexpr double kLeadLimit = 40.0;
+constexpr double kPickLimit = 15.0;
+// Game time between two looks at a timed level's clock while fighting.
+constexpr double kClockLook = 0.5;
+// A hostage this near the hero is with it (it stands idle within 4 units).
+constexpr float kWithHero = 4.5f;
 // Scene visits before the driver gives up on ever reaching the end of the road.
 constexpr int kMaxVisits = 60;
 // ...and more for each level: a trip to the shops between two levels takes a few scenes.
@@ -100,6 +116,8 @@ class Road {
                 purchasePanels();
             else if (scene == kWeaponSelector)
                 weaponSelector();
+            else if (scene == kHostageLevel)
+                hostageLevel();
             else
                 level();
         }
@@ -333,9 +351,14 @@ class Road {
             }
             fresh = false;
             say(fmt::format("fighting level {} in \"{}\"", number, scene));
-            const FightResult r = fight(e_, kFightLimit);
+            // A timed level is fought against its clock, and is over when the clock runs out.
+            const bool timed = has<game::DisplayTimer>();
+            const FightResult r = timed ? fightAgainstClock() : fight(e_, kFightLimit);
             if (r.end == FightEnd::NoHero)
                 return (void)stuck(fmt::format("cannot fight: {}", fightEndName(r.end)));
+            if (timed && r.end == FightEnd::TimeUp && game::DisplayTimer::isGameOver)
+                return (void)endedEarly(fmt::format(
+                    "the mission clock ran out ({}) before the kill target was met", clockText()));
             if (r.end == FightEnd::TimeUp && !gameOverShown()) {
                 // Out of time with the hero standing: start the level again from the pause
                 // dialog.
@@ -484,6 +507,98 @@ class Road {
         if (e_.scenes().activeScene() == before) return stuck("the level did not load again");
         glance();
         return true;
+    }
+
+    // ---- the hostage level
+
+    // A timed level with hostages: the hero first leads them into the pick-up zone, then
+    // fights the level against the clock. The narration reports each hostage picked.
+    void hostageLevel() {
+        glance();
+        if (has<game::DisplayTimer>())
+            say(fmt::format("a timed mission: the clock shows {}", clockText()));
+        leadHostages();
+        if (!code_) level();
+    }
+
+    void leadHostages() {
+        Scene* scene = e_.scenes().activeScene();
+        GameObject* zone = nullptr;
+        std::vector<GameObject*> hostages;
+        if (scene)
+            scene->forEachObject([&](GameObject& o) {
+                if (!zone && o.getComponent<game::TriggerHostage>()) zone = &o;
+                if (o.getComponent<game::followPlayer>()) hostages.push_back(&o);
+            });
+        if (!zone || hostages.empty()) {
+            say(zone ? "no hostages to lead" : "no pick-up zone for the hostages");
+            return;
+        }
+        say(fmt::format("leading {} to the pick-up zone",
+                        count(hostages.size(), "hostage", "hostages")));
+        // They come up to the hero by themselves first.
+        waitFor(
+            [&] { return everyHostage(hostages, [this](GameObject& h) { return withHero(h); }); },
+            kGatherLimit);
+        if (!walkTo(e_, zone->transform().position(), kZoneReach, kLeadLimit))
+            return say("the hero did not reach the pick-up zone");
+        waitFor([&] { return everyHostage(hostages, picked); }, kPickLimit);
+        long n = 0;
+        for (GameObject* h : hostages)
+            n += picked(*h) ? 1 : 0;
+        say(fmt::format("{} of {} picked in the zone; the clock shows {}", n,
+                        count(hostages.size(), "hostage", "hostages"), clockText()));
+    }
+
+    static bool picked(GameObject& hostage) {
+        auto* mark = hostage.getComponent<game::ControllerHostage>();
+        return mark && mark->enabled();
+    }
+
+    bool withHero(GameObject& hostage) const {
+        GameObject* hero = Object::FindWithTag("Player");
+        return hero && glm::distance(hero->transform().position(),
+                                     hostage.transform().position()) <= kWithHero;
+    }
+
+    template <class Test>
+    static bool everyHostage(const std::vector<GameObject*>& hostages, Test test) {
+        for (GameObject* h : hostages)
+            if (!test(*h)) return false;
+        return true;
+    }
+
+    // Runs frames until `done` holds or `seconds` of game time have passed.
+    template <class Done>
+    void waitFor(Done done, double seconds) {
+        const double until = e_.time().time + seconds;
+        while (!done() && e_.time().time < until && e_.time().timeScale > 0.0)
+            e_.frame();
+    }
+
+    template <class T>
+    bool has() const {
+        bool found = false;
+        if (Scene* s = e_.scenes().activeScene())
+            s->forEachObject([&](GameObject& o) { found = found || o.getComponent<T>(); });
+        return found;
+    }
+
+    // The fight in short stretches, looking at the mission clock between them.
+    FightResult fightAgainstClock() {
+        double spent = 0.0;
+        for (;;) {
+            FightResult r = fight(e_, std::min(kClockLook, kFightLimit - spent));
+            spent += r.seconds;
+            r.seconds = spent;
+            if (r.end != FightEnd::TimeUp || !r.message.empty() || spent >= kFightLimit ||
+                game::DisplayTimer::isGameOver)
+                return r;
+        }
+    }
+
+    static std::string clockText() {
+        return fmt::format("{}:{}", game::DisplayTimer::minutes, game::DisplayTimer::seconds);
     }
 
     // ---- the two other weapon shops
@@ -657,7 +772,10 @@ class Road {
 
     // ---- narration and outcome
 
-    void say(const std::string& line) { out_ << stamp(e_) << "player: " << line << "\n"; }
+    void say(const std::string& line) {
+        out_ << stamp(e_) << "player: " << line << "\n";
+        out_.flush();  // a line at a time, like the narration
+    }
 
     // False, ending the run, once a scene has failed to load: its content is bad.
     bool contentLoads() {

@@ -198,7 +198,40 @@ Move steer(Engine& engine, GameObject& hero, const WeaponHolder* holder) {
     return m;
 }
 
+// One frame of a walk to `goal`: head for the next corner of the way, claws out for whatever
+// enemy comes in reach.
+Move walkMove(Engine& engine, const Transform& hero, glm::vec3 goal) {
+    Move m;
+    const glm::vec3 to = flat(nextStop(hero.position(), goal) - hero.position());
+    const float off = wrapDegrees(yawOf(to) - yawOf(flat(hero.forward())));
+    m.turn = std::clamp(off * kTurnGain, -1.0f, 1.0f);
+    m.walk = std::abs(off) < kWalkAngle ? 1.0f : 0.0f;
+    const Aim aim = chooseTarget(engine, hero);
+    m.claw = aim.enemy && aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
+    return m;
+}
+
 }  // namespace
+
+bool walkTo(Engine& engine, glm::vec3 goal, float within, double maxGameSeconds,
+            const std::function<void()>& afterFrame) {
+    auto* input = engine.system<VirtualInputSystem>();
+    if (!input) return false;
+    Hands hands(engine, *input);
+    const double start = engine.time().time;
+    for (;;) {
+        GameObject* hero = Object::FindWithTag("Player");
+        if (!hero) return false;
+        if (glm::length(flat(goal - hero->transform().position())) <= within) return true;
+        auto* health = hero->getComponent<game::PlayerHealth>();
+        if ((health && health->CurrentHealth < 1) || engine.time().timeScale <= 0.0 ||
+            engine.time().time - start >= maxGameSeconds || engine.application().quitRequested())
+            return false;
+        hands.set(walkMove(engine, hero->transform(), goal));
+        engine.frame();
+        if (afterFrame) afterFrame();
+    }
+}
 
 const char* fightEndName(FightEnd e) {
     switch (e) {

@@ -3,7 +3,10 @@
 // live enemy and attacks, until the level's kill target is met, the hero is down, or the time
 // runs out. While the hero holds a gun with rounds it shoots (reloading an empty magazine and
 // switching to another loaded gun when one runs dry); without one it fights with its claws.
+#include <functional>
 #include <string>
+
+#include <glm/vec3.hpp>
 
 namespace pounce {
 class Engine;
@@ -21,5 +24,12 @@ struct FightResult {
 
 FightResult fight(Engine& engine, double maxGameSeconds);
 const char* fightEndName(FightEnd e);
+
+// Walks the hero to `goal` round the obstacles, as the fighter does, clawing at enemies in
+// reach on the way, until it stands within `within` units of it (true), or the hero is down,
+// the game stands still or `maxGameSeconds` have passed (false). `afterFrame` runs after every
+// frame of the walk.
+bool walkTo(Engine& engine, glm::vec3 goal, float within, double maxGameSeconds,
+            const std::function<void()>& afterFrame = {});
 
 }  // namespace pounce::app

@@ -107,6 +107,11 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             out << at << "kill " << str(d, "count") << " of " << str(d, "target")
                 << (d.contains("weapon") ? " with " + str(d, "weapon") : "") << ", "
                 << count(num(d, "coins"), "coin", "coins") << "\n";
+        } else if (kind == "hostage") {
+            out << at << "hostage " << str(d, "hostage")
+                << (d.contains("picked") && d["picked"] == true ? " picked"
+                                                                : " left the pick-up zone")
+                << "\n";
         } else if (kind == "reward") {
             out << at << "reward of " << count(num(d, "coins"), "coin", "coins") << ", "
                 << count(num(d, "balance"), "coin", "coins") << " in all\n";
@@ -117,6 +122,9 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
         } else if (kind == "quit") {
             out << at << "the game quits\n";
         }
+        // On a pipe (tee, grep) standard output is block-buffered: each line goes out whole
+        // as it is told, not in 4 KB chunks.
+        out.flush();
     });
 }
 

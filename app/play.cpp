@@ -280,7 +280,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
     narrate(engine, out, tally);
     out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
         << "\" (times are the run's clock, frames x frame time; game time stands still while "
-           "the game is paused)\n";
+           "the game is paused)"
+        << std::endl;
 
     int code = 0;
     if (o.script.empty()) {

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -20,6 +21,21 @@ void registerAllTypes() {
     (void)once;
 }
 
+namespace {
+
+// Where a run may keep what it builds from the content for the next one (navigation tiles):
+// $POUNCE_CACHE_DIR (empty: nowhere), else $XDG_CACHE_HOME/pounce, else ~/.cache/pounce.
+std::filesystem::path userCacheDir() {
+    if (const char* dir = std::getenv("POUNCE_CACHE_DIR")) return dir;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "pounce";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".cache" / "pounce";
+    return {};
+}
+
+}  // namespace
+
 std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& error) {
     registerAllTypes();
     EngineOptions eo;
@@ -27,6 +43,7 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     eo.prefsPath = o.prefsPath;
     eo.seed = o.seed;
     eo.frameTime = o.frameTime;
+    eo.cacheDir = userCacheDir();
     auto s = std::unique_ptr<Session>(new Session());
     s->options_ = o;
     s->engine_ = std::make_unique<Engine>(eo);

@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/registry.h"
+#include "engine/short_text.h"
 #include "engine/ui.h"
 #include "kits/virtual_input/virtual_input.h"
 #include "script/runner.h"
@@ -44,6 +45,11 @@ Value literal(const Token& t) {
 bool isNumberLiteral(const Token& t) {
     Value v;
     return Inspector::parseLiteral(t, v) && v.isNumber();
+}
+
+// Why a number literal cannot be a float (out of its range), or "".
+std::string floatProblem(const Token& t) {
+    return rangeError(FieldType::of(FieldKind::Float), literal(t));
 }
 
 std::string joined(const Args& t) {
@@ -85,7 +91,8 @@ bool holds(Runner& r, const Condition& c, bool& ok, Value& actual, std::string& 
 }
 
 std::string describe(const Condition& c) {
-    return fmt::format("{} {} {}", joined(c.value), c.op, literal(c.expected).toLiteral());
+    return fmt::format("{} {} {}", shortText(joined(c.value)), c.op,
+                       shortText(literal(c.expected).toLiteral()));
 }
 
 // ---- running the game for a while, within the wait limit
@@ -127,7 +134,7 @@ int waitUntil(Runner& r, const Args& a, std::string& msg) {
         e.frame();
     }
     msg = fmt::format("waited {:g} s for {}; {}", bound, describe(c),
-                      error.empty() ? "it is " + actual.toLiteral() : error);
+                      error.empty() ? "it is " + shortText(actual.toLiteral()) : error);
     return ExpectFailed;
 }
 
@@ -195,8 +202,12 @@ int call(Runner& r, const Args& a, std::string& msg) {
         return msg = fmt::format("no handler \"{}\" on {}", method, target.toString()), BadInput;
     const Value arg = a.size() == 3 ? literal(a[2]) : Value();
     Value coerced;
-    if ((h->arg != ArgKind::None && arg.isNull()) || !coerceArg(h->arg, arg, coerced))
-        return msg = fmt::format("{} takes {}", method, argKindName(h->arg)), BadInput;
+    if ((h->arg != ArgKind::None && arg.isNull()) || !coerceArg(h->arg, arg, coerced)) {
+        const std::string range = rangeError(h->arg, arg);
+        return msg = range.empty() ? fmt::format("{} takes {}", method, argKindName(h->arg))
+                                   : fmt::format("{}: {}", method, range),
+               BadInput;
+    }
     h->call(*comp, coerced);
     return kGoOn;
 }
@@ -228,7 +239,9 @@ VirtualInputSystem* layer(Runner& r, std::string& msg) {
 }
 
 std::string checkAxis(const std::string& name, const Args& a) {
-    return a.size() == 2 && isNumberLiteral(a[1]) ? "" : name + " takes NAME VALUE";
+    if (a.size() != 2 || !isNumberLiteral(a[1])) return name + " takes NAME VALUE";
+    const std::string range = floatProblem(a[1]);
+    return range.empty() ? "" : name + ": " + range;
 }
 std::string checkButton(const std::string& name, const Args& a) {
     return a.size() == 2 && upDown(a[0]) ? "" : name + " takes down|up NAME";
@@ -253,6 +266,11 @@ std::string checkPrefs(const Args& a) {
         return "the value of prefs set must be a literal: " + why;
     if (kind == "int" && !v.isInt()) return "prefs set int takes a whole number";
     if (kind == "float" && !v.isNumber()) return "prefs set float takes a number";
+    if (kind == "int" || kind == "float") {
+        const std::string range =
+            rangeError(FieldType::of(kind == "int" ? FieldKind::Int : FieldKind::Float), v);
+        if (!range.empty()) return "prefs set " + kind + ": " + range;
+    }
     if (kind == "string" && !v.isString()) return "prefs set string takes a quoted string";
     return "";
 }
@@ -264,10 +282,13 @@ int prefs(Runner& r, const Args& a, std::string&) {
     } else {
         const Value v = literal(a[3]);
         const std::string key = a[2].text();
-        if (a[1].raw == "int")
-            p.SetInt(key, static_cast<int>(v.asInt()));
-        else if (a[1].raw == "float")
-            p.SetFloat(key, static_cast<float>(v.asNumber()));
+        // The check before the run made sure the numbers fit.
+        int i = 0;
+        float f = 0.0f;
+        if (a[1].raw == "int" && intFrom(v, i) == NumberFit::Fits)
+            p.SetInt(key, i);
+        else if (a[1].raw == "float" && floatFrom(v, f) == NumberFit::Fits)
+            p.SetFloat(key, f);
         else
             p.SetString(key, v.asString());
     }
@@ -316,14 +337,14 @@ int expect(Runner& r, const Args& a, std::string& msg) {
     Value actual;
     if (!holds(r, c, ok, actual, msg)) return BadInput;
     if (ok) return kGoOn;
-    msg = fmt::format("expected {}, got {}", describe(c), actual.toLiteral());
+    msg = fmt::format("expected {}, got {}", describe(c), shortText(actual.toLiteral()));
     return ExpectFailed;
 }
 
 int print(Runner& r, const Args& a, std::string& msg) {
     Value v;
     if (!r.inspector().evaluate(a, v, msg)) return BadInput;
-    r.out() << joined(a) << " = " << v.toLiteral() << "\n";
+    r.out() << joined(a) << " = " << v.toLiteral() << std::endl;
     return kGoOn;
 }
 
@@ -388,7 +409,9 @@ std::vector<Command> builtinCommands() {
                  {{"slide OBJ VALUE", "move a slider as a user would (its listeners run)",
                    "slide Canvas/Settings/Control/Sensitivity 2.25"}},
                  [](const Args& a) -> std::string {
-                     return a.size() == 2 && isNumberLiteral(a[1]) ? "" : "slide takes OBJ VALUE";
+                     if (a.size() != 2 || !isNumberLiteral(a[1])) return "slide takes OBJ VALUE";
+                     const std::string range = floatProblem(a[1]);
+                     return range.empty() ? "" : "slide: " + range;
                  },
                  slide});
     c.push_back({"key",

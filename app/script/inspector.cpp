@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
+#include "engine/short_text.h"
 #include "script/literal.h"
 
 namespace pounce::script {
@@ -80,8 +81,7 @@ Inspector::Inspector(Engine& engine) : engine_(engine) {
     auto number = [](const char* what, auto apply) {
         return [what, apply](const Value& v, std::string& error) {
             if (!v.isNumber()) return error = std::string(what) + " takes a number", false;
-            apply(v.asNumber());
-            return true;
+            return apply(v.asNumber(), error);
         };
     };
     addValue({{"scene", "the running scene's name", "expect scene == \"Main Menu\""},
@@ -89,10 +89,19 @@ Inspector::Inspector(Engine& engine) : engine_(engine) {
               {}});
     addValue({{"timescale", "the global time scale (settable)", "set timescale 0"},
               [e] { return Value(e->time().timeScale); },
-              number("timescale", [e](double v) { e->time().timeScale = v; })});
+              number("timescale", [e](double v, std::string&) {
+                  e->time().timeScale = v;
+                  return true;
+              })});
     addValue({{"volume", "the master volume (settable)", "expect volume == 1"},
               [e] { return Value(e->masterVolume()); },
-              number("volume", [e](double v) { e->masterVolume() = static_cast<float>(v); })});
+              number("volume", [e](double v, std::string& error) {
+                  float f = 0.0f;
+                  if (floatFrom(v, f) != NumberFit::Fits)
+                      return error = "volume: " + floatRangeError(Value(v).toLiteral()), false;
+                  e->masterVolume() = f;
+                  return true;
+              })});
     addValue({{"link", "the last external link the game opened", "expect link == \"\""},
               [e] { return Value(e->application().lastLink()); },
               {}});
@@ -183,7 +192,8 @@ bool Inspector::parseChain(const std::string& r, Chain& out, std::string& error)
         }
         std::string why;
         if (i >= r.size() || !script::parseLiteral(r.substr(0, i + 1), out.literal, &why))
-            return error = fmt::format("cannot read \"{}\"{}", r, why.empty() ? "" : ": " + why),
+            return error = fmt::format("cannot read \"{}\"{}", shortText(r),
+                                       why.empty() ? "" : ": " + why),
                    false;
         out.head = Chain::Head::Literal;
         out.name = r.substr(0, i + 1);
@@ -233,7 +243,7 @@ bool Inspector::parseSteps(const std::string& r, std::size_t i, std::vector<Step
             out.push_back({"", n});
             i = close + 1;
         } else {
-            return error = fmt::format("cannot read \"{}\"", r), false;
+            return error = fmt::format("cannot read \"{}\"", shortText(r)), false;
         }
     }
     return true;
@@ -414,7 +424,7 @@ bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& e
         if (kind == "has") return out = p.HasKey(key), true;
         return error = "prefs takes int, float, string or has", false;
     }
-    return error = fmt::format("cannot read the value \"{}\"", w), false;
+    return error = fmt::format("cannot read the value \"{}\"", shortText(w)), false;
 }
 
 bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object,
@@ -462,7 +472,9 @@ bool replacePart(const Value& whole, const std::vector<std::string>& names,
     }
     if (at + 1 != names.size() || !value.isNumber())
         return error = fmt::format("\"{}\" of {} takes a number", f, whole.toLiteral()), false;
-    const auto x = static_cast<float>(value.asNumber());
+    float x = 0.0f;
+    if (floatFrom(value, x) != NumberFit::Fits)
+        return error = fmt::format("\"{}\": {}", f, floatRangeError(value.toLiteral())), false;
     if (whole.isVec3()) {
         glm::vec3 v = whole.asVec3();
         if (f == "x")
@@ -507,10 +519,13 @@ bool Inspector::assign(const std::vector<Token>& target, const Value& value, std
                 names.push_back(st.field), indexes.push_back(st.index);
             if (!replacePart(s->get(), names, indexes, 0, value, whole, error)) return false;
         }
-        if (!s->set(whole))
-            return error = fmt::format("static {} takes {}, got {}", s->name, s->type.describe(),
-                                       value.toLiteral()),
+        if (!s->set(whole)) {
+            const std::string range = rangeError(s->type, whole);
+            return error = range.empty() ? fmt::format("static {} takes {}, got {}", s->name,
+                                                       s->type.describe(), value.toLiteral())
+                                         : fmt::format("static {}: {}", s->name, range),
                    false;
+        }
         return true;
     }
     if (target.size() != 1) return error = "cannot set that", false;
@@ -566,8 +581,10 @@ bool Inspector::assignField(const Value& holder, const std::string& f, const Val
     }
     auto trySet = [&](Component& target, const FieldInfo& fi) {
         if (fi.set(target, value)) return true;
-        error = fmt::format("{}.{} takes {}, got {}", target.typeName(), f, fi.type.describe(),
-                            value.toLiteral());
+        const std::string range = rangeError(fi.type, value);
+        error = range.empty() ? fmt::format("{}.{} takes {}, got {}", target.typeName(), f,
+                                            fi.type.describe(), value.toLiteral())
+                              : fmt::format("{}.{}: {}", target.typeName(), f, range);
         return false;
     };
     if (comp) {

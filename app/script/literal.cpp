@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/number_range.h"
 #include "script/tokenizer.h"
 
 namespace pounce::script {
@@ -15,6 +16,9 @@ namespace {
 
 // Whole numbers up to this size stay integers; larger ones read as floating point.
 constexpr double kLargestInt = 9e15;
+// Lists (and vectors) in lists deeper than this are refused: reading, printing and comparing
+// them recurse.
+constexpr int kMaxDepth = 64;
 
 class LiteralReader {
   public:
@@ -34,9 +38,13 @@ class LiteralReader {
         if (i_ >= s_.size()) return fail("a literal is missing");
         const char c = s_[i_];
         if (c == '"') return readString(out);
-        if (c == '[') return readList(out);
-        if (c == '(') return readVector(out);
-        return readWord(out);
+        if (c != '[' && c != '(') return readWord(out);
+        if (++depth_ > kMaxDepth)
+            return fail("lists and vectors nest deeper than " + std::to_string(kMaxDepth) +
+                        " levels");
+        const bool ok = c == '[' ? readList(out) : readVector(out);
+        --depth_;
+        return ok;
     }
 
     bool readString(Value& out) {
@@ -84,7 +92,10 @@ class LiteralReader {
             if (!read(part) || !part.isNumber())
                 return fail("a vector is written (x, y, z) or (x, y, z, w), with numbers");
             if (n == 4) return fail("a vector has 3 or 4 numbers");
-            v[n++] = part.asNumber();
+            float f = 0.0f;
+            if (floatFrom(part, f) != NumberFit::Fits)
+                return fail("a vector's numbers are floats: " + floatRangeError(part.toLiteral()));
+            v[n++] = f;
             skipSpace();
             if (i_ < s_.size() && s_[i_] == ',') {
                 ++i_;
@@ -128,6 +139,7 @@ class LiteralReader {
 
     const std::string& s_;
     std::size_t i_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/engine.h"
+#include "engine/short_text.h"
 
 namespace pounce::script {
 
@@ -96,7 +97,7 @@ bool Runner::check(const std::vector<Line>& lines, std::string& error) const {
         else if (c->check)
             e = c->check(Args(l.tokens.begin() + 1, l.tokens.end()));
         if (!e.empty()) {
-            error = fmt::format("{}:{}: {}", file_, l.number, e);
+            error = fmt::format("{}:{}: {}", file_, l.number, shortText(e, 2 * kQuoteLimit));
             return false;
         }
     }
@@ -105,8 +106,9 @@ bool Runner::check(const std::vector<Line>& lines, std::string& error) const {
 
 int Runner::fail(const Line& line, int code, const std::string& message) {
     out_.flush();
-    err_ << fmt::format("{}:{}: {}\n", file_, line.number, message);
-    err_ << fmt::format("    {}\n", line.text);
+    // A line may hold a value of any size; the report quotes its beginning.
+    err_ << fmt::format("{}:{}: {}\n", file_, line.number, shortText(message, 2 * kQuoteLimit));
+    err_ << fmt::format("    {}\n", shortText(line.text));
     err_.flush();
     engine_.trace().event("script.fail", {{"line", line.number}, {"message", message}});
     return code;
@@ -121,7 +123,9 @@ int Runner::runLine(const Line& line) {
     std::string message;
     const int code = c->run(*this, Args(line.tokens.begin() + 1, line.tokens.end()), message);
     if (code > 0) return fail(line, code, message);
-    if (!message.empty()) out_ << fmt::format("{}:{}: {}\n", file_, line.number, message);
+    if (!message.empty())
+        out_ << fmt::format("{}:{}: {}\n", file_, line.number, shortText(message, 2 * kQuoteLimit))
+             << std::flush;
     if (afterLine) {
         std::string why;
         if (const int stop = afterLine(why); stop > 0) return fail(line, stop, why);

@@ -18,12 +18,16 @@ namespace {
 constexpr const char* kOwnedLabel = "Already Purchased!";
 constexpr const char* kMoneyPrefix = "Your Score:\n";
 
-void setLabel(Transform* t, const std::string& text) {
-    if (!t) return;
-    if (Text* label = t->gameObject().getComponent<Text>()) label->text = text;
-}
-
 }  // namespace
+
+void ExampleShopController::Label::show(Transform* t, const std::string& text) {
+    // The label is looked up once per object the field names, not on every frame.
+    if (t != of || !text_) {
+        of = t;
+        text_ = t ? t->gameObject().getComponent<Text>() : nullptr;
+    }
+    if (text_) text_->text = text;
+}
 
 void ExampleShopItem::CheckLockState() {
     lockState = PlayerPrefs::GetInt(prefKeyName);
@@ -32,7 +36,7 @@ void ExampleShopItem::CheckLockState() {
 void ExampleShopItem::describe(RecordBuilder<ExampleShopItem>& r) {
     r.name("ExampleShopItem")
         .field("lockState", &ExampleShopItem::lockState)
-        .field("costToUnlock", &ExampleShopItem::costToUnlock)
+        .field("costToUnlock", &ExampleShopItem::costToUnlock, 0)
         .field("prefKeyName", &ExampleShopItem::prefKeyName)
         .field("m_Name", &ExampleShopItem::m_Name);
 }
@@ -87,7 +91,7 @@ void ExampleShopController::onDisable() {
 
 void ExampleShopController::start() {
     m_MoneyLeft = PlayerPrefs::GetInt(moneyPrefKeyName, m_MoneyLeft);
-    setLabel(m_MoneyText, kMoneyPrefix + std::to_string(m_MoneyLeft));
+    moneyLabel_.show(m_MoneyText, kMoneyPrefix + std::to_string(m_MoneyLeft));
     for (ExampleShopItem& item : m_ShopItems)
         item.CheckLockState();
     if (m_ShopItems.empty()) reportOnce("items", "m_ShopItems is empty; nothing is on sale");
@@ -117,8 +121,9 @@ void ExampleShopController::UpdateSelectedItemInfo() {
         currentSelectedCharacterIndex = std::min(index, static_cast<int>(m_ShopItems.size()) - 1);
     const ExampleShopItem* item = selectedItem();
     if (!item) return;
-    setLabel(m_CoinPriceText, item->owned() ? kOwnedLabel : std::to_string(item->costToUnlock));
-    setLabel(m_NameText, item->m_Name);
+    priceLabel_.show(m_CoinPriceText,
+                     item->owned() ? kOwnedLabel : std::to_string(item->costToUnlock));
+    nameLabel_.show(m_NameText, item->m_Name);
 }
 
 void ExampleShopController::UpdateItems() {
@@ -135,6 +140,13 @@ void ExampleShopController::BuyItem() {
         return;
     }
     if (!item->owned()) {
+        if (item->costToUnlock < 0) {
+            // A price below 0 would pay for the purchase (and the lowest one overflows).
+            Debug::LogWarning("ExampleShopController: " + item->m_Name + " has the price " +
+                              std::to_string(item->costToUnlock) + "; nothing is bought");
+            UpdateItems();
+            return;
+        }
         if (item->costToUnlock > m_MoneyLeft) {
             UpdateItems();
             return;
@@ -144,7 +156,7 @@ void ExampleShopController::BuyItem() {
         m_MoneyLeft -= item->costToUnlock;
         UpdateTotalMoney();
         PlayerPrefs::SetInt(moneyPrefKeyName, m_MoneyLeft);
-        setLabel(m_MoneyText, std::to_string(PlayerPrefs::GetInt(moneyPrefKeyName)));
+        moneyLabel_.show(m_MoneyText, std::to_string(PlayerPrefs::GetInt(moneyPrefKeyName)));
         Engine::current().trace().event("character.purchase",
                                         {{"item", item->m_Name},
                                          {"index", currentSelectedCharacterIndex},
@@ -169,7 +181,7 @@ void ExampleShopController::SelectCharacter() {
 }
 
 void ExampleShopController::UpdateTotalMoney() {
-    setLabel(m_MoneyText, std::to_string(PlayerPrefs::GetInt(keys::coins)));
+    moneyLabel_.show(m_MoneyText, std::to_string(PlayerPrefs::GetInt(keys::coins)));
 }
 
 void ExampleShopController::describe(TypeBuilder<ExampleShopController>& t) {

@@ -73,7 +73,15 @@ class ExampleShopController : public Component {
     void reportSharedKeys() const;
     void reportOnce(const std::string& subject, const std::string& line);
 
+    // The Text of the object a label field names.
+    struct Label {
+        Transform* of = nullptr;
+        Ref<Text> text_;
+        void show(Transform* t, const std::string& text);
+    };
+
     Ref<CharacterSelectionController> carousel_;
+    Label moneyLabel_, priceLabel_, nameLabel_;
     bool carouselLooked_ = false;
     bool hasSelection_ = false;
     std::vector<std::string> reported_;

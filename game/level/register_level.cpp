@@ -9,6 +9,7 @@
 #include "game/level/kill_rewards.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
+#include "game/level/mission_clock.h"
 #include "game/level/player_attack.h"
 #include "game/level/player_health.h"
 #include "game/level/rocket_launcher.h"
@@ -40,6 +41,7 @@ void registerLevelTypes() {
     r.add<Explosiverocket>("Explosiverocket");
     r.add<RocketObject>("RocketObject");
     r.add<RocketLauncher>("RocketLauncher");
+    r.add<MissionClock>("MissionClock");
     installKillRewards();
     // The shooter kit's player down ends a timed mission.
     ShooterPlayer::hooks().down = [](ShooterPlayer&) { DisplayTimer::playerDown(); };

@@ -1,5 +1,7 @@
 #include "game/level/rocket_launcher.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -7,12 +9,13 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "game/level/explosive_rocket.h"
+#include "game/level/rocket_object.h"
 #include "kits/shooter/object_pool.h"
 #include "physics/rigidbody.h"
 
 namespace pounce::game {
 
-void RocketLauncher::Launch(Weapon&, const ShotRay& aim) {
+void RocketLauncher::Launch(Weapon& weapon, const ShotRay& aim) {
     const float len = glm::length(aim.direction);
     const glm::vec3 dir = len > 1e-6f ? aim.direction / len : glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::vec3 at = aim.origin + dir * muzzleDistance;
@@ -30,6 +33,14 @@ void RocketLauncher::Launch(Weapon&, const ShotRay& aim) {
         charge->ResetExplosiveObject();
         charge->objectPoolIndex = pooled ? rocketPool : 0;
     }
+    if (auto* fuse = made->getComponent<RocketObject>(); fuse && fuseToAim && speed > 0.0f) {
+        ShotRay ray = aim;
+        ray.range = weapon.range;
+        ray.layerMask = weapon.hitMask;
+        ShotHit hit;
+        const float reach = castShot(ray, hit) ? hit.hit.distance : weapon.range;
+        fuse->fuseTimeAmt = std::max(kShortestFuse, (reach - muzzleDistance) / speed);
+    }
     // A rocket waits kinematic where it lies; sent off, it flies free.
     if (auto* body = made->getComponent<Rigidbody>()) {
         body->isKinematic = false;
@@ -42,6 +53,7 @@ void RocketLauncher::describe(TypeBuilder<RocketLauncher>& t) {
         .field("rocket", &RocketLauncher::rocket)
         .field("speed", &RocketLauncher::speed)
         .field("muzzleDistance", &RocketLauncher::muzzleDistance)
+        .field("fuseToAim", &RocketLauncher::fuseToAim)
         .property("launched", &RocketLauncher::launched);
 }
 

@@ -18,6 +18,9 @@ class TriggerHostage : public Component, public CollisionListener {
 // The mark of a hostage: switched off in the scene, on while the hostage is in the zone.
 class ControllerHostage : public Component {
   public:
+    // Switches the mark; a change is an event of the trace.
+    void mark(bool picked);
+
     static void describe(TypeBuilder<ControllerHostage>&) {}
 };
 

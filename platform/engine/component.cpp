@@ -16,6 +16,11 @@ std::string Component::typeName() const {
     return typeInfo_ ? typeInfo_->name : "Component";
 }
 
+void Component::markForRemoval() {
+    pendingRemoval_ = true;
+    if (object_) object_->componentsChanged();
+}
+
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

@@ -66,6 +66,9 @@ class Component {
     friend class Engine;
     friend class Scene;
 
+    // Marks it as going away: lookups on its object no longer find it.
+    void markForRemoval();
+
     GameObject* object_ = nullptr;
     const TypeInfo* typeInfo_ = nullptr;
     unsigned phases_ = 0;

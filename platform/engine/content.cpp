@@ -579,7 +579,7 @@ class Compiler {
                     fmt::format("{} has no handler {}", dst.component, quoteName(dst.handler)));
             Value coerced;
             if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced)) {
-                const std::string range = rangeProblem(h->arg, dst.arg);
+                const std::string range = rangeError(h->arg, dst.arg);
                 return fail(l.node, l.where,
                             range.empty()
                                 ? fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
@@ -589,17 +589,6 @@ class Compiler {
             if (!dst.arg.isNull()) dst.arg = coerced;
         }
         return std::nullopt;
-    }
-
-    // Why a number cannot be a handler's argument, when it is out of range; "" otherwise.
-    static std::string rangeProblem(ArgKind kind, const Value& arg) {
-        int i = 0;
-        float f = 0.0f;
-        if (kind == ArgKind::Int && intFrom(arg, i) == NumberFit::OutOfRange)
-            return intRangeError(arg.toLiteral());
-        if (kind == ArgKind::Float && floatFrom(arg, f) == NumberFit::OutOfRange)
-            return floatRangeError(arg.toLiteral());
-        return "";
     }
 
     Content& content_;

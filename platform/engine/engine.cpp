@@ -48,7 +48,9 @@ Engine::~Engine() {
     scenes_.reset();  // tears the running scene down while systems still exist
     // Values written without an explicit save are kept when the game ends normally.
     if (prefs_) prefs_->Save();
+    systemLookups_.clear();
     systems_.clear();
+    systemLookups_.clear();
     routines_.reset();
     if (gCurrent == this) gCurrent = previous_;
 }
@@ -227,11 +229,13 @@ void Engine::processRemovals() {
             c->running_ = false;
             c->onDisable();
         }
-        c->pendingRemoval_ = true;
+        c->markForRemoval();
         if (c->awoken_) c->onDestroy();
         componentRemoved(*c);
-        auto& list = c->object_->components_;
-        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        GameObject* owner = c->object_;
+        std::erase_if(owner->components_,
+                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        owner->componentsChanged();
     }
     for (auto& h : objects) {
         GameObject* o = h.get();
@@ -243,7 +247,7 @@ void Engine::processRemovals() {
         std::vector<Component*> all;
         o->getComponentsInChildren<Component>(all, true);
         for (Component* c : all) {
-            c->pendingRemoval_ = true;
+            c->markForRemoval();
             if (c->awoken_) c->onDestroy();
             componentRemoved(*c);
         }

@@ -35,6 +35,9 @@ struct EngineOptions {
     std::uint64_t seed = 1;
     std::filesystem::path contentDir;  // empty: no content (tests build scenes in code)
     std::string prefsPath = ":memory:";
+    // Where data built from the content (navigation tiles) may be kept across runs; empty:
+    // nowhere, everything is built in the run that needs it.
+    std::filesystem::path cacheDir;
 };
 
 class Engine {
@@ -62,12 +65,24 @@ class Engine {
     RoutineScheduler& routines() { return *routines_; }
     float& masterVolume() { return masterVolume_; }
 
-    void addSystem(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
+    void addSystem(std::unique_ptr<System> s) {
+        systems_.push_back(std::move(s));
+        systemLookups_.clear();
+    }
+    // Remembered per type (game code asks for its systems every frame).
     template <class S>
     S* system() const {
+        static const char key = 0;
+        for (const SystemLookup& l : systemLookups_)
+            if (l.key == &key) return static_cast<S*>(l.system);
+        S* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<S*>(s.get())) {
+                found = t;
+                break;
+            }
+        systemLookups_.push_back({&key, found});
+        return found;
     }
     const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
 
@@ -108,6 +123,11 @@ class Engine {
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<System>> systems_;
+    struct SystemLookup {
+        const void* key;
+        void* system;
+    };
+    mutable std::vector<SystemLookup> systemLookups_;
 
     std::vector<Component*> phaseLists_[3];
     bool phaseDirty_[3] = {};

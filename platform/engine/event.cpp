@@ -42,14 +42,9 @@ bool callListener(const EventListener& l, const Value& eventValue) {
     const Value& given = l.arg.isNull() ? eventValue : l.arg;
     if (!coerceArg(h->arg, given, arg) && h->arg != ArgKind::None) {
         // A number that does not fit the handler's int or float is refused, never narrowed.
-        int i = 0;
-        float f = 0.0f;
-        const bool outOfRange =
-            (h->arg == ArgKind::Int && intFrom(given, i) == NumberFit::OutOfRange) ||
-            (h->arg == ArgKind::Float && floatFrom(given, f) == NumberFit::OutOfRange);
-        log.write(fmt::format(
-                      "Listener {}.{} needs {}{}", l.component, l.handler, argKindName(h->arg),
-                      outOfRange ? ", got " + shortText(given.toLiteral()) + ", out of range" : ""),
+        const std::string range = rangeError(h->arg, given);
+        log.write(fmt::format("Listener {}.{} needs {}{}", l.component, l.handler,
+                              argKindName(h->arg), range.empty() ? "" : ": " + shortText(range)),
                   LogLevel::Warning);
         return false;
     }

@@ -27,6 +27,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> c, unsigned phases) 
     Component& ref = *c;
     if (!ref.typeInfo_) ref.typeInfo_ = Registry::instance().find(std::type_index(typeid(ref)));
     components_.push_back(std::move(c));
+    componentsChanged();
     if (isLive() && activeInHierarchy_) {
         ref.awoken_ = true;
         ref.awake();

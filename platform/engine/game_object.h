@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/component.h"
@@ -62,18 +63,33 @@ class GameObject {
     // For the scene loader: a component made by the registry.
     Component& addComponent(std::unique_ptr<Component> c, unsigned phases);
 
+    // Lookups by type are remembered per object until its components change, so a hot path
+    // may ask every frame without paying a cast per component.
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingRemoval()) return t;
-        return nullptr;
+        const auto& found = componentsOf<T>();
+        return found.empty() ? nullptr : found.front();
     }
     template <class T>
     std::vector<T*> getComponents() const {
-        std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingRemoval()) out.push_back(t);
-        return out;
+        return componentsOf<T>();
+    }
+    // The components of a type, in order, none being removed. The list stays valid until the
+    // object's components change.
+    template <class T>
+    const std::vector<T*>& componentsOf() const {
+        return cachedLookup<std::vector<T*>>([](std::vector<T*>& out, Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+        });
+    }
+    // The components that implement an interface I (a second base next to Component), each
+    // with its interface, in order, none being removed; valid as long as componentsOf's lists.
+    template <class I>
+    const std::vector<std::pair<Component*, I*>>& implementersOf() const {
+        return cachedLookup<std::vector<std::pair<Component*, I*>>>(
+            [](std::vector<std::pair<Component*, I*>>& out, Component& c) {
+                if (auto* i = dynamic_cast<I*>(&c)) out.emplace_back(&c, i);
+            });
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
@@ -86,8 +102,8 @@ class GameObject {
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : getComponents<T>())
-            out.push_back(t);
+        const auto& own = componentsOf<T>();
+        out.insert(out.end(), own.begin(), own.end());
         for (auto& child : children_)
             child->getComponentsInChildren<T>(out, includeInactive);
     }
@@ -108,6 +124,25 @@ class GameObject {
     friend class BlueprintBuilder;
 
     void attachComponent(std::unique_ptr<Component> c, unsigned phases);
+    // Forgets the remembered lookups: a component came, went or is being removed.
+    void componentsChanged() { lookups_.clear(); }
+    template <class List>
+    static const void* lookupKey() {
+        static const char key = 0;
+        return &key;
+    }
+    template <class List, class Add>
+    const List& cachedLookup(Add add) const {
+        const void* key = lookupKey<List>();
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return *static_cast<const List*>(l.list.get());
+        auto list = std::make_shared<List>();
+        for (auto& c : components_)
+            if (!c->pendingRemoval()) add(*list, *c);
+        const List& ref = *list;
+        lookups_.push_back({key, std::move(list)});
+        return ref;
+    }
     void setScene(Scene* s);
     void refreshActive(bool parentActive);  // recompute activeInHierarchy down the tree
     void markRemoval();
@@ -125,6 +160,11 @@ class GameObject {
     Transform transform_;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const void* key;
+        std::shared_ptr<void> list;  // std::vector<T*> of the key's type
+    };
+    mutable std::vector<Lookup> lookups_;
     Lifetime lifetime_;
 };
 

@@ -112,6 +112,37 @@ bool coerceArg(ArgKind kind, const Value& in, Value& out) {
     return false;
 }
 
+std::string rangeError(const FieldType& t, const Value& v) {
+    int i = 0;
+    float f = 0.0f;
+    switch (t.kind) {
+        case FieldKind::Int:
+            return intFrom(v, i) == NumberFit::OutOfRange ? intRangeError(v.toLiteral()) : "";
+        case FieldKind::Float:
+            return floatFrom(v, f) == NumberFit::OutOfRange ? floatRangeError(v.toLiteral()) : "";
+        case FieldKind::Array:
+            if (!t.element || !v.isArray()) return "";
+            for (const Value& item : v.asArray())
+                if (std::string e = rangeError(*t.element, item); !e.empty()) return e;
+            return "";
+        case FieldKind::Record:
+            if (!t.record || !v.isRecord()) return "";
+            for (std::size_t n = 0; n < v.asRecord().names.size(); ++n)
+                if (const RecordFieldInfo* f = t.record->field(v.asRecord().names[n]))
+                    if (std::string e = rangeError(f->type, v.asRecord().values[n]); !e.empty())
+                        return f->name + ": " + e;
+            return "";
+        default:
+            return "";
+    }
+}
+
+std::string rangeError(ArgKind kind, const Value& v) {
+    if (kind == ArgKind::Int) return rangeError(FieldType::of(FieldKind::Int), v);
+    if (kind == ArgKind::Float) return rangeError(FieldType::of(FieldKind::Float), v);
+    return "";
+}
+
 const RecordFieldInfo* RecordType::field(const std::string& n) const {
     const std::size_t i = indexOf(n);
     return i < fields.size() ? &fields[i] : nullptr;

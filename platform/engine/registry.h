@@ -126,6 +126,10 @@ struct TypeInfo {
 // Converts a handler argument to the kind the handler takes; false when it cannot (a number
 // out of the range of the handler's int or float among them).
 bool coerceArg(ArgKind kind, const Value& in, Value& out);
+// When a value cannot go into a field or an argument because a number in it is out of range:
+// why ("4294967296 is out of range for an int (...)"); otherwise "".
+std::string rangeError(const FieldType& t, const Value& v);
+std::string rangeError(ArgKind kind, const Value& v);
 
 // ---- conversion of C++ field types to and from Value ----
 
@@ -427,6 +431,13 @@ class RecordBuilder {
         layout_.get.push_back([member](const R& r) { return FieldCodec<F>::get(r.*member); });
         layout_.set.push_back(
             [member](R& r, const Value& v) { return FieldCodec<F>::set(r.*member, v); });
+        return *this;
+    }
+
+    // A whole-number field that a scene file may not give below `minimum` (a price).
+    RecordBuilder& field(std::string fieldName, int R::*member, std::int64_t minimum) {
+        field(std::move(fieldName), member);
+        layout_.type->fields.back().type.minimum = minimum;
         return *this;
     }
 

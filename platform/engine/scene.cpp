@@ -55,7 +55,7 @@ void Scene::tearDown() {
     forEachObject([&](GameObject& o) {
         o.pendingRemoval_ = true;
         for (auto& c : o.components()) {
-            c->pendingRemoval_ = true;
+            c->markForRemoval();
             if (c->awoken_) c->onDestroy();
             if (engine) engine->componentRemoved(*c);
         }

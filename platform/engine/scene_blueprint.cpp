@@ -41,6 +41,14 @@ void BlueprintBuilder::moveInto(Scene& scene) {
     roots_.clear();
 }
 
+std::vector<GameObject*> BlueprintBuilder::roots() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& r : roots_)
+        out.push_back(r.get());
+    return out;
+}
+
 float BlueprintBuilder::fraction() const {
     if (order_.empty() || phase_ == Phase::Done) return 1.0f;
     const std::size_t doneUnits = (phase_ == Phase::Objects ? 0 : order_.size()) + next_;

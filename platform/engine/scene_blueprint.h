@@ -71,6 +71,8 @@ class BlueprintBuilder {
     bool done() const { return phase_ == Phase::Done; }
     float fraction() const;
     GameObject* firstRoot() const { return objects_.empty() ? nullptr : objects_.front(); }
+    // The roots built so far, until they are moved into a scene.
+    std::vector<GameObject*> roots() const;
     // Moves the built roots into `scene`; a live scene wakes them at once.
     void moveInto(Scene& scene);
 

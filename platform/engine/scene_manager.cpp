@@ -120,7 +120,14 @@ void SceneManager::endOfFrame() {
             load->startedBuilding = true;  // the request frame builds nothing yet
             if (load->async) continue;
         }
-        if (!load->builder->done()) load->builder->step(load->async ? objectsPerSlice : INT_MAX);
+        if (!load->builder->done()) {
+            load->builder->step(load->async ? objectsPerSlice : INT_MAX);
+            if (load->builder->done() && load->async) {
+                const std::vector<GameObject*> roots = load->builder->roots();
+                for (auto& s : engine_.systems())
+                    s->sceneBuilt(roots);
+            }
+        }
         load->prog = load->builder->done() ? 0.9f : 0.9f * load->builder->fraction();
         if (!swapped && load->builder->done() && load->allow) {
             activate(*load);

@@ -2,6 +2,8 @@
 // A subsystem that the frame loop drives without the engine knowing it: physics and navigation
 // plug in here, so the engine layer depends on neither.
 
+#include <vector>
+
 namespace pounce {
 
 class Scene;
@@ -17,6 +19,9 @@ class System {
     virtual void fixedStep(double dt) { (void)dt; }
     // Once per frame, after per-frame updates and before routines.
     virtual void frameUpdate(double dt) { (void)dt; }
+    // A scene being loaded in the background has all its objects built, not yet awake: work
+    // that depends only on what the scene holds can start here, ahead of its activation.
+    virtual void sceneBuilt(const std::vector<GameObject*>& roots) { (void)roots; }
     // A scene has become the running scene (its objects are awake).
     virtual void sceneActivated(Scene& scene) { (void)scene; }
     // A scene is about to be torn down.

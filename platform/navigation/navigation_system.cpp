@@ -13,12 +13,14 @@
 #include "physics/capsule_collider.h"
 #include "physics/ground_collider.h"
 #include "physics/physics_system.h"
+#include "physics/rigidbody.h"
 #include "physics/sphere_collider.h"
 #include "physics/transform_pose.h"
 
 namespace pounce {
 
-NavigationSystem::NavigationSystem() = default;
+NavigationSystem::NavigationSystem(std::filesystem::path cacheFolder)
+    : tiles_(std::move(cacheFolder)) {}
 
 NavigationSystem::~NavigationSystem() {
     for (NavMeshSettings* s : settings_)
@@ -35,7 +37,9 @@ NavigationSystem* NavigationSystem::find() {
 }
 
 void installNavigation(Engine& engine) {
-    if (!engine.system<NavigationSystem>()) engine.addSystem(std::make_unique<NavigationSystem>());
+    if (engine.system<NavigationSystem>()) return;
+    const auto& dir = engine.options().cacheDir;
+    engine.addSystem(std::make_unique<NavigationSystem>(dir.empty() ? dir : dir / "navmesh"));
 }
 
 void NavigationSystem::add(NavMeshSettings& s) {
@@ -96,37 +100,97 @@ nav::SolidBox solidOf(const Collider& c, glm::vec3 halfExtents) {
 
 }  // namespace
 
-nav::BuildInput NavigationSystem::gather(const NavMeshSettings& s) const {
-    nav::BuildInput in;
+namespace {
+
+void boundsOf(const NavMeshSettings& s, nav::BuildInput& in) {
     if (glm::all(glm::greaterThan(s.boundsSize, glm::vec3(0.0f)))) {
         in.boundsMin = s.boundsCenter - s.boundsSize * 0.5f;
         in.boundsMax = s.boundsCenter + s.boundsSize * 0.5f;
     }
+}
+
+// What a static collider adds to the mesh: the ground as a floor, anything else as a box.
+void addSolid(const Collider& c, nav::BuildInput& in) {
+    const glm::vec3 scale = glm::abs(lossyScale(c.transform()));
+    if (auto* g = dynamic_cast<const GroundCollider*>(&c)) {
+        const glm::vec3 at = c.transform().position();
+        in.floors.push_back({glm::vec3(at.x, at.y + g->center.y * scale.y, at.z),
+                             glm::vec2(g->size.x * scale.x, g->size.z * scale.z)});
+    } else if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+        in.boxes.push_back(solidOf(c, glm::abs(b->size) * scale * 0.5f));
+    } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+        const float r = std::abs(sp->radius) * std::max({scale.x, scale.y, scale.z});
+        in.boxes.push_back(solidOf(c, glm::vec3(r)));
+    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        const float r = std::abs(cap->radius) * std::max(scale.x, scale.z);
+        const float h = std::max(std::abs(cap->height) * scale.y * 0.5f, r);
+        in.boxes.push_back(solidOf(c, glm::vec3(r, h, r)));
+    }
+}
+
+bool staticSolid(const Collider& c) {
+    return !c.isTrigger && !c.selfMoved();
+}
+
+// Objects as they will wake: depth first, inactive ones (and all beneath them) left out.
+template <class F>
+void forEachActive(GameObject& o, F&& f) {
+    if (!o.activeSelf() || o.pendingRemoval()) return;
+    f(o);
+    for (const auto& child : o.children())
+        forEachActive(*child, f);
+}
+
+bool underRigidbody(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        for (Rigidbody* rb : p->componentsOf<Rigidbody>())
+            if (rb->enabled()) return true;
+    return false;
+}
+
+}  // namespace
+
+nav::BuildInput NavigationSystem::gather(const NavMeshSettings& s) const {
+    nav::BuildInput in;
+    boundsOf(s, in);
     PhysicsSystem* physics = PhysicsSystem::find();
     if (!physics) return in;
     const Scene* scene = s.gameObject().scene();
     for (Collider* c : physics->colliders()) {
         const GameObject& o = c->gameObject();
-        if (c->isTrigger || c->selfMoved() || c->attachedRigidbody() || o.scene() != scene ||
-            onAgent(o))
+        if (!staticSolid(*c) || c->attachedRigidbody() || o.scene() != scene || onAgent(o))
             continue;
-        const glm::vec3 scale = glm::abs(lossyScale(c->transform()));
-        if (auto* g = dynamic_cast<GroundCollider*>(c)) {
-            const glm::vec3 at = c->transform().position();
-            in.floors.push_back({glm::vec3(at.x, at.y + g->center.y * scale.y, at.z),
-                                 glm::vec2(g->size.x * scale.x, g->size.z * scale.z)});
-        } else if (auto* b = dynamic_cast<BoxCollider*>(c)) {
-            in.boxes.push_back(solidOf(*c, glm::abs(b->size) * scale * 0.5f));
-        } else if (auto* sp = dynamic_cast<SphereCollider*>(c)) {
-            const float r = std::abs(sp->radius) * std::max({scale.x, scale.y, scale.z});
-            in.boxes.push_back(solidOf(*c, glm::vec3(r)));
-        } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
-            const float r = std::abs(cap->radius) * std::max(scale.x, scale.z);
-            const float h = std::max(std::abs(cap->height) * scale.y * 0.5f, r);
-            in.boxes.push_back(solidOf(*c, glm::vec3(r, h, r)));
-        }
+        addSolid(*c, in);
     }
     return in;
+}
+
+nav::BuildInput NavigationSystem::gatherBuilt(const NavMeshSettings& s,
+                                              const std::vector<GameObject*>& roots) {
+    nav::BuildInput in;
+    boundsOf(s, in);
+    for (GameObject* root : roots)
+        forEachActive(*root, [&](GameObject& o) {
+            for (Collider* c : o.componentsOf<Collider>())
+                if (c->enabled() && staticSolid(*c) && !underRigidbody(o) && !onAgent(o))
+                    addSolid(*c, in);
+        });
+    return in;
+}
+
+void NavigationSystem::sceneBuilt(const std::vector<GameObject*>& roots) {
+    // The settings that will be the scene's: the first to wake.
+    const NavMeshSettings* settings = nullptr;
+    for (GameObject* root : roots)
+        forEachActive(*root, [&](GameObject& o) {
+            if (settings) return;
+            for (NavMeshSettings* s : o.componentsOf<NavMeshSettings>())
+                if (s->enabled()) {
+                    settings = s;
+                    break;
+                }
+        });
+    if (settings) tiles_.prepare(gatherBuilt(*settings, roots), settings->buildSettings());
 }
 
 bool NavigationSystem::rebuild() {
@@ -147,7 +211,9 @@ bool NavigationSystem::rebuild() {
     if (settings_.empty()) return false;
 
     const NavMeshSettings& s = *settings_.front();
-    mesh_ = nav::NavMesh::build(gather(s), s.buildSettings(), &lastError_);
+    const nav::BuildSettings build = s.buildSettings();
+    if (auto tile = tiles_.take(gather(s), build, lastError_))
+        mesh_ = nav::NavMesh::fromTile(*tile, build, &lastError_);
     if (!mesh_) {
         Debug::LogWarning("navigation mesh not built: " + lastError_);
         return false;

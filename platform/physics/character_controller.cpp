@@ -78,11 +78,13 @@ void CharacterController::reportHits(const std::vector<phys::MoverHit>& hits) {
         hit.normal = h.normal;
         hit.moveDirection = h.moveDirection;
         hit.moveLength = h.moveLength;
-        for (std::size_t i = 0; i < self.components().size(); ++i) {
+        for (std::size_t i = 0;; ++i) {
             if (!alive || !self.activeInHierarchy() || !otherAlive || !other->inWorld()) return;
-            Component* comp = self.components()[i].get();
+            const auto& listeners = self.implementersOf<CollisionListener>();
+            if (i >= listeners.size()) break;
+            const auto [comp, listener] = listeners[i];
             if (!comp->isActiveAndEnabled() || comp->pendingRemoval()) continue;
-            if (auto* l = dynamic_cast<CollisionListener*>(comp)) l->onControllerColliderHit(hit);
+            listener->onControllerColliderHit(hit);
         }
     }
 }

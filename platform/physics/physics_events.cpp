@@ -101,13 +101,14 @@ void PhysicsSystem::deliverSide(Phase phase, const Pair& p, bool sideA) {
     for (GameObject* receiver : receivers) {
         if (!receiver) continue;
         const Handle<GameObject> alive(receiver);
-        // Index by index: a callback may add components to the object.
-        for (std::size_t i = 0; i < receiver->components().size(); ++i) {
+        // Index by index, the list fetched again each time: a callback may add components to
+        // the object (they come last, so the index carries on where it was).
+        for (std::size_t i = 0;; ++i) {
             if (!alive || !receiver->activeInHierarchy() || !bothLive()) return;
-            Component* comp = receiver->components()[i].get();
+            const auto& listeners = receiver->implementersOf<CollisionListener>();
+            if (i >= listeners.size()) break;
+            const auto [comp, listener] = listeners[i];
             if (!comp->isActiveAndEnabled() || comp->pendingRemoval()) continue;
-            auto* listener = dynamic_cast<CollisionListener*>(comp);
-            if (!listener) continue;
             if (p.trigger) {
                 switch (phase) {
                     case Phase::Enter:

@@ -3,6 +3,7 @@
 // on.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "autoplay.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "game/level/player_health.h"
 #include "narration.h"
 #include "session.h"
 
@@ -132,31 +136,37 @@ TEST(Autoplay, RestartsALostLevelAndGivesUpAfterTwentyLossesInARow) {
 }
 
 // The hero may fall in the 2 seconds between the last kill and the cleared dialog: the
-// game-over dialog is what a player sees then, and the level is played again. Where in a run
-// that happens depends on the fight, so a few runs are searched for it.
+// game-over dialog is what a player sees then, and the level is played again. Here a blow
+// lands just as the last enemy of the first attempt dies.
 TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
-    int seen = 0;
-    for (std::uint64_t seed = 1; seed <= 4 && !seen; ++seed) {
-        SessionOptions o;
-        o.contentDir = POUNCE_CONTENT_DIR;
-        o.prefsPath = ":memory:";
-        o.seed = seed;
-        std::string error;
-        auto session = Session::start(o, error);
-        ASSERT_TRUE(session) << error;
-        std::ostringstream out;
-        RunTally tally;
-        narrate(session->engine(), out, tally);
-        const int code = autoplay(*session, 14, out, tally);
-        for (std::size_t i = 0; i + 1 < tally.levels.size(); ++i) {
-            const LevelRecord& r = tally.levels[i];
-            if (r.result != "game over" || r.kills < r.target) continue;
-            ++seen;
-            EXPECT_EQ(code, 0) << "seed " << seed << "\n" << out.str();
-            EXPECT_EQ(tally.levels[i + 1].level, r.level) << "the same level again";
-        }
-    }
-    if (!seen) GTEST_SKIP() << "no run of these seeds lost a level after its last kill";
+    SessionOptions o;
+    o.contentDir = POUNCE_CONTENT_DIR;
+    o.prefsPath = ":memory:";
+    std::string error;
+    auto session = Session::start(o, error);
+    ASSERT_TRUE(session) << error;
+    Engine& engine = session->engine();
+    std::ostringstream out;
+    RunTally tally;
+    narrate(engine, out, tally);
+    bool struck = false;
+    engine.trace().addListener([&struck](const std::string& kind, const nlohmann::json& d) {
+        if (struck || kind != "kill" || d["count"] != d["target"]) return;
+        struck = true;
+        if (GameObject* hero = Object::FindWithTag("Player"))
+            hero->getComponent<game::PlayerHealth>()->CurrentHealth = 0;
+    });
+    const int code = autoplay(*session, 1, out, tally);
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(code, 0) << out.str();
+    ASSERT_GE(tally.levels.size(), 2u) << out.str();
+    EXPECT_EQ(tally.levels[0].result, "game over");
+    EXPECT_EQ(tally.levels[0].kills, tally.levels[0].target);
+    EXPECT_EQ(tally.levels.back().level, 1);
+    EXPECT_EQ(tally.levels.back().result, "cleared");
+    EXPECT_EQ(tally.gameOvers, 1);
+    EXPECT_TRUE(says({code, out.str(), tally}, "game over on level 1 (1 loss on this level)"))
+        << out.str();
 }
 
 TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWhere) {
@@ -197,6 +207,58 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
     EXPECT_EQ(occurrences(p.out, "off to the purchase panels"), 1u) << p.out;
     EXPECT_EQ(occurrences(p.out, "off to the weapon selector"), 1u) << p.out;
     std::filesystem::remove(prefs);
+}
+
+// The hostage level: the hostages are led into the pick-up zone first, each pick narrated,
+// then the level is fought against its clock; a clock too short for the fight ends the run
+// early, with the reason.
+TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
+    const auto hostageRun = [](const std::string& contentDir) {
+        SessionOptions o;
+        o.contentDir = contentDir;
+        o.prefsPath = ":memory:";
+        o.scene = "hostage";
+        std::string error;
+        auto session = Session::start(o, error);
+        Played p;
+        if (!session) {
+            p.out = error;
+            return p;
+        }
+        std::ostringstream out;
+        narrate(session->engine(), out, p.tally);
+        p.code = autoplay(*session, 1, out, p.tally);
+        p.out = out.str();
+        return p;
+    };
+    const Played full = hostageRun(POUNCE_CONTENT_DIR);
+    ASSERT_EQ(full.code, 0) << full.out;
+    std::size_t at = 0;
+    for (const char* step :
+         {"a timed mission: the clock shows 2:29", "leading 2 hostages to the pick-up zone",
+          "hostage Hostage", "2 of 2 hostages picked in the zone", "level 1 cleared"}) {
+        const auto found = full.out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << full.out;
+        at = found;
+    }
+    EXPECT_TRUE(says(full, "hostage Hostage1 picked") && says(full, "hostage Hostage2 picked"))
+        << full.out;
+
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / "autoplay_short_clock";
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    std::ifstream in(dir / "scenes" / "hostage.json");
+    std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string limit = R"("minutes": 2, "seconds": 30)";
+    ASSERT_NE(scene.find(limit), std::string::npos);
+    scene.replace(scene.find(limit), limit.size(), R"("minutes": 0, "seconds": 20)");
+    std::ofstream(dir / "scenes" / "hostage.json") << scene;
+    const Played short_ = hostageRun(dir.string());
+    EXPECT_EQ(short_.code, kAutoplayEndedEarly) << short_.out;
+    EXPECT_TRUE(says(short_, "the mission clock ran out (0:0) before the kill target was met"))
+        << short_.out;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Autoplay, SaysWhereItCannotGoOn) {

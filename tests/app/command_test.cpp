@@ -1,4 +1,6 @@
 // The pounce command end to end: scripts, exit codes, errors and traces.
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +199,23 @@ frames 3
     EXPECT_EQ(r.code, 0) << r.out;
 }
 
+// Failures found before the run and during it reach the same stream, standard error; the
+// narration and print stay on standard output.
+TEST(Command, ScriptFailuresShareOneStream) {
+    const std::string path = ::testing::TempDir() + "pounce_stream_" + std::to_string(getpid());
+    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                            here("demo_content") + " --script " + path;
+    for (const char* script :
+         {"print \"unclosed\n", "jump\n", "print scene\nexpect scene == \"X\"\n"}) {
+        std::ofstream(path) << script;
+        const CommandRun out = shell("{ " + cmd + " 2>/dev/null; }");
+        const CommandRun err = shell("{ " + cmd + " >/dev/null; }");
+        EXPECT_EQ(out.out.find(path + ":"), std::string::npos) << script << out.out;
+        EXPECT_NE(err.out.find(path + ":"), std::string::npos) << script << err.out;
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(Command, BadContentAndBadOptionsExitWithTwo) {
     const std::string play = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
     struct Case {
@@ -226,6 +245,128 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+// Numbers from scene files and scripts that do not fit the int or float they go into are
+// refused with the place they were written, never wrapped (4294967296 as 0) or made infinite.
+TEST(Command, NumbersThatDoNotFitAreRefusedNamingWhereTheyWereWritten) {
+    const std::string scene =
+        R"({"objects": [{"name": "L", "components": [{"type": "LevelLoader"}]},
+                        {"name": "S", "components": [{"type": "Slider", "maxValue": 10}]}]})";
+    auto withObject = [](const std::string& object) { return R"({"objects": [)" + object + "]}"; };
+    struct Case {
+        std::string scene;
+        std::string script;
+        std::string says;  // empty: the run succeeds
+    };
+    const Case cases[] = {
+        {withObject(R"({"name": "A", "layer": 4294967296})"), "frames 1",
+         R"(Start.json: A: "layer" must be a whole number from 0 to 31)"},
+        {withObject(
+             R"({"name": "A", "components": [{"type": "Explosiverocket", "objectPoolIndex": 4294967296}]})"),
+         "frames 1",
+         "Start.json: A: Explosiverocket.objectPoolIndex: 4294967296 is out of range for an int "
+         "(-2147483648 to 2147483647)"},
+        {withObject(
+             R"({"name": "A", "components": [{"type": "Explosiverocket", "objectPoolIndex": 1e300}]})"),
+         "frames 1",
+         "Start.json: A: Explosiverocket.objectPoolIndex: 1e+300 is out of range for an int"},
+        {withObject(R"({"name": "A", "components": [{"type": "Slider", "maxValue": -1e39}]})"),
+         "frames 1", "Start.json: A: Slider.maxValue: -1e+39 is out of range for a float"},
+        {withObject(R"({"name": "A", "position": [0, 1e39, 0]})"), "frames 1",
+         R"(Start.json: A: "position" 1e+39 is out of range for a float)"},
+        {withObject(R"({"name": "A", "components": [{"type": "LevelLoader"}, {"type": "Button",
+            "onClick": [{"target": "A", "component": "LevelLoader", "handler": "laod_scen",
+                         "arg": 4294967296}]}]})"),
+         "frames 1",
+         "Start.json: A: Button.onClick[0]: LevelLoader.laod_scen: 4294967296 is out of range for "
+         "an int"},
+        {scene, "prefs set int n 4294967297",
+         ":1: prefs set int: 4294967297 is out of range for an int"},
+        {scene, "prefs set float f 1e300",
+         ":1: prefs set float: 1e+300 is out of range for a float"},
+        {scene, "prefs set int n -2147483648\nexpect prefs int n == -2147483648", ""},
+        {scene, "slide S 1e39", ":1: slide: 1e+39 is out of range for a float"},
+        {scene, "axis Horizontal -1e39", ":1: axis: -1e+39 is out of range for a float"},
+        {scene, "set @Slider.maxValue 1e300",
+         ":1: Slider.maxValue: 1e+300 is out of range for a float"},
+        {scene, "set static InGamelevleGreen.totalEnemies 4294967296",
+         ":1: static totalEnemies: 4294967296 is out of range for an int"},
+        {scene, "set volume 1e300", ":1: volume: 1e+300 is out of range for a float"},
+        {scene, "call L laod_scen 4294967296",
+         ":1: laod_scen: 4294967296 is out of range for an int"},
+        {scene, "expect (1e39, 0, 0).x == 0",
+         "a vector's numbers are floats: 1e+39 is out of range for a float"},
+    };
+    const std::string dir = ::testing::TempDir() + "pounce_numbers_" + std::to_string(getpid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(here("demo_content"), dir, std::filesystem::copy_options::recursive);
+        std::ofstream(dir + "/scenes/Start.json") << c.scene;
+        std::ofstream(dir + "/numbers.pounce") << c.script << "\n";
+        const CommandRun r =
+            shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --content " + dir +
+                  " --script " + dir + "/numbers.pounce");
+        EXPECT_EQ(r.code, c.says.empty() ? 0 : 2) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;  // "" is found anywhere
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Command, LongValuesAreQuotedShortAndDeepListsRefused) {
+    const CommandRun longValue =
+        pounce("", "expect Canvas/Label.text == \"" + std::string(100000, 'x') + "\"\n");
+    EXPECT_EQ(longValue.code, 1);
+    EXPECT_LT(longValue.out.size(), 2000u) << longValue.out.substr(0, 2000);
+    EXPECT_NE(longValue.out.find("xxx... (99802 more bytes), got \"hello\""), std::string::npos)
+        << longValue.out.substr(0, 2000);
+    // Reading a list in a list recurses: deep nesting is an error, not a crash.
+    const CommandRun deep =
+        pounce("", "print " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+    EXPECT_EQ(deep.code, 2);
+    EXPECT_NE(deep.out.find("lists and vectors nest deeper than 64 levels"), std::string::npos)
+        << deep.out.substr(0, 2000);
+}
+
+// On a pipe standard output is block-buffered; the narration must still arrive a line at a
+// time, while the run goes on (here a run of minutes, stopped once the line is in).
+TEST(Command, NarrationReachesAPipeALineAtATime) {
+    const std::string script = ::testing::TempDir() + "pounce_pipe_" + std::to_string(getpid());
+    std::ofstream(script) << "wait limit 10000000\nprint scene\nwait 10000000\n";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string content = here("demo_content");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(POUNCE_BINARY, POUNCE_BINARY, "play", "--prefs", ":memory:", "--content",
+                content.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string received;
+    char buf[4096];
+    for (int waited = 0; received.find("scene = \"Start\"\n") == std::string::npos && waited < 60;
+         ++waited) {
+        pollfd pfd{out[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 1000) <= 0) continue;
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        received.append(buf, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    std::remove(script.c_str());
+    EXPECT_TRUE(running) << "the run ended early: " << received;
+    EXPECT_NE(received.find("scene \"Start\""), std::string::npos) << received;
+    EXPECT_NE(received.find("scene = \"Start\"\n"), std::string::npos) << received;
 }
 
 TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {

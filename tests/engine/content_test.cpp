@@ -248,7 +248,8 @@ TEST_F(Content, AnEventValueOutOfAHandlersRangeIsRefusedWithALogLine) {
     EXPECT_EQ(counter->count, 12);
     EXPECT_EQ(
         engine->log().lines().back(),
-        "Listener ContentTestCounter.Count needs a whole number, got 4294967296, out of range");
+        "Listener ContentTestCounter.Count needs a whole number: 4294967296 is out of range for an "
+        "int (-2147483648 to 2147483647)");
 }
 
 TEST_F(Content, LongValuesAreQuotedShort) {

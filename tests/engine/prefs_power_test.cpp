@@ -31,8 +31,8 @@ class PrefsPowerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // On a memory file system when there is one: these tests sync thousands of times.
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                            : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "prefs_power_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;

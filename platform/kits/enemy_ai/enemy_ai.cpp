@@ -177,10 +177,11 @@ void EnemyAI::face(glm::vec3 point) {
 void EnemyAI::strike(GameObject& player) {
     play(attackClip, true);
     sound(attackSound);
-    for (const auto& c : player.components()) {
-        if (c->pendingRemoval()) continue;
-        if (auto* receiver = dynamic_cast<EnemyAttackReceiver*>(c.get()))
-            receiver->onEnemyAttack(attackDamage, *this);
+    // A copy: a receiver may add or remove components as it takes the hit.
+    const auto receivers = player.implementersOf<EnemyAttackReceiver>();
+    for (const auto& [component, receiver] : receivers) {
+        if (component->pendingRemoval()) continue;
+        receiver->onEnemyAttack(attackDamage, *this);
     }
 }
 

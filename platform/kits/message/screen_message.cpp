@@ -39,7 +39,13 @@ bool OnScreenMessage::visible() const {
 }
 
 void OnScreenMessage::lateUpdate() {
-    if (label) label->text = visible() ? text() : std::string();
+    if (!label) return;
+    const MessageSystem* m = messages();
+    if (m && m->visible()) {
+        if (label->text != m->text()) label->text = m->text();
+    } else if (!label->text.empty()) {
+        label->text.clear();
+    }
 }
 
 void OnScreenMessage::describe(TypeBuilder<OnScreenMessage>& t) {

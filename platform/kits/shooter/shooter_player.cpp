@@ -74,6 +74,7 @@ void ShooterPlayer::copyHealth() {
 void ShooterPlayer::useRay() {
     ShotRay ray = aim();
     ray.range = useRange;
+    ray.layerMask = useMask;
     ShotHit hit;
     if (!castShot(ray, hit)) {
         isHostage_picking = false;
@@ -89,6 +90,7 @@ void ShooterPlayer::describe(TypeBuilder<ShooterPlayer>& t) {
         .field("Health_bar", &ShooterPlayer::Health_bar)
         .field("aimHeight", &ShooterPlayer::aimHeight)
         .field("useRange", &ShooterPlayer::useRange)
+        .field("useMask", &ShooterPlayer::useMask)
         .staticField("isHostage_picking", &ShooterPlayer::isHostage_picking)
         .staticField("curr_health", &ShooterPlayer::curr_health)
         .property("dead", &ShooterPlayer::isDead)

@@ -14,6 +14,7 @@
 #include "engine/registry.h"
 #include "kits/shooter/damage.h"
 #include "kits/shooter/shot_ray.h"
+#include "physics/physics.h"
 
 namespace pounce {
 
@@ -27,6 +28,9 @@ class ShooterPlayer : public Component, public DamageReceiver {
     Ref<Image> Health_bar;
     float aimHeight = 0.9f;  // the aim starts this far above the player's position
     float useRange = 2.5f;
+    // Layers the use-ray sees (bit n for layer n). A scene leaves out whatever can never be
+    // picked up, such as the hero's own layer and the enemies': a ray past them costs less.
+    int useMask = DefaultRaycastLayers;
 
     static inline bool isHostage_picking = false;
     static inline float curr_health = 0.0f;

@@ -12,6 +12,16 @@ namespace pounce {
 namespace {
 constexpr float kStepPast = 0.02f;  // how far beyond a skipped surface the ray goes on
 constexpr int kMaxSkips = 8;        // a ray through a crowd of corpses gives up here
+// The world's ray test looks at everything along the whole ray, however near the first hit.
+// Most shots land close by, so a long ray first looks this far; only when that meets nothing
+// does it look along its whole length.
+constexpr float kFirstReach = 8.0f;
+
+bool raycast(glm::vec3 from, glm::vec3 dir, float length, int mask, RaycastHit& hit) {
+    if (length > 2.0f * kFirstReach && Physics::Raycast(from, dir, hit, kFirstReach, mask))
+        return true;
+    return Physics::Raycast(from, dir, hit, length, mask);
+}
 }  // namespace
 
 DamageReceiver* damageReceiverOf(GameObject& object) {
@@ -32,7 +42,7 @@ bool castShot(const ShotRay& ray, ShotHit& out) {
     float travelled = 0.0f;
     for (int i = 0; i <= kMaxSkips && left > 0.0f; ++i) {
         RaycastHit hit;
-        if (!Physics::Raycast(from, dir, hit, left, ray.layerMask)) return false;
+        if (!raycast(from, dir, left, ray.layerMask, hit)) return false;
         GameObject* object = hit.gameObject();
         bool skip = !object || (ownRoot && object->root() == ownRoot);
         DamageReceiver* receiver = skip ? nullptr : damageReceiverOf(*object);

@@ -39,7 +39,8 @@ class Weapon : public Component {
     int pellets = 1;       // rays per shot
     float spread = 0.0f;   // degrees off the aim, drawn for each pellet
     float reloadSeconds = 1.5f;
-    int hitMask = DefaultRaycastLayers;
+    int hitMask = DefaultRaycastLayers;  // bit n for layer n; the hero's own layer may go
+
     const AudioClip* fireSound = nullptr;
     const AudioClip* reloadSound = nullptr;
     const AudioClip* emptySound = nullptr;  // the trigger pulled on an empty magazine

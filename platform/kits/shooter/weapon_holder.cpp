@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/time.h"
@@ -25,6 +26,8 @@ ShooterPlayer* playerAbove(GameObject& from) {
 }  // namespace
 
 void WeaponHolder::awake() {
+    input_ = Engine::current().system<VirtualInputSystem>();
+    keys_ = &Engine::current().input();
     weapons_ = gameObject().getComponentsInChildren<Weapon>(true);
     player_ = Handle<ShooterPlayer>(player ? player.get() : playerAbove(gameObject()));
     // Nothing is in hand until start picks the first weapon.
@@ -111,15 +114,19 @@ void WeaponHolder::update() {
     readInput();
 }
 
+// Read every frame, so the layers are asked directly rather than looked up call by call.
 void WeaponHolder::readInput() {
-    if (!switchButton.empty() && VirtualInput::GetButtonDown(switchButton)) NextWeapon();
-    for (std::size_t i = 0; i < kPlaceKeys.size(); ++i)
-        if (VirtualInput::GetKeyDown(kPlaceKeys[i])) SelectWeapon(static_cast<int>(i));
-    if ((!reloadButton.empty() && VirtualInput::GetButtonDown(reloadButton)) ||
-        VirtualInput::GetKeyDown(KeyCode::R))
+    const VirtualInputSystem* pad = input_;
+    const Input* keys = keys_;
+    if (pad && !switchButton.empty() && pad->buttonDown(switchButton)) NextWeapon();
+    if (keys)
+        for (std::size_t i = 0; i < kPlaceKeys.size(); ++i)
+            if (keys->keyDown(kPlaceKeys[i])) SelectWeapon(static_cast<int>(i));
+    if ((pad && !reloadButton.empty() && pad->buttonDown(reloadButton)) ||
+        (keys && keys->keyDown(KeyCode::R)))
         Reload();
-    const bool trigger = (!fireButton.empty() && VirtualInput::GetButton(fireButton)) ||
-                         (fireMouseButton >= 0 && VirtualInput::GetMouseButton(fireMouseButton));
+    const bool trigger = (pad && !fireButton.empty() && pad->button(fireButton)) ||
+                         (keys && fireMouseButton >= 0 && keys->mouseButton(fireMouseButton));
     if (trigger) Shoot();
 }
 

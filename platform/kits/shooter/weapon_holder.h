@@ -16,7 +16,9 @@
 
 namespace pounce {
 
+class Input;
 class ShooterPlayer;
+class VirtualInputSystem;
 class Weapon;
 
 class WeaponHolder : public Component {
@@ -57,6 +59,8 @@ class WeaponHolder : public Component {
     std::vector<Weapon*> weapons_;
     Handle<Weapon> current_;
     Handle<ShooterPlayer> player_;
+    const VirtualInputSystem* input_ = nullptr;  // the engine's, which outlives the scene
+    const Input* keys_ = nullptr;
 };
 
 }  // namespace pounce

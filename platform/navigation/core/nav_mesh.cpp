@@ -1,5 +1,7 @@
 #include "navigation/core/nav_mesh.h"
 
+#include <cstring>
+
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -22,6 +24,24 @@ std::unique_ptr<NavMesh> NavMesh::build(const BuildInput& input, const BuildSett
         if (error) *error = why;
         return nullptr;
     }
+    return adopt(tile, settings, error);
+}
+
+std::unique_ptr<NavMesh> NavMesh::fromTile(const std::vector<unsigned char>& bytes,
+                                           const BuildSettings& settings, std::string* error) {
+    TileData tile;
+    tile.size = static_cast<int>(bytes.size());
+    tile.data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+    if (!tile.data) {
+        if (error) *error = "out of memory for the navigation mesh";
+        return nullptr;
+    }
+    std::memcpy(tile.data, bytes.data(), bytes.size());
+    return adopt(tile, settings, error);
+}
+
+std::unique_ptr<NavMesh> NavMesh::adopt(TileData tile, const BuildSettings& settings,
+                                        std::string* error) {
     std::unique_ptr<NavMesh> nav(new NavMesh());
     nav->settings_ = settings;
     nav->mesh_ = dtAllocNavMesh();

@@ -12,11 +12,17 @@ class dtQueryFilter;
 
 namespace pounce::nav {
 
+struct TileData;
+
 class NavMesh {
   public:
     // Null (with the reason in `error`) when the input yields no walkable surface.
     static std::unique_ptr<NavMesh> build(const BuildInput& input, const BuildSettings& settings,
                                           std::string* error = nullptr);
+    // A mesh of one tile built before (see tile_cache.h).
+    static std::unique_ptr<NavMesh> fromTile(const std::vector<unsigned char>& tile,
+                                             const BuildSettings& settings,
+                                             std::string* error = nullptr);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
@@ -42,6 +48,8 @@ class NavMesh {
 
   private:
     NavMesh() = default;
+    static std::unique_ptr<NavMesh> adopt(TileData tile, const BuildSettings& settings,
+                                          std::string* error);
 
     BuildSettings settings_;
     dtNavMesh* mesh_ = nullptr;

@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Body>> bodies;  // by id: ids only grow, so push_back keeps order
+    std::vector<Body*> dynamics;                // the dynamic ones, in no particular order
     BodyId nextId = 1;
     std::vector<Contact> contacts;
     std::vector<BodyId> moved;
@@ -72,6 +73,7 @@ struct PhysicsWorld::Impl {
     // Rebuilds after a change of make-up, keeping pose, velocity and sleep.
     void rebuild(Body& body);
     void placeTriggers(Body& body);
+    // Wakes the dynamic bodies whose broadphase boxes meet this box.
     void wakeAround(const btVector3& min, const btVector3& max);
     void collectContacts();
 };

@@ -1,4 +1,6 @@
 // The character shop beside the carousel, and the open/close toggle with its preview.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "character_test_support.h"
@@ -153,6 +155,21 @@ TEST_F(Shop, SceneMistakesAreReportedAndNeverCrash) {
                        {"m_Name": "B", "prefKeyName": "same"}, {"m_Name": "C"}])"));
     EXPECT_TRUE(
         loggedStart("ExampleShopController: items 0 and 1 share the ownership key \"same\""));
+
+    // A price below 0 is no scene's: refused when loading, and by the shop when set later.
+    const auto negative = engine().scenes().content().compileScene(
+        shopScene(R"([{"m_Name": "A", "prefKeyName": "a", "costToUnlock": -1}])", 1), "shop.json",
+        "Shop");
+    ASSERT_FALSE(negative);
+    EXPECT_NE(negative.error->message.find("ExampleShopController.m_ShopItems[0].costToUnlock"),
+              std::string::npos)
+        << negative.error->message;
+    auto& priced = open(shopScene(R"([{"m_Name": "A", "prefKeyName": "a"}])", 1));
+    priced.m_ShopItems[0].costToUnlock = std::numeric_limits<int>::min();
+    priced.BuyItem();
+    EXPECT_TRUE(loggedStart("ExampleShopController: A has the price -2147483648; nothing"));
+    EXPECT_EQ(priced.m_MoneyLeft, 4200);
+    EXPECT_FALSE(prefs().HasKey("a"));
 
     // No items at all: labels and buttons stay as the scene has them.
     auto& empty = open(shopScene("[]"));
