@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     pounce::app::sweep::SweepOptions sweepOptions;
     const std::vector<Subcommand> subcommands = {
         addPlay(cli, playOptions, playText),
-        addSweep(cli, sweepOptions),
         addHelp(cli, helpTopic),
+        addSweep(cli, sweepOptions),
     };
 
     // A mistyped subcommand is named as such, with the ones there are.
