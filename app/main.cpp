@@ -17,6 +17,7 @@
 #ifdef POUNCE_WINDOW
 #include "window/window_command.h"
 #endif
+#include "sweep/sweep_command.h"
 
 #ifndef POUNCE_CONTENT_DIR
 #define POUNCE_CONTENT_DIR "content"
@@ -84,6 +85,11 @@ Subcommand addWindow(CLI::App& cli, pounce::app::PlayOptions& options,
             }};
 }
 
+Subcommand addSweep(CLI::App& cli, pounce::app::sweep::SweepOptions& options) {
+    auto* cmd = pounce::app::sweep::addSweepCommand(cli, options, POUNCE_CONTENT_DIR);
+    return {cmd, [cmd, &options] { return pounce::app::sweep::runSweepCommand(*cmd, options); }};
+}
+
 Subcommand addHelp(CLI::App& cli, std::string& topic) {
     auto* cmd = cli.add_subcommand("help", "reference pages: pounce help scripts");
     cmd->add_option("topic", topic, "scripts: the scenario script reference")->required();
@@ -110,10 +116,12 @@ int main(int argc, char** argv) {
     pounce::app::PlayOptionText playText, windowText;
     pounce::app::WindowOptions window;
     std::string helpTopic;
+    pounce::app::sweep::SweepOptions sweepOptions;
     const std::vector<Subcommand> subcommands = {
         addPlay(cli, playOptions, playText),
         addHelp(cli, helpTopic),
         addWindow(cli, windowRun, windowText, window),
+        addSweep(cli, sweepOptions),
     };
 
     // A mistyped subcommand is named as such, with the ones there are.
