@@ -32,9 +32,13 @@ double toNs(double v, const std::string& unit) {
     return v;
 }
 
+// By its full name, or by the name it was registered under (without "/min_time:2.000" and
+// the like).
 const json* find(const std::string& name) {
-    auto it = results.find(name);
-    return it == results.end() ? nullptr : &it->second;
+    if (auto it = results.find(name); it != results.end()) return &it->second;
+    for (const auto& [full, r] : results)
+        if (full.rfind(name + "/", 0) == 0) return &r;
+    return nullptr;
 }
 
 std::optional<double> counter(const std::string& name, const std::string& key) {

@@ -114,27 +114,32 @@ void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
 }
 
-// A table like the store's, a few hundred rows, and one row changed per commit: the same
-// journal and sync settings as the store, SQLite's own checkpoints.
+// The store's own table, a few hundred rows, and one row changed per commit with the statements
+// the store uses: the same journal and sync settings, SQLite's own checkpoints. What a Save
+// costs beyond this is the store's.
 void BM_LimitSqliteCommit(benchmark::State& state) {
     TempDir dir;
     sqlite3* db = nullptr;
     if (sqlite3_open((dir.path + "/raw.db").c_str(), &db) != SQLITE_OK) std::abort();
     exec(db,
          "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-         "CREATE TABLE kv(key TEXT PRIMARY KEY, kind INTEGER, value) WITHOUT ROWID");
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+         " WITHOUT ROWID");
     exec(db, "BEGIN");
     for (int n = 0; n < 300; ++n)
-        exec(db, ("INSERT INTO kv VALUES('player.stat.int." + std::to_string(n) + "', 0, " +
+        exec(db, ("INSERT INTO prefs VALUES('player.stat.int." + std::to_string(n) + "', 1, " +
                   std::to_string(n) + ")")
                      .c_str());
     exec(db, "COMMIT");
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* update = nullptr;
     sqlite3_stmt* commit = nullptr;
-    sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv VALUES(?1, 0, ?2)", -1, &update, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    sqlite3_prepare_v3(db, "BEGIN IMMEDIATE", -1, SQLITE_PREPARE_PERSISTENT, &begin, nullptr);
+    sqlite3_prepare_v3(db,
+                       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) "
+                       "DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                       -1, SQLITE_PREPARE_PERSISTENT, &update, nullptr);
+    sqlite3_prepare_v3(db, "COMMIT", -1, SQLITE_PREPARE_PERSISTENT, &commit, nullptr);
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(state.max_iterations));
     int n = 0;
@@ -146,7 +151,8 @@ void BM_LimitSqliteCommit(benchmark::State& state) {
         sqlite3_step(begin);
         sqlite3_reset(begin);
         sqlite3_bind_text(update, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(update, 2, ++v);
+        sqlite3_bind_int(update, 2, 1);
+        sqlite3_bind_int(update, 3, ++v);
         sqlite3_step(update);
         sqlite3_reset(update);
         if (sqlite3_step(commit) != SQLITE_DONE) std::abort();

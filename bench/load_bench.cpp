@@ -111,7 +111,8 @@ std::unique_ptr<Engine> weaponScreen(const std::filesystem::path& cacheDir) {
 // "Dry" from the weapon screen, in a new run each time: requested in the background as the
 // game's loader does, built in slices, swapped in when ready. `load_ms`: main-thread time from
 // the request to the end of the level's first frame; the time column: the swap, from the start
-// of the frame that swaps to the end of the level's first frame.
+// of the frame that swaps to the end of the level's first frame (`swap_cpu_ms`: the main
+// thread's own time in it, the rest is waiting).
 //
 // kept: with a cache folder that an earlier run filled, as `pounce play` runs after its first
 // run on a machine. cold: nothing kept, the mesh built on a worker thread while the level
@@ -122,6 +123,7 @@ void loadDryFromMenu(benchmark::State& state, bool kept) {
              : std::filesystem::path();
     if (kept) weaponScreen(folder)->scenes().startWith("Dry");  // fills the folder
     double loadSeconds = 0.0;
+    double swapCpu = 0.0;
     double frames = 0.0;
     for (auto _ : state) {
         auto engine = weaponScreen(folder);
@@ -135,15 +137,18 @@ void loadDryFromMenu(benchmark::State& state, bool kept) {
         }
         op->setAllowSceneActivation(true);
         const double swapStart = wallSeconds();
+        const double swapCpuStart = threadSeconds();
         engine->frame();  // swaps at its end
         engine->frame();  // the level's first frame
         const double swapEnd = wallSeconds();
+        swapCpu += threadSeconds() - swapCpuStart;
         loadSeconds += threadSeconds() - loadStart;
         frames += n + 2;
         state.SetIterationTime(swapEnd - swapStart);
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["load_ms"] = loadSeconds / runs * 1e3;
+    state.counters["swap_cpu_ms"] = swapCpu / runs * 1e3;
     state.counters["frames"] = frames / runs;
     if (kept) std::filesystem::remove_all(folder);
 }

@@ -52,9 +52,9 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 Body* PhysicsWorld::Impl::find(BodyId id) const {
-    auto it = std::lower_bound(bodies.begin(), bodies.end(), id,
-                               [](const std::unique_ptr<Body>& b, BodyId x) { return b->id < x; });
-    return it == bodies.end() || (*it)->id != id ? nullptr : it->get();
+    // Called for every body moved in every step: a hash lookup, not a search of thousands.
+    auto it = index.find(id);
+    return it == index.end() ? nullptr : it->second;
 }
 
 void PhysicsWorld::Impl::build(Body& b, const Pose& pose) {
@@ -221,6 +221,7 @@ BodyId PhysicsWorld::create(const BodyDesc& desc) {
     body->desc = desc;
     Body& ref = *body;
     impl_->bodies.push_back(std::move(body));
+    impl_->index.emplace(ref.id, &ref);
     impl_->build(ref, desc.pose);
     return ref.id;
 }
@@ -229,6 +230,7 @@ void PhysicsWorld::destroy(BodyId id) {
     Body* b = impl_->find(id);
     if (!b) return;
     impl_->unbuild(*b);
+    impl_->index.erase(id);
     std::erase_if(impl_->bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
 

@@ -6,6 +6,7 @@
 // object points back at its Body; its user index is the trigger's shape index, or -1 for the
 // solid part.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -59,6 +60,7 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Body>> bodies;  // by id: ids only grow, so push_back keeps order
+    std::unordered_map<BodyId, Body*> index;    // the same bodies by id, for find
     std::vector<Body*> dynamics;                // the dynamic ones, in no particular order
     BodyId nextId = 1;
     std::vector<Contact> contacts;
