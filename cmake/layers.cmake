@@ -17,4 +17,21 @@ function(pounce_include_root target)
         endif()
     endforeach()
     target_include_directories(${target} PRIVATE ${root})
+    pounce_precompile(${target})
+endfunction()
+
+# Most of a build's time goes to parsing the same library headers in every file: each target
+# parses them once, into a precompiled header.
+option(POUNCE_PCH "Precompile the library headers every target uses" ON)
+function(pounce_precompile target)
+    if(NOT POUNCE_PCH)
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE
+        <algorithm> <functional> <map> <memory> <optional> <set> <string> <string_view>
+        <unordered_map> <vector>
+        <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+    if(target MATCHES "_tests$")
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    endif()
 endfunction()
