@@ -41,6 +41,7 @@ Played play(const std::string& contentDir, const std::string& prefs, int levels)
     std::ostringstream out;
     narrate(session->engine(), out, p.tally);
     p.code = autoplay(*session, levels, out, p.tally);
+    session.reset();  // its teardown still speaks to the narration, which must be there
     p.out = out.str();
     return p;
 }
@@ -143,11 +144,12 @@ TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
     o.contentDir = POUNCE_CONTENT_DIR;
     o.prefsPath = ":memory:";
     std::string error;
+    // The narration outlives the session, whose teardown still speaks to it.
+    std::ostringstream out;
+    RunTally tally;
     auto session = Session::start(o, error);
     ASSERT_TRUE(session) << error;
     Engine& engine = session->engine();
-    std::ostringstream out;
-    RunTally tally;
     narrate(engine, out, tally);
     bool struck = false;
     engine.trace().addListener([&struck](const std::string& kind, const nlohmann::json& d) {
@@ -228,6 +230,7 @@ TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
         std::ostringstream out;
         narrate(session->engine(), out, p.tally);
         p.code = autoplay(*session, 1, out, p.tally);
+        session.reset();
         p.out = out.str();
         return p;
     };
