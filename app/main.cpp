@@ -13,6 +13,7 @@
 #include "engine/prefs/preference_store.h"
 #include "play.h"
 #include "script/runner.h"
+#include "sweep/sweep_command.h"
 
 #ifndef POUNCE_CONTENT_DIR
 #define POUNCE_CONTENT_DIR "content"
@@ -54,6 +55,11 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
             }};
 }
 
+Subcommand addSweep(CLI::App& cli, pounce::app::sweep::SweepOptions& options) {
+    auto* cmd = pounce::app::sweep::addSweepCommand(cli, options, POUNCE_CONTENT_DIR);
+    return {cmd, [cmd, &options] { return pounce::app::sweep::runSweepCommand(*cmd, options); }};
+}
+
 Subcommand addHelp(CLI::App& cli, std::string& topic) {
     auto* cmd = cli.add_subcommand("help", "reference pages: pounce help scripts");
     cmd->add_option("topic", topic, "scripts: the scenario script reference")->required();
@@ -79,9 +85,11 @@ int main(int argc, char** argv) {
     pounce::app::PlayOptions playOptions;
     pounce::app::PlayOptionText playText;
     std::string helpTopic;
+    pounce::app::sweep::SweepOptions sweepOptions;
     const std::vector<Subcommand> subcommands = {
         addPlay(cli, playOptions, playText),
         addHelp(cli, helpTopic),
+        addSweep(cli, sweepOptions),
     };
 
     // A mistyped subcommand is named as such, with the ones there are.

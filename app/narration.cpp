@@ -74,6 +74,17 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
                 << count(p.balance, "coin", "coins") << " left\n";
         } else if (kind == "character.purchase") {
             // The kitten shop spends a money of its own, not coins.
+            ++tally.purchases;
+            PurchaseRecord p;
+            p.item = "kitten " + str(d, "item");
+            p.scene = e->scenes().activeSceneName();
+            p.currency = "kitten money";
+            p.price = num(d, "price");
+            p.balance = num(d, "money");
+            p.level = std::max(1, e->prefs().GetInt("currlevel1"));
+            p.levelsCleared = tally.levelsCleared;
+            p.t = rounded(runClock(*e));
+            tally.bought.push_back(p);
             out << at << "bought the kitten " << str(d, "item") << " for " << num(d, "price")
                 << " of the kitten shop's money, " << num(d, "money") << " left\n";
         } else if (kind == "level") {
@@ -121,6 +132,8 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
                 << (d.contains("placement") ? " " + str(d, "placement") : "") << "\n";
         } else if (kind == "quit") {
             out << at << "the game quits\n";
+        } else {
+            return;  // not narrated
         }
         // On a pipe (tee, grep) standard output is block-buffered: each line goes out whole
         // as it is told, not in 4 KB chunks.
@@ -149,6 +162,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
     for (const PurchaseRecord& p : t.bought)
         bought.push_back({{"item", p.item},
                           {"scene", p.scene},
+                          {"currency", p.currency},
                           {"price", p.price},
                           {"balance", p.balance},
                           {"level", p.level},

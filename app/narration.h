@@ -34,6 +34,7 @@ struct LevelRecord {
 struct PurchaseRecord {
     std::string item;
     std::string scene;
+    std::string currency = "coins";  // or "kitten money", the kitten shop's own
     int price = 0;
     int balance = 0;
     int level = 0;          // the level the player was at (the stored level)

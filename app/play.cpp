@@ -29,32 +29,39 @@ constexpr double kMinFrameTime = 0.0001;
 constexpr double kMaxFrameTime = 1.0;
 constexpr long long kMaxLevels = 1000000;
 
-int fightCommand(Engine& engine, const std::vector<script::Token>& args, std::string& msg) {
-    double seconds = 120.0;
-    if (!args.empty()) {
-        Value v;
-        if (args.size() > 1 || !script::Inspector::parseLiteral(args[0], v) || !v.isNumber() ||
-            v.asNumber() < 0) {
-            msg = "fight takes an optional number of seconds";
-            return BadInput;
-        }
-        seconds = v.asNumber();
+int fightCommand(script::Runner& runner, const script::Args& args, std::string& msg) {
+    double seconds = 120.0;  // the arguments were checked before the run
+    Value v;
+    if (!args.empty() && script::Inspector::parseLiteral(args[0], v)) seconds = v.asNumber();
+    if (seconds > runner.waitLimit) {
+        msg =
+            fmt::format("{:g} s is past the wait limit of {:g} s (raise it with \"wait limit S\")",
+                        seconds, runner.waitLimit);
+        return BadInput;
     }
-    const auto r = fight(engine, seconds);
+    const auto r = fight(runner.engine(), seconds);
     msg = fmt::format("fight: {} after {:.2f} s{}", fightEndName(r.end), r.seconds,
                       r.message.empty() ? "" : " (" + r.message + ")");
     return script::kGoOn;
 }
 
-void addCommands(script::Runner& runner, Engine& engine) {
+void addCommands(script::Runner& runner) {
     addAdsCommands(runner);
     runner.addCommand(
-        "fight",
-        [&engine](const auto& args, std::string& msg) { return fightCommand(engine, args, msg); },
-        {{"fight [S]",
-          "the autoplay fighter steers the hero toward the nearest live enemy and attacks, until "
-          "the kill target is met, the hero is down, or S seconds of game time (default 120)",
-          "fight 120"}});
+        {"fight",
+         {{"fight [S]",
+           "the autoplay fighter steers the hero toward the nearest live enemy and attacks, "
+           "until the kill target is met, the hero is down, or S seconds of game time (default "
+           "120, at most the wait limit)",
+           "fight 120"}},
+         [](const script::Args& a) -> std::string {
+             Value v;
+             if (a.size() > 1 || (a.size() == 1 && (!script::Inspector::parseLiteral(a[0], v) ||
+                                                    !v.isNumber() || v.asNumber() < 0)))
+                 return "fight takes an optional number of seconds";
+             return "";
+         },
+         fightCommand});
 }
 
 // A number option as typed: finite, within its range, a whole number where it must be.
@@ -237,7 +244,7 @@ std::string scriptReference() {
     Engine engine;
     std::ostringstream none;
     script::Runner runner(engine, "", none);
-    addCommands(runner, engine);
+    addCommands(runner);
     return script::reference(runner);
 }
 
@@ -289,7 +296,7 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
     } else {
         script::Runner runner(engine, scriptName, out, err);
         runner.waitLimit = o.waitLimit;
-        addCommands(runner, engine);
+        addCommands(runner);
         runner.afterLine = [&session](std::string& why) {
             if (auto e = session->newContentError()) {
                 why = "a scene failed to load: " + *e;

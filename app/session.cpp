@@ -87,6 +87,10 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     return s;
 }
 
+Session::~Session() {
+    if (engine_) engine_->trace().clearListeners();
+}
+
 std::optional<std::string> Session::newContentError() {
     SceneManager& scenes = engine_->scenes();
     if (scenes.errorCount() == contentErrorsSeen_) return std::nullopt;

@@ -28,6 +28,9 @@ class Session {
   public:
     // Null with `error` set when the content or the start scene is bad.
     static std::unique_ptr<Session> start(const SessionOptions& options, std::string& error);
+    // Listeners of the trace (the narration and the tally it fills) belong to the front end and
+    // may be gone by now: the engine's teardown is told to nobody.
+    ~Session();
     Engine& engine() { return *engine_; }
     const SessionOptions& options() const { return options_; }
 

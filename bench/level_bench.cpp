@@ -3,6 +3,7 @@
 // in every frame, as in the game.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -90,26 +91,36 @@ std::shared_ptr<const SceneBlueprint> arena(Engine& engine) {
     auto doc = nlohmann::json::parse(text.str());
     auto& objects = doc["objects"];
     for (auto it = objects.begin(); it != objects.end();) {
-        if ((*it)["name"] == "Obstacles") {
+        // value(), not []: entries that include a part have no name, and [] would add one.
+        const std::string name = it->value("name", "");
+        if (name == "Obstacles") {
             it = objects.erase(it);
             continue;
         }
-        if ((*it)["name"] == "Ground") {
+        if (name == "Ground") {
             for (auto& c : (*it)["components"]) {
                 if (c["type"] == "GroundCollider") c["size"] = {220, 0, 220};
-                if (c["type"] == "NavMeshSettings") c["maxAgents"] = 1100;
+                if (c["type"] == "NavMeshSettings") c["maxAgents"] = 4100;
             }
         }
         ++it;
     }
-    return engine.scenes().content().compileScene(doc.dump(), "arena", "Arena").value;
+    auto loaded = engine.scenes().content().compileScene(doc.dump(), "arena", "Arena");
+    if (!loaded) std::fprintf(stderr, "arena: %s\n", loaded.error->message.c_str());
+    return loaded.value;
 }
 
-// N enemies spread over the arena, all hunting the hero in its middle; reported per frame.
+// N enemies spread over the arena, all hunting the hero in its middle; reported per frame. Up to
+// 4,000: the frame's cost should grow in step with the horde.
 void BM_EnemyHorde(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto engine = newGame();
-    engine->scenes().startBlueprint(arena(*engine));
+    auto blueprint = arena(*engine);
+    if (!blueprint) {
+        state.SkipWithError("the arena does not compile");
+        return;
+    }
+    engine->scenes().startBlueprint(blueprint);
     engine->frame();
     makeHeroTough();
     game::Level1::SpawnCount = 0;  // the horde alone
@@ -138,6 +149,8 @@ BENCHMARK(BM_EnemyHorde)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
     ->Iterations(600)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Benchmarks of the preference store on a real file in a temporary folder, holding a few hundred
 // keys. Targets: a read <= 50 ns, a write <= 100 ns, Save with nothing changed <= 100 ns, Save
-// after one change with median <= 100 us and 99.9th percentile <= 1 ms on the calling thread.
+// after one change with median <= 100 us and 99.9th percentile <= 1 ms on the calling thread;
+// opening a store of that size once a run is reported for the record.
 //
 // The Save-after-one-change benchmarks time every Save themselves and report percentiles as
 // counters (p50_us, p99_us, p999_us, max_us); the benchmark's own time column is their mean.
@@ -191,5 +192,19 @@ BENCHMARK(BM_SaveOneChangePaced)
     ->UseManualTime()
     ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);
+
+// Opening an existing store of 300 keys: the read-only look at the file (header, size, the full
+// integrity check, the schema, every row) and the write connection with its trial transaction.
+// Paid once a run, before the first scene.
+void BM_OpenExistingStore(benchmark::State& state) {
+    TempStore t;
+    t.store.reset();
+    for (auto _ : state) {
+        auto p = PreferenceStore::open(
+            t.path, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+        benchmark::DoNotOptimize(p->GetInt(t.intKeys[7]));
+    }
+}
+BENCHMARK(BM_OpenExistingStore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

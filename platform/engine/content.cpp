@@ -500,7 +500,8 @@ class Compiler {
 
     void indexNames() {
         for (std::size_t n = 0; n < nodes_.size(); ++n)
-            byName_[nodes_[n].object->name].push_back(static_cast<int>(n));
+            children_[ChildKey{nodes_[n].parent, nodes_[n].object->name}].push_back(
+                static_cast<int>(n));
     }
 
     // The first object, in depth-first order, whose path from a root is `path`; -1 if none.
@@ -512,19 +513,18 @@ class Compiler {
             if (slash == path.npos) break;
             start = slash + 1;
         }
-        std::reverse(names.begin(), names.end());  // leaf first, as parents are followed
-        auto it = byName_.find(names.front());
-        if (it == byName_.end()) return -1;
-        for (int candidate : it->second) {
-            int n = candidate;
-            std::size_t k = 0;
-            while (n != kNoObject && k < names.size() &&
-                   nodes_[static_cast<std::size_t>(n)].object->name == names[k]) {
-                n = nodes_[static_cast<std::size_t>(n)].parent;
-                ++k;
-            }
-            if (n == kNoObject && k == names.size()) return candidate;
-        }
+        return match(kNoObject, names, 0);
+    }
+
+    // Down from `parent`, children of each name in the order they were compiled: the first
+    // full match found this way is the first in depth-first order. Names that many objects
+    // share (every group's "Title") cost nothing more than unique ones.
+    int match(int parent, const std::vector<std::string_view>& names, std::size_t k) const {
+        auto it = children_.find(ChildKey{parent, names[k]});
+        if (it == children_.end()) return -1;
+        if (k + 1 == names.size()) return it->second.front();
+        for (int child : it->second)
+            if (const int found = match(child, names, k + 1); found >= 0) return found;
         return -1;
     }
 
@@ -597,7 +597,18 @@ class Compiler {
     std::vector<PendingRef> refs_;
     std::vector<PendingListener> listeners_;
     std::vector<Node> nodes_;  // every object compiled so far, depth first
-    std::unordered_map<std::string_view, std::vector<int>> byName_;
+    struct ChildKey {
+        int parent;
+        std::string_view name;
+        bool operator==(const ChildKey&) const = default;
+    };
+    struct ChildKeyHash {
+        std::size_t operator()(const ChildKey& k) const {
+            return std::hash<std::string_view>()(k.name) * 31u + static_cast<std::size_t>(k.parent);
+        }
+    };
+    // Objects by parent and name, each list in depth-first order.
+    std::unordered_map<ChildKey, std::vector<int>, ChildKeyHash> children_;
     std::vector<std::string> including_;  // cycle guard for parts
 };
 

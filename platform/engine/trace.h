@@ -29,6 +29,8 @@ class Trace {
     bool close();
 
     void addListener(Listener l) { listeners_.push_back(std::move(l)); }
+    // Forgets every listener: for owners that go before the engine does.
+    void clearListeners() { listeners_.clear(); }
     // Stamps the event with the clock and writes it; listeners hear it whatever the filter.
     void event(const std::string& kind, nlohmann::json data = nlohmann::json::object());
     void setClock(std::function<nlohmann::json()> clock) { clock_ = std::move(clock); }

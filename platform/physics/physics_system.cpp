@@ -39,7 +39,7 @@ void installPhysics(Engine& engine) {
 
 BodyEntry* PhysicsSystem::nearestBody(const Collider& c) const {
     for (const GameObject* o = &c.gameObject(); o; o = o->parent())
-        for (Rigidbody* rb : o->getComponents<Rigidbody>())
+        for (Rigidbody* rb : o->componentsOf<Rigidbody>())
             if (rb->entry_) return rb->entry_;
     return nullptr;
 }

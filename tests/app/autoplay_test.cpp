@@ -32,16 +32,16 @@ Played play(const std::string& contentDir, const std::string& prefs, int levels)
     o.contentDir = contentDir;
     o.prefsPath = prefs;
     std::string error;
+    // The narration goes on while the session tears its scene down: its stream outlives it.
+    std::ostringstream out;
     auto session = Session::start(o, error);
     Played p;
     if (!session) {
         p.out = error;
         return p;
     }
-    std::ostringstream out;
     narrate(session->engine(), out, p.tally);
     p.code = autoplay(*session, levels, out, p.tally);
-    session.reset();  // its teardown still speaks to the narration, which must be there
     p.out = out.str();
     return p;
 }
@@ -77,10 +77,16 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
                              "menu after level 1",
                              "bought MP5 for 120 coins", "level 2 starts: 7 enemies to defeat"})
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
-    ASSERT_EQ(first.tally.bought.size(), 1u);
-    EXPECT_EQ(first.tally.bought[0].level, 2);
-    EXPECT_EQ(first.tally.bought[0].levelsCleared, 1);
-    EXPECT_EQ(first.tally.bought[0].scene, "weaponPannel");
+    // The summary's purchase records: the kitten first (its shop's own money), then the MP5.
+    ASSERT_EQ(first.tally.bought.size(), 2u);
+    EXPECT_EQ(first.tally.bought[0].currency, "kitten money");
+    EXPECT_EQ(first.tally.bought[0].levelsCleared, 0);
+    EXPECT_EQ(first.tally.bought[1].currency, "coins");
+    EXPECT_EQ(first.tally.bought[1].item, "MP5");
+    EXPECT_EQ(first.tally.bought[1].price, 120);
+    EXPECT_EQ(first.tally.bought[1].level, 2);
+    EXPECT_EQ(first.tally.bought[1].levelsCleared, 1);
+    EXPECT_EQ(first.tally.bought[1].scene, "weaponPannel");
     // On the way the kitten screen sells the one kitten its own 4200 pays for, and the level
     // dresses the hero in it.
     EXPECT_TRUE(says(first, "bought the kitten Smokey for 4200 of the kitten shop's money, 0 left"))
@@ -144,14 +150,14 @@ TEST(Autoplay, AGameOverAfterTheLastKillIsRestartedLikeAnyOther) {
     o.contentDir = POUNCE_CONTENT_DIR;
     o.prefsPath = ":memory:";
     std::string error;
-    // The narration outlives the session, whose teardown still speaks to it.
+    // The listeners go on hearing the scene's teardown: what they write to outlives the session.
     std::ostringstream out;
     RunTally tally;
+    bool struck = false;
     auto session = Session::start(o, error);
     ASSERT_TRUE(session) << error;
     Engine& engine = session->engine();
     narrate(engine, out, tally);
-    bool struck = false;
     engine.trace().addListener([&struck](const std::string& kind, const nlohmann::json& d) {
         if (struck || kind != "kill" || d["count"] != d["target"]) return;
         struck = true;
@@ -204,7 +210,8 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
         ASSERT_NE(found, std::string::npos) << step << "\n" << p.out;
         at = found;
     }
-    EXPECT_EQ(p.tally.purchases, 3);
+    // Three weapons, and the kitten the kitten shop's money buys on the way.
+    EXPECT_EQ(p.tally.purchases, 4);
     // Neither shop has anything left that 280 coins buy: no second visit.
     EXPECT_EQ(occurrences(p.out, "off to the purchase panels"), 1u) << p.out;
     EXPECT_EQ(occurrences(p.out, "off to the weapon selector"), 1u) << p.out;
@@ -221,16 +228,15 @@ TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
         o.prefsPath = ":memory:";
         o.scene = "hostage";
         std::string error;
+        std::ostringstream out;  // outlives the session, which narrates as it is torn down
         auto session = Session::start(o, error);
         Played p;
         if (!session) {
             p.out = error;
             return p;
         }
-        std::ostringstream out;
         narrate(session->engine(), out, p.tally);
         p.code = autoplay(*session, 1, out, p.tally);
-        session.reset();
         p.out = out.str();
         return p;
     };

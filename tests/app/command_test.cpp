@@ -129,6 +129,8 @@ TEST(Command, NoLineRunsPastTheWaitLimit) {
         {"wait limit 0.5\nwait until frame > 1000\n", 1, ":2: waited 0.5 s for frame > 1000"},
         {"wait limit 1\nwait until frame > 1000 within 2\n", 2, ":2: 2 s is past the wait limit"},
         {"wait until frame\n", 2, ":1: a condition is VALUE OP LITERAL"},
+        {"fight 601\n", 2, ":1: 601 s is past the wait limit of 600 s"},
+        {"fight soon\n", 2, ":1: fight takes an optional number of seconds"},
     };
     for (const auto& c : cases) {
         const CommandRun r = pounce("", c.script);

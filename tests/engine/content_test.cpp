@@ -90,6 +90,51 @@ TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
     EXPECT_EQ(h->label->text, "hi");
 }
 
+// A path names the first object in depth-first order that lies along it, even when an earlier
+// object of the same name leads nowhere; names many objects share are no obstacle.
+TEST_F(Content, AReferencePathFindsTheFirstObjectAlongIt) {
+    struct Pointer : Component {
+        Ref<Text> label;
+        static void describe(TypeBuilder<Pointer>& t) { t.field("label", &Pointer::label); }
+    };
+    Registry::instance().add<Pointer>("ContentTestPointer");
+    const std::string objects = R"(
+        {"name": "A", "children": [
+            {"name": "B", "children": [{"name": "D", "components": [{"type": "Text", "text": "b1 d"}]}]},
+            {"name": "B", "children": [
+                {"name": "C", "components": [{"type": "Text", "text": "b2 c"}]},
+                {"name": "C", "components": [{"type": "Text", "text": "b2 c again"}]}]},
+            {"name": "B", "children": [{"name": "C", "components": [{"type": "Text", "text": "b3 c"}]}]}]},
+        {"name": "A", "children": [{"name": "E", "components": [{"type": "Text", "text": "a2 e"}]}]},
+        {"name": "B", "components": [{"type": "Text", "text": "root b"}]})";
+    struct Case {
+        const char* path;
+        const char* text;  // null: no such object
+    };
+    const Case cases[] = {
+        {"A/B/C", "b2 c"}, {"A/B/D", "b1 d"}, {"A/E", "a2 e"},
+        {"B", "root b"},   {"A/C", nullptr},  {"A/B/C/C", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string json =
+            R"({"objects": [)" + objects +
+            R"(, {"name": "P", "components": [{"type": "ContentTestPointer", "label": ")" + c.path +
+            R"("}]}]})";
+        auto loaded = engine->scenes().content().compileScene(json, "t.json", "T");
+        if (!c.text) {
+            ASSERT_FALSE(loaded);
+            EXPECT_NE(loaded.error->message.find("no object at"), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(loaded) << loaded.error->message;
+        engine->scenes().startBlueprint(loaded.value);
+        auto* p = engine->scenes().activeScene()->find("P")->getComponent<Pointer>();
+        ASSERT_TRUE(p->label);
+        EXPECT_EQ(p->label->text, c.text);
+    }
+}
+
 TEST_F(Content, RotationFieldsReadAndWriteEulerDegrees) {
     struct Turner : Component {
         glm::quat facing{0, 0, 0, 0};

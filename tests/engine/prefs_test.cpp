@@ -748,6 +748,25 @@ TEST_F(PrefsTest, AStoreThatReadsButCannotBeWrittenIsKeptAsideAndItsValuesCarrie
     EXPECT_EQ(p->GetFloat("Sensitivity"), 0.35f);
 }
 
+TEST_F(PrefsTest, StoredNumbersBeyondTheirKindAreLeftOutNotNarrowed) {
+    {
+        auto p = open();
+        p->SetInt("coins", 40);
+        p->Save();
+    }
+    // Written by something else: an int row beyond int, a float row beyond float.
+    sqlOn(path_,
+          "INSERT INTO prefs VALUES('big', 1, 4294967296), ('huge', 2, 1e300), ('inf', 2, 9e999)");
+    auto p = open();
+    ASSERT_EQ(reports_.size(), 1u);
+    std::printf("    report: %s\n", reports_[0].c_str());
+    EXPECT_NE(reports_[0].find("holds 2 values out of range"), std::string::npos) << reports_[0];
+    EXPECT_FALSE(p->HasKey("big"));
+    EXPECT_FALSE(p->HasKey("huge"));
+    EXPECT_EQ(p->GetFloat("inf"), std::numeric_limits<float>::infinity());  // a float's own
+    EXPECT_EQ(p->GetInt("coins"), 40);
+}
+
 TEST_F(PrefsTest, AStoreOfANewerVersionIsReadButNeverWritten) {
     {
         auto p = open();

@@ -61,7 +61,8 @@ TEST(TileCache, ServesTheTileABuildWouldMakeAndSaysFromWhere) {
         cache.prepare(yard(3.0f), s);
         auto tile = cache.take(yard(3.0f), s, error);
         ASSERT_NE(tile, nullptr);
-        EXPECT_EQ(cache.lastSource(), TileCache::Source::Prepared);
+        // From the worker, or from the file it wrote if it is not done yet.
+        EXPECT_NE(cache.lastSource(), TileCache::Source::Built);
         EXPECT_EQ(*tile, *fresh);
         EXPECT_EQ(*cache.take(yard(3.0f), s, error), *fresh);
         EXPECT_EQ(cache.lastSource(), TileCache::Source::Memory);

@@ -120,6 +120,38 @@ TEST_F(CoreWorld, MovingAStaticWakesWhatSleepsOnIt) {
     EXPECT_LT(world.pose(cup).position.y, 0.3f);
 }
 
+// With few dynamic bodies a moved static tests each of them; with many it asks the broadphase.
+// Either way it wakes the bodies near where it was and where it lands, and no others.
+TEST_F(CoreWorld, AMovedStaticWakesItsNeighboursWhetherBodiesAreFewOrMany) {
+    for (int sleepers : {2, 100}) {
+        SCOPED_TRACE(sleepers);
+        PhysicsWorld w;
+        Shape plane;
+        plane.kind = ShapeKind::Plane;
+        w.create(body(Motion::Static, glm::vec3(0.0f), {plane}));
+        const BodyId shelf = w.create(body(Motion::Static, {0, 1, 0}, {box({2, 0.1f, 2})}));
+        const BodyId cup = w.create(body(Motion::Dynamic, {0, 1.4f, 0}, {box(glm::vec3(0.25f))}));
+        std::vector<BodyId> far;
+        for (int i = 0; i < sleepers - 1; ++i)
+            far.push_back(
+                w.create(body(Motion::Dynamic, {40.0f + 2.0f * static_cast<float>(i), 0.3f, 0},
+                              {box(glm::vec3(0.25f))})));
+        // Where the shelf lands: a sleeping box beside that spot.
+        const BodyId there =
+            w.create(body(Motion::Dynamic, {-10, 0.3f, 0}, {box(glm::vec3(0.25f))}));
+        for (int i = 0; i < 200; ++i)
+            w.step(0.02f);
+        ASSERT_TRUE(w.sleeping(cup));
+        ASSERT_TRUE(w.sleeping(there));
+        w.teleport(shelf, Pose{{-10, 0.6f, 2.2f}});
+        w.step(0.02f);
+        EXPECT_FALSE(w.sleeping(cup));
+        EXPECT_FALSE(w.sleeping(there));
+        for (BodyId b : far)
+            EXPECT_TRUE(w.sleeping(b));
+    }
+}
+
 TEST_F(CoreWorld, KinematicMovesPushDynamicBodies) {
     const BodyId pusher =
         world.create(body(Motion::Kinematic, {-2, 0.5f, 0}, {box(glm::vec3(0.5f))}));

@@ -289,6 +289,12 @@ void Store::openPath(const std::string& path) {
             return;
         case Probe::Status::Ours:
             table_ = std::move(probe.table);
+            if (probe.leftOut.count > 0)
+                report("prefs: " + path + " holds " + std::to_string(probe.leftOut.count) +
+                       (probe.leftOut.count == 1 ? " value out of range for its kind"
+                                                 : " values out of range for their kind") +
+                       " (the first under the key \"" + probe.leftOut.firstKey +
+                       "\"); they are left out, and stay in the file until changed");
             openForWriting(path, false);
             return;
     }

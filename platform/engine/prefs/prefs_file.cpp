@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -82,9 +83,14 @@ bool isCorruption(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+void noteLeftOut(LeftOut* leftOut, const std::string& key) {
+    if (!leftOut) return;
+    if (leftOut->count++ == 0) leftOut->firstKey = oneLine(key, 40);
+}
+
 }  // namespace
 
-int loadTable(sqlite3* db, Table& table) {
+int loadTable(sqlite3* db, Table& table, LeftOut* leftOut) {
     Statement q;
     int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &q.stmt, nullptr);
     if (rc != SQLITE_OK) return rc;
@@ -96,24 +102,33 @@ int loadTable(sqlite3* db, Table& table) {
         int valueType = sqlite3_column_type(q.stmt, 2);
         switch (sqlite3_column_int64(q.stmt, 1)) {
             case static_cast<int>(Kind::Int): {
+                if (valueType != SQLITE_INTEGER) continue;
                 sqlite3_int64 v = sqlite3_column_int64(q.stmt, 2);
-                if (valueType != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
-                    v > std::numeric_limits<int>::max())
+                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                    noteLeftOut(leftOut, key);  // never narrowed to another number
                     continue;
+                }
                 e.kind = Kind::Int;
                 e.i = static_cast<int>(v);
                 break;
             }
-            case static_cast<int>(Kind::Float):
-                // SQLite stores a NaN as NULL.
+            case static_cast<int>(Kind::Float): {
+                // SQLite stores a NaN as NULL. Every float fits a double, not the other way.
+                double d = 0.0;
                 if (valueType == SQLITE_NULL)
-                    e.f = std::numeric_limits<float>::quiet_NaN();
+                    d = std::numeric_limits<double>::quiet_NaN();
                 else if (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)
-                    e.f = static_cast<float>(sqlite3_column_double(q.stmt, 2));
+                    d = sqlite3_column_double(q.stmt, 2);
                 else
                     continue;
+                if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+                    noteLeftOut(leftOut, key);  // never made infinite
+                    continue;
+                }
                 e.kind = Kind::Float;
+                e.f = static_cast<float>(d);
                 break;
+            }
             case static_cast<int>(Kind::String): {
                 if (valueType != SQLITE_TEXT && valueType != SQLITE_BLOB) continue;
                 const void* p = valueType == SQLITE_TEXT
@@ -246,11 +261,11 @@ Probe probeDatabase(const std::string& path, bool immutable) {
         probe.reason = "written by a newer version of the game (store format " +
                        std::to_string(userVersion) + "; this version knows up to " +
                        std::to_string(kSchemaVersion) + ")";
-        if (loadTable(c.db, probe.table) != SQLITE_OK) probe.table.clear();
+        if (loadTable(c.db, probe.table, &probe.leftOut) != SQLITE_OK) probe.table.clear();
         return probe;
     }
 
-    rc = loadTable(c.db, probe.table);
+    rc = loadTable(c.db, probe.table, &probe.leftOut);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_ERROR)  // no prefs table, or not the columns we need
             return notAStore(probe, "a store file without a usable prefs table (tables: " +

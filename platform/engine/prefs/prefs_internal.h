@@ -46,6 +46,13 @@ inline constexpr const char* kCreateSchemaSql =
     "CREATE TABLE IF NOT EXISTS prefs("
     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
 
+// Rows whose value does not fit its kind (an integer beyond int, a real beyond float): left
+// out of the table and left alone in the file.
+struct LeftOut {
+    int count = 0;
+    std::string firstKey;
+};
+
 // What the read-only look at an existing file found.
 struct Probe {
     enum class Status {
@@ -60,6 +67,7 @@ struct Probe {
     std::string reason;  // for all but Fresh and Ours: a short phrase, no newline
     int code = 0;        // the SQLite result code behind Unreadable, if any
     Table table;
+    LeftOut leftOut;
 };
 
 // Busy handler for both connections of a store: short sleeps instead of SQLite's default of
@@ -79,8 +87,9 @@ Probe probeFile(const std::string& path);
 // companion could not be moved.
 std::string moveAside(const std::string& path, std::string& error);
 
-// Reads all rows of the prefs table through `db` into `table`. Returns an SQLite result code.
-int loadTable(sqlite3* db, Table& table);
+// Reads all rows of the prefs table through `db` into `table`, counting in `leftOut` the rows
+// whose value does not fit its kind. Returns an SQLite result code.
+int loadTable(sqlite3* db, Table& table, LeftOut* leftOut = nullptr);
 
 // Runs PASSIVE checkpoints of the file's WAL on its own thread and its own connection, so
 // that the main thread's Save never pays for one. `request()` is cheap and may be called from

@@ -183,19 +183,29 @@ void TileCache::prepare(const BuildInput& input, const BuildSettings& settings) 
     const std::filesystem::path file = fileFor(key);
     Job job;
     job.key = key;
-    job.result = std::async(std::launch::async, [input, settings, key, file]() -> Built {
+    auto work = [input, settings, key, file]() -> Built {
         Built b;
-        if (!file.empty()) {
-            auto read = std::make_shared<TileBytes>();
-            if (readTileFile(file, key, *read)) {
-                b.tile = std::move(read);
-                return b;
+        try {
+            if (!file.empty()) {
+                auto read = std::make_shared<TileBytes>();
+                if (readTileFile(file, key, *read)) {
+                    b.tile = std::move(read);
+                    return b;
+                }
             }
+            b.tile = buildTileBytes(input, settings, b.error);
+            if (b.tile && !file.empty()) writeTileFile(file, key, *b.tile);
+        } catch (const std::exception& e) {
+            b.tile = nullptr;
+            b.error = std::string("the navigation mesh could not be built: ") + e.what();
         }
-        b.tile = buildTileBytes(input, settings, b.error);
-        if (b.tile && !file.empty()) writeTileFile(file, key, *b.tile);
         return b;
-    });
+    };
+    try {
+        job.result = std::async(std::launch::async, std::move(work));
+    } catch (const std::exception&) {
+        return;  // no thread to spare: the mesh is built when it is needed
+    }
     jobs_.push_back(std::move(job));
 }
 
@@ -203,9 +213,24 @@ std::shared_ptr<const TileBytes> TileCache::take(const BuildInput& input,
                                                  const BuildSettings& settings,
                                                  std::string& error) {
     std::string key = tileKey(input, settings);
+    if (auto tile = fromMemory(key)) {
+        lastSource_ = Source::Memory;
+        return tile;
+    }
+    const std::filesystem::path file = fileFor(key);
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
         if (it->key != key) continue;
-        // Waits for the worker if it is still at it.
+        // A worker that has not come round to it yet (a busy machine) is not waited for when the
+        // tile is on disk; it finishes on its own and is forgotten.
+        if (it->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+            !file.empty()) {
+            auto read = std::make_shared<TileBytes>();
+            if (readTileFile(file, key, *read)) {
+                lastSource_ = Source::Disk;
+                remember(key, read);
+                return read;
+            }
+        }
         Built b = it->result.get();
         jobs_.erase(it);
         lastSource_ = Source::Prepared;
@@ -216,11 +241,6 @@ std::shared_ptr<const TileBytes> TileCache::take(const BuildInput& input,
         remember(key, b.tile);
         return b.tile;
     }
-    if (auto tile = fromMemory(key)) {
-        lastSource_ = Source::Memory;
-        return tile;
-    }
-    const std::filesystem::path file = fileFor(key);
     if (!file.empty()) {
         auto read = std::make_shared<TileBytes>();
         if (readTileFile(file, key, *read)) {

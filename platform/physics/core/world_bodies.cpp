@@ -9,6 +9,8 @@ namespace {
 
 constexpr float kMinMass = 1e-6f;
 constexpr float kFriction = 0.6f;
+// Up to this many dynamic bodies, a moved static wakes its neighbours by testing each of them.
+constexpr std::size_t kDirectWakeLimit = 64;
 
 int solidGroup(const Body& b) {
     if (!b.hasSolid()) return 0;
@@ -50,9 +52,9 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 Body* PhysicsWorld::Impl::find(BodyId id) const {
-    auto it = std::lower_bound(bodies.begin(), bodies.end(), id,
-                               [](const std::unique_ptr<Body>& b, BodyId x) { return b->id < x; });
-    return it == bodies.end() || (*it)->id != id ? nullptr : it->get();
+    // Called for every body moved in every step: a hash lookup, not a search of thousands.
+    auto it = index.find(id);
+    return it == index.end() ? nullptr : it->second;
 }
 
 void PhysicsWorld::Impl::build(Body& b, const Pose& pose) {
@@ -113,6 +115,7 @@ void PhysicsWorld::Impl::build(Body& b, const Pose& pose) {
         rb.setCcdSweptSphereRadius(smallest * 0.4f);
     }
     world.addRigidBody(&rb, solidGroup(b), solidMask(b));
+    if (dynamic) dynamics.push_back(&b);
     if (dynamic && !b.desc.gravity) rb.setGravity(btVector3(0, 0, 0));
 
     const int triggerFlags =
@@ -152,6 +155,7 @@ void PhysicsWorld::Impl::unbuild(Body& b) {
         world.removeCollisionObject(part.object.get());
     b.triggers.clear();
     if (b.solid) world.removeRigidBody(b.solid.get());
+    std::erase(dynamics, &b);
     b.solid.reset();
     b.solidShape.reset();
     b.children.clear();
@@ -180,6 +184,19 @@ void PhysicsWorld::Impl::placeTriggers(Body& b) {
 }
 
 void PhysicsWorld::Impl::wakeAround(const btVector3& min, const btVector3& max) {
+    // Only dynamic bodies can wake. While they are few (a level has a handful among hundreds of
+    // enemies and props), testing each one's box beats walking the broadphase trees; the test
+    // is the trees' own, on the same boxes, so the same bodies wake either way.
+    if (dynamics.size() <= kDirectWakeLimit) {
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(min, max);
+        for (Body* b : dynamics) {
+            btRigidBody& rb = *b->solid;
+            if (!rb.hasContactResponse()) continue;
+            const auto* proxy = static_cast<const btDbvtProxy*>(rb.getBroadphaseHandle());
+            if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds)) rb.activate(true);
+        }
+        return;
+    }
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -204,6 +221,7 @@ BodyId PhysicsWorld::create(const BodyDesc& desc) {
     body->desc = desc;
     Body& ref = *body;
     impl_->bodies.push_back(std::move(body));
+    impl_->index.emplace(ref.id, &ref);
     impl_->build(ref, desc.pose);
     return ref.id;
 }
@@ -212,6 +230,7 @@ void PhysicsWorld::destroy(BodyId id) {
     Body* b = impl_->find(id);
     if (!b) return;
     impl_->unbuild(*b);
+    impl_->index.erase(id);
     std::erase_if(impl_->bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
 

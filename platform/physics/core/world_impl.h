@@ -6,6 +6,7 @@
 // object points back at its Body; its user index is the trigger's shape index, or -1 for the
 // solid part.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -59,6 +60,8 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Body>> bodies;  // by id: ids only grow, so push_back keeps order
+    std::unordered_map<BodyId, Body*> index;    // the same bodies by id, for find
+    std::vector<Body*> dynamics;                // the dynamic ones, in no particular order
     BodyId nextId = 1;
     std::vector<Contact> contacts;
     std::vector<BodyId> moved;
@@ -72,6 +75,7 @@ struct PhysicsWorld::Impl {
     // Rebuilds after a change of make-up, keeping pose, velocity and sleep.
     void rebuild(Body& body);
     void placeTriggers(Body& body);
+    // Wakes the dynamic bodies whose broadphase boxes meet this box.
     void wakeAround(const btVector3& min, const btVector3& max);
     void collectContacts();
 };

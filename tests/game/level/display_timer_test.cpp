@@ -125,6 +125,18 @@ TEST_F(MissionClock, ThePlayerDownRaisesTheFlagEveryFrame) {
     EXPECT_TRUE(DisplayTimer::isGameOver);
 }
 
+TEST_F(MissionClock, AClockWithoutALabelStillCountsDown) {
+    restartAt(1.0 / 60.0);
+    DisplayTimer::minutes = 0;
+    DisplayTimer::seconds = 2;
+    loadInline(R"({"objects": [{"name": "Clock", "components": [{"type": "DisplayTimer"}]}]})");
+    frames(61);
+    EXPECT_FLOAT_EQ(DisplayTimer::seconds, 0.0f);
+    EXPECT_FALSE(DisplayTimer::isGameOver);
+    frames(1);
+    EXPECT_TRUE(DisplayTimer::isGameOver);
+}
+
 TEST_F(MissionClock, TheButtonsOpenTheirStorePages) {
     clock(1, 0);
     auto* t = first<DisplayTimer>();

@@ -1,0 +1,179 @@
+#include "sweep/folder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "sweep/report.h"
+#include "sweep/stats.h"
+
+namespace pounce::app::sweep {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json descriptionJson(const Spec& spec, const std::optional<Shard>& shard) {
+    return {{"sweep", specJson(spec)},
+            {"shard", shard ? json::array({shard->index, shard->count}) : json()}};
+}
+
+std::string shardName(const std::optional<Shard>& s) {
+    return s ? fmt::format("slice {}/{} of a sweep", s->index, s->count) : "a whole sweep";
+}
+
+}  // namespace
+
+bool lockFolder(const std::string& dir, std::string& error) {
+    static std::set<std::string> held;  // folders this process locked already
+    const std::string path = (fs::weakly_canonical(fs::path(dir)) / ".lock").string();
+    if (held.count(path)) return true;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) ::close(fd);
+        error = fmt::format("--out: another sweep is writing into {} now", dir);
+        return false;
+    }
+    held.insert(path);
+    return true;  // the descriptor stays open, and the lock held, until the process ends
+}
+
+bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional<Shard>& shard,
+                   std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        error = fmt::format("--out: cannot make the folder {}: {}", dir, ec.message());
+        return false;
+    }
+    if (!lockFolder(dir, error)) return false;
+    const fs::path file = fs::path(dir) / kDescriptionFile;
+    const json wanted = descriptionJson(spec, shard);
+    if (fs::exists(file)) {
+        std::string why;
+        auto held = readDescription(dir, why);
+        if (!held) {
+            error =
+                fmt::format("--out: {} is not a sweep's folder ({}: {})", dir, file.string(), why);
+            return false;
+        }
+        const json heldJson = descriptionJson(held->spec, held->shard);
+        if (heldJson != wanted) {
+            std::string what = "its seeds, levels, content or --set values differ";
+            if (heldJson["sweep"] == wanted["sweep"])
+                what = fmt::format("it holds {}, not {}", shardName(held->shard), shardName(shard));
+            else if (held->spec.contentFingerprint != spec.contentFingerprint &&
+                     held->spec.contentDir == spec.contentDir)
+                what = "the content folder changed since its runs were recorded";
+            error = fmt::format(
+                "--out: {} holds another sweep ({}); give another --out, or "
+                "remove the folder to start again",
+                dir, what);
+            return false;
+        }
+        return true;
+    }
+    if (fs::exists(fs::path(dir) / kRecordsFile)) {
+        error = fmt::format("--out: {} has runs but no {}; it is not a sweep's folder", dir,
+                            kDescriptionFile);
+        return false;
+    }
+    std::ofstream f(file, std::ios::trunc);
+    f << wanted.dump(2) << "\n";
+    f.flush();
+    if (!f.good()) {
+        error = fmt::format("--out: cannot write {}", file.string());
+        return false;
+    }
+    return true;
+}
+
+std::optional<FolderDescription> readDescription(const std::string& dir, std::string& error) {
+    std::ifstream in(fs::path(dir) / kDescriptionFile);
+    if (!in) {
+        error = fmt::format("no {} in {}", kDescriptionFile, dir);
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const json j = json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("sweep")) {
+        error = fmt::format("{} is not JSON of a sweep", kDescriptionFile);
+        return std::nullopt;
+    }
+    auto spec = specFromJson(j["sweep"], error);
+    if (!spec) return std::nullopt;
+    FolderDescription d{*spec, std::nullopt};
+    if (j.contains("shard") && !j["shard"].is_null()) {
+        const json& s = j["shard"];
+        if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() ||
+            !s[1].is_number_integer() || s[0].get<int>() < 1 || s[0].get<int>() > s[1].get<int>()) {
+            error = "its shard is not [K, N]";
+            return std::nullopt;
+        }
+        d.shard = Shard{s[0].get<int>(), s[1].get<int>()};
+    }
+    return d;
+}
+
+std::vector<RunRecord> recordsOf(const std::string& dir, const Spec& spec, std::size_t begin,
+                                 std::size_t end, int& unreadable) {
+    const auto all = readRecords((fs::path(dir) / kRecordsFile).string(), unreadable);
+    const std::vector<Group> groups = groupsOf(spec);
+    const auto seeds = static_cast<std::size_t>(spec.seedCount());
+    std::map<std::size_t, RunRecord> byRun;
+    for (const RunRecord& r : all) {
+        if (r.group < 0 || static_cast<std::size_t>(r.group) >= groups.size() ||
+            groups[static_cast<std::size_t>(r.group)].label != r.groupLabel ||
+            r.seed < spec.firstSeed || r.seed > spec.lastSeed)
+            continue;
+        const std::size_t i = static_cast<std::size_t>(r.group) * seeds +
+                              static_cast<std::size_t>(r.seed - spec.firstSeed);
+        if (i >= begin && i < end) byRun[i] = r;
+    }
+    std::vector<RunRecord> out;
+    for (auto& [i, r] : byRun)
+        out.push_back(std::move(r));
+    return out;
+}
+
+bool writeResults(const std::string& dir, const Spec& spec, const std::vector<RunRecord>& records,
+                  const std::string& timing, std::ostream& out, std::ostream& err) {
+    const fs::path base(dir);
+    if (!writeRecords((base / kRecordsFile).string(), records))
+        err << "pounce sweep: cannot rewrite " << (base / kRecordsFile).string() << "\n";
+    const auto stats = computeStats(spec, records);
+    {
+        std::ofstream f(base / kSummaryFile, std::ios::trunc);
+        writeSummaryCsv(stats, f);
+        f.flush();
+        if (!f.good()) {
+            err << "pounce sweep: cannot write " << (base / kSummaryFile).string() << "\n";
+            return false;
+        }
+    }
+    ReportInput in{&spec, &stats, &records, timing};
+    if (auto warning = writeReport(dir, in)) err << "pounce sweep: " << *warning << "\n";
+    // What a person asked: how far the runs got, and where the rest is.
+    for (const GroupStats& g : stats) {
+        int cleared = 0;
+        for (const LevelRow& l : g.levels)
+            if (l.level == spec.levels) cleared = l.cleared;
+        out << fmt::format("{}: {} runs, {} cleared level {}, {} failed\n", g.group.label, g.runs,
+                           cleared, spec.levels, g.failed);
+    }
+    out << "results: " << (base / kRecordsFile).string() << ", " << (base / kSummaryFile).string()
+        << ", " << (base / kReportFile).string() << "\n";
+    return true;
+}
+
+}  // namespace pounce::app::sweep

@@ -1,0 +1,226 @@
+#include "sweep/plan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace pounce::app::sweep {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs of one sweep, at most: far beyond what any machine plays, and well inside size_t.
+constexpr std::uint64_t kMaxRuns = 100'000'000;
+
+bool parseWhole(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != text.npos)
+        return false;
+    out = std::stoull(text);
+    return true;
+}
+
+// FNV-1a, 64 bits: a fingerprint, not a defence against anyone.
+struct Fnv {
+    std::uint64_t h = 14695981039346656037ull;
+    void add(const char* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<unsigned char>(p[i]);
+            h *= 1099511628211ull;
+        }
+    }
+    void add(const std::string& s) {
+        add(s.data(), s.size());
+        add("", 1);  // a separator, so "ab"+"c" differs from "a"+"bc"
+    }
+};
+
+}  // namespace
+
+std::vector<Group> groupsOf(const Spec& spec) {
+    std::vector<Group> groups;
+    std::size_t total = 1;
+    for (const Axis& a : spec.axes)
+        total *= a.values.size();
+    for (std::size_t g = 0; g < total; ++g) {
+        Group group;
+        group.index = static_cast<int>(g);
+        std::size_t rest = g;
+        std::vector<std::size_t> pick(spec.axes.size());
+        for (std::size_t a = spec.axes.size(); a-- > 0;) {
+            pick[a] = rest % spec.axes[a].values.size();
+            rest /= spec.axes[a].values.size();
+        }
+        for (std::size_t a = 0; a < spec.axes.size(); ++a) {
+            group.sets.push_back(spec.axes[a].target + "=" + spec.axes[a].values[pick[a]]);
+            group.label += (a ? "; " : "") + group.sets.back();
+        }
+        if (group.label.empty()) group.label = "base";
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+std::size_t runCount(const Spec& spec) {
+    std::size_t groups = 1;
+    for (const Axis& a : spec.axes)
+        groups *= a.values.size();
+    return groups * static_cast<std::size_t>(spec.seedCount());
+}
+
+PlannedRun runAt(const Spec& spec, std::size_t i) {
+    const auto seeds = static_cast<std::size_t>(spec.seedCount());
+    return {static_cast<int>(i / seeds), spec.firstSeed + i % seeds};
+}
+
+std::size_t Shard::begin(std::size_t runs) const {
+    return runs * static_cast<std::size_t>(index - 1) / static_cast<std::size_t>(count);
+}
+std::size_t Shard::end(std::size_t runs) const {
+    return runs * static_cast<std::size_t>(index) / static_cast<std::size_t>(count);
+}
+
+bool parseSeeds(const std::string& text, Spec& spec, std::string& error) {
+    const auto dots = text.find("..");
+    std::uint64_t a = 0, b = 0;
+    const bool ok = dots == std::string::npos ? parseWhole(text, a) && (b = a, true)
+                                              : parseWhole(text.substr(0, dots), a) &&
+                                                    parseWhole(text.substr(dots + 2), b);
+    if (!ok) {
+        error = fmt::format("--seeds: \"{}\" is not A..B (whole numbers, as in 1..100)", text);
+        return false;
+    }
+    if (b < a) {
+        error = fmt::format("--seeds: {}..{} runs backwards; the first seed comes first", a, b);
+        return false;
+    }
+    if (b - a >= kMaxRuns) {
+        error = fmt::format("--seeds: {}..{} is more than {} seeds", a, b, kMaxRuns);
+        return false;
+    }
+    spec.firstSeed = a;
+    spec.lastSeed = b;
+    return true;
+}
+
+std::optional<Axis> parseAxis(const std::string& text, std::string& error) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = fmt::format(
+            "--set {}: expected TARGET=VALUE or TARGET=V1,V2,... (as in "
+            "weaponPannel.NeedScore[4]=450,600)",
+            text);
+        return std::nullopt;
+    }
+    Axis axis;
+    axis.target = text.substr(0, eq);
+    std::string value;
+    int depth = 0;
+    bool quoted = false;
+    const std::string values = text.substr(eq + 1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const char c = values[i];
+        if (quoted) {
+            value += c;
+            if (c == '\\' && i + 1 < values.size())
+                value += values[++i];
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            axis.values.push_back(value);
+            value.clear();
+            continue;
+        }
+        value += c;
+    }
+    axis.values.push_back(value);
+    for (std::size_t i = 0; i < axis.values.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (axis.values[i] == axis.values[j]) {
+                error = fmt::format("--set {}: the value {} is given twice", text, axis.values[i]);
+                return std::nullopt;
+            }
+    return axis;
+}
+
+std::optional<Shard> parseShard(const std::string& text, std::string& error) {
+    const auto slash = text.find('/');
+    std::uint64_t k = 0, n = 0;
+    if (slash == std::string::npos || !parseWhole(text.substr(0, slash), k) ||
+        !parseWhole(text.substr(slash + 1), n) || n == 0 || k == 0 || k > n || n > 1000000) {
+        error = fmt::format("--shard: \"{}\" is not K/N with 1 <= K <= N (as in 2/8)", text);
+        return std::nullopt;
+    }
+    return Shard{static_cast<int>(k), static_cast<int>(n)};
+}
+
+std::string folderFingerprint(const std::string& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+         it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    Fnv f;
+    std::string bytes;
+    for (const fs::path& p : files) {
+        f.add(fs::relative(p, dir, ec).generic_string());
+        std::ifstream in(p, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        f.add(bytes);
+    }
+    return fmt::format("{:016x}", f.h);
+}
+
+nlohmann::json specJson(const Spec& s) {
+    nlohmann::json axes = nlohmann::json::array();
+    for (const Axis& a : s.axes)
+        axes.push_back({{"target", a.target}, {"values", a.values}});
+    return {{"seeds", {s.firstSeed, s.lastSeed}},
+            {"levels", s.levels},
+            {"frame_time", s.frameTime ? nlohmann::json(*s.frameTime) : nlohmann::json()},
+            {"content", s.contentDir},
+            {"content_fingerprint", s.contentFingerprint},
+            {"sets", axes}};
+}
+
+std::optional<Spec> specFromJson(const nlohmann::json& j, std::string& error) {
+    Spec s;
+    try {
+        s.firstSeed = j.at("seeds").at(0).get<std::uint64_t>();
+        s.lastSeed = j.at("seeds").at(1).get<std::uint64_t>();
+        s.levels = j.at("levels").get<int>();
+        if (!j.at("frame_time").is_null()) s.frameTime = j.at("frame_time").get<double>();
+        s.contentDir = j.at("content").get<std::string>();
+        s.contentFingerprint = j.at("content_fingerprint").get<std::string>();
+        for (const auto& a : j.at("sets"))
+            s.axes.push_back({a.at("target").get<std::string>(),
+                              a.at("values").get<std::vector<std::string>>()});
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("not a sweep's description: ") + e.what();
+        return std::nullopt;
+    }
+    if (s.lastSeed < s.firstSeed || s.lastSeed - s.firstSeed >= kMaxRuns || s.levels < 1) {
+        error = "not a sweep's description: its seeds or levels are out of range";
+        return std::nullopt;
+    }
+    for (const Axis& a : s.axes)
+        if (a.values.empty()) {
+            error = "not a sweep's description: a value list is empty";
+            return std::nullopt;
+        }
+    return s;
+}
+
+}  // namespace pounce::app::sweep

@@ -1,0 +1,206 @@
+#include "sweep/record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+
+namespace pounce::app::sweep {
+
+namespace {
+
+using nlohmann::json;
+
+int intOf(const json& j, const char* key) {
+    return j.contains(key) && j[key].is_number_integer() ? j[key].get<int>() : 0;
+}
+
+// Writes all of `text`, retrying short writes; one call for a line that fits the pipe buffer,
+// so that lines of a stopped sweep are whole or absent.
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readSummary(const json& s, RunRecord& r, std::string& error) {
+    if (!s.is_object() || !s.contains("levels") || !s["levels"].is_array() ||
+        !s.contains("purchases") || !s["purchases"].is_array()) {
+        error = "the run's summary has no levels or purchases";
+        return false;
+    }
+    r.played = true;
+    r.levelsCleared = intOf(s, "levels_cleared");
+    r.gameOvers = intOf(s, "game_overs");
+    r.kills = intOf(s, "kills");
+    r.coins = intOf(s, "coins");
+    r.adsShown = intOf(s, "ads_shown");
+    r.levels.clear();
+    for (const json& attempt : s["levels"]) {
+        if (!attempt.is_object()) continue;
+        const int number = intOf(attempt, "level");
+        auto it = std::find_if(r.levels.begin(), r.levels.end(),
+                               [&](const LevelResult& l) { return l.level == number; });
+        if (it == r.levels.end()) {
+            r.levels.push_back({});
+            it = r.levels.end() - 1;
+            it->level = number;
+        }
+        const std::string result = attempt.value("result", "");
+        it->cleared = it->cleared || result == "cleared";
+        it->gameOvers += result == "game over";
+        it->kills += intOf(attempt, "kills");
+        it->coinsAtEnd = intOf(attempt, "coins_at_end");
+        if (attempt.contains("game_seconds") && attempt["game_seconds"].is_number())
+            it->gameSeconds += attempt["game_seconds"].get<double>();
+    }
+    for (LevelResult& l : r.levels)  // to the summary's own precision, as a record keeps it
+        l.gameSeconds = std::round(l.gameSeconds * 1e4) / 1e4;
+    r.purchases.clear();
+    for (const json& p : s["purchases"]) {
+        if (!p.is_object()) continue;
+        r.purchases.push_back({p.value("scene", ""), p.value("item", ""), intOf(p, "price"),
+                               intOf(p, "levels_cleared_before")});
+    }
+    return true;
+}
+
+json recordJson(const RunRecord& r) {
+    json j = {{"group", r.groupLabel},
+              {"group_index", r.group},
+              {"seed", r.seed},
+              {"exit", r.exit ? json(*r.exit) : json()},
+              {"failed", r.failed}};
+    if (r.signal) j["signal"] = *r.signal;
+    if (r.timedOut) j["timed_out"] = true;
+    if (r.failed) j["reason"] = r.reason;
+    j["played"] = r.played;
+    if (r.played) {
+        j["levels_cleared"] = r.levelsCleared;
+        j["game_overs"] = r.gameOvers;
+        j["kills"] = r.kills;
+        j["coins"] = r.coins;
+        j["ads_shown"] = r.adsShown;
+        json levels = json::array();
+        for (const LevelResult& l : r.levels)
+            levels.push_back({{"level", l.level},
+                              {"cleared", l.cleared},
+                              {"game_overs", l.gameOvers},
+                              {"kills", l.kills},
+                              {"coins_at_end", l.coinsAtEnd},
+                              {"game_seconds", l.gameSeconds}});
+        j["levels"] = levels;
+        json bought = json::array();
+        for (const Purchase& p : r.purchases)
+            bought.push_back({{"shop", p.shop},
+                              {"item", p.item},
+                              {"price", p.price},
+                              {"after_level", p.afterLevel}});
+        j["purchases"] = bought;
+    }
+    j["wall_seconds"] = std::round(r.wallSeconds * 1e3) / 1e3;
+    return j;
+}
+
+std::optional<RunRecord> recordFromJson(const json& j, std::string& error) {
+    RunRecord r;
+    try {
+        r.groupLabel = j.at("group").get<std::string>();
+        r.group = j.at("group_index").get<int>();
+        r.seed = j.at("seed").get<std::uint64_t>();
+        if (!j.at("exit").is_null()) r.exit = j.at("exit").get<int>();
+        if (j.contains("signal")) r.signal = j.at("signal").get<int>();
+        r.timedOut = j.value("timed_out", false);
+        r.failed = j.at("failed").get<bool>();
+        r.reason = j.value("reason", "");
+        r.played = j.at("played").get<bool>();
+        if (r.played) {
+            r.levelsCleared = j.at("levels_cleared").get<int>();
+            r.gameOvers = j.at("game_overs").get<int>();
+            r.kills = j.at("kills").get<int>();
+            r.coins = j.at("coins").get<int>();
+            r.adsShown = j.at("ads_shown").get<int>();
+            for (const json& l : j.at("levels"))
+                r.levels.push_back({l.at("level").get<int>(), l.at("cleared").get<bool>(),
+                                    l.at("game_overs").get<int>(), l.at("kills").get<int>(),
+                                    l.at("coins_at_end").get<int>(),
+                                    l.at("game_seconds").get<double>()});
+            for (const json& p : j.at("purchases"))
+                r.purchases.push_back({p.at("shop").get<std::string>(),
+                                       p.at("item").get<std::string>(), p.at("price").get<int>(),
+                                       p.at("after_level").get<int>()});
+        }
+        r.wallSeconds = j.at("wall_seconds").get<double>();
+    } catch (const json::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    return r;
+}
+
+std::vector<RunRecord> readRecords(const std::string& path, int& unreadable) {
+    std::vector<RunRecord> out;
+    unreadable = 0;
+    std::ifstream in(path);
+    std::string line, error;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        const json j = json::parse(line, nullptr, false);
+        auto r = j.is_discarded() ? std::nullopt : recordFromJson(j, error);
+        if (r)
+            out.push_back(std::move(*r));
+        else
+            ++unreadable;
+    }
+    return out;
+}
+
+bool writeRecords(const std::string& path, const std::vector<RunRecord>& records) {
+    const std::string temp = path + ".new";
+    {
+        std::ofstream f(temp, std::ios::trunc);
+        for (const RunRecord& r : records)
+            f << recordJson(r).dump() << "\n";
+        f.flush();
+        if (!f.good()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    return !ec;
+}
+
+bool RecordLog::open(const std::string& path, std::string& error) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) error = fmt::format("cannot write {}: {}", path, std::strerror(errno));
+    return fd_ >= 0;
+}
+
+bool RecordLog::append(const RunRecord& r) {
+    return fd_ >= 0 && writeAll(fd_, recordJson(r).dump() + "\n");
+}
+
+RecordLog::~RecordLog() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void sortRecords(std::vector<RunRecord>& records) {
+    std::stable_sort(records.begin(), records.end(), [](const RunRecord& a, const RunRecord& b) {
+        return a.group != b.group ? a.group < b.group : a.seed < b.seed;
+    });
+}
+
+}  // namespace pounce::app::sweep

@@ -1,0 +1,396 @@
+#include "sweep/report.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include <fmt/format.h>
+
+#include "sweep/process_pool.h"
+
+namespace pounce::app::sweep {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One colour per group, in turn.
+const char* const kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
+                                "#9467bd", "#8c564b", "#e377c2", "#17becf"};
+const char* colourOf(std::size_t group) {
+    return kColours[group % std::size(kColours)];
+}
+
+// Failed runs listed in the report; the rest are in runs.jsonl.
+constexpr std::size_t kFailuresListed = 100;
+
+// A gnuplot single-quoted string: no escapes but '' for a quote.
+std::string gpString(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') q += '\'';
+        q += c == '\n' ? ' ' : c;
+    }
+    return q + "'";
+}
+
+std::string num(double v, int digits) {
+    return fmt::format("{:.{}f}", v, digits);
+}
+
+struct Plot {
+    std::string file, title, caption;
+    std::vector<std::string> elements;  // the parts of its plot command
+    std::string setup;                  // set commands before it
+};
+
+// The script: datablocks, then one output file per plot.
+class Script {
+  public:
+    void data(const std::string& name, const std::string& rows) {
+        text_ << "$" << name << " << EOD\n" << rows << "EOD\n";
+    }
+    void plot(const Plot& p) {
+        text_ << "\nreset\n"
+              << p.setup << "set output " << gpString(p.file) << "\n"
+              << "set title " << gpString(p.title) << "\nplot ";
+        for (std::size_t i = 0; i < p.elements.size(); ++i)
+            text_ << (i ? ", \\\n     " : "") << p.elements[i];
+        text_ << "\nunset output\n";
+    }
+    std::string str() const { return text_.str(); }
+    std::ostringstream& raw() { return text_; }
+
+  private:
+    std::ostringstream text_;
+};
+
+// Key shared by every plot: what the defaults come back to before each one.
+const char* const kPreamble =
+    "# Plots of a pounce sweep, drawn by `pounce sweep`; redraw them with `gnuplot report.gp`\n"
+    "# in this folder.\n"
+    "set terminal svg size 720,420 dynamic background rgb 'white' font 'Sans,12'\n";
+const char* const kCommonSetup =
+    "set terminal svg size 720,420 dynamic background rgb 'white' font 'Sans,12'\n"
+    "set termoption noenhanced\nset grid\nset key top left box opaque\nset border 3\n"
+    "set tics nomirror\n";
+
+std::string levelXAxis(const Spec& spec) {
+    return fmt::format("set xlabel 'level'\nset xrange [0.5:{}.5]\n{}", spec.levels,
+                       spec.levels <= 20 ? "set xtics 1\n" : "");
+}
+
+std::vector<Plot> levelPlots(const Spec& spec, const std::vector<GroupStats>& stats,
+                             Script& script) {
+    Plot coins{
+        "coins.svg",
+        "Coins at the end of each level",
+        "Coins at the end of each level: the median, and the band where 80% of the runs "
+        "lie (10th to 90th percentile).",
+        {},
+        std::string(kCommonSetup) + levelXAxis(spec) + "set ylabel 'coins'\nset yrange [0:*]\n"};
+    Plot time{"time.svg",
+              "Game time spent on each level",
+              "Game time on each level, all attempts: the median, and the 10th to 90th "
+              "percentile band.",
+              {},
+              std::string(kCommonSetup) + levelXAxis(spec) +
+                  "set ylabel 'seconds of game time'\nset yrange [0:*]\n"};
+    Plot losses{"gameovers.svg",
+                "Game overs on each level",
+                "The share of the runs reaching a level that lost it at least once (solid), and "
+                "how many runs reached it (dashed, right axis).",
+                {},
+                std::string(kCommonSetup) + levelXAxis(spec) +
+                    "set ylabel '% of the runs reaching the level'\nset yrange [-3:103]\n"
+                    "set ytics 0,20,100\n"
+                    "set y2label 'runs reaching the level'\nset y2range [0:*]\nset y2tics\n"};
+    for (const GroupStats& g : stats) {
+        if (g.levels.empty()) continue;
+        std::string rows;
+        for (const LevelRow& l : g.levels)
+            rows += fmt::format("{} {} {} {} {} {} {} {} {} {}\n", l.level, l.runs, l.cleared,
+                                num(l.coins.p10, 1), num(l.coins.median, 1), num(l.coins.p90, 1),
+                                num(l.seconds.p10, 2), num(l.seconds.median, 2),
+                                num(l.seconds.p90, 2), num(l.gameOverRate * 100, 2));
+        const std::string block = fmt::format("levels_{}", g.group.index);
+        script.data(block, rows);
+        const std::string colour = gpString(colourOf(static_cast<std::size_t>(g.group.index)));
+        const std::string title = gpString(g.group.label);
+        auto band = [&](int lo, int hi) {
+            return fmt::format(
+                "${} using 1:{}:{} with filledcurves fc rgb {} fs transparent solid 0.2 "
+                "noborder notitle",
+                block, lo, hi, colour);
+        };
+        auto line = [&](int col, const std::string& extra, const std::string& t) {
+            return fmt::format("${} using 1:{} {} with linespoints lw 2.5 pt 7 ps 0.8 lc rgb {} {}",
+                               block, col, extra, colour, t);
+        };
+        coins.elements.push_back(band(4, 6));
+        coins.elements.push_back(line(5, "", "title " + title));
+        time.elements.push_back(band(7, 9));
+        time.elements.push_back(line(8, "", "title " + title));
+        losses.elements.push_back(line(10, "", "title " + title));
+        losses.elements.push_back(fmt::format(
+            "${} using 1:2 axes x1y2 with lines lw 1.5 dt 2 lc rgb {} notitle", block, colour));
+    }
+    if (coins.elements.empty()) return {};
+    return {coins, time, losses};
+}
+
+std::optional<Plot> weaponPlot(const Spec& spec, const std::vector<GroupStats>& stats,
+                               Script& script) {
+    // One row per weapon that any group bought, shop by shop, cheapest first.
+    struct Key {
+        std::string shop, item;
+        int price;
+        bool operator<(const Key& o) const {
+            return std::tie(shop, price, item) < std::tie(o.shop, o.price, o.item);
+        }
+    };
+    std::map<Key, int> rows;
+    for (const GroupStats& g : stats)
+        for (const WeaponRow& w : g.weapons)
+            rows.emplace(Key{w.shop, w.item, w.price}, 0);
+    if (rows.empty()) return std::nullopt;
+    int y = 0;
+    std::string tics;
+    for (auto& [key, row] : rows) {
+        row = y;
+        tics += fmt::format("{}{} {}", y ? ", " : "",
+                            gpString(fmt::format("{}: {} ({})", key.shop, key.item, key.price)), y);
+        ++y;
+    }
+    const std::size_t groups = stats.size();
+    Plot p{"weapons.svg",
+           "When each weapon was affordable, and when it was bought",
+           "Each weapon on sale that a run bought: after which level the balance first covered "
+           "its price (circle) and after which level it was bought (triangle); the median, with "
+           "the 10th to 90th percentile as a bar.",
+           {},
+           std::string(kCommonSetup) +
+               fmt::format("set terminal svg size 720,{} dynamic background rgb 'white' font "
+                           "'Sans,12'\nset termoption noenhanced\n",
+                           std::max(320, 150 + 32 * y + 18 * static_cast<int>(stats.size()))) +
+               fmt::format("set xlabel 'after level'\nset xrange [-0.5:{}.5]\n{}", spec.levels,
+                           spec.levels <= 20 ? "set xtics 1\n" : "") +
+               fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key below nobox\n", tics,
+                           y - 0.4)};
+    for (const GroupStats& g : stats) {
+        const double offset = groups > 1
+                                  ? (static_cast<double>(g.group.index) - (groups - 1) / 2.0) *
+                                        0.6 / static_cast<double>(groups)
+                                  : 0.0;
+        std::string afford, bought;
+        for (const WeaponRow& w : g.weapons) {
+            const int row = rows[Key{w.shop, w.item, w.price}];
+            if (w.affordableRuns)
+                afford += fmt::format("{} {} {} {}\n", num(w.affordableAfter.median, 2),
+                                      num(row + offset - 0.12, 3), num(w.affordableAfter.p10, 2),
+                                      num(w.affordableAfter.p90, 2));
+            if (w.boughtRuns)
+                bought += fmt::format("{} {} {} {}\n", num(w.boughtAfter.median, 2),
+                                      num(row + offset + 0.12, 3), num(w.boughtAfter.p10, 2),
+                                      num(w.boughtAfter.p90, 2));
+        }
+        const std::string colour = gpString(colourOf(static_cast<std::size_t>(g.group.index)));
+        const std::string who = groups > 1 ? g.group.label + ": " : "";
+        if (!afford.empty()) {
+            const std::string block = fmt::format("afford_{}", g.group.index);
+            script.data(block, afford);
+            p.elements.push_back(
+                fmt::format("${} using 1:2:3:4 with xerrorbars pt 6 ps 1.3 lw 1.5 lc rgb {} "
+                            "title {}",
+                            block, colour, gpString(who + "affordable")));
+        }
+        if (!bought.empty()) {
+            const std::string block = fmt::format("bought_{}", g.group.index);
+            script.data(block, bought);
+            p.elements.push_back(
+                fmt::format("${} using 1:2:3:4 with xerrorbars pt 9 ps 1.3 lw 1.5 lc rgb {} "
+                            "title {}",
+                            block, colour, gpString(who + "bought")));
+        }
+    }
+    return p;
+}
+
+// Runs gnuplot on the script in `dir`; a warning when it cannot draw.
+std::optional<std::string> draw(const std::string& dir) {
+    const CommandResult r = runCommand({"gnuplot", "report.gp"}, true, dir);
+    if (r.startError)
+        return "the plots could not be drawn: gnuplot is not installed (Debian: apt-get install "
+               "gnuplot-nox)";
+    if (r.exitCode != 0)
+        return fmt::format("the plots could not be drawn: gnuplot stopped with {}",
+                           r.output.empty() ? "no message" : r.output);
+    return std::nullopt;
+}
+
+std::string spreadCells(const Spread& s, int n, int digits) {
+    if (n == 0) return "<td></td><td></td><td></td>";
+    return fmt::format("<td>{}</td><td>{}</td><td>{}</td>", num(s.p10, digits),
+                       num(s.median, digits), num(s.p90, digits));
+}
+
+const char* const kStyle = R"(<style>
+body { font-family: sans-serif; margin: 24px; color: #222; max-width: 1500px; }
+h1 { font-size: 22px; margin-bottom: 4px; }
+h2 { font-size: 17px; margin-top: 28px; }
+.what { color: #555; margin: 2px 0; }
+.plots { display: grid; grid-template-columns: repeat(auto-fit, minmax(560px, 1fr)); gap: 16px; }
+figure { margin: 0; border: 1px solid #ddd; padding: 8px; background: #fff; }
+figure img { width: 100%; height: auto; display: block; }
+figcaption { font-size: 13px; color: #555; margin-top: 4px; }
+table { border-collapse: collapse; font-size: 13px; margin-bottom: 12px; }
+th, td { border: 1px solid #ccc; padding: 3px 8px; text-align: right; }
+th { background: #f3f3f3; }
+td.text, th.text { text-align: left; }
+.warning { background: #fff3cd; border: 1px solid #e0c36c; padding: 8px; }
+.failed { color: #b00020; }
+</style>
+)";
+
+std::string html(const ReportInput& in, const std::vector<Plot>& plots,
+                 const std::optional<std::string>& warning) {
+    const Spec& spec = *in.spec;
+    std::ostringstream h;
+    std::size_t runs = 0, failed = 0;
+    for (const GroupStats& g : *in.stats) {
+        runs += static_cast<std::size_t>(g.runs);
+        failed += static_cast<std::size_t>(g.failed);
+    }
+    h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      << "<title>Pounce sweep: seeds " << spec.firstSeed << ".." << spec.lastSeed << "</title>\n"
+      << kStyle << "</head>\n<body>\n";
+    h << "<h1>Pounce sweep: " << runs << " runs of --levels " << spec.levels << "</h1>\n";
+    h << "<p class=\"what\">Seeds " << spec.firstSeed << " to " << spec.lastSeed << ", "
+      << in.stats->size() << (in.stats->size() == 1 ? " group" : " groups") << ", content "
+      << htmlEscape(spec.contentDir) << (spec.frameTime ? ", frame time " : "")
+      << (spec.frameTime ? num(*spec.frameTime, 6) + " s" : "") << ". "
+      << (failed ? fmt::format("<span class=\"failed\">{} failed</span>.", failed)
+                 : std::string("No run failed."))
+      << (in.timing.empty() ? "" : " " + htmlEscape(in.timing)) << "</p>\n";
+
+    h << "<table>\n<tr><th class=\"text\">group</th><th>runs</th><th>played</th>"
+      << "<th>cleared every level</th><th>failed</th><th>wall s per run (median)</th></tr>\n";
+    for (const GroupStats& g : *in.stats)
+        h << "<tr><td class=\"text\">" << htmlEscape(g.group.label) << "</td><td>" << g.runs
+          << "</td><td>" << g.played << "</td><td>" << g.finished << "</td><td>" << g.failed
+          << "</td><td>" << num(g.wallSeconds.median, 2) << "</td></tr>\n";
+    h << "</table>\n";
+
+    if (warning) h << "<p class=\"warning\">" << htmlEscape(*warning) << "</p>\n";
+    if (!plots.empty() && !warning) {
+        h << "<div class=\"plots\">\n";
+        for (const Plot& p : plots)
+            h << "<figure><img src=\"plots/" << p.file << "\" alt=\"" << htmlEscape(p.title)
+              << "\"><figcaption>" << htmlEscape(p.caption) << "</figcaption></figure>\n";
+        h << "</div>\n";
+    }
+
+    h << "<h2>Levels</h2>\n<table>\n<tr><th class=\"text\">group</th><th>level</th>"
+      << "<th>runs reaching it</th><th>cleared</th><th>coins p10</th><th>coins median</th>"
+      << "<th>coins p90</th><th>game s p10</th><th>game s median</th><th>game s p90</th>"
+      << "<th>game overs</th><th>game-over rate</th></tr>\n";
+    for (const GroupStats& g : *in.stats)
+        for (const LevelRow& l : g.levels)
+            h << "<tr><td class=\"text\">" << htmlEscape(g.group.label) << "</td><td>" << l.level
+              << "</td><td>" << l.runs << "</td><td>" << l.cleared << "</td>"
+              << spreadCells(l.coins, l.runs, 1) << spreadCells(l.seconds, l.runs, 2) << "<td>"
+              << l.gameOvers << "</td><td>" << num(l.gameOverRate * 100, 1) << "%</td></tr>\n";
+    h << "</table>\n";
+
+    h << "<h2>Weapons</h2>\n<p class=\"what\">Levels are counted as cleared before: "
+         "&ldquo;affordable after 3&rdquo; means the balance covered the price by the end of "
+         "level 3.</p>\n<table>\n<tr><th class=\"text\">group</th><th class=\"text\">shop</th>"
+      << "<th class=\"text\">weapon</th><th>price</th><th>runs affording it</th>"
+      << "<th>affordable after p10</th><th>median</th><th>p90</th><th>runs buying it</th>"
+      << "<th>bought after p10</th><th>median</th><th>p90</th></tr>\n";
+    for (const GroupStats& g : *in.stats)
+        for (const WeaponRow& w : g.weapons)
+            h << "<tr><td class=\"text\">" << htmlEscape(g.group.label)
+              << "</td><td class=\"text\">" << htmlEscape(w.shop) << "</td><td class=\"text\">"
+              << htmlEscape(w.item) << "</td><td>" << w.price << "</td><td>" << w.affordableRuns
+              << " of " << w.runs << "</td>" << spreadCells(w.affordableAfter, w.affordableRuns, 1)
+              << "<td>" << w.boughtRuns << " of " << w.runs << "</td>"
+              << spreadCells(w.boughtAfter, w.boughtRuns, 1) << "</tr>\n";
+    h << "</table>\n";
+
+    if (failed) {
+        h << "<h2 class=\"failed\">Failed runs</h2>\n<table>\n<tr><th class=\"text\">group</th>"
+          << "<th>seed</th><th class=\"text\">why</th></tr>\n";
+        std::size_t listed = 0;
+        for (const RunRecord& r : *in.records) {
+            if (!r.failed) continue;
+            if (++listed > kFailuresListed) break;
+            h << "<tr><td class=\"text\">" << htmlEscape(r.groupLabel) << "</td><td>" << r.seed
+              << "</td><td class=\"text\">" << htmlEscape(r.reason) << "</td></tr>\n";
+        }
+        h << "</table>\n";
+        if (failed > kFailuresListed)
+            h << "<p class=\"what\">" << failed - kFailuresListed
+              << " more in runs.jsonl (\"failed\": true).</p>\n";
+    }
+    h << "<p class=\"what\">Data: summary.csv, runs.jsonl; plots: plots/report.gp.</p>\n"
+      << "</body>\n</html>\n";
+    return h.str();
+}
+
+}  // namespace
+
+std::string htmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> writeReport(const std::string& dir, const ReportInput& in) {
+    const fs::path plotsDir = fs::path(dir) / "plots";
+    std::error_code ec;
+    fs::create_directories(plotsDir, ec);
+    Script script;
+    script.raw() << kPreamble;
+    std::vector<Plot> plots = levelPlots(*in.spec, *in.stats, script);
+    if (auto w = weaponPlot(*in.spec, *in.stats, script)) plots.push_back(*w);
+    for (const Plot& p : plots)
+        script.plot(p);
+    std::optional<std::string> warning;
+    {
+        std::ofstream f(plotsDir / "report.gp", std::ios::trunc);
+        f << script.str();
+        if (!f.good()) warning = "the plots could not be drawn: cannot write plots/report.gp";
+    }
+    if (plots.empty())
+        warning = "no run played a level: nothing to plot";
+    else if (!warning)
+        warning = draw(plotsDir.string());
+    std::ofstream f(fs::path(dir) / "report.html", std::ios::trunc);
+    f << html(in, plots, warning);
+    f.flush();
+    if (!f.good()) return "cannot write " + (fs::path(dir) / "report.html").string();
+    return warning;
+}
+
+}  // namespace pounce::app::sweep

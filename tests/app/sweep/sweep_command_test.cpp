@@ -1,0 +1,223 @@
+// `pounce sweep` end to end, on the game's own content: the same seeds give the same summary
+// however the sweep is split, a failing run is recorded and the sweep goes on, and a resumed
+// sweep plays only what its folder lacks.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Ran {
+    int code = -1;
+    std::string out;
+};
+
+Ran pounce(const std::string& args) {
+    const std::string cmd = std::string(POUNCE_BINARY) + " " + args + " 2>&1";
+    Ran r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// A fresh folder for this test.
+std::string folder(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path p =
+        fs::path(::testing::TempDir()) / (std::string("sweep_") + info->name() + "_" + name);
+    fs::remove_all(p);
+    return p.string();
+}
+
+std::string sweep(const std::string& args, const std::string& out, bool quiet = true) {
+    return std::string("sweep --content ") + POUNCE_CONTENT_DIR + " --jobs 4 " +
+           (quiet ? "--quiet " : "") + args + " --out " + out;
+}
+
+std::string text(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<json> records(const std::string& dir) {
+    std::vector<json> out;
+    std::ifstream in(fs::path(dir) / "runs.jsonl");
+    for (std::string line; std::getline(in, line);)
+        out.push_back(json::parse(line));
+    return out;
+}
+
+// The records without their wall time, the one thing that differs between two machines.
+std::vector<json> played(const std::string& dir) {
+    auto out = records(dir);
+    for (json& r : out)
+        r.erase("wall_seconds");
+    return out;
+}
+
+TEST(SweepCommand, TheSameSeedsGiveTheSameResultWholeOrInSlices) {
+    const std::string a = folder("a"), b = folder("b"), s1 = folder("s1"), s2 = folder("s2"),
+                      merged = folder("merged");
+    const std::string seeds = "--seeds 1..20 --levels 2";
+    for (const std::string& dir : {a, b}) {
+        const Ran r = pounce(sweep(seeds, dir));
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("base: 20 runs, 20 cleared level 2, 0 failed"), std::string::npos)
+            << r.out;
+    }
+    for (const auto& [dir, shard] : {std::pair{s1, "1/2"}, {s2, "2/2"}}) {
+        const Ran r = pounce(sweep(seeds + " --shard " + shard, dir));
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_FALSE(fs::exists(fs::path(dir) / "summary.csv"));  // a slice alone sums nothing
+    }
+    const Ran m = pounce("sweep merge " + s2 + " " + s1 + " --out " + merged);
+    ASSERT_EQ(m.code, 0) << m.out;
+
+    const std::string summary = text(fs::path(a) / "summary.csv");
+    EXPECT_NE(summary.find("\nbase,2,20,20,"), std::string::npos) << summary;
+    EXPECT_EQ(text(fs::path(b) / "summary.csv"), summary);
+    EXPECT_EQ(text(fs::path(merged) / "summary.csv"), summary);
+    EXPECT_EQ(played(merged), played(a));
+    ASSERT_EQ(records(a).size(), 20u);
+    EXPECT_EQ(records(a)[19]["seed"], 20);
+    EXPECT_TRUE(fs::exists(fs::path(merged) / "report.html"));
+
+    // A slice missing, or two slices of different sweeps, are not merged.
+    const Ran half = pounce("sweep merge " + s1 + " --out " + folder("half"));
+    EXPECT_EQ(half.code, 2);
+    EXPECT_NE(half.out.find("slices missing: 2/2"), std::string::npos) << half.out;
+    const Ran mixed = pounce("sweep merge " + s1 + " " + a + " --out " + folder("mixed"));
+    EXPECT_EQ(mixed.code, 2) << mixed.out;
+}
+
+TEST(SweepCommand, AFailedRunIsRecordedWithItsSeedAndWhyAndTheSweepGoesOn) {
+    const std::string dir = folder("grid");
+    const std::string args =
+        "--seeds 1..3 --levels 1 --set 'weaponPannel.NeedScore[4]=450,\"many\"'";
+    const Ran r = pounce(sweep(args, dir));
+    EXPECT_EQ(r.code, 1) << r.out;
+    const auto all = records(dir);
+    ASSERT_EQ(all.size(), 6u);
+    for (const json& rec : all) {
+        const bool bad = rec["group"] == "weaponPannel.NeedScore[4]=\"many\"";
+        EXPECT_EQ(rec["failed"], bad) << rec;
+        EXPECT_EQ(rec["played"], !bad) << rec;
+        if (bad) {
+            EXPECT_EQ(rec["exit"], 2);
+            EXPECT_NE(rec["reason"].get<std::string>().find(
+                          "exit 2: pounce: " + std::string(POUNCE_CONTENT_DIR) +
+                          "/scenes/weaponPannel.json: Screen: weaponSelection.NeedScore[4]: "
+                          "expected a whole number, got \"many\""),
+                      std::string::npos)
+                << rec;
+        }
+    }
+    EXPECT_NE(r.out.find("weaponPannel.NeedScore[4]=450: 3 runs, 3 cleared level 1, 0 failed"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(text(fs::path(dir) / "report.html").find("Failed runs"), std::string::npos);
+
+    // Run again: every run is recorded, failures too, so nothing plays; another sweep is not
+    // let into the folder.
+    const Ran again = pounce(sweep(args, dir));
+    EXPECT_EQ(again.code, 1) << again.out;
+    EXPECT_EQ(records(dir).size(), 6u);
+    const Ran other = pounce(sweep("--seeds 1..4 --levels 1", dir));
+    EXPECT_EQ(other.code, 2);
+    EXPECT_NE(other.out.find("holds another sweep"), std::string::npos) << other.out;
+
+    // A run past its time limit is stopped and recorded as hung.
+    const std::string slow = folder("slow");
+    const Ran hung = pounce(sweep("--seeds 5..5 --levels 10 --time-limit 0.05", slow));
+    EXPECT_EQ(hung.code, 1) << hung.out;
+    ASSERT_EQ(records(slow).size(), 1u);
+    EXPECT_EQ(records(slow)[0]["timed_out"], true);
+    EXPECT_EQ(records(slow)[0]["seed"], 5);
+    EXPECT_NE(records(slow)[0]["reason"].get<std::string>().find(
+                  "no end after 0.05 s of wall time: stopped (--time-limit)"),
+              std::string::npos)
+        << records(slow)[0];
+}
+
+TEST(SweepCommand, AResumedSweepPlaysOnlyWhatItsFolderLacks) {
+    const std::string dir = folder("resume");
+    const std::string args = "--seeds 1..6 --levels 1";
+    ASSERT_EQ(pounce(sweep(args, dir)).code, 0);
+    const std::string summary = text(fs::path(dir) / "summary.csv");
+    const auto before = records(dir);
+    // Seeds 2 and 5 lost, and a line cut short as by a sweep stopped mid-write.
+    {
+        std::ofstream f(fs::path(dir) / "runs.jsonl", std::ios::trunc);
+        for (const json& r : before)
+            if (r["seed"] != 2 && r["seed"] != 5) f << r.dump() << "\n";
+        f << before[1].dump().substr(0, 30);
+    }
+    {
+        // Not while another sweep writes into the folder.
+        const int fd = ::open((fs::path(dir) / ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        const Ran locked = pounce(sweep(args, dir));
+        ::close(fd);
+        EXPECT_EQ(locked.code, 2);
+        EXPECT_NE(locked.out.find("another sweep is writing into " + dir), std::string::npos)
+            << locked.out;
+    }
+    const Ran r = pounce(sweep(args, dir, false));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("4 of 6 runs already recorded in " + dir + "; 2 to go"), std::string::npos)
+        << r.out;
+    const auto after = records(dir);
+    ASSERT_EQ(after.size(), 6u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i]["seed"], i + 1);
+        if (i != 1 && i != 4) {
+            EXPECT_EQ(after[i], before[i]);  // kept as it was, wall time too
+        }
+    }
+    EXPECT_EQ(text(fs::path(dir) / "summary.csv"), summary);
+}
+
+TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--seeds 9..1", "--seeds: 9..1 runs backwards"},
+        {"--levels 0", "--levels: \"0\" is not a whole number from 1"},
+        {"--jobs many", "--jobs: \"many\" is not a whole number"},
+        {"--set weaponPannel.NeedScore", "--set weaponPannel.NeedScore: expected TARGET=VALUE"},
+        {"--set 'weaponPannel.NeedScore[x]=1'", "an index is [N]"},
+        {"--set a.b=1 --set a.b=2", "a.b is set twice"},
+        {"--shard 3/2", "--shard: \"3/2\" is not K/N"},
+        {"--shard 1/2 --slurm", "--shard and --slurm"},
+        {"--content /nonexistent", "--content: no folder /nonexistent"},
+    };
+    for (const Case& c : cases) {
+        const Ran r = pounce(std::string("sweep --out ") + folder("bad") + " " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+}  // namespace
