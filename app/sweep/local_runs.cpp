@@ -27,6 +27,9 @@ using nlohmann::json;
 
 volatile std::sig_atomic_t gStop = 0;
 
+// Failed runs told one by one as they come; the rest are counted.
+constexpr std::size_t kFailuresTold = 10;
+
 void onStopSignal(int) {
     gStop = 1;
 }
@@ -202,10 +205,13 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
         ++done;
         if (r.failed) {
             ++failedNow;
-            if (s.progress)
+            if (s.progress && failedNow <= kFailuresTold)
                 progress.note(fmt::format("seed {}{} failed: {}", r.seed,
                                           groups.size() > 1 ? " (" + r.groupLabel + ")" : "",
                                           r.reason));
+            if (s.progress && failedNow == kFailuresTold)
+                progress.note("more failures are only counted here; each is in " +
+                              recordsFile.string());
         }
         if (s.progress) progress.update(done, failedNow);
     };

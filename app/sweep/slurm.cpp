@@ -70,19 +70,27 @@ std::size_t lineCount(const fs::path& p, std::size_t& failed) {
     return n;
 }
 
-// The array's tasks still known to the queue; nothing when the queue cannot be asked.
-std::optional<int> tasksQueued(const std::string& job) {
-    const CommandResult r = runCommand({"squeue", "-h", "-j", job, "-o", "%T"}, true);
+// The array's tasks still known to the queue, by state; nothing when the queue cannot be asked.
+struct Queued {
+    int tasks = 0, running = 0;
+};
+std::optional<Queued> tasksQueued(const std::string& job) {
+    const CommandResult r = runCommand({"squeue", "-h", "-r", "-j", job, "-o", "%T"}, true);
     if (r.startError) return std::nullopt;
     if (r.exitCode != 0)
         // A job that ended a while ago is forgotten by the controller: nothing is queued.
-        return r.output.find("Invalid job id") != std::string::npos ? std::optional<int>(0)
-                                                                    : std::nullopt;
-    int n = 0;
+        return r.output.find("Invalid job id") != std::string::npos
+                   ? std::optional<Queued>(Queued{})
+                   : std::nullopt;
+    Queued q;
     std::stringstream ss(r.output);
-    for (std::string line; std::getline(ss, line);)
-        n += !trim(line).empty();
-    return n;
+    for (std::string line; std::getline(ss, line);) {
+        line = trim(line);
+        if (line.empty()) continue;
+        ++q.tasks;
+        q.running += line == "RUNNING";
+    }
+    return q;
 }
 
 std::string axisText(const Axis& a) {
@@ -139,7 +147,7 @@ void cancel(const std::string& job, std::ostream& err) {
     runCommand({"scancel", job}, true);
     for (double t = 0; t < kCancelWaitSeconds; t += kPollSeconds) {
         const auto left = tasksQueued(job);
-        if (left && *left == 0) return;
+        if (left && left->tasks == 0) return;
         sleepFor(kPollSeconds);
     }
 }
@@ -232,7 +240,11 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
         const CommandResult submitted = runCommand(sbatch, true);
         if (submitted.startError || submitted.exitCode != 0) {
             err << "pounce sweep: the job array could not be submitted: "
-                << (submitted.startError ? *submitted.startError : trim(submitted.output)) << "\n";
+                << (submitted.startError ? *submitted.startError : trim(submitted.output))
+                << (submitted.startError ? " (Slurm's commands come with Debian's slurm-client; "
+                                           "scripts/slurm-local up starts a cluster here)"
+                                         : "")
+                << "\n";
             return 2;
         }
         std::string job = trim(submitted.output);
@@ -272,13 +284,16 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
                 progress.update(std::min(toPlay, lines > linesAtStart ? lines - linesAtStart : 0),
                                 failed > failedAtStart ? failed - failedAtStart : 0);
             const auto left = tasksQueued(job);
+            if (left && s.progress)
+                progress.status(fmt::format("tasks: {} running, {} waiting", left->running,
+                                            left->tasks - left->running));
             if (!left) {
                 if (++failures >= kMaxQueueFailures) {
                     err << "pounce sweep: squeue does not answer; the array " << job
                         << " may still run (the sweep resumes from its folders when run again)\n";
                     return 1;
                 }
-            } else if (*left == 0) {
+            } else if (left->tasks == 0) {
                 break;
             } else {
                 failures = 0;
