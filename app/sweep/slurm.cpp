@@ -104,16 +104,16 @@ std::string axisText(const Axis& a) {
 std::string taskScript(const SlurmSettings& s, int tasks) {
     std::vector<std::string> args = {
         s.pounce,       "sweep",
-        "--seeds",      fmt::format("{}..{}", s.spec.firstSeed, s.spec.lastSeed),
-        "--levels",     std::to_string(s.spec.levels),
-        "--content",    s.spec.contentDir,
+        "--seeds",      fmt::format("{}..{}", s.plan.firstSeed, s.plan.lastSeed),
+        "--levels",     std::to_string(s.plan.levels),
+        "--content",    s.plan.contentDir,
         "--jobs",       "1",
         "--time-limit", fmt::format("{}", s.timeLimit)};
-    if (s.spec.frameTime) {
+    if (s.plan.frameTime) {
         args.push_back("--dt");
-        args.push_back(fmt::format("{}", *s.spec.frameTime));
+        args.push_back(fmt::format("{}", *s.plan.frameTime));
     }
-    for (const Axis& a : s.spec.axes) {
+    for (const Axis& a : s.plan.axes) {
         args.push_back("--set");
         args.push_back(axisText(a));
     }
@@ -163,14 +163,14 @@ std::string shellQuote(const std::string& w) {
 
 int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
     std::string error;
-    if (!prepareFolder(s.dir, s.spec, std::nullopt, error)) {
+    if (!prepareFolder(s.dir, s.plan, std::nullopt, error)) {
         err << "pounce sweep: " << error << "\n";
         return 2;
     }
     const fs::path slurmDir = fs::path(s.dir) / "slurm";
     std::error_code ec;
     fs::create_directories(slurmDir, ec);
-    const std::size_t total = runCount(s.spec);
+    const std::size_t total = runCount(s.plan);
 
     // The slices are those of the first submission, so that a resumed sweep finds its folders.
     int tasks = s.tasks;
@@ -210,7 +210,7 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
         const std::size_t planned = shard.end(total) - shard.begin(total);
         int unreadable = 0;
         auto held =
-            recordsOf(shardDir(k), s.spec, shard.begin(total), shard.end(total), unreadable);
+            recordsOf(shardDir(k), s.plan, shard.begin(total), shard.end(total), unreadable);
         std::size_t have = held.size();
         if (s.retryFailed)
             for (const RunRecord& r : held)
