@@ -32,7 +32,7 @@ struct Plan {
 // One combination of the axes' values.
 struct Group {
     int index = 0;
-    std::string label;              // "base" without axes, else "T1=v1 T2=v2"
+    std::string label;              // "base" without axes, else "T1=v1; T2=v2"
     std::vector<std::string> sets;  // the play options: "T1=v1", "T2=v2"
 };
 
