@@ -13,6 +13,10 @@
 #include "engine/prefs/preference_store.h"
 #include "play.h"
 #include "script/runner.h"
+#include "window_options.h"
+#ifdef POUNCE_WINDOW
+#include "window/window_command.h"
+#endif
 #include "sweep/sweep_command.h"
 
 #ifndef POUNCE_CONTENT_DIR
@@ -55,6 +59,32 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
             }};
 }
 
+// `pounce window`: a run with the options of play, and a few of its own, in a window.
+Subcommand addWindow(CLI::App& cli, pounce::app::PlayOptions& options,
+                     pounce::app::PlayOptionText& text, pounce::app::WindowOptions& window) {
+    auto* cmd = cli.add_subcommand(
+        "window", "play the game in a window, watch the autoplay driver or run a script in it");
+    options.session.contentDir = POUNCE_CONTENT_DIR;
+    options.session.prefsPath = pounce::PreferenceStore::defaultPath();
+    pounce::app::addPlayOptions(*cmd, options, text);
+    pounce::app::addWindowOptions(*cmd, window);
+    cmd->footer(kExitCodes);
+    return {cmd, [cmd, &options, &text, &window] {
+                std::string error;
+                if (!pounce::app::resolvePlayOptions(*cmd, text, options, error)) {
+                    std::cerr << "pounce window: " << error << "\nRun with --help for more "
+                              << "information.\n";
+                    return static_cast<int>(BadInput);
+                }
+#ifdef POUNCE_WINDOW
+                return pounce::app::runWindow(options, window, std::cout, std::cerr);
+#else
+                std::cerr << "pounce window: this build has no window (POUNCE_VIEW is off)\n";
+                return static_cast<int>(BadInput);
+#endif
+            }};
+}
+
 Subcommand addSweep(CLI::App& cli, pounce::app::sweep::SweepOptions& options) {
     auto* cmd = pounce::app::sweep::addSweepCommand(cli, options, POUNCE_CONTENT_DIR);
     return {cmd, [cmd, &options] { return pounce::app::sweep::runSweepCommand(*cmd, options); }};
@@ -82,13 +112,15 @@ int main(int argc, char** argv) {
     cli.require_subcommand(1);
     cli.footer(kExitCodes);
 
-    pounce::app::PlayOptions playOptions;
-    pounce::app::PlayOptionText playText;
+    pounce::app::PlayOptions playOptions, windowRun;
+    pounce::app::PlayOptionText playText, windowText;
+    pounce::app::WindowOptions window;
     std::string helpTopic;
     pounce::app::sweep::SweepOptions sweepOptions;
     const std::vector<Subcommand> subcommands = {
         addPlay(cli, playOptions, playText),
         addHelp(cli, helpTopic),
+        addWindow(cli, windowRun, windowText, window),
         addSweep(cli, sweepOptions),
     };
 

@@ -248,7 +248,7 @@ std::string scriptReference() {
     return script::reference(runner);
 }
 
-int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
+int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFrontEnd* frontEnd) {
     const auto wallStart = std::chrono::steady_clock::now();
     // With the trace on standard output, the narration moves out of its way.
     std::ostream& out = o.session.traceFile == "-" || o.summaryFile == "-" ? err : stdOut;
@@ -282,6 +282,17 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
         err << "pounce: " << error << "\n";
         return BadInput;
     }
+    // The front end lets go of the session before the session ends, however the run ends.
+    struct Detach {
+        RunFrontEnd* frontEnd;
+        ~Detach() {
+            if (frontEnd) frontEnd->detach();
+        }
+    } detach{frontEnd};
+    if (frontEnd && !frontEnd->attach(*session, error)) {
+        err << error << "\n";
+        return BadInput;
+    }
     Engine& engine = session->engine();
     RunTally tally;
     narrate(engine, out, tally);
@@ -291,12 +302,15 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
         << std::endl;
 
     int code = 0;
-    if (o.script.empty()) {
+    if (o.script.empty() && frontEnd && !frontEnd->autoplay()) {
+        code = frontEnd->run(*session);
+    } else if (o.script.empty()) {
         code = autoplay(*session, o.levels, out, tally, &err);
     } else {
         script::Runner runner(engine, scriptName, out, err);
         runner.waitLimit = o.waitLimit;
         addCommands(runner);
+        if (frontEnd) frontEnd->addCommands(runner);
         runner.afterLine = [&session](std::string& why) {
             if (auto e = session->newContentError()) {
                 why = "a scene failed to load: " + *e;
@@ -310,6 +324,7 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err) {
         }
         code = runner.run(lines);
     }
+    if (frontEnd) code = frontEnd->finish(*session, code, out, err);
     const auto summary = summaryJson(engine, tally, code,
                                      o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
                                      o.script.empty() ? "" : scriptName);

@@ -10,6 +10,9 @@
 namespace CLI {
 class App;
 }
+namespace pounce::script {
+class Runner;
+}
 
 namespace pounce::app {
 
@@ -37,8 +40,33 @@ void addPlayOptions(CLI::App& command, PlayOptions& options, PlayOptionText& tex
 bool resolvePlayOptions(CLI::App& command, const PlayOptionText& text, PlayOptions& options,
                         std::string& error);
 
+// A front end that shows a run and takes part in it (the window). It is attached once the session
+// has started and detached before the session ends; it adds its commands to a script's runner;
+// without a script it either leaves the run to the autoplay driver or runs the game itself (a
+// person playing); it has the last word before the summary.
+class RunFrontEnd {
+  public:
+    virtual ~RunFrontEnd() = default;
+    // False with `error` (the whole line to tell) when it cannot: the run ends with exit 2.
+    virtual bool attach(Session& session, std::string& error) = 0;
+    virtual void detach() {}
+    virtual void addCommands(script::Runner& runner) { (void)runner; }
+    virtual bool autoplay() const { return true; }
+    // Runs the game when it does not leave it to the autoplay driver; the exit status.
+    virtual int run(Session& session) {
+        (void)session;
+        return 0;
+    }
+    // After the run; the exit status, `code` unless the front end fails at the end.
+    virtual int finish(Session& session, int code, std::ostream& out, std::ostream& err) {
+        (void)session, (void)out, (void)err;
+        return code;
+    }
+};
+
 // Runs the game: narration on `out`, failures on `err`; the exit status.
-int play(const PlayOptions& options, std::ostream& out, std::ostream& err);
+int play(const PlayOptions& options, std::ostream& out, std::ostream& err,
+         RunFrontEnd* frontEnd = nullptr);
 
 // The text of `pounce help scripts`.
 std::string scriptReference();

@@ -4,6 +4,7 @@ set(POUNCE_LAYER_DIR_engine ${CMAKE_SOURCE_DIR}/platform/engine)
 set(POUNCE_LAYER_DIR_physics ${CMAKE_SOURCE_DIR}/platform/physics)
 set(POUNCE_LAYER_DIR_navigation ${CMAKE_SOURCE_DIR}/platform/navigation)
 set(POUNCE_LAYER_DIR_kits ${CMAKE_SOURCE_DIR}/platform/kits)
+set(POUNCE_LAYER_DIR_view ${CMAKE_SOURCE_DIR}/platform/view)
 set(POUNCE_LAYER_DIR_game ${CMAKE_SOURCE_DIR}/game)
 set(POUNCE_LAYER_DIR_app ${CMAKE_SOURCE_DIR}/app)
 

@@ -3,6 +3,7 @@
 // and object templates. Headless, they carry only what the game logic can observe.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec4.hpp>
@@ -33,12 +34,18 @@ struct AnimationClip : Asset {
         : Asset(AssetKind::AnimationClip, std::move(n)), length(len), loop(lp) {}
 };
 
+// Textures and sprites may name the colour they mostly show, for front ends that draw flat
+// colours instead of images.
 struct Texture : Asset {
-    explicit Texture(std::string n) : Asset(AssetKind::Texture, std::move(n)) {}
+    std::optional<glm::vec4> color;
+    explicit Texture(std::string n, std::optional<glm::vec4> c = std::nullopt)
+        : Asset(AssetKind::Texture, std::move(n)), color(c) {}
 };
 
 struct Sprite : Asset {
-    explicit Sprite(std::string n) : Asset(AssetKind::Sprite, std::move(n)) {}
+    std::optional<glm::vec4> color;
+    explicit Sprite(std::string n, std::optional<glm::vec4> c = std::nullopt)
+        : Asset(AssetKind::Sprite, std::move(n)), color(c) {}
 };
 
 // A shape a renderer draws (a kitten's body); headless, only its name.

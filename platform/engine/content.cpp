@@ -720,16 +720,44 @@ std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& 
                         c.key(), seconds_, loop != c->end() && loop->get<bool>()));
                 }
             } else if (section == "textures" || section == "sprites") {
-                if (!it->is_array())
-                    return ContentError{fmt::format("{}: \"{}\" is a list of names", af, section)};
+                // A name, or a name with the colour the picture mostly shows.
+                const auto listError = [&] {
+                    return ContentError{fmt::format(
+                        "{}: \"{}\" is a list of names, or of {{\"name\", \"color\": [r, g, b(, a)]}}",
+                        af, section)};
+                };
+                if (!it->is_array()) return listError();
                 for (const auto& n : *it) {
-                    if (!n.is_string())
-                        return ContentError{
-                            fmt::format("{}: \"{}\" is a list of names", af, section)};
+                    std::string name;
+                    std::optional<glm::vec4> color;
+                    if (n.is_string()) {
+                        name = n.get<std::string>();
+                    } else if (n.is_object() && n.contains("name") && n["name"].is_string()) {
+                        name = n["name"].get<std::string>();
+                        for (auto k = n.begin(); k != n.end(); ++k)
+                            if (k.key() != "name" && k.key() != "color") return listError();
+                        if (n.contains("color")) {
+                            const json& c = n["color"];
+                            glm::vec4 v(1.0f);
+                            bool ok = c.is_array() && (c.size() == 3 || c.size() == 4);
+                            for (std::size_t i = 0; ok && i < c.size(); ++i) {
+                                ok = c[i].is_number() && c[i].get<double>() >= 0.0 &&
+                                     c[i].get<double>() <= 1.0;
+                                if (ok) v[static_cast<int>(i)] = c[i].get<float>();
+                            }
+                            if (!ok)
+                                return ContentError{fmt::format(
+                                    "{}: {}.{}: \"color\" is [r, g, b] or [r, g, b, a], each 0 to 1",
+                                    af, section, shortText(name))};
+                            color = v;
+                        }
+                    } else {
+                        return listError();
+                    }
                     if (section == "textures")
-                        assets_.add(std::make_unique<Texture>(n.get<std::string>()));
+                        assets_.add(std::make_unique<Texture>(name, color));
                     else
-                        assets_.add(std::make_unique<Sprite>(n.get<std::string>()));
+                        assets_.add(std::make_unique<Sprite>(name, color));
                 }
             } else if (section == "meshes") {
                 if (!it->is_array()) return ContentError{af + ": \"meshes\" is a list of names"};

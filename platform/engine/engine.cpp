@@ -182,6 +182,8 @@ void Engine::frame() {
     runPhase(2);
     processRemovals();
     scenes_->endOfFrame();
+    for (auto& s : systems_)
+        s->frameEnd();
 }
 
 void Engine::runFrames(std::int64_t n) {

@@ -19,6 +19,9 @@ class System {
     virtual void fixedStep(double dt) { (void)dt; }
     // Once per frame, after per-frame updates and before routines.
     virtual void frameUpdate(double dt) { (void)dt; }
+    // Once per frame at its very end, after removals and a scene swap: the state a front end
+    // shows for this frame.
+    virtual void frameEnd() {}
     // A scene being loaded in the background has all its objects built, not yet awake: work
     // that depends only on what the scene holds can start here, ahead of its activation.
     virtual void sceneBuilt(const std::vector<GameObject*>& roots) { (void)roots; }

@@ -228,13 +228,13 @@ TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
         o.prefsPath = ":memory:";
         o.scene = "hostage";
         std::string error;
+        std::ostringstream out;  // outlives the session, which narrates as it is torn down
         auto session = Session::start(o, error);
         Played p;
         if (!session) {
             p.out = error;
             return p;
         }
-        std::ostringstream out;
         narrate(session->engine(), out, p.tally);
         p.code = autoplay(*session, 1, out, p.tally);
         p.out = out.str();

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -227,6 +230,39 @@ TEST_F(Content, PartsAreIncludedInPlaceWithTheEntrysOverrides) {
         const std::string e = errorOf(c.json);
         EXPECT_NE(e.find(c.message), std::string::npos)
             << "got: " << e << "\nwanted: " << c.message;
+    }
+}
+// Textures and sprites are names, or names with the colour a front end may draw them in.
+TEST(ContentAssets, TexturesAndSpritesMayGiveTheirColour) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "pounce_asset_colours";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "build.json") << R"({"scenes": ["X"]})";
+    const auto load = [&](const std::string& assets) {
+        std::ofstream(dir / "assets.json") << assets;
+        EngineOptions o;
+        o.contentDir = dir;
+        auto engine = std::make_unique<Engine>(o);
+        auto error = engine->scenes().loadIndex();
+        return std::make_pair(std::move(engine), error ? error->message : std::string());
+    };
+    auto [engine, error] = load(R"({"textures": ["plain", {"name": "fur", "color": [1, 0.5, 0]}],
+                                    "sprites": [{"name": "coin", "color": [1, 1, 0, 0.5]}]})");
+    ASSERT_EQ(error, "");
+    EXPECT_FALSE(engine->assets().texture("plain")->color);
+    EXPECT_EQ(*engine->assets().texture("fur")->color, glm::vec4(1, 0.5f, 0, 1));
+    EXPECT_EQ(*engine->assets().sprite("coin")->color, glm::vec4(1, 1, 0, 0.5f));
+    engine.reset();
+
+    const char* const bad[][2] = {
+        {R"({"textures": [{"name": "fur", "color": [1, 2, 0]}]})", "textures.fur: \"color\" is"},
+        {R"({"textures": [{"name": "fur", "color": [1, 0]}]})", "textures.fur: \"color\" is"},
+        {R"({"sprites": [{"name": "coin", "colour": [1, 1, 1]}]})",
+         "\"sprites\" is a list of names"},
+        {R"({"textures": [{"color": [1, 1, 1]}]})", "\"textures\" is a list of names"},
+    };
+    for (const auto& [assets, says] : bad) {
+        auto [e, message] = load(assets);
+        EXPECT_NE(message.find(says), std::string::npos) << assets << "\ngot: " << message;
     }
 }
 

@@ -61,6 +61,7 @@ struct FaultVfsCalls {
                 vfs.cut_ = true;
                 return SQLITE_IOERR_WRITE;
             }
+            if (vfs.writesFail_) return SQLITE_IOERR_WRITE;
             if (vfs.diskFull_) {
                 sqlite3_int64 size = 0;
                 file.real->pMethods->xFileSize(file.real, &size);
@@ -257,6 +258,11 @@ FaultVfs::~FaultVfs() {
 void FaultVfs::setDiskFull(bool full) {
     std::lock_guard lock(mutex_);
     diskFull_ = full;
+}
+
+void FaultVfs::setWritesFail(bool fail) {
+    std::lock_guard lock(mutex_);
+    writesFail_ = fail;
 }
 
 std::int64_t FaultVfs::writes() const {

@@ -2,7 +2,8 @@
 // An SQLite VFS for the preference store's tests that fails the way disks do. It sits over the
 // default VFS (and becomes the default while it lives), passes every call through, and
 // remembers for each file what has been written since the file was last synced. It can:
-//   - fail writes that would grow a file, as a full disk does (SQLITE_FULL);
+//   - fail writes that would grow a file, as a full disk does (SQLITE_FULL), or every write
+//     with an I/O error;
 //   - cut the power at the N-th write from now: that write and every later write, truncate,
 //     sync and delete fail and change nothing;
 //   - then, with every connection closed, leave the files as a power loss would: what was
@@ -26,6 +27,8 @@ class FaultVfs {
     FaultVfs& operator=(const FaultVfs&) = delete;
 
     void setDiskFull(bool full);
+    // Every write fails with an I/O error, as on a failing disk or a file that went away.
+    void setWritesFail(bool fail);
     // Writes to the store's files so far (the database, its WAL and journal).
     std::int64_t writes() const;
     // The `n`-th write from now (1: the next one) and all I/O after it fails.
@@ -56,6 +59,7 @@ class FaultVfs {
     std::int64_t cutAt_ = -1;  // the write count at which the power goes, or -1
     bool cut_ = false;
     bool diskFull_ = false;
+    bool writesFail_ = false;
 };
 
 }  // namespace pounce::testing

@@ -220,42 +220,56 @@ TEST_F(PrefsPowerTest, AfterAPowerLossAtAnyWriteTheStoreHoldsOneEarlierSave) {
         points, static_cast<long long>(total), recent, rolledBack);
 }
 
-TEST_F(PrefsPowerTest, AFullDiskLosesNothingAndTheNextSaveWithRoomSucceeds) {
-    FaultVfs vfs;
-    auto p = open();
-    p->SetInt("coins", 100);
-    p->SetString("Isshotgun", "EQUIPED");
-    p->Save();
-    ASSERT_TRUE(reports_.empty());
+// A disk that is full (writes that grow a file fail) or fails every write: each run of failed
+// Saves is reported once, nothing is lost in memory, the file keeps the last Save that
+// succeeded, and the next Save that can write succeeds.
+TEST_F(PrefsPowerTest, SavesThatCannotWriteLoseNothingAndTheNextOneThatCanSucceeds) {
+    struct Case {
+        const char* name;
+        void (FaultVfs::*fail)(bool);
+    };
+    const Case cases[] = {{"full disk", &FaultVfs::setDiskFull},
+                          {"write errors", &FaultVfs::setWritesFail}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearFolder();
+        reports_.clear();
+        FaultVfs vfs;
+        auto p = open();
+        p->SetInt("coins", 100);
+        p->SetString("Isshotgun", "EQUIPED");
+        p->Save();
+        ASSERT_TRUE(reports_.empty());
 
-    vfs.setDiskFull(true);
-    // Values big enough that the Saves must grow the files.
-    p->SetInt("coins", 130);
-    p->SetString("help", std::string(20000, 'h'));
-    p->DeleteKey("Isshotgun");
-    p->Save();
-    ASSERT_EQ(reports_.size(), 1u);
-    std::printf("    report: %s\n", reports_[0].c_str());
-    EXPECT_NE(reports_[0].find("the next Save tries again"), std::string::npos) << reports_[0];
-    p->SetInt("coins", 160);
-    p->Save();
-    EXPECT_EQ(reports_.size(), 1u);  // reported once while the disk stays full
-    EXPECT_EQ(p->GetInt("coins"), 160);
-    EXPECT_EQ(p->GetString("help").size(), 20000u);
-    EXPECT_FALSE(p->HasKey("Isshotgun"));
-    EXPECT_EQ(integrity(path_), "ok");
-    // Meanwhile the file holds the last Save that succeeded.
-    EXPECT_EQ(storedInt(path_, "coins"), 100);
+        (vfs.*c.fail)(true);
+        // Values big enough that the Saves must grow the files.
+        p->SetInt("coins", 130);
+        p->SetString("help", std::string(20000, 'h'));
+        p->DeleteKey("Isshotgun");
+        p->Save();
+        ASSERT_EQ(reports_.size(), 1u);
+        std::printf("    report: %s\n", reports_[0].c_str());
+        EXPECT_NE(reports_[0].find("the next Save tries again"), std::string::npos) << reports_[0];
+        p->SetInt("coins", 160);
+        p->Save();
+        EXPECT_EQ(reports_.size(), 1u);  // reported once while the disk stays as it is
+        EXPECT_EQ(p->GetInt("coins"), 160);
+        EXPECT_EQ(p->GetString("help").size(), 20000u);
+        EXPECT_FALSE(p->HasKey("Isshotgun"));
+        // Meanwhile the file is sound and holds the last Save that succeeded.
+        EXPECT_EQ(integrity(path_), "ok");
+        EXPECT_EQ(storedInt(path_, "coins"), 100);
 
-    vfs.setDiskFull(false);
-    p->Save();
-    EXPECT_EQ(reports_.size(), 1u);
-    p.reset();
-    auto q = open();
-    EXPECT_EQ(q->GetInt("coins"), 160);
-    EXPECT_EQ(q->GetString("help").size(), 20000u);
-    EXPECT_FALSE(q->HasKey("Isshotgun"));
-    EXPECT_EQ(integrity(path_), "ok");
+        (vfs.*c.fail)(false);
+        p->Save();
+        EXPECT_EQ(reports_.size(), 1u);
+        p.reset();
+        auto q = open();
+        EXPECT_EQ(q->GetInt("coins"), 160);
+        EXPECT_EQ(q->GetString("help").size(), 20000u);
+        EXPECT_FALSE(q->HasKey("Isshotgun"));
+        EXPECT_EQ(integrity(path_), "ok");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "window/window_script.h"
+
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL_mouse.h>
+#include <fmt/format.h>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "script/runner.h"
+#include "view/view.h"
+
+namespace pounce::app {
+
+namespace {
+
+using script::Token;
+
+int bad(std::string& error, std::string message) {
+    error = std::move(message);
+    return script::BadInput;
+}
+
+bool upDown(const Token& t, bool& down) {
+    if (t.raw == "down") return down = true, true;
+    if (t.raw == "up") return down = false, true;
+    return false;
+}
+
+int mouseButton(const std::string& name) {
+    if (name == "left") return SDL_BUTTON_LEFT;
+    if (name == "middle") return SDL_BUTTON_MIDDLE;
+    if (name == "right") return SDL_BUTTON_RIGHT;
+    return 0;
+}
+
+int windowCommand(script::Runner& runner, view::View& view, const std::vector<Token>& args,
+                  std::string& error) {
+    const std::string what = args.empty() ? "" : args[0].raw;
+    const std::vector<Token> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+    bool down = false;
+    if (what == "click" || what == "shows" || what == "hides") {
+        if (rest.empty()) return bad(error, "window " + what + " takes an object");
+        GameObject* o = nullptr;
+        if (!runner.inspector().objectOf(rest, o, error)) return script::BadInput;
+        const std::string path = o->path();
+        if (what == "click") return view.pushClick(path, error) ? -1 : script::BadInput;
+        const bool drawn = view.layout().drawn(path);
+        if (drawn == (what == "shows")) return -1;
+        error = fmt::format("expected the window {} \"{}\", but it {}",
+                            what == "shows" ? "to show" : "not to show", path,
+                            drawn ? "is drawn" : "is not drawn");
+        return script::ExpectFailed;
+    }
+    if (what == "key") {
+        std::optional<KeyCode> key;
+        if (rest.size() != 2 || !upDown(rest[0], down) || !(key = keyFromName(rest[1].text())))
+            return bad(error, "window key takes down|up NAME (A, W, Space, LeftShift...)");
+        view.pushKey(*key, down);
+        return -1;
+    }
+    if (what == "mouse") {
+        const int button = rest.size() == 2 ? mouseButton(rest[1].raw) : 0;
+        if (rest.size() != 2 || !upDown(rest[0], down) || !button)
+            return bad(error, "window mouse takes down|up left|middle|right");
+        view.pushMouseButton(button, down);
+        return -1;
+    }
+    if (what == "point") {
+        Value x, y;
+        if (rest.size() != 2 || !script::Inspector::parseLiteral(rest[0], x) ||
+            !script::Inspector::parseLiteral(rest[1], y) || !x.isNumber() || !y.isNumber())
+            return bad(error, "window point takes X Y in pixels");
+        view.pushPointer({static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())});
+        return -1;
+    }
+    return bad(error,
+               "window takes click|shows|hides OBJ, key down|up NAME, mouse down|up "
+               "left|middle|right, or point X Y");
+}
+
+}  // namespace
+
+void addWindowCommands(script::Runner& runner, view::View& view) {
+    runner.addCommand("window", [&runner, &view](const auto& args, std::string& error) {
+        return windowCommand(runner, view, args, error);
+    });
+    runner.addCommand("screenshot", [&view](const auto& args, std::string& error) -> int {
+        if (args.size() != 1) return bad(error, "screenshot takes a file name");
+        if (!view.screenshot(args[0].text(), error)) return script::BadInput;
+        error = "screenshot " + args[0].text();
+        return -1;
+    });
+}
+
+}  // namespace pounce::app

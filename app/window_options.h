@@ -1,0 +1,21 @@
+#pragma once
+// The options `pounce window` adds to those of a run. They are read whether or not this build
+// has a window, so that a build without one still understands the command and says why not.
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace pounce::app {
+
+struct WindowOptions {
+    bool autoplay = false;
+    std::string screenshot;
+    long frames = -1;  // frames to run before the screenshot; -1: not given
+    double speed = 1.0;
+};
+
+void addWindowOptions(CLI::App& command, WindowOptions& options);
+
+}  // namespace pounce::app

@@ -1,0 +1,294 @@
+#include "view/ui_layout.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "view/palette.h"
+#include "view/world_scene.h"
+
+namespace pounce::view {
+
+const char* widgetKindName(WidgetKind k) {
+    switch (k) {
+        case WidgetKind::Text:
+            return "text";
+        case WidgetKind::Image:
+            return "image";
+        case WidgetKind::Button:
+            return "button";
+        case WidgetKind::Toggle:
+            return "toggle";
+        case WidgetKind::Slider:
+            return "slider";
+    }
+    return "?";
+}
+
+const UiWidget* UiLayout::find(const std::string& path) const {
+    for (const UiPanel& p : panels)
+        for (const UiWidget& w : p.widgets)
+            if (w.path == path) return &w;
+    return nullptr;
+}
+
+bool UiLayout::drawn(const std::string& path) const {
+    for (const UiPanel& p : panels)
+        if (!p.strip && p.path == path) return true;
+    return find(path) != nullptr;
+}
+
+std::size_t UiLayout::widgetCount() const {
+    std::size_t n = 0;
+    for (const UiPanel& p : panels)
+        n += p.widgets.size();
+    return n;
+}
+
+namespace {
+
+// Sizes at 1280x720; everything scales with the window.
+constexpr float kPad = 14.0f;
+constexpr float kGap = 8.0f;
+constexpr float kPanelGap = 24.0f;
+constexpr float kEdge = 12.0f;
+constexpr float kButtonMinWidth = 180.0f;
+constexpr float kSliderWidth = 260.0f;
+constexpr float kBarWidth = 220.0f;
+constexpr float kBarHeight = 20.0f;
+constexpr float kIconSize = 40.0f;
+
+template <class T>
+T* active(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get());
+            t && !c->pendingRemoval() && t->isActiveAndEnabled())
+            return t;
+    return nullptr;
+}
+
+bool shown(const GameObject& o) {
+    return o.activeInHierarchy() && !o.pendingRemoval();
+}
+
+// The texts under a control, in hierarchy order: its label.
+void labelTexts(const GameObject& o, std::string& out) {
+    if (!shown(o)) return;
+    if (const Text* t = active<Text>(o); t && !t->text.empty()) {
+        if (!out.empty()) out += ' ';
+        out += t->text;
+    }
+    for (const auto& child : o.children())
+        labelTexts(*child, out);
+}
+
+std::string childLabel(const GameObject& o) {
+    std::string label;
+    for (const auto& child : o.children())
+        labelTexts(*child, label);
+    return label;
+}
+
+bool isWidget(const GameObject& o) {
+    return active<Button>(o) || active<Toggle>(o) || active<Slider>(o) || active<Text>(o) ||
+           active<Image>(o);
+}
+
+class Builder {
+  public:
+    Builder(const UiMetrics& m) : m_(m), s_(m.scale) {}
+
+    // The widgets of an object's subtree in hierarchy order.
+    void gather(const GameObject& o, std::vector<UiWidget>& out) const {
+        if (!shown(o)) return;
+        if (Button* b = active<Button>(o)) {
+            UiWidget w = base(WidgetKind::Button, *b, o);
+            w.label = childLabel(o);
+            if (w.label.empty()) w.label = o.name();
+            w.interactable = b->interactable;
+            size(w, m_.textSize(w.label) + glm::vec2(40.0f * s_, 18.0f * s_), kButtonMinWidth);
+            out.push_back(std::move(w));
+            return;  // its texts are its label
+        }
+        if (Toggle* t = active<Toggle>(o)) {
+            UiWidget w = base(WidgetKind::Toggle, *t, o);
+            const std::string state = childLabel(o);
+            w.label = state.empty() ? o.name() : o.name() + "  " + state;
+            w.isOn = t->isOn();
+            size(w, m_.textSize(w.label) + glm::vec2(56.0f * s_, 14.0f * s_), 0);
+            out.push_back(std::move(w));
+            return;
+        }
+        if (Slider* sl = active<Slider>(o)) {
+            UiWidget w = base(WidgetKind::Slider, *sl, o);
+            w.label = o.name();
+            w.value = sl->value();
+            w.minValue = sl->minValue;
+            w.maxValue = sl->maxValue;
+            w.wholeNumbers = sl->wholeNumbers;
+            size(w, glm::vec2(kSliderWidth * s_, m_.textSize(w.label).y + 14.0f * s_), 0);
+            out.push_back(std::move(w));
+            return;
+        }
+        if (Image* img = active<Image>(o)) {
+            UiWidget w = base(WidgetKind::Image, *img, o);
+            w.fill = img->fillAmount();
+            w.color = img->color;
+            w.icon = img->sprite != nullptr;
+            if (img->sprite) w.color *= spriteColor(*img->sprite);
+            w.label = w.icon ? "" : o.name();
+            size(w, w.icon ? glm::vec2(kIconSize * s_) : glm::vec2(kBarWidth * s_, kBarHeight * s_),
+                 0);
+            out.push_back(std::move(w));
+        }
+        if (Text* t = active<Text>(o); t && !t->text.empty()) {
+            UiWidget w = base(WidgetKind::Text, *t, o);
+            w.label = t->text;
+            size(w, m_.textSize(w.label) + glm::vec2(0.0f, 4.0f * s_), 0);
+            out.push_back(std::move(w));
+        }
+        for (const auto& child : o.children())
+            gather(*child, out);
+    }
+
+    // Stacks a panel's widgets in a column; returns its size.
+    glm::vec2 column(UiPanel& p) const {
+        float w = 0, h = 0;
+        for (const UiWidget& x : p.widgets) {
+            w = std::max(w, x.rect.w);
+            h += x.rect.h;
+        }
+        h += kGap * s_ * static_cast<float>(std::max<std::size_t>(p.widgets.size(), 1) - 1);
+        return {w + 2 * kPad * s_, h + 2 * kPad * s_};
+    }
+
+    void placeColumn(UiPanel& p, float x, float y, glm::vec2 size) const {
+        p.rect = {x, y, size.x, size.y};
+        float cy = y + kPad * s_;
+        for (UiWidget& w : p.widgets) {
+            w.rect.x = x + (size.x - w.rect.w) * 0.5f;
+            w.rect.y = cy;
+            cy += w.rect.h + kGap * s_;
+        }
+    }
+
+    // The strip: one row along the top.
+    void placeStrip(UiPanel& p) const {
+        float x = kEdge * s_ + kPad * s_, h = 0;
+        for (UiWidget& w : p.widgets)
+            h = std::max(h, w.rect.h);
+        for (UiWidget& w : p.widgets) {
+            w.rect.x = x;
+            w.rect.y = kEdge * s_ + kPad * s_ + (h - w.rect.h) * 0.5f;
+            x += w.rect.w + 2 * kPad * s_;
+        }
+        p.rect = {kEdge * s_, kEdge * s_, x - kPad * s_ - kEdge * s_, h + 2 * kPad * s_};
+    }
+
+  private:
+    static UiWidget base(WidgetKind k, Component& c, const GameObject& o) {
+        UiWidget w;
+        w.kind = k;
+        w.component = Handle<Component>(&c);
+        w.path = o.path();
+        return w;
+    }
+    void size(UiWidget& w, glm::vec2 s, float minWidth) const {
+        w.rect.w = std::max(s.x, minWidth * s_);
+        w.rect.h = s.y;
+    }
+
+    const UiMetrics& m_;
+    float s_;
+};
+
+}  // namespace
+
+namespace {
+
+// Rows of panels as wide as the screen allows, centred across it; the rows together centred
+// between `top` and the bottom, or ending at the bottom edge.
+void placeRows(const Builder& b, std::vector<UiPanel>& panels, glm::vec2 screen, float s, float top,
+               bool bottom, std::vector<UiPanel>& out) {
+    struct Row {
+        std::size_t first, count;
+        float width, height;
+    };
+    std::vector<glm::vec2> sizes;
+    for (UiPanel& p : panels)
+        sizes.push_back(b.column(p));
+    std::vector<Row> rows;
+    const float maxWidth = screen.x - 2 * kEdge * s;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const float add = sizes[i].x + (rows.empty() || rows.back().count == 0 ? 0 : kPanelGap * s);
+        if (rows.empty() || (rows.back().width + add > maxWidth && rows.back().count > 0))
+            rows.push_back({i, 0, 0, 0});
+        Row& r = rows.back();
+        r.width += r.count ? sizes[i].x + kPanelGap * s : sizes[i].x;
+        r.height = std::max(r.height, sizes[i].y);
+        ++r.count;
+    }
+    float total = 0;
+    for (const Row& r : rows)
+        total += r.height;
+    total += kPanelGap * s * static_cast<float>(rows.empty() ? 0 : rows.size() - 1);
+    float y = bottom ? std::max(top + kEdge * s, screen.y - kEdge * s - total)
+                     : std::max(top + kEdge * s, top + (screen.y - top - total) * 0.5f);
+    for (const Row& r : rows) {
+        float x = (screen.x - r.width) * 0.5f;
+        for (std::size_t i = r.first; i < r.first + r.count; ++i) {
+            // Panels of a row share its bottom edge when docked, its middle when centred.
+            const float dy = bottom ? r.height - sizes[i].y : (r.height - sizes[i].y) * 0.5f;
+            b.placeColumn(panels[i], x, y + dy, sizes[i]);
+            x += sizes[i].x + kPanelGap * s;
+            out.push_back(std::move(panels[i]));
+        }
+        y += r.height + kPanelGap * s;
+    }
+}
+
+}  // namespace
+
+void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
+              const UiPlacement& placement, UiLayout& out) {
+    out.panels.clear();
+    out.scale = metrics.scale;
+    const float s = metrics.scale;
+    Builder b(metrics);
+    UiPanel strip;
+    strip.strip = true;
+    std::vector<UiPanel> standing, dialogs;
+    for (const auto& root : scene.roots()) {
+        if (!shown(*root) || inWorld(*root)) continue;
+        if (isWidget(*root)) {
+            b.gather(*root, strip.widgets);
+            continue;
+        }
+        for (const auto& child : root->children()) {
+            if (!shown(*child)) continue;
+            if (isWidget(*child)) {
+                b.gather(*child, strip.widgets);
+                continue;
+            }
+            UiPanel p;
+            p.path = child->path();
+            b.gather(*child, p.widgets);
+            if (p.widgets.empty()) continue;
+            p.dialog = placement.standing && !placement.standing(p.path);
+            (p.dialog ? dialogs : standing).push_back(std::move(p));
+        }
+    }
+
+    float top = 0;
+    if (!strip.widgets.empty()) {
+        b.placeStrip(strip);
+        top = strip.rect.y + strip.rect.h;
+        out.panels.push_back(std::move(strip));
+    }
+    placeRows(b, standing, screen, s, top, placement.worldShown, out.panels);
+    // Dialogs last: drawn over the rest.
+    placeRows(b, dialogs, screen, s, top, false, out.panels);
+}
+
+}  // namespace pounce::view

@@ -1,0 +1,85 @@
+#pragma once
+// Where the window puts the scene's widgets. Scenes give widgets no rectangles, so the layout
+// comes from the hierarchy: the widgets directly under a screen root (a root with no collider or
+// renderer in it) share a strip along the top; every other object under such a root with widgets
+// below it is a panel, its widgets stacked in hierarchy order. A button, toggle or slider is one
+// widget labelled by the texts under it. The panels a scene shows from its start sit side by
+// side, centred on the screen, or along its bottom edge when the world is on screen so that the
+// middle shows the game; a panel that comes up later is a dialog, centred over them.
+// Only reads the scene; sizes come from a measuring function, so it runs without a display.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/lifetime.h"
+
+namespace pounce {
+class Component;
+class GameObject;
+class Scene;
+}  // namespace pounce
+
+namespace pounce::view {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+enum class WidgetKind { Text, Image, Button, Toggle, Slider };
+const char* widgetKindName(WidgetKind k);
+
+struct UiWidget {
+    WidgetKind kind = WidgetKind::Text;
+    Handle<Component> component;  // the Text, Image, Button, Toggle or Slider
+    std::string path;             // its object's path
+    std::string label;            // text to show
+    glm::vec4 color{1.0f};        // image colour (sprite colour included)
+    float fill = 1.0f;            // image fill
+    bool icon = false;            // an image with a sprite: a square, not a bar
+    bool interactable = true;     // button
+    bool isOn = false;            // toggle
+    float value = 0, minValue = 0, maxValue = 1;
+    bool wholeNumbers = false;  // slider
+    Rect rect;
+};
+
+struct UiPanel {
+    std::string path;     // the panel's object, or "" for the strip
+    bool strip = false;   // the strip of loose widgets along the top
+    bool dialog = false;  // came up after the scene started
+    Rect rect;
+    std::vector<UiWidget> widgets;
+};
+
+struct UiLayout {
+    std::vector<UiPanel> panels;
+    float scale = 1.0f;
+    // The widget drawn for that object path, or null.
+    const UiWidget* find(const std::string& path) const;
+    // Whether that object is drawn, as a widget or as a panel.
+    bool drawn(const std::string& path) const;
+    std::size_t widgetCount() const;
+};
+
+struct UiMetrics {
+    std::function<glm::vec2(const std::string&)> textSize;  // in pixels, at `scale`
+    float scale = 1.0f;                                     // pixels per unit at 1280x720
+};
+
+struct UiPlacement {
+    // The world is on screen: the scene's standing panels go along the bottom edge.
+    bool worldShown = false;
+    // Panels the scene showed from its start; any other is a dialog that came up since, and
+    // dialogs sit in the middle of the screen, over everything else. Empty: all are standing.
+    std::function<bool(const std::string& panelPath)> standing;
+};
+
+void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
+              const UiPlacement& placement, UiLayout& out);
+
+}  // namespace pounce::view

@@ -1,0 +1,170 @@
+#include "view/ui_painter.h"
+
+#include <algorithm>
+#include <string>
+
+#include <imgui.h>
+
+#include "engine/ui.h"
+
+namespace pounce::view {
+
+namespace {
+
+constexpr ImGuiWindowFlags kPanelFlags =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+    ImGuiWindowFlags_NoScrollWithMouse;
+
+// In the style's alpha, so that draw-list shapes fade with the rest of their panel.
+ImU32 toColor(glm::vec4 c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * ImGui::GetStyle().Alpha));
+}
+
+void drawImage(const UiWidget& w) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 a(w.rect.x, w.rect.y), b(w.rect.x + w.rect.w, w.rect.y + w.rect.h);
+    const float s = w.rect.h;
+    if (w.icon) {
+        dl->AddRectFilled(a, b, toColor(w.color), s * 0.25f);
+        return;
+    }
+    // A bar: its fill from the left in the image's colour, its name faint on top.
+    dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, 110), 3.0f);
+    const float fill = std::clamp(w.fill, 0.0f, 1.0f);
+    if (fill > 0.0f)
+        dl->AddRectFilled(a, ImVec2(a.x + w.rect.w * fill, b.y), toColor(w.color), 3.0f);
+    dl->AddRect(a, b, IM_COL32(255, 255, 255, 90), 3.0f);
+    if (!w.label.empty()) {
+        const ImVec2 t = ImGui::CalcTextSize(w.label.c_str());
+        const float k = std::min(1.0f, (w.rect.h * 0.9f) / std::max(t.y, 1.0f));
+        ImGui::SetWindowFontScale(k);
+        const ImVec2 tk = ImGui::CalcTextSize(w.label.c_str());
+        // White on a dark edge reads over the filled and the empty part alike.
+        const ImVec2 at(a.x + 6.0f, a.y + (w.rect.h - tk.y) * 0.5f);
+        dl->AddText(ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), w.label.c_str());
+        dl->AddText(at, IM_COL32(255, 255, 255, 235), w.label.c_str());
+        ImGui::SetWindowFontScale(1.0f);
+    }
+}
+
+}  // namespace
+
+void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAction>& actions) {
+    ImGuiStyle& style = ImGui::GetStyle();
+    bool dialogUp = false;
+    for (const UiPanel& p : layout.panels)
+        dialogUp = dialogUp || p.dialog;
+    for (const UiPanel& p : layout.panels) {
+        ImGui::SetNextWindowPos(ImVec2(p.rect.x, p.rect.y));
+        ImGui::SetNextWindowSize(ImVec2(p.rect.w, p.rect.h));
+        ImGui::SetNextWindowBgAlpha(p.strip ? 0.45f : 0.82f);
+        // A dialog comes to the front; what stands behind it fades.
+        if (p.dialog) ImGui::SetNextWindowFocus();
+        const bool faded = dialogUp && !p.dialog;
+        if (faded) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.45f);
+        const std::string id = "##panel:" + (p.strip ? std::string("strip") : p.path);
+        ImGui::Begin(id.c_str(), nullptr,
+                     kPanelFlags | (p.dialog ? 0 : ImGuiWindowFlags_NoBringToFrontOnFocus));
+        for (const UiWidget& w : p.widgets) {
+            ImGui::PushID(w.path.c_str());
+            ImGui::SetCursorScreenPos(ImVec2(w.rect.x, w.rect.y));
+            const ImVec2 size(w.rect.w, w.rect.h);
+            switch (w.kind) {
+                case WidgetKind::Text:
+                    ImGui::SetCursorScreenPos(ImVec2(w.rect.x, w.rect.y + 2.0f * layout.scale));
+                    ImGui::TextUnformatted(w.label.c_str());
+                    break;
+                case WidgetKind::Image:
+                    drawImage(w);
+                    ImGui::Dummy(size);
+                    break;
+                case WidgetKind::Button: {
+                    if (!w.interactable) ImGui::BeginDisabled();
+                    if (ImGui::Button(w.label.c_str(), size) && interactive && w.interactable)
+                        actions.push_back({UiAction::Kind::Press, w.component, false, 0.0f});
+                    if (!w.interactable) ImGui::EndDisabled();
+                    break;
+                }
+                case WidgetKind::Toggle: {
+                    bool on = w.isOn;
+                    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                                        ImVec2(style.FramePadding.x, 7.0f * layout.scale));
+                    if (ImGui::Checkbox(w.label.c_str(), &on) && interactive)
+                        actions.push_back({UiAction::Kind::Toggle, w.component, on, 0.0f});
+                    ImGui::PopStyleVar();
+                    break;
+                }
+                case WidgetKind::Slider: {
+                    ImGui::SetNextItemWidth(w.rect.w);
+                    bool changed = false;
+                    float v = w.value;
+                    if (w.wholeNumbers) {
+                        int iv = static_cast<int>(v);
+                        const std::string fmt = w.label + " %d";
+                        changed = ImGui::SliderInt("##slider", &iv, static_cast<int>(w.minValue),
+                                                   static_cast<int>(w.maxValue), fmt.c_str());
+                        v = static_cast<float>(iv);
+                    } else {
+                        const std::string fmt = w.label + " %.2f";
+                        changed =
+                            ImGui::SliderFloat("##slider", &v, w.minValue, w.maxValue, fmt.c_str());
+                    }
+                    if (changed && interactive)
+                        actions.push_back({UiAction::Kind::Slide, w.component, false, v});
+                    break;
+                }
+            }
+            ImGui::PopID();
+        }
+        ImGui::End();
+        if (faded) ImGui::PopStyleVar();
+    }
+}
+
+void UiPainter::drawWorldLabels(const WorldFrame& world, glm::vec2 screen, float scale) {
+    if (!world.camera) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    for (const WorldLabel& l : world.labels) {
+        const auto at = world.camera->project(l.position, screen);
+        if (!at || at->x < 0 || at->y < 0 || at->x > screen.x || at->y > screen.y) continue;
+        if (l.kind == WorldLabel::Kind::Bar) {
+            const float w = 64.0f * scale, h = 8.0f * scale;
+            const ImVec2 a(at->x - w * 0.5f, at->y - h * 0.5f),
+                b(at->x + w * 0.5f, at->y + h * 0.5f);
+            const float alpha = std::clamp(l.color.a, 0.0f, 1.0f);
+            dl->AddRectFilled(a, b, toColor({0, 0, 0, 0.55f * alpha}), 2.0f);
+            const float fill = std::clamp(l.fill, 0.0f, 1.0f);
+            // Green to red as the bar empties, unless the scene coloured it.
+            glm::vec4 c = l.color;
+            if (c.r > 0.99f && c.g > 0.99f && c.b > 0.99f)
+                c = glm::vec4(1.0f - fill, 0.25f + 0.6f * fill, 0.15f, alpha);
+            if (fill > 0) dl->AddRectFilled(a, ImVec2(a.x + w * fill, b.y), toColor(c), 2.0f);
+        } else {
+            const ImVec2 t = ImGui::CalcTextSize(l.text.c_str());
+            dl->AddText(ImVec2(at->x - t.x * 0.5f, at->y - t.y * 0.5f),
+                        IM_COL32(255, 255, 255, 230), l.text.c_str());
+        }
+    }
+}
+
+void applyUiActions(std::vector<UiAction>& actions) {
+    for (UiAction& a : actions) {
+        Component* c = a.component.get();
+        if (!c) continue;
+        switch (a.kind) {
+            case UiAction::Kind::Press:
+                if (auto* b = dynamic_cast<Button*>(c)) b->press();
+                break;
+            case UiAction::Kind::Toggle:
+                if (auto* t = dynamic_cast<Toggle*>(c)) t->setIsOn(a.on);
+                break;
+            case UiAction::Kind::Slide:
+                if (auto* s = dynamic_cast<Slider*>(c)) s->setValue(a.value);
+                break;
+        }
+    }
+    actions.clear();
+}
+
+}  // namespace pounce::view

@@ -1,0 +1,487 @@
+#include "view/view.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "engine/system.h"
+#include "view/frame_pacer.h"
+#include "view/gl.h"
+#include "view/imgui_platform.h"
+#include "view/input_bridge.h"
+#include "view/screenshot.h"
+#include "view/touch_controls.h"
+#include "view/ui_painter.h"
+#include "view/world_renderer.h"
+
+namespace pounce::view {
+
+namespace {
+
+// The font and the sizes the layout is drawn at, at 1280x720; they scale with the window.
+constexpr float kFontPixels = 22.0f;
+const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+float uiScale(glm::vec2 screen) {
+    return std::max(0.5f, std::min(screen.x / 1280.0f, screen.y / 720.0f));
+}
+
+// Mesa unloads its GL driver when the window's display connection closes. The driver's own
+// bookkeeping, still referenced from the driver's globals, would then look unreachable to a leak
+// checker at exit. Keeping the driver loaded until the process ends lets the checker see those
+// references, so that nothing needs hiding.
+void keepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string::npos && path.ends_with("_dri.so"))
+                dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// Forwards the engine's end of frame to the view while there is one.
+class ViewHook : public System {
+  public:
+    View* view = nullptr;
+    bool sceneChanged = true;  // the panels shown now are the scene's standing ones
+    void frameEnd() override {
+        if (view) view->frameEnded();
+    }
+    void sceneActivated(Scene&) override { sceneChanged = true; }
+};
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void styleImGui(float scale) {
+    ImGui::StyleColorsDark();
+    ImGuiStyle& st = ImGui::GetStyle();
+    st.WindowRounding = 10.0f;
+    st.FrameRounding = 8.0f;
+    st.GrabRounding = 6.0f;
+    st.WindowBorderSize = 0.0f;
+    st.WindowPadding = ImVec2(0, 0);
+    st.Colors[ImGuiCol_WindowBg] = ImVec4(0.08f, 0.10f, 0.14f, 1.0f);
+    st.Colors[ImGuiCol_Button] = ImVec4(0.93f, 0.55f, 0.16f, 1.0f);
+    st.Colors[ImGuiCol_ButtonHovered] = ImVec4(1.0f, 0.66f, 0.28f, 1.0f);
+    st.Colors[ImGuiCol_ButtonActive] = ImVec4(0.80f, 0.44f, 0.10f, 1.0f);
+    st.Colors[ImGuiCol_Text] = ImVec4(1.0f, 1.0f, 1.0f, 1.0f);
+    st.ScaleAllSizes(scale);
+}
+
+}  // namespace
+
+struct View::Impl {
+    Engine& engine;
+    ViewOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    ImGuiContext* imgui = nullptr;
+    bool imguiRenderer = false;
+    ViewHook* hook = nullptr;
+    std::unique_ptr<WorldRenderer> renderer;
+    ImGuiPlatform platform;
+    InputBridge bridge;
+    TouchControls touch;
+    UiPainter painter;
+    UiLayout layout;
+    WorldFrame world;
+    FramePacer pacer;
+    std::vector<UiAction> actions;
+    float fontScale = 1.0f;  // the scale the font was built at
+    bool closed = false;
+    bool touchShown = false;
+    std::int64_t pictures = 0;
+    std::optional<glm::vec2> pushedPointer;  // where pushed events left the pointer
+    std::set<std::string> standing;          // panels the running scene showed from its start
+
+    Impl(Engine& e, const ViewOptions& o, double refresh)
+        : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {}
+
+    ~Impl() {
+        if (hook) hook->view = nullptr;
+        if (gl) SDL_GL_MakeCurrent(window, gl);
+        renderer.reset();
+        if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
+        if (imgui) ImGui::DestroyContext(imgui);
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+
+    glm::vec2 screen() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    glm::ivec2 drawable() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {w, h};
+    }
+
+    bool overUi(glm::vec2 p) const {
+        for (const UiPanel& panel : layout.panels)
+            if (panel.rect.contains(p)) return true;
+        if (touchShown) {
+            const glm::vec2 s = screen();
+            const float k = uiScale(s);
+            if (TouchControls::stickArea(s, k).contains(p) ||
+                TouchControls::buttonArea(s, k).contains(p))
+                return true;
+        }
+        return false;
+    }
+
+    void pollEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            platform.handle(e);
+            glm::vec2 at = platform.pointer();
+            if (options.interactive) bridge.handle(e, overUi(at));
+            if (e.type == SDL_QUIT ||
+                (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                closed = true;
+                engine.application().quit();
+            }
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                bridge.releaseAll();
+        }
+    }
+
+    // One UI frame: the layout of this frame's widgets, drawn into ImGui's lists. Input is taken
+    // only when `takeInput` (frames of the game; a picture in between takes none).
+    void uiFrame(bool takeInput) {
+        const glm::vec2 s = screen();
+        const glm::ivec2 d = drawable();
+        const float scale = uiScale(s);
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        io.FontGlobalScale = scale / fontScale;
+        const glm::vec2 fbScale(s.x > 0 ? static_cast<float>(d.x) / s.x : 1.0f,
+                                s.y > 0 ? static_cast<float>(d.y) / s.y : 1.0f);
+        if (takeInput)
+            platform.newFrame(s, fbScale, static_cast<float>(engine.time().frameTime));
+        else {
+            io.DisplaySize = ImVec2(s.x, s.y);
+            io.DisplayFramebufferScale = ImVec2(fbScale.x, fbScale.y);
+        }
+        ImGui::NewFrame();
+
+        Scene* scene = engine.scenes().activeScene();
+        if (scene)
+            collectWorld(*scene, world);
+        else
+            world.clear();
+        const bool worldShown = world.camera && !world.shapes.empty();
+        UiPlacement placement;
+        placement.worldShown = worldShown;
+        const bool first = hook->sceneChanged;
+        if (first)
+            standing.clear();
+        else
+            placement.standing = [this](const std::string& p) { return standing.count(p) != 0; };
+        UiMetrics metrics;
+        metrics.scale = scale;
+        metrics.textSize = [](const std::string& t) {
+            const ImVec2 v = ImGui::CalcTextSize(t.c_str());
+            return glm::vec2(v.x, v.y);
+        };
+        if (scene)
+            layoutUi(*scene, s, metrics, placement, layout);
+        else
+            layout.panels.clear();
+        if (first && scene) {
+            for (const UiPanel& p : layout.panels)
+                if (!p.strip) standing.insert(p.path);
+            hook->sceneChanged = false;
+        }
+
+        const bool input = takeInput && options.interactive;
+        painter.drawWorldLabels(world, s, scale);
+        TouchState held;
+        // Nothing to steer while the game stands still.
+        touchShown = worldShown && engine.time().timeScale > 0.0;
+        if (touchShown) held = touch.draw(s, scale, input);
+        painter.draw(layout, input, actions);
+        ImGui::Render();
+        if (input) bridge.flush(held);
+    }
+
+    void draw() {
+        const glm::ivec2 d = drawable();
+        renderer->draw(world, d);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        ++pictures;
+    }
+
+    void present() {
+        draw();
+        SDL_GL_SwapWindow(window);
+    }
+};
+
+namespace {
+bool set(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+}  // namespace
+
+std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std::string& error) {
+    // Without a display SDL would settle for drawing off screen; a window needs a display, unless
+    // a driver is asked for by name.
+    const bool driverAsked = set("SDL_VIDEODRIVER");
+    if (!driverAsked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        error = "no display to open a window on (DISPLAY is not set; try xvfb-run)";
+        return nullptr;
+    }
+    if (!driverAsked)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+        error = "no display to open a window on (DISPLAY " +
+                std::string(set("DISPLAY") ? std::getenv("DISPLAY") : "") + " cannot be reached)";
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_DisplayMode mode{};
+    double refresh = 60.0;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        refresh = mode.refresh_rate;
+
+    auto impl = std::make_unique<Impl>(engine, options, refresh);
+    impl->window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    impl->gl = SDL_GL_CreateContext(impl->window);
+    if (!impl->gl) {
+        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->gl);
+    SDL_GL_SetSwapInterval(0);  // the pacer keeps time
+    keepGlDriverLoaded();
+
+    IMGUI_CHECKVERSION();
+    impl->imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    impl->fontScale = uiScale(impl->screen());
+    styleImGui(impl->fontScale);
+    bool font = false;
+    for (const char* f : kFontFiles)
+        if (!font && std::filesystem::exists(f))
+            font = io.Fonts->AddFontFromFileTTF(f, kFontPixels * impl->fontScale) != nullptr;
+    if (!font) {
+        ImFontConfig cfg;
+        cfg.SizePixels = kFontPixels * impl->fontScale;
+        io.Fonts->AddFontDefault(&cfg);
+    }
+    impl->imguiRenderer = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!impl->imguiRenderer) {
+        error = "the UI renderer found no OpenGL 3.3";
+        return nullptr;
+    }
+    // The font is built at the size it is drawn, so the nearest texel is the right one; without a
+    // GPU, filtering every UI pixel costs more than anything else in a picture.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    impl->renderer = std::make_unique<WorldRenderer>();
+
+    auto hook = std::make_unique<ViewHook>();
+    impl->hook = hook.get();
+    engine.addSystem(std::move(hook));
+    auto view = std::unique_ptr<View>(new View(std::move(impl)));
+    view->impl_->hook->view = view.get();
+    return view;
+}
+
+View::View(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+View::~View() = default;
+
+bool View::closed() const {
+    return impl_->closed;
+}
+
+void View::frameEnded() {
+    Impl& m = *impl_;
+    m.pollEvents();
+    m.uiFrame(true);
+    applyUiActions(m.actions);
+    const double now = wallSeconds();
+    if (m.options.renderEveryFrame || m.pacer.renderDue(now)) {
+        m.present();
+        m.pacer.rendered(now);
+    }
+    const double wait = m.pacer.waitAfterFrame(wallSeconds());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void View::renderNow() {
+    impl_->uiFrame(false);
+    impl_->present();
+}
+
+bool View::screenshot(const std::string& file, std::string& error) {
+    Impl& m = *impl_;
+    m.uiFrame(false);
+    m.draw();
+    glFinish();
+    const glm::ivec2 d = m.drawable();
+    if (!writeScreenshot(file, d, error)) return false;
+    SDL_GL_SwapWindow(m.window);
+
+    nlohmann::json panels = nlohmann::json::array();
+    for (const UiPanel& p : m.layout.panels) {
+        nlohmann::json widgets = nlohmann::json::array();
+        for (const UiWidget& w : p.widgets)
+            widgets.push_back({{"path", w.path},
+                               {"kind", widgetKindName(w.kind)},
+                               {"label", w.label},
+                               {"rect", {w.rect.x, w.rect.y, w.rect.w, w.rect.h}}});
+        panels.push_back({{"path", p.path},
+                          {"strip", p.strip},
+                          {"rect", {p.rect.x, p.rect.y, p.rect.w, p.rect.h}},
+                          {"widgets", widgets}});
+    }
+    nlohmann::json camera = nullptr;
+    if (m.world.camera) {
+        const CameraPose& c = *m.world.camera;
+        camera = {{"position", {c.position.x, c.position.y, c.position.z}},
+                  {"rotation", {c.rotation.w, c.rotation.x, c.rotation.y, c.rotation.z}},
+                  {"fieldOfView", c.fieldOfView}};
+    }
+    const glm::vec2 s = m.screen();
+    const nlohmann::json doc = {{"scene", m.engine.scenes().activeSceneName()},
+                                {"size", {s.x, s.y}},
+                                {"pixels", {d.x, d.y}},
+                                {"camera", camera},
+                                {"panels", panels}};
+    std::filesystem::path side(file);
+    side.replace_extension();
+    side += ".layout.json";
+    std::ofstream out(side);
+    out << doc.dump(1) << "\n";
+    if (!out) {
+        error = "cannot write " + side.string();
+        return false;
+    }
+    return true;
+}
+
+const UiLayout& View::layout() const {
+    return impl_->layout;
+}
+const WorldFrame& View::world() const {
+    return impl_->world;
+}
+glm::ivec2 View::size() const {
+    const glm::vec2 s = impl_->screen();
+    return {static_cast<int>(s.x), static_cast<int>(s.y)};
+}
+std::int64_t View::picturesDrawn() const {
+    return impl_->pictures;
+}
+
+bool View::pushClick(const std::string& path, std::string& error) {
+    const UiWidget* w = impl_->layout.find(path);
+    if (!w) {
+        error = "\"" + path + "\" is not drawn as a widget in the window";
+        return false;
+    }
+    pushPointer(w->rect.center());
+    pushMouseButton(SDL_BUTTON_LEFT, true);
+    pushMouseButton(SDL_BUTTON_LEFT, false);
+    return true;
+}
+
+void View::pushKey(KeyCode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(impl_->window);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancodeForKey(key);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    SDL_PushEvent(&e);
+}
+
+void View::pushMouseButton(int sdlButton, bool down) {
+    const glm::vec2 at = impl_->pushedPointer.value_or(impl_->platform.pointer());
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(impl_->window);
+    e.button.button = static_cast<Uint8>(sdlButton);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.x);
+    e.button.y = static_cast<Sint32>(at.y);
+    SDL_PushEvent(&e);
+}
+
+void View::pushPointer(glm::vec2 to) {
+    glm::vec2 from = impl_->pushedPointer.value_or(impl_->platform.pointer());
+    if (from.x < -1e8f) from = to;  // the pointer was outside the window
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(impl_->window);
+    e.motion.x = static_cast<Sint32>(to.x);
+    e.motion.y = static_cast<Sint32>(to.y);
+    e.motion.xrel = static_cast<Sint32>(to.x - from.x);
+    e.motion.yrel = static_cast<Sint32>(to.y - from.y);
+    SDL_PushEvent(&e);
+    impl_->pushedPointer = to;
+}
+
+}  // namespace pounce::view
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL opens a D-Bus connection for its video subsystem and, by design, leaves D-Bus running at
+// exit (it cannot know whether anything else in the process still uses it): the connection's
+// buffers are D-Bus's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif

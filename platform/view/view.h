@@ -1,0 +1,78 @@
+#pragma once
+// The window onto a running game: an SDL2 window with an OpenGL 3.3 core context, the world
+// from the main camera, the scene's widgets drawn and worked with Dear ImGui, keyboard, mouse
+// and on-screen controls fed to the engine and the virtual input layer. It hooks the end of
+// every engine frame, whoever runs the frames (a person's play loop, the autoplay driver, a
+// script): there it takes the window's events, builds the UI, draws a picture when the display
+// is due one and waits to keep the frames in step with the wall clock. The game's time stays
+// the fixed frame time; only the pacing looks at the clock.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/input.h"
+#include "view/ui_layout.h"
+#include "view/world_scene.h"
+
+namespace pounce {
+class Engine;
+}
+
+namespace pounce::view {
+
+struct ViewOptions {
+    int width = 1280;
+    int height = 720;
+    // Game frames run `speed` times faster than real time; 0 runs them as fast as they go.
+    double speed = 1.0;
+    // A picture after every frame instead of once per display refresh.
+    bool renderEveryFrame = false;
+    // False while a person watches: the window's input does not reach the game.
+    bool interactive = true;
+    std::string title = "Pounce";
+};
+
+class View {
+  public:
+    // Opens the window; null with `error` set when there is no display to open it on.
+    static std::unique_ptr<View> open(Engine& engine, const ViewOptions& options,
+                                      std::string& error);
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // The person closed the window (the game is asked to quit too).
+    bool closed() const;
+    // Builds and draws a picture of the game as it is, now.
+    void renderNow();
+    // Draws a picture and writes it as a PNG, with the widgets' rectangles and the camera as
+    // JSON beside it (FILE without its extension, plus ".layout.json").
+    bool screenshot(const std::string& file, std::string& error);
+
+    // As of the last UI frame.
+    const UiLayout& layout() const;
+    const WorldFrame& world() const;
+    glm::ivec2 size() const;
+    std::int64_t picturesDrawn() const;
+
+    // Window events as the window system sends them, taken at the end of the next frame: a
+    // click at the middle of the widget drawn for that object (false with `error` when none
+    // is), a key, a mouse button at the pointer, the pointer moving.
+    bool pushClick(const std::string& path, std::string& error);
+    void pushKey(KeyCode key, bool down);
+    void pushMouseButton(int sdlButton, bool down);
+    void pushPointer(glm::vec2 to);
+
+    // Called by the engine at the end of each frame.
+    void frameEnded();
+
+    struct Impl;
+
+  private:
+    explicit View(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pounce::view

@@ -1,0 +1,259 @@
+#include "view/world_renderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "view/gl.h"
+#include "view/meshes.h"
+
+namespace pounce::view {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uColor;
+uniform vec3 uSun;
+uniform int uLit;
+out vec4 vColor;
+void main() {
+    // Ambient plus one sun, per vertex: with software rendering every pixel's work counts.
+    float light = 1.0;
+    if (uLit != 0) light = 0.45 + 0.55 * max(dot(normalize(uNormalMatrix * aNormal), -uSun), 0.0);
+    vColor = vec4(uColor.rgb * light, uColor.a);
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        std::fprintf(stderr, "pounce window: shader: %s\n", log);
+    }
+    return s;
+}
+
+struct Mesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
+
+    void upload(const std::vector<Vertex>& v) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glBindVertexArray(0);
+        count = static_cast<GLsizei>(v.size());
+    }
+    void release() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
+constexpr float kShadowAlpha = 0.28f;
+
+}  // namespace
+
+struct WorldRenderer::Impl {
+    GLuint program = 0;
+    GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uSun = -1, uLit = -1;
+    Mesh cube, sphere, hemisphere, cylinder, square, disc;
+    Mesh grid;  // for the ground of this size
+    glm::vec2 gridSize{-1.0f};
+
+    // `lit` false: the colour as it is (shadows).
+    void drawMesh(const Mesh& m, const glm::mat4& model, glm::vec4 color, bool lit,
+                  GLenum primitive = GL_TRIANGLES) {
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4fv(uColor, 1, glm::value_ptr(color));
+        glUniform1i(uLit, lit ? 1 : 0);
+        glBindVertexArray(m.vao);
+        glDrawArrays(primitive, 0, m.count);
+    }
+
+    void drawShape(const WorldShape& s, glm::vec4 color) {
+        const glm::mat4 pose =
+            glm::translate(glm::mat4(1.0f), s.position) * glm::mat4_cast(s.rotation);
+        switch (s.kind) {
+            case ShapeKind::Box:
+            case ShapeKind::Marker:
+                drawMesh(cube, glm::scale(pose, s.halfExtents * 2.0f), color, true);
+                break;
+            case ShapeKind::Sphere:
+                drawMesh(sphere, glm::scale(pose, glm::vec3(s.radius)), color, true);
+                break;
+            case ShapeKind::Capsule: {
+                const float body = std::max(0.0f, s.height - 2.0f * s.radius);
+                drawMesh(cylinder, glm::scale(pose, glm::vec3(s.radius, body, s.radius)), color,
+                         true);
+                const glm::mat4 top = glm::translate(pose, glm::vec3(0, body * 0.5f, 0));
+                drawMesh(hemisphere, glm::scale(top, glm::vec3(s.radius)), color, true);
+                const glm::mat4 bottom =
+                    glm::rotate(glm::translate(pose, glm::vec3(0, -body * 0.5f, 0)),
+                                glm::pi<float>(), glm::vec3(1, 0, 0));
+                drawMesh(hemisphere, glm::scale(bottom, glm::vec3(s.radius)), color, true);
+                // A short snout shows which way it faces.
+                const glm::mat4 snout =
+                    glm::translate(pose, glm::vec3(0, s.height * 0.2f, s.radius * 0.9f));
+                drawMesh(cube,
+                         glm::scale(snout,
+                                    glm::vec3(s.radius * 0.5f, s.radius * 0.35f, s.radius * 0.6f)),
+                         glm::vec4(glm::vec3(color) * 0.55f, color.a), true);
+                break;
+            }
+            case ShapeKind::Ground: {
+                const glm::vec3 size(s.halfExtents.x * 2, 1, s.halfExtents.z * 2);
+                drawMesh(square, glm::scale(pose, size), color, true);
+                // Lines a metre apart, so that movement shows on an even floor.
+                const glm::vec2 half(s.halfExtents.x, s.halfExtents.z);
+                if (half != gridSize) {
+                    if (grid.vao) grid.release();
+                    grid.upload(gridMesh(half, 1.0f));
+                    gridSize = half;
+                }
+                drawMesh(grid, glm::translate(pose, glm::vec3(0, 0.01f, 0)),
+                         glm::vec4(glm::vec3(color) * 0.86f, 1.0f), true, GL_LINES);
+                break;
+            }
+        }
+    }
+
+    // A dark disc on the ground under a shape, as wide as the shape.
+    void drawShadow(const WorldShape& s, float groundY) {
+        float r = 0;
+        switch (s.kind) {
+            case ShapeKind::Sphere:
+            case ShapeKind::Capsule:
+                r = s.radius;
+                break;
+            default:
+                return;  // boxes stand on the ground already and need none
+        }
+        const float above = s.position.y - groundY;
+        if (above < -0.05f || above > 20.0f) return;
+        const glm::mat4 m = glm::scale(
+            glm::translate(glm::mat4(1.0f), glm::vec3(s.position.x, groundY + 0.01f, s.position.z)),
+            glm::vec3(r * 1.1f, 1.0f, r * 1.1f));
+        drawMesh(disc, m, glm::vec4(0, 0, 0, kShadowAlpha), false);
+    }
+};
+
+WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    m.program = glCreateProgram();
+    glAttachShader(m.program, vs);
+    glAttachShader(m.program, fs);
+    glLinkProgram(m.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    m.uModel = glGetUniformLocation(m.program, "uModel");
+    m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
+    m.uNormalMatrix = glGetUniformLocation(m.program, "uNormalMatrix");
+    m.uColor = glGetUniformLocation(m.program, "uColor");
+    m.uSun = glGetUniformLocation(m.program, "uSun");
+    m.uLit = glGetUniformLocation(m.program, "uLit");
+    // Detail enough for a smooth outline at this size; every vertex is shaded on the CPU when
+    // the renderer is Mesa's software one.
+    m.cube.upload(cubeMesh());
+    m.sphere.upload(sphereMesh(16, 10));
+    m.hemisphere.upload(hemisphereMesh(16, 5));
+    m.cylinder.upload(cylinderMesh(16));
+    m.square.upload(squareMesh());
+    m.disc.upload(discMesh(16));
+}
+
+WorldRenderer::~WorldRenderer() {
+    Impl& m = *impl_;
+    for (Mesh* mesh : {&m.cube, &m.sphere, &m.hemisphere, &m.cylinder, &m.square, &m.disc})
+        mesh->release();
+    if (m.grid.vao) m.grid.release();
+    glDeleteProgram(m.program);
+}
+
+void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport) {
+    Impl& m = *impl_;
+    glViewport(0, 0, viewport.x, viewport.y);
+    const bool world = frame.camera && !frame.shapes.empty();
+    // A sky over the world; the menus' own dark backdrop without one.
+    if (world)
+        glClearColor(0.55f, 0.72f, 0.88f, 1.0f);
+    else
+        glClearColor(0.11f, 0.13f, 0.18f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!world || viewport.x <= 0 || viewport.y <= 0) return;
+
+    const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
+    const glm::mat4 vp = frame.camera->projection(aspect) * frame.camera->view();
+    glUseProgram(m.program);
+    glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(m.uSun, 1, glm::value_ptr(kSun));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    float groundY = 0;
+    bool ground = false;
+    for (const WorldShape& s : frame.shapes)
+        if (!s.trigger && s.kind == ShapeKind::Ground) {
+            m.drawShape(s, s.color);
+            if (!ground) groundY = s.position.y;
+            ground = true;
+        }
+    for (const WorldShape& s : frame.shapes)
+        if (!s.trigger && s.kind != ShapeKind::Ground) m.drawShape(s, s.color);
+
+    // See-through things last, without writing depth, so everything behind them shows.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (ground)
+        for (const WorldShape& s : frame.shapes)
+            if (!s.trigger) m.drawShadow(s, groundY);
+    for (const WorldShape& s : frame.shapes)
+        if (s.trigger) m.drawShape(s, glm::vec4(glm::vec3(s.color), 0.35f));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace pounce::view

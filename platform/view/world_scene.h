@@ -1,0 +1,79 @@
+#pragma once
+// What the window shows of the world, read from the running scene without drawing anything: the
+// camera tagged "MainCamera" and the colliders of active objects as boxes, spheres, capsules and
+// the ground, each coloured from the nearest renderer's texture (a colour per name where there is
+// none). Widgets that live under world objects (an enemy's health bar) come as labels at their
+// world position. Whatever a scene holds shows up without the view knowing the game.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace pounce {
+class GameObject;
+class Scene;
+}  // namespace pounce
+
+namespace pounce::view {
+
+enum class ShapeKind { Box, Sphere, Capsule, Ground, Marker };
+
+struct WorldShape {
+    ShapeKind kind = ShapeKind::Box;
+    glm::vec3 position{0.0f};  // centre; the ground: the middle of its top face
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 halfExtents{0.5f};  // box and marker; the ground: half its size along x and z
+    float radius = 0.5f;          // sphere and capsule
+    float height = 2.0f;          // capsule, caps included, along its y axis
+    glm::vec4 color{1.0f};
+    bool trigger = false;  // a trigger is drawn see-through
+    const GameObject* object = nullptr;
+};
+
+// A widget under a world object, drawn over the world where its object is.
+struct WorldLabel {
+    enum class Kind { Bar, Text } kind = Kind::Bar;
+    glm::vec3 position{0.0f};
+    float fill = 1.0f;
+    glm::vec4 color{1.0f};
+    std::string text;
+};
+
+struct CameraPose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float fieldOfView = 60.0f;  // vertical, in degrees
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+
+    glm::mat4 view() const;
+    glm::mat4 projection(float aspect) const;
+    // The pixel (origin at the top left) a world point lands on; nothing behind the camera.
+    std::optional<glm::vec2> project(glm::vec3 world, glm::vec2 screen) const;
+};
+
+struct WorldFrame {
+    std::optional<CameraPose> camera;
+    std::vector<WorldShape> shapes;
+    std::vector<WorldLabel> labels;
+
+    void clear() {
+        camera.reset();
+        shapes.clear();
+        labels.clear();
+    }
+};
+
+// Fills `out` from the active objects of `scene` (the camera from the engine's main camera).
+void collectWorld(const Scene& scene, WorldFrame& out);
+
+// True when the object or one above it carries a collider or a renderer: its widgets belong to
+// the world, not to the screen.
+bool inWorld(const GameObject& object);
+
+}  // namespace pounce::view

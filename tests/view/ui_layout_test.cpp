@@ -1,0 +1,146 @@
+// Where the window puts a scene's widgets: loose ones along the top, the others in panels in
+// hierarchy order, controls labelled by the texts under them, nothing inactive and nothing that
+// belongs to a world object.
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "view/ui_layout.h"
+
+namespace pounce::view {
+namespace {
+
+class UiLayoutTest : public pounce::testing::GameFixture {
+  protected:
+    UiLayout layout(UiPlacement placement = {}) {
+        UiMetrics m;
+        m.scale = 1.0f;
+        m.textSize = [](const std::string& t) {
+            return glm::vec2(10.0f * static_cast<float>(t.size()), 20.0f);
+        };
+        UiLayout out;
+        layoutUi(*engine().scenes().activeScene(), screen, m, placement, out);
+        return out;
+    }
+    glm::vec2 screen{1280, 720};
+};
+
+const char* const kMenu = R"json({"objects": [
+  {"name": "Enemy", "components": [{"type": "CapsuleCollider"}],
+   "children": [{"name": "HealthBar", "components": [{"type": "Image"}]}]},
+  {"name": "Canvas", "children": [
+    {"name": "Score", "components": [{"type": "Text", "text": "120"}]},
+    {"name": "Empty", "components": [{"type": "Text", "text": ""}]},
+    {"name": "Menu", "children": [
+      {"name": "Title", "components": [{"type": "Text", "text": "MENU"}]},
+      {"name": "Play", "components": [{"type": "Button"}],
+       "children": [{"name": "Label", "components": [{"type": "Text", "text": "PLAY"}]}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Button"}]},
+      {"name": "Row", "children": [
+        {"name": "Music", "components": [{"type": "Toggle"}],
+         "children": [{"name": "On", "active": false, "components": [{"type": "Text", "text": "ON"}]},
+                      {"name": "Off", "components": [{"type": "Text", "text": "OFF"}]}]},
+        {"name": "Volume", "components": [{"type": "Slider", "maxValue": 10, "value": 4}]}]},
+      {"name": "Bar", "components": [{"type": "Image", "fillAmount": 0.5}]}]},
+    {"name": "Dialog", "active": false, "children": [
+      {"name": "Text", "components": [{"type": "Text", "text": "SURE?"}]}]},
+    {"name": "Help", "children": [
+      {"name": "Tip", "components": [{"type": "Text", "text": "PRESS A"}]}]}]}
+]})json";
+
+TEST_F(UiLayoutTest, LooseWidgetsShareTheTopStripAndGroupsArePanelsInHierarchyOrder) {
+    loadInline(kMenu);
+    const UiLayout l = layout();
+    ASSERT_EQ(l.panels.size(), 3u);
+
+    const UiPanel& strip = l.panels[0];
+    EXPECT_TRUE(strip.strip);
+    ASSERT_EQ(strip.widgets.size(), 1u);
+    EXPECT_EQ(strip.widgets[0].path, "Canvas/Score");
+    EXPECT_LT(strip.rect.y, 40.0f);
+
+    const UiPanel& menu = l.panels[1];
+    EXPECT_EQ(menu.path, "Canvas/Menu");
+    std::vector<std::string> paths, labels;
+    for (const UiWidget& w : menu.widgets) {
+        paths.push_back(w.path);
+        labels.push_back(w.label);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"Canvas/Menu/Title", "Canvas/Menu/Play",
+                                               "Canvas/Menu/Row/Music", "Canvas/Menu/Row/Volume",
+                                               "Canvas/Menu/Bar"}));
+    EXPECT_EQ(labels[1], "PLAY");
+    EXPECT_EQ(labels[2], "Music  OFF");
+    EXPECT_EQ(menu.widgets[1].kind, WidgetKind::Button);
+    EXPECT_EQ(menu.widgets[2].kind, WidgetKind::Toggle);
+    EXPECT_EQ(menu.widgets[3].kind, WidgetKind::Slider);
+    EXPECT_FLOAT_EQ(menu.widgets[3].value, 4.0f);
+    EXPECT_FLOAT_EQ(menu.widgets[4].fill, 0.5f);
+
+    // Stacked top to bottom inside their panel, which stays on the screen.
+    for (std::size_t i = 0; i < menu.widgets.size(); ++i) {
+        const Rect& r = menu.widgets[i].rect;
+        EXPECT_GE(r.x, menu.rect.x);
+        EXPECT_LE(r.x + r.w, menu.rect.x + menu.rect.w);
+        EXPECT_GE(r.y, menu.rect.y);
+        EXPECT_LE(r.y + r.h, menu.rect.y + menu.rect.h);
+        if (i > 0) {
+            EXPECT_GE(r.y, menu.widgets[i - 1].rect.y + menu.widgets[i - 1].rect.h);
+        }
+    }
+    EXPECT_EQ(l.panels[2].path, "Canvas/Help");
+    EXPECT_GE(l.panels[2].rect.x, menu.rect.x + menu.rect.w);
+
+    EXPECT_TRUE(l.drawn("Canvas/Menu"));
+    EXPECT_TRUE(l.find("Canvas/Menu/Play"));
+    EXPECT_FALSE(l.drawn("Canvas/Menu/Play/Label"));  // part of its button
+    EXPECT_FALSE(l.drawn("Canvas/Menu/Hidden"));
+    EXPECT_FALSE(l.drawn("Canvas/Dialog"));
+    EXPECT_FALSE(l.drawn("Canvas/Empty"));
+    EXPECT_FALSE(l.drawn("Enemy/HealthBar"));  // drawn over the world instead
+}
+
+TEST_F(UiLayoutTest, PanelsSitInTheMiddleOrAlongTheBottomAndDialogsComeUpInTheMiddle) {
+    loadInline(kMenu);
+    const UiLayout centred = layout();
+    UiPlacement world;
+    world.worldShown = true;
+    const UiLayout docked = layout(world);
+    const Rect& c = centred.panels[1].rect;
+    const Rect& last = centred.panels[2].rect;
+    const Rect& d = docked.panels[1].rect;
+    // Side by side, the row centred across the screen; the taller panel centred below the strip.
+    EXPECT_NEAR(c.x, 1280 - (last.x + last.w), 1.0f);
+    const float top = centred.panels[0].rect.y + centred.panels[0].rect.h;
+    EXPECT_NEAR(c.y + c.h / 2, (top + 720) / 2, 1.0f);
+    // With the world on screen they keep out of its middle.
+    EXPECT_NEAR(d.y + d.h, 720 - 12, 1.0f);
+
+    // A panel that came up after the start is a dialog: in the middle, drawn last.
+    world.standing = [](const std::string& p) { return p == "Canvas/Menu"; };
+    const UiLayout withDialog = layout(world);
+    ASSERT_EQ(withDialog.panels.size(), 3u);
+    const UiPanel& dialog = withDialog.panels.back();
+    EXPECT_EQ(dialog.path, "Canvas/Help");
+    EXPECT_TRUE(dialog.dialog);
+    EXPECT_NEAR(dialog.rect.x + dialog.rect.w / 2, 640, 1.0f);
+    EXPECT_NEAR(dialog.rect.y + dialog.rect.h / 2, (top + 720) / 2, 1.0f);
+    EXPECT_NEAR(withDialog.panels[1].rect.y + withDialog.panels[1].rect.h, 720 - 12, 1.0f);
+}
+
+TEST_F(UiLayoutTest, PanelsTooWideForOneRowWrapOntoTheNext) {
+    std::string objects;
+    for (int i = 0; i < 8; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "P)" + std::to_string(i) +
+                   R"(", "children": [{"name": "B", "components": [{"type": "Button"}]}]})";
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [)" + objects + "]}]}");
+    const UiLayout l = layout();
+    ASSERT_EQ(l.panels.size(), 8u);
+    for (const UiPanel& p : l.panels) {
+        EXPECT_GE(p.rect.x, 0.0f);
+        EXPECT_LE(p.rect.x + p.rect.w, screen.x);
+    }
+    EXPECT_GT(l.panels.back().rect.y, l.panels.front().rect.y);
+}
+
+}  // namespace
+}  // namespace pounce::view

@@ -1,0 +1,259 @@
+// The window end to end: `pounce window` under a virtual display, driven by scripts that send
+// window events, checked by the pictures it takes (and the widget rectangles written beside
+// them) and by what the game did. Every run writes its screenshots to the build's screenshots/.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct WindowRun {
+    int code = -1;
+    std::string out;
+};
+
+std::string shot(const std::string& name) {
+    return std::string(POUNCE_SCREENSHOT_DIR) + "/" + name;
+}
+
+// Runs `pounce window ARGS` in the screenshot folder, on a virtual display of its own (or on
+// none), on a fresh in-memory store, its frames as fast as they go.
+WindowRun window(const std::string& args, bool display = true) {
+    // Each test is a process of its own; its id keeps parallel displays apart.
+    const std::string server = std::to_string(100 + getpid() % 5000);
+    const std::string on = display ? "xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' "
+                                   : "env -u DISPLAY -u WAYLAND_DISPLAY ";
+    const std::string cmd = "cd " + std::string(POUNCE_SCREENSHOT_DIR) + " && " + on +
+                            POUNCE_BINARY + " window --prefs :memory: --speed 0 " + args + " 2>&1";
+    WindowRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string script(const std::string& name) {
+    return std::string(POUNCE_WINDOW_SCRIPTS) + "/" + name;
+}
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A screenshot and the layout written beside it.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels;
+    nlohmann::json layout;
+    std::map<std::string, Rect> widgets;
+    std::map<std::string, std::string> labels;
+
+    explicit Picture(const std::string& name) {
+        int n = 0;
+        unsigned char* data = stbi_load(shot(name).c_str(), &w, &h, &n, 3);
+        if (!data) {
+            ADD_FAILURE() << "no picture " << shot(name);
+            return;
+        }
+        pixels.assign(data, data + static_cast<std::size_t>(w) * h * 3);
+        stbi_image_free(data);
+        std::string side = shot(name);
+        side = side.substr(0, side.rfind('.')) + ".layout.json";
+        std::ifstream in(side);
+        layout = nlohmann::json::parse(in);
+        for (const auto& panel : layout["panels"])
+            for (const auto& wd : panel["widgets"]) {
+                const auto& r = wd["rect"];
+                widgets[wd["path"]] = {
+                    static_cast<int>(r[0].get<float>()), static_cast<int>(r[1].get<float>()),
+                    static_cast<int>(r[2].get<float>()), static_cast<int>(r[3].get<float>())};
+                labels[wd["path"]] = wd["label"];
+            }
+    }
+
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    // The share of a rectangle's pixels that pass `test`.
+    double share(Rect r, const std::function<bool(Rgb)>& test) const {
+        int yes = 0, all = 0;
+        for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+            for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x, ++all)
+                yes += test(at(x, y));
+        return all ? static_cast<double>(yes) / all : 0.0;
+    }
+    Rect widget(const std::string& path) const {
+        auto it = widgets.find(path);
+        if (it == widgets.end()) ADD_FAILURE() << "no widget " << path << " in the picture";
+        return it == widgets.end() ? Rect{} : it->second;
+    }
+};
+
+bool white(Rgb c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+// The buttons' orange, plain or under the pointer.
+bool buttonOrange(Rgb c) {
+    return c.r > 200 && c.g > 110 && c.g < 190 && c.b < 110;
+}
+bool backdrop(Rgb c) {
+    return std::abs(c.r - 28) < 6 && std::abs(c.g - 33) < 6 && std::abs(c.b - 46) < 6;
+}
+
+// A button as the window draws it: its own colour across most of it and its label in white.
+void expectButton(const Picture& p, const std::string& path, const std::string& label) {
+    const Rect r = p.widget(path);
+    EXPECT_EQ(p.labels.at(path), label);
+    EXPECT_GT(p.share(r, buttonOrange), 0.6) << path;
+    EXPECT_GT(p.share(r, white) * r.w * r.h, 30) << path << ": no label drawn";
+}
+
+TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
+    const WindowRun r = window("--script " + script("main_menu.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene \"LevelSelector 1\""), std::string::npos) << r.out;
+
+    const Picture menu("main_menu.png");
+    ASSERT_EQ(menu.w, 1280);
+    ASSERT_EQ(menu.h, 720);
+    EXPECT_EQ(menu.labels.at("Canvas/TopBar/Coins"), "1234");
+    const Rect coins = menu.widget("Canvas/TopBar/Coins");
+    EXPECT_GT(menu.share(coins, white), 0.08) << "the balance is not written in its rectangle";
+    EXPECT_GT(menu.share(menu.widget("Canvas/TopBar/CoinIcon"),
+                         [](Rgb c) { return c.r > 220 && c.g > 160 && c.g < 230 && c.b < 90; }),
+              0.8)
+        << "the coin icon is not in the coin sprite's colour";
+    expectButton(menu, "Canvas/MainPanel/Play", "PLAY");
+    expectButton(menu, "Canvas/MainPanel/Quit", "QUIT");
+    EXPECT_GT(menu.share({0, 0, 200, 120}, backdrop), 0.99);
+
+    // The maps open in place of the menu (its balance goes with it, as the menu's panels do).
+    const Picture maps("maps.png");
+    expectButton(maps, "Canvas/Maps/Map1", "DESERT");
+    expectButton(maps, "Canvas/Maps/Map2", "SNOW (LEVEL 10)");
+    EXPECT_EQ(maps.widgets.count("Canvas/MainPanel/Play"), 0u);
+}
+
+// The vectors a script printed ("NAME = (x, y, z)"), in order.
+std::vector<glm::vec3> printedVectors(const std::string& out) {
+    std::vector<glm::vec3> found;
+    std::size_t at = 0;
+    while ((at = out.find(" = (", at)) != std::string::npos) {
+        glm::vec3 v;
+        if (std::sscanf(out.c_str() + at + 3, "(%f, %f, %f)", &v.x, &v.y, &v.z) == 3)
+            found.push_back(v);
+        ++at;
+    }
+    return found;
+}
+
+// Where the picture's camera puts a world point, worked out here from the camera it wrote down.
+glm::vec2 project(const nlohmann::json& layout, glm::vec3 world) {
+    const auto& cam = layout["camera"];
+    const glm::vec3 eye(cam["position"][0], cam["position"][1], cam["position"][2]);
+    const glm::quat q(cam["rotation"][0].get<float>(), cam["rotation"][1].get<float>(),
+                      cam["rotation"][2].get<float>(), cam["rotation"][3].get<float>());
+    const float w = layout["size"][0], h = layout["size"][1];
+    const glm::mat4 view = glm::lookAtLH(eye, eye + q * glm::vec3(0, 0, 1), q * glm::vec3(0, 1, 0));
+    const glm::mat4 proj =
+        glm::perspectiveLH_NO(glm::radians(cam["fieldOfView"].get<float>()), w / h, 0.3f, 1000.f);
+    const glm::vec4 clip = proj * view * glm::vec4(world, 1.0f);
+    return {(clip.x / clip.w + 1) * 0.5f * w, (1 - clip.y / clip.w) * 0.5f * h};
+}
+
+// Lit or in shade, the hero keeps its texture's hue: kitten_orange is (0.95, 0.55, 0.15).
+bool heroOrange(Rgb c) {
+    if (c.r < 60) return false;
+    const double g = static_cast<double>(c.g) / c.r, b = static_cast<double>(c.b) / c.r;
+    return std::abs(g - 0.55 / 0.95) < 0.1 && std::abs(b - 0.15 / 0.95) < 0.1;
+}
+
+TEST(Window, KeysSentToTheWindowMoveTheHeroAndItIsDrawnWhereTheCameraSeesIt) {
+    const WindowRun r = window("--scene Dry --script " + script("level_keys.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 2u) << r.out;
+    const glm::vec3 from = positions[0], to = positions[1];
+    EXPECT_GT(glm::length(to - from), 1.5f) << "the hero did not walk";
+    EXPECT_GT(std::abs(to.x - from.x), 0.2f) << "the hero did not turn";
+
+    const Picture level("level.png");
+    const glm::vec2 now = project(level.layout, to + glm::vec3(0, 0.5f, 0));
+    const glm::vec2 then = project(level.layout, from + glm::vec3(0, 0.5f, 0));
+    const Rect here{static_cast<int>(now.x) - 2, static_cast<int>(now.y) - 2, 5, 5};
+    const Rect before{static_cast<int>(then.x) - 2, static_cast<int>(then.y) - 2, 5, 5};
+    EXPECT_GT(level.share(here, heroOrange), 0.9) << "no hero at " << now.x << ", " << now.y;
+    EXPECT_LT(level.share(before, heroOrange), 0.1) << "the hero is still drawn where it was";
+    // The HUD strip along the top holds the level's label.
+    EXPECT_EQ(level.labels.at("Canvas/Level_no"), "LEVEL 1");
+    EXPECT_GT(level.share(level.widget("Canvas/Level_no"), white), 0.08);
+}
+
+TEST(Window, TheGameOverAndClearedDialogsAppearAsWidgetsAndTheirButtonsWork) {
+    const WindowRun r = window("--scene Dry --script " + script("dialogs.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("level 2 starts"), std::string::npos) << r.out;
+
+    for (const auto& [picture, title] : {std::pair{"game_over.png", "Canvas/Dialog_Over/Title"},
+                                         std::pair{"cleared.png", "Canvas/Dialog_Cleared/Title"}}) {
+        const Picture p(picture);
+        const Rect t = p.widget(title);
+        EXPECT_GT(p.share(t, white), 0.08) << picture << ": the title is not written";
+        // With time stopped the dialog sits in the middle of the screen.
+        EXPECT_NEAR(t.x + t.w / 2, p.w / 2, 200) << picture;
+        EXPECT_NEAR(t.y + t.h / 2, p.h / 2, 200) << picture;
+    }
+    expectButton(Picture("game_over.png"), "Canvas/Dialog_Over/Restrat_levelMode", "RESTART");
+    expectButton(Picture("cleared.png"), "Canvas/Dialog_Cleared/Next_LevelMode", "NEXT");
+}
+
+TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
+    const WindowRun r = window("--scene weaponPannel --screenshot weapon_screen.png --frames 60");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("weapon_screen.png");
+    EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Title/Name"), "Pistol");
+    expectButton(p, "Canvas/WeaponPanel/Next", ">");
+    expectButton(p, "Canvas/BottomBar/Play", "START");
+    // The weapon's bars: filled from the left, by their fill.
+    const Rect damage = p.widget("Canvas/WeaponPanel/Bars/Damage");
+    EXPECT_GT(damage.w, 100);
+}
+
+TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
+    const WindowRun r = window("--autoplay --levels 1");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("level 1 cleared"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("finished: 1 level cleared"), std::string::npos) << r.out;
+}
+
+TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {
+    const WindowRun r = window("", false);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("pounce window: no display"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+}  // namespace

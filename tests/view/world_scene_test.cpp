@@ -1,0 +1,165 @@
+// What the window draws of the world, read from a scene: shapes where the colliders are, colours
+// from the renderers' textures or the objects' names, labels for widgets of world objects, and
+// the main camera's view.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets.h"
+#include "game_fixture.h"
+#include "view/palette.h"
+#include "view/world_scene.h"
+
+namespace pounce::view {
+namespace {
+
+class WorldScene : public pounce::testing::GameFixture {
+  protected:
+    WorldFrame collect() {
+        WorldFrame f;
+        collectWorld(*engine().scenes().activeScene(), f);
+        return f;
+    }
+    static const WorldShape* shapeOf(const WorldFrame& f, const std::string& path) {
+        for (const WorldShape& s : f.shapes)
+            if (s.object && s.object->path() == path) return &s;
+        return nullptr;
+    }
+};
+
+void expectNear(glm::vec3 a, glm::vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(WorldScene, ActiveCollidersAreShapesWithTheirObjectsPoseAndSize) {
+    loadInline(R"json({"objects": [
+      {"name": "Ground", "position": [0, 0.5, 0],
+       "components": [{"type": "GroundCollider", "size": [20, 0, 30]}]},
+      {"name": "Crate", "position": [2, 0, 3], "rotation": [0, 90, 0], "scale": [2, 1, 1],
+       "components": [{"type": "BoxCollider", "size": [1, 2, 1], "center": [0, 1, 1]}]},
+      {"name": "Hero", "position": [0, 0, -4], "rotation": [0, 45, 0],
+       "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.0,
+                       "center": [0, 0.5, 0]}],
+       "children": [
+         {"name": "Mesh", "components": [{"type": "Renderer", "mainTexture": "kitten_grey"}]},
+         {"name": "Claw", "position": [0, 0.5, 1],
+          "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1.0}]},
+         {"name": "Resting", "active": false,
+          "components": [{"type": "SphereCollider", "isTrigger": true}]}]},
+      {"name": "Stored", "active": false, "components": [{"type": "BoxCollider"}]},
+      {"name": "Switched", "components": [{"type": "BoxCollider", "enabled": false}]}
+    ]})json");
+    const WorldFrame f = collect();
+    ASSERT_EQ(f.shapes.size(), 4u);
+
+    const WorldShape* ground = shapeOf(f, "Ground");
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->kind, ShapeKind::Ground);
+    expectNear(ground->position, {0, 0.5f, 0});
+    expectNear(ground->halfExtents, {10, 0, 15});
+
+    // The centre turns and stretches with the object: (0, 1, 1) scaled by (2, 1, 1) and turned
+    // a quarter about y lands at (+1, 1, 0) from the object.
+    const WorldShape* crate = shapeOf(f, "Crate");
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(crate->kind, ShapeKind::Box);
+    expectNear(crate->position, {3, 1, 3});
+    expectNear(crate->halfExtents, {1, 1, 0.5f});
+
+    // The hero takes its colour from the renderer under it, and so does its active trigger,
+    // which is drawn see-through.
+    const Texture* grey = engine().assets().texture("kitten_grey");
+    ASSERT_TRUE(grey && grey->color);
+    const WorldShape* hero = shapeOf(f, "Hero");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->kind, ShapeKind::Capsule);
+    expectNear(hero->position, {0, 0.5f, -4});
+    EXPECT_FLOAT_EQ(hero->radius, 0.4f);
+    EXPECT_FLOAT_EQ(hero->height, 1.0f);
+    EXPECT_EQ(hero->color, *grey->color);
+    EXPECT_FALSE(hero->trigger);
+    const WorldShape* claw = shapeOf(f, "Hero/Claw");
+    ASSERT_TRUE(claw);
+    EXPECT_TRUE(claw->trigger);
+    EXPECT_EQ(claw->color, *grey->color);
+}
+
+TEST_F(WorldScene, ThingsWithoutARendererTakeAColourByNameThatCopiesShare) {
+    loadInline(R"json({"objects": [
+      {"name": "Brute", "components": [{"type": "CapsuleCollider"}]},
+      {"name": "Brute(Clone)", "position": [3, 0, 0], "components": [{"type": "CapsuleCollider"}],
+       "children": [{"name": "Chest", "components": [{"type": "SphereCollider"}]}]},
+      {"name": "Statue", "position": [6, 0, 0],
+       "components": [{"type": "Renderer", "mainTexture": "kitten_white"}]}
+    ]})json");
+    const WorldFrame f = collect();
+    const WorldShape* a = shapeOf(f, "Brute");
+    const WorldShape* b = shapeOf(f, "Brute(Clone)");
+    const WorldShape* chest = shapeOf(f, "Brute(Clone)/Chest");
+    ASSERT_TRUE(a && b && chest);
+    EXPECT_EQ(a->color, colorForName("Brute"));
+    EXPECT_EQ(b->color, a->color);
+    EXPECT_EQ(chest->color, a->color);
+    // A renderer with no collider in its tree still marks its object's place.
+    const WorldShape* statue = shapeOf(f, "Statue");
+    ASSERT_TRUE(statue);
+    EXPECT_EQ(statue->kind, ShapeKind::Marker);
+    EXPECT_EQ(statue->color, *engine().assets().texture("kitten_white")->color);
+}
+
+TEST(Palette, NamesLoseTheMarksOfCopiesAndKeepTheirColour) {
+    EXPECT_EQ(baseName("Brute(Clone)"), "Brute");
+    EXPECT_EQ(baseName("Brute(Clone)(Clone)"), "Brute");
+    EXPECT_EQ(baseName("Rock (2)"), "Rock");
+    EXPECT_EQ(baseName("Rock(2)"), "Rock(2)");
+    EXPECT_EQ(baseName("(3)"), "(3)");
+    EXPECT_EQ(colorForName("Zombie"), colorForName("Zombie"));
+    EXPECT_NE(colorForName("Zombie"), colorForName("Brute"));
+}
+
+TEST_F(WorldScene, WidgetsOfWorldObjectsAreLabelsWhereTheyStandUnlessFadedOut) {
+    loadInline(R"json({"objects": [
+      {"name": "Enemy", "position": [4, 0, 2], "components": [{"type": "CapsuleCollider"}],
+       "children": [
+         {"name": "HealthBar", "position": [0, 2.2, 0],
+          "components": [{"type": "Image", "fillAmount": 0.25}]},
+         {"name": "Faded", "components": [{"type": "Image", "color": [1, 1, 1, 0]}]},
+         {"name": "Tag", "position": [0, 3, 0], "components": [{"type": "Text", "text": "BOSS"}]}]},
+      {"name": "Canvas", "children": [{"name": "Score", "components": [{"type": "Text"}]}]}
+    ]})json");
+    const WorldFrame f = collect();
+    ASSERT_EQ(f.labels.size(), 2u);
+    EXPECT_EQ(f.labels[0].kind, WorldLabel::Kind::Bar);
+    expectNear(f.labels[0].position, {4, 2.2f, 2});
+    EXPECT_FLOAT_EQ(f.labels[0].fill, 0.25f);
+    EXPECT_EQ(f.labels[1].kind, WorldLabel::Kind::Text);
+    EXPECT_EQ(f.labels[1].text, "BOSS");
+}
+
+TEST_F(WorldScene, TheMainCameraGivesTheViewAndProjectsWhatItSees) {
+    loadInline(R"json({"objects": [
+      {"name": "Other", "components": [{"type": "Camera", "fieldOfView": 90}]},
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0],
+       "components": [{"type": "Camera", "fieldOfView": 50}]},
+      {"name": "Box", "components": [{"type": "BoxCollider"}]}
+    ]})json");
+    frames(1);
+    const WorldFrame f = collect();
+    ASSERT_TRUE(f.camera);
+    EXPECT_FLOAT_EQ(f.camera->fieldOfView, 50.0f);
+    const glm::vec2 screen(1280, 720);
+    // Looking down at 45 degrees from (0, 10, -10), the origin is straight ahead.
+    const auto centre = f.camera->project({0, 0, 0}, screen);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 640, 0.5f);
+    EXPECT_NEAR(centre->y, 360, 0.5f);
+    // Right of it in the world is right on the screen; nearer the camera is lower.
+    EXPECT_GT(f.camera->project({2, 0, 0}, screen)->x, 640);
+    EXPECT_GT(f.camera->project({0, 0, -3}, screen)->y, 360);
+    EXPECT_FALSE(f.camera->project({0, 20, -20}, screen));
+}
+
+}  // namespace
+}  // namespace pounce::view
