@@ -21,18 +21,16 @@ function(pounce_include_root target)
     pounce_precompile(${target})
 endfunction()
 
-# Most of a build's time goes to parsing the same library headers in every file: each target
-# parses them once, into a precompiled header.
-option(POUNCE_PCH "Precompile the library headers every target uses" ON)
+# Test files spend most of their build parsing the same test and library headers: each test
+# program parses them once, into a precompiled header. (Not the layers' own code: GCC 12 loses
+# the system-header quiet of precompiled headers and reports false overflows inside std::string.)
+option(POUNCE_PCH "Precompile the headers every test file uses" ON)
 function(pounce_precompile target)
-    if(NOT POUNCE_PCH)
+    if(NOT POUNCE_PCH OR NOT target MATCHES "_tests$")
         return()
     endif()
     target_precompile_headers(${target} PRIVATE
         <algorithm> <functional> <map> <memory> <optional> <set> <string> <string_view>
         <unordered_map> <vector>
-        <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
-    if(target MATCHES "_tests$")
-        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-    endif()
+        <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp> <gtest/gtest.h>)
 endfunction()
