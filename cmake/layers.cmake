@@ -18,19 +18,4 @@ function(pounce_include_root target)
         endif()
     endforeach()
     target_include_directories(${target} PRIVATE ${root})
-    pounce_precompile(${target})
-endfunction()
-
-# Test files spend most of their build parsing the same test and library headers: each test
-# program parses them once, into a precompiled header. (Not the layers' own code: GCC 12 loses
-# the system-header quiet of precompiled headers and reports false overflows inside std::string.)
-option(POUNCE_PCH "Precompile the headers every test file uses" ON)
-function(pounce_precompile target)
-    if(NOT POUNCE_PCH OR NOT target MATCHES "_tests$")
-        return()
-    endif()
-    target_precompile_headers(${target} PRIVATE
-        <algorithm> <functional> <map> <memory> <optional> <set> <string> <string_view>
-        <unordered_map> <vector>
-        <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp> <gtest/gtest.h>)
 endfunction()
