@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
     const std::string commit = "BM_LimitSqliteCommit/iterations:20000/manual_time";
     const std::string dry = "BM_LoadDryFromMenuKept/iterations:30/manual_time";
 
+    const auto usOf = [](std::optional<double> ms) -> std::optional<double> {
+        if (ms) return *ms * 1e3;
+        return std::nullopt;
+    };
     // Per-item rates come out in seconds per item.
     const auto nsPerUpdate = [](const std::string& name) -> std::optional<double> {
         if (auto v = counter(name, "ns_per_update")) return *v * 1e9;
@@ -138,6 +142,8 @@ int main(int argc, char** argv) {
          0},
         {"10,000 objects with references, from text", cpuMs("BM_LoadLinkedSceneFromText"), "ms",
          15.0, "15 ms", false, 1.0},
+        {"one rocket blast over 100 colliders", usOf(cpuMs("BM_RocketBlast/100")), "us", 100.0,
+         "100 us", false, 1.0},
         {"Save after one change, median", counter(save, "p50_us"), "us", counter(commit, "p50_us"),
          "raw SQLite commit", false, 1.5},
         {"Save after one change, p99.9", counter(save, "p999_us"), "us", counter(commit, "p999_us"),
