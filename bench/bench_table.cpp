@@ -104,12 +104,21 @@ int main(int argc, char** argv) {
     }
 
     const auto horde = [](int n) { return fmt::format("BM_EnemyHorde/{}/iterations:600", n); };
-    std::optional<double> perEnemyGrowth;
+    const auto spread = [](int n) {
+        return fmt::format("BM_EnemyHordeSpread/{}/iterations:600", n);
+    };
+    std::optional<double> perEnemyGrowth, perEnemyGrowthSpread;
     if (auto a = cpuMs(horde(1000)), b = cpuMs(horde(4000)); a && b) perEnemyGrowth = (*b / 4) / *a;
+    if (auto a = cpuMs(spread(1000)), b = cpuMs(spread(4000)); a && b)
+        perEnemyGrowthSpread = (*b / 4) / *a;
     const std::string save = "BM_SaveOneChange/iterations:20000/manual_time";
     const std::string commit = "BM_LimitSqliteCommit/iterations:20000/manual_time";
     const std::string dry = "BM_LoadDryFromMenuKept/iterations:30/manual_time";
 
+    const auto usOf = [](std::optional<double> ms) -> std::optional<double> {
+        if (ms) return *ms * 1e3;
+        return std::nullopt;
+    };
     // Per-item rates come out in seconds per item.
     const auto nsPerUpdate = [](const std::string& name) -> std::optional<double> {
         if (auto v = counter(name, "ns_per_update")) return *v * 1e9;
@@ -128,8 +137,13 @@ int main(int argc, char** argv) {
         {"1,000 enemies, one frame", cpuMs(horde(1000)), "ms", 1.0, "1 ms", false, 1.0},
         {"4,000 enemies, one frame", cpuMs(horde(4000)), "ms", 4.0, "4 ms", false, 1.0},
         {"per enemy, 4,000 vs 1,000", perEnemyGrowth, "x", 1.0, "linear", false, 1.25},
+        {"4,000 enemies 6 m apart, one frame", cpuMs(spread(4000)), "ms", 4.0, "4 ms", false, 0},
+        {"per enemy, 4,000 vs 1,000, 6 m apart", perEnemyGrowthSpread, "x", 1.0, "linear", false,
+         0},
         {"10,000 objects with references, from text", cpuMs("BM_LoadLinkedSceneFromText"), "ms",
          15.0, "15 ms", false, 1.0},
+        {"one rocket blast over 100 colliders", usOf(cpuMs("BM_RocketBlast/100")), "us", 100.0,
+         "100 us", false, 1.0},
         {"Save after one change, median", counter(save, "p50_us"), "us", counter(commit, "p50_us"),
          "raw SQLite commit", false, 1.5},
         {"Save after one change, p99.9", counter(save, "p999_us"), "us", counter(commit, "p999_us"),

@@ -84,7 +84,8 @@ void BM_DryFirstWave(benchmark::State& state) {
 BENCHMARK(BM_DryFirstWave)->Unit(benchmark::kMicrosecond);
 
 // "Dry" opened up to a 220-unit arena whose mesh takes every agent.
-std::shared_ptr<const SceneBlueprint> arena(Engine& engine) {
+std::shared_ptr<const SceneBlueprint> arena(Engine& engine, float size = 220.0f,
+                                            float cellSize = 0.25f) {
     std::ifstream in(std::string(POUNCE_CONTENT_DIR) + "/scenes/Dry.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -99,8 +100,11 @@ std::shared_ptr<const SceneBlueprint> arena(Engine& engine) {
         }
         if (name == "Ground") {
             for (auto& c : (*it)["components"]) {
-                if (c["type"] == "GroundCollider") c["size"] = {220, 0, 220};
-                if (c["type"] == "NavMeshSettings") c["maxAgents"] = 4100;
+                if (c["type"] == "GroundCollider") c["size"] = {size, 0, size};
+                if (c["type"] == "NavMeshSettings") {
+                    c["maxAgents"] = 4100;
+                    c["cellSize"] = cellSize;
+                }
             }
         }
         ++it;
@@ -110,23 +114,27 @@ std::shared_ptr<const SceneBlueprint> arena(Engine& engine) {
     return loaded.value;
 }
 
-// N enemies spread over the arena, all hunting the hero in its middle; reported per frame. Up to
-// 4,000: the frame's cost should grow in step with the horde.
-void BM_EnemyHorde(benchmark::State& state) {
+// N enemies on a grid around the hero, all hunting it; reported per frame. `spacing` 0: the
+// 220-unit arena, the grid closing up past about 1,000 enemies (6 m apart at most, 3 m at 4,000),
+// so the horde gets denser as it grows. Otherwise the arena grows with the horde and the
+// enemies start that far apart whatever their number: the same crowd, more of it.
+void horde(benchmark::State& state, float spacing) {
     const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n) + 9.0)));
     auto engine = newGame();
-    auto blueprint = arena(*engine);
+    // A wider arena's mesh is built on coarser cells: the frames are what is measured.
+    auto blueprint = spacing > 0 ? arena(*engine, static_cast<float>(side) * spacing + 20.0f, 0.5f)
+                                 : arena(*engine);
     if (!blueprint) {
         state.SkipWithError("the arena does not compile");
         return;
     }
+    if (spacing <= 0) spacing = std::min(6.0f, 200.0f / static_cast<float>(side));
     engine->scenes().startBlueprint(blueprint);
     engine->frame();
     makeHeroTough();
     game::Level1::SpawnCount = 0;  // the horde alone
     const Template* zombie = engine->assets().templ("Zombie");
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n) + 9.0)));
-    const float spacing = std::min(6.0f, 200.0f / static_cast<float>(side));
     int placed = 0;
     for (int i = 0; i < side && placed < n; ++i) {
         for (int j = 0; j < side && placed < n; ++j) {
@@ -144,10 +152,25 @@ void BM_EnemyHorde(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(liveEnemies(*engine));
     state.counters["on_mesh"] = onMesh(*engine);
 }
+
+void BM_EnemyHorde(benchmark::State& state) {
+    horde(state, 0.0f);
+}
 BENCHMARK(BM_EnemyHorde)
     ->Arg(125)
     ->Arg(250)
     ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(600)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_EnemyHordeSpread(benchmark::State& state) {
+    horde(state, 6.0f);
+}
+BENCHMARK(BM_EnemyHordeSpread)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)

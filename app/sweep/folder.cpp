@@ -22,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json descriptionJson(const Spec& spec, const std::optional<Shard>& shard) {
-    return {{"sweep", specJson(spec)},
+json descriptionJson(const Plan& plan, const std::optional<Shard>& shard) {
+    return {{"sweep", planJson(plan)},
             {"shard", shard ? json::array({shard->index, shard->count}) : json()}};
 }
 
@@ -47,7 +47,7 @@ bool lockFolder(const std::string& dir, std::string& error) {
     return true;  // the descriptor stays open, and the lock held, until the process ends
 }
 
-bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional<Shard>& shard,
+bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional<Shard>& shard,
                    std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -57,7 +57,7 @@ bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional
     }
     if (!lockFolder(dir, error)) return false;
     const fs::path file = fs::path(dir) / kDescriptionFile;
-    const json wanted = descriptionJson(spec, shard);
+    const json wanted = descriptionJson(plan, shard);
     if (fs::exists(file)) {
         std::string why;
         auto held = readDescription(dir, why);
@@ -66,13 +66,13 @@ bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional
                 fmt::format("--out: {} is not a sweep's folder ({}: {})", dir, file.string(), why);
             return false;
         }
-        const json heldJson = descriptionJson(held->spec, held->shard);
+        const json heldJson = descriptionJson(held->plan, held->shard);
         if (heldJson != wanted) {
             std::string what = "its seeds, levels, content or --set values differ";
             if (heldJson["sweep"] == wanted["sweep"])
                 what = fmt::format("it holds {}, not {}", shardName(held->shard), shardName(shard));
-            else if (held->spec.contentFingerprint != spec.contentFingerprint &&
-                     held->spec.contentDir == spec.contentDir)
+            else if (held->plan.contentFingerprint != plan.contentFingerprint &&
+                     held->plan.contentDir == plan.contentDir)
                 what = "the content folder changed since its runs were recorded";
             error = fmt::format(
                 "--out: {} holds another sweep ({}); give another --out, or "
@@ -110,9 +110,9 @@ std::optional<FolderDescription> readDescription(const std::string& dir, std::st
         error = fmt::format("{} is not JSON of a sweep", kDescriptionFile);
         return std::nullopt;
     }
-    auto spec = specFromJson(j["sweep"], error);
-    if (!spec) return std::nullopt;
-    FolderDescription d{*spec, std::nullopt};
+    auto plan = planFromJson(j["sweep"], error);
+    if (!plan) return std::nullopt;
+    FolderDescription d{*plan, std::nullopt};
     if (j.contains("shard") && !j["shard"].is_null()) {
         const json& s = j["shard"];
         if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() ||
@@ -125,19 +125,19 @@ std::optional<FolderDescription> readDescription(const std::string& dir, std::st
     return d;
 }
 
-std::vector<RunRecord> recordsOf(const std::string& dir, const Spec& spec, std::size_t begin,
+std::vector<RunRecord> recordsOf(const std::string& dir, const Plan& plan, std::size_t begin,
                                  std::size_t end, int& unreadable) {
     const auto all = readRecords((fs::path(dir) / kRecordsFile).string(), unreadable);
-    const std::vector<Group> groups = groupsOf(spec);
-    const auto seeds = static_cast<std::size_t>(spec.seedCount());
+    const std::vector<Group> groups = groupsOf(plan);
+    const auto seeds = static_cast<std::size_t>(plan.seedCount());
     std::map<std::size_t, RunRecord> byRun;
     for (const RunRecord& r : all) {
         if (r.group < 0 || static_cast<std::size_t>(r.group) >= groups.size() ||
             groups[static_cast<std::size_t>(r.group)].label != r.groupLabel ||
-            r.seed < spec.firstSeed || r.seed > spec.lastSeed)
+            r.seed < plan.firstSeed || r.seed > plan.lastSeed)
             continue;
         const std::size_t i = static_cast<std::size_t>(r.group) * seeds +
-                              static_cast<std::size_t>(r.seed - spec.firstSeed);
+                              static_cast<std::size_t>(r.seed - plan.firstSeed);
         if (i >= begin && i < end) byRun[i] = r;
     }
     std::vector<RunRecord> out;
@@ -146,12 +146,12 @@ std::vector<RunRecord> recordsOf(const std::string& dir, const Spec& spec, std::
     return out;
 }
 
-bool writeResults(const std::string& dir, const Spec& spec, const std::vector<RunRecord>& records,
+bool writeResults(const std::string& dir, const Plan& plan, const std::vector<RunRecord>& records,
                   const std::string& timing, std::ostream& out, std::ostream& err) {
     const fs::path base(dir);
     if (!writeRecords((base / kRecordsFile).string(), records))
         err << "pounce sweep: cannot rewrite " << (base / kRecordsFile).string() << "\n";
-    const auto stats = computeStats(spec, records);
+    const auto stats = computeStats(plan, records);
     {
         std::ofstream f(base / kSummaryFile, std::ios::trunc);
         writeSummaryCsv(stats, f);
@@ -161,15 +161,15 @@ bool writeResults(const std::string& dir, const Spec& spec, const std::vector<Ru
             return false;
         }
     }
-    ReportInput in{&spec, &stats, &records, timing};
+    ReportInput in{&plan, &stats, &records, timing};
     if (auto warning = writeReport(dir, in)) err << "pounce sweep: " << *warning << "\n";
     // What a person asked: how far the runs got, and where the rest is.
     for (const GroupStats& g : stats) {
         int cleared = 0;
         for (const LevelRow& l : g.levels)
-            if (l.level == spec.levels) cleared = l.cleared;
+            if (l.level == plan.levels) cleared = l.cleared;
         out << fmt::format("{}: {} runs, {} cleared level {}, {} failed\n", g.group.label, g.runs,
-                           cleared, spec.levels, g.failed);
+                           cleared, plan.levels, g.failed);
     }
     out << "results: " << (base / kRecordsFile).string() << ", " << (base / kSummaryFile).string()
         << ", " << (base / kReportFile).string() << "\n";

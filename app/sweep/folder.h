@@ -19,7 +19,7 @@ inline constexpr const char* kReportFile = "report.html";
 
 // Makes the folder for a sweep (a slice of one with `shard`), or checks that the folder already
 // holds that sweep; false with `error` when it holds another.
-bool prepareFolder(const std::string& dir, const Spec& spec, const std::optional<Shard>& shard,
+bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional<Shard>& shard,
                    std::string& error);
 
 // Holds the folder for this process alone until it ends; false with `error` while another
@@ -28,20 +28,20 @@ bool lockFolder(const std::string& dir, std::string& error);
 
 // What sweep.json says.
 struct FolderDescription {
-    Spec spec;
+    Plan plan;
     std::optional<Shard> shard;
 };
 std::optional<FolderDescription> readDescription(const std::string& dir, std::string& error);
 
 // The records of the folder that belong to runs [begin, end) of the sweep, one per run (the
 // last one recorded wins), in the sweep's order.
-std::vector<RunRecord> recordsOf(const std::string& dir, const Spec& spec, std::size_t begin,
+std::vector<RunRecord> recordsOf(const std::string& dir, const Plan& plan, std::size_t begin,
                                  std::size_t end, int& unreadable);
 
 // Writes summary.csv and report.html from the records of the whole sweep (in its order) and
 // rewrites runs.jsonl in that order; `timing` goes into the report. Tells `out` where they are
 // and `err` of anything that went wrong; false when the summary could not be written.
-bool writeResults(const std::string& dir, const Spec& spec, const std::vector<RunRecord>& records,
+bool writeResults(const std::string& dir, const Plan& plan, const std::vector<RunRecord>& records,
                   const std::string& timing, std::ostream& out, std::ostream& err);
 
 }  // namespace pounce::app::sweep

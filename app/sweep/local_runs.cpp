@@ -27,6 +27,9 @@ using nlohmann::json;
 
 volatile std::sig_atomic_t gStop = 0;
 
+// Failed runs told one by one as they come; the rest are counted.
+constexpr std::size_t kFailuresTold = 10;
+
 void onStopSignal(int) {
     gStop = 1;
 }
@@ -96,13 +99,13 @@ bool stopRequested() {
 
 SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
     SliceOutcome outcome;
-    const Spec& spec = s.spec;
-    const std::size_t total = runCount(spec);
+    const Plan& plan = s.plan;
+    const std::size_t total = runCount(plan);
     const std::size_t begin = s.shard.begin(total), end = s.shard.end(total);
     outcome.planned = end - begin;
 
     int unreadable = 0;
-    std::vector<RunRecord> kept = recordsOf(s.dir, spec, begin, end, unreadable);
+    std::vector<RunRecord> kept = recordsOf(s.dir, plan, begin, end, unreadable);
     if (s.retryFailed) std::erase_if(kept, [](const RunRecord& r) { return r.failed; });
     // The log starts again from the records kept: a line cut short by a stop is dropped before
     // new lines follow it.
@@ -116,7 +119,7 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
     outcome.alreadyRecorded = kept.size();
     std::vector<PlannedRun> todo;
     for (std::size_t i = begin; i < end; ++i) {
-        const PlannedRun run = runAt(spec, i);
+        const PlannedRun run = runAt(plan, i);
         if (!recorded.count({run.group, run.seed})) todo.push_back(run);
     }
     if (s.progress && outcome.alreadyRecorded)
@@ -136,7 +139,7 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
     std::error_code ec;
     fs::remove_all(work, ec);
     fs::create_directories(work, ec);
-    const std::vector<Group> groups = groupsOf(spec);
+    const std::vector<Group> groups = groupsOf(plan);
     Progress progress(err, s.terminal, todo.size());
     std::size_t done = 0, failedNow = 0;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -146,18 +149,18 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
     };
 
     PoolCallbacks cb;
-    cb.spec = [&](std::size_t i) {
+    cb.launch = [&](std::size_t i) {
         const PlannedRun& run = todo[i];
-        ChildSpec c;
+        ChildLaunch c;
         c.argv = {s.pounce,    "play",
                   "--prefs",   ":memory:",
-                  "--content", spec.contentDir,
-                  "--levels",  std::to_string(spec.levels),
+                  "--content", plan.contentDir,
+                  "--levels",  std::to_string(plan.levels),
                   "--seed",    std::to_string(run.seed),
                   "--summary", fileOf(i, "json").string()};
-        if (spec.frameTime) {
+        if (plan.frameTime) {
             c.argv.push_back("--dt");
-            c.argv.push_back(fmt::format("{}", *spec.frameTime));
+            c.argv.push_back(fmt::format("{}", *plan.frameTime));
         }
         for (const std::string& set : groups[static_cast<std::size_t>(run.group)].sets) {
             c.argv.push_back("--set");
@@ -202,10 +205,13 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
         ++done;
         if (r.failed) {
             ++failedNow;
-            if (s.progress)
+            if (s.progress && failedNow <= kFailuresTold)
                 progress.note(fmt::format("seed {}{} failed: {}", r.seed,
                                           groups.size() > 1 ? " (" + r.groupLabel + ")" : "",
                                           r.reason));
+            if (s.progress && failedNow == kFailuresTold)
+                progress.note("more failures are only counted here; each is in " +
+                              recordsFile.string());
         }
         if (s.progress) progress.update(done, failedNow);
     };

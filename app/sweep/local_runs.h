@@ -11,7 +11,7 @@
 namespace pounce::app::sweep {
 
 struct SliceSettings {
-    Spec spec;
+    Plan plan;
     Shard shard;  // 1/1: the whole sweep
     std::string dir;
     std::string pounce;  // the program to play with

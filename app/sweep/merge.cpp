@@ -18,8 +18,8 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
         return result;
     };
     if (dirs.empty()) return bad("no folders to merge");
-    std::optional<Spec> spec;
-    std::string specDir;
+    std::optional<Plan> plan;
+    std::string firstDir;
     int count = 0;
     std::map<int, std::string> slices;  // slice number -> folder
     for (const std::string& dir : dirs) {
@@ -27,18 +27,18 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
         auto d = readDescription(dir, error);
         if (!d) return bad(fmt::format("{}: {}", dir, error));
         const Shard shard = d->shard.value_or(Shard{1, 1});
-        if (!spec) {
-            spec = d->spec;
-            specDir = dir;
+        if (!plan) {
+            plan = d->plan;
+            firstDir = dir;
             count = shard.count;
-        } else if (specJson(d->spec) != specJson(*spec)) {
+        } else if (planJson(d->plan) != planJson(*plan)) {
             return bad(
                 fmt::format("{} and {} hold different sweeps (seeds, levels, content or "
                             "--set values)",
-                            specDir, dir));
+                            firstDir, dir));
         } else if (shard.count != count) {
             return bad(
-                fmt::format("{} is a slice of {}, {} of {}", specDir, count, dir, shard.count));
+                fmt::format("{} is a slice of {}, {} of {}", firstDir, count, dir, shard.count));
         }
         if (!slices.emplace(shard.index, dir).second)
             return bad(fmt::format("{} and {} are both slice {}/{}", slices[shard.index], dir,
@@ -54,13 +54,13 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
             return bad(
                 fmt::format("--out {} is one of the slices; merge into another folder", out));
 
-    const std::size_t total = runCount(*spec);
+    const std::size_t total = runCount(*plan);
     std::vector<RunRecord> records;
     std::string incomplete;
     for (const auto& [k, dir] : slices) {
         const Shard shard{k, count};
         int unreadable = 0;
-        auto part = recordsOf(dir, *spec, shard.begin(total), shard.end(total), unreadable);
+        auto part = recordsOf(dir, *plan, shard.begin(total), shard.end(total), unreadable);
         const std::size_t planned = shard.end(total) - shard.begin(total);
         if (part.size() < planned)
             incomplete +=
@@ -76,9 +76,9 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
         return result;
     }
     std::string error;
-    if (!prepareFolder(out, *spec, std::nullopt, error)) return bad(error);
+    if (!prepareFolder(out, *plan, std::nullopt, error)) return bad(error);
     sortRecords(records);
-    if (!writeResults(out, *spec, records, timing, stdOut, err)) return bad("no result written");
+    if (!writeResults(out, *plan, records, timing, stdOut, err)) return bad("no result written");
     result.runs = records.size();
     for (const RunRecord& r : records)
         result.failed += r.failed;

@@ -40,22 +40,22 @@ struct Fnv {
 
 }  // namespace
 
-std::vector<Group> groupsOf(const Spec& spec) {
+std::vector<Group> groupsOf(const Plan& plan) {
     std::vector<Group> groups;
     std::size_t total = 1;
-    for (const Axis& a : spec.axes)
+    for (const Axis& a : plan.axes)
         total *= a.values.size();
     for (std::size_t g = 0; g < total; ++g) {
         Group group;
         group.index = static_cast<int>(g);
         std::size_t rest = g;
-        std::vector<std::size_t> pick(spec.axes.size());
-        for (std::size_t a = spec.axes.size(); a-- > 0;) {
-            pick[a] = rest % spec.axes[a].values.size();
-            rest /= spec.axes[a].values.size();
+        std::vector<std::size_t> pick(plan.axes.size());
+        for (std::size_t a = plan.axes.size(); a-- > 0;) {
+            pick[a] = rest % plan.axes[a].values.size();
+            rest /= plan.axes[a].values.size();
         }
-        for (std::size_t a = 0; a < spec.axes.size(); ++a) {
-            group.sets.push_back(spec.axes[a].target + "=" + spec.axes[a].values[pick[a]]);
+        for (std::size_t a = 0; a < plan.axes.size(); ++a) {
+            group.sets.push_back(plan.axes[a].target + "=" + plan.axes[a].values[pick[a]]);
             group.label += (a ? "; " : "") + group.sets.back();
         }
         if (group.label.empty()) group.label = "base";
@@ -64,16 +64,16 @@ std::vector<Group> groupsOf(const Spec& spec) {
     return groups;
 }
 
-std::size_t runCount(const Spec& spec) {
+std::size_t runCount(const Plan& plan) {
     std::size_t groups = 1;
-    for (const Axis& a : spec.axes)
+    for (const Axis& a : plan.axes)
         groups *= a.values.size();
-    return groups * static_cast<std::size_t>(spec.seedCount());
+    return groups * static_cast<std::size_t>(plan.seedCount());
 }
 
-PlannedRun runAt(const Spec& spec, std::size_t i) {
-    const auto seeds = static_cast<std::size_t>(spec.seedCount());
-    return {static_cast<int>(i / seeds), spec.firstSeed + i % seeds};
+PlannedRun runAt(const Plan& plan, std::size_t i) {
+    const auto seeds = static_cast<std::size_t>(plan.seedCount());
+    return {static_cast<int>(i / seeds), plan.firstSeed + i % seeds};
 }
 
 std::size_t Shard::begin(std::size_t runs) const {
@@ -83,7 +83,7 @@ std::size_t Shard::end(std::size_t runs) const {
     return runs * static_cast<std::size_t>(index) / static_cast<std::size_t>(count);
 }
 
-bool parseSeeds(const std::string& text, Spec& spec, std::string& error) {
+bool parseSeeds(const std::string& text, Plan& plan, std::string& error) {
     const auto dots = text.find("..");
     std::uint64_t a = 0, b = 0;
     const bool ok = dots == std::string::npos ? parseWhole(text, a) && (b = a, true)
@@ -101,8 +101,8 @@ bool parseSeeds(const std::string& text, Spec& spec, std::string& error) {
         error = fmt::format("--seeds: {}..{} is more than {} seeds", a, b, kMaxRuns);
         return false;
     }
-    spec.firstSeed = a;
-    spec.lastSeed = b;
+    plan.firstSeed = a;
+    plan.lastSeed = b;
     return true;
 }
 
@@ -183,7 +183,7 @@ std::string folderFingerprint(const std::string& dir) {
     return fmt::format("{:016x}", f.h);
 }
 
-nlohmann::json specJson(const Spec& s) {
+nlohmann::json planJson(const Plan& s) {
     nlohmann::json axes = nlohmann::json::array();
     for (const Axis& a : s.axes)
         axes.push_back({{"target", a.target}, {"values", a.values}});
@@ -195,8 +195,8 @@ nlohmann::json specJson(const Spec& s) {
             {"sets", axes}};
 }
 
-std::optional<Spec> specFromJson(const nlohmann::json& j, std::string& error) {
-    Spec s;
+std::optional<Plan> planFromJson(const nlohmann::json& j, std::string& error) {
+    Plan s;
     try {
         s.firstSeed = j.at("seeds").at(0).get<std::uint64_t>();
         s.lastSeed = j.at("seeds").at(1).get<std::uint64_t>();

@@ -18,7 +18,7 @@ struct Axis {
     std::vector<std::string> values;
 };
 
-struct Spec {
+struct Plan {
     std::uint64_t firstSeed = 1, lastSeed = 100;
     int levels = 10;
     std::optional<double> frameTime;  // --dt; the game's own when not given
@@ -32,7 +32,7 @@ struct Spec {
 // One combination of the axes' values.
 struct Group {
     int index = 0;
-    std::string label;              // "base" without axes, else "T1=v1 T2=v2"
+    std::string label;              // "base" without axes, else "T1=v1; T2=v2"
     std::vector<std::string> sets;  // the play options: "T1=v1", "T2=v2"
 };
 
@@ -43,10 +43,10 @@ struct PlannedRun {
 };
 
 // Every combination, the last axis varying fastest.
-std::vector<Group> groupsOf(const Spec& spec);
-std::size_t runCount(const Spec& spec);
+std::vector<Group> groupsOf(const Plan& plan);
+std::size_t runCount(const Plan& plan);
 // The i-th run of the sweep's order.
-PlannedRun runAt(const Spec& spec, std::size_t i);
+PlannedRun runAt(const Plan& plan, std::size_t i);
 
 // The K-th of N slices of the runs (K from 1): a contiguous block, the blocks differing in size
 // by one run at most.
@@ -57,7 +57,7 @@ struct Shard {
 };
 
 // "A..B" (or a single seed "A").
-bool parseSeeds(const std::string& text, Spec& spec, std::string& error);
+bool parseSeeds(const std::string& text, Plan& plan, std::string& error);
 // "TARGET=V1,V2": values split at commas outside brackets, braces and quotes.
 std::optional<Axis> parseAxis(const std::string& text, std::string& error);
 // "K/N".
@@ -68,7 +68,7 @@ std::string folderFingerprint(const std::string& dir);
 
 // The sweep's identity as stored in its folder (sweep.json): two folders hold runs of the same
 // sweep when these are equal.
-nlohmann::json specJson(const Spec& spec);
-std::optional<Spec> specFromJson(const nlohmann::json& j, std::string& error);
+nlohmann::json planJson(const Plan& plan);
+std::optional<Plan> planFromJson(const nlohmann::json& j, std::string& error);
 
 }  // namespace pounce::app::sweep

@@ -97,12 +97,12 @@ void runChildren(std::size_t count, int jobs, const PoolCallbacks& cb) {
         }
         while (!stopping && next < count && running.size() < static_cast<std::size_t>(jobs)) {
             const std::size_t index = next++;
-            const ChildSpec spec = cb.spec(index);
+            const ChildLaunch child = cb.launch(index);
             SpawnSetup setup;
             setup.redirect(0, "");
-            setup.redirect(1, spec.stdoutFile);
-            setup.redirect(2, spec.stderrFile);
-            auto argv = argvOf(spec.argv);
+            setup.redirect(1, child.stdoutFile);
+            setup.redirect(2, child.stderrFile);
+            auto argv = argvOf(child.argv);
             pid_t pid = 0;
             const auto started = Clock::now();
             const int rc =
@@ -110,14 +110,14 @@ void runChildren(std::size_t count, int jobs, const PoolCallbacks& cb) {
             if (rc != 0) {
                 ChildEnd end;
                 end.startError =
-                    std::string("cannot start ") + spec.argv[0] + ": " + std::strerror(rc);
+                    std::string("cannot start ") + child.argv[0] + ": " + std::strerror(rc);
                 cb.done(index, end);
                 continue;
             }
             Running r{index, started, std::nullopt};
-            if (spec.timeLimit > 0)
+            if (child.timeLimit > 0)
                 r.deadline = started + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(spec.timeLimit));
+                                           std::chrono::duration<double>(child.timeLimit));
             running.emplace(pid, r);
         }
         // Children that ended.

@@ -10,7 +10,7 @@
 
 namespace pounce::app::sweep {
 
-struct ChildSpec {
+struct ChildLaunch {
     std::vector<std::string> argv;  // argv[0] is the program's path
     std::string stdoutFile;         // empty: /dev/null
     std::string stderrFile;         // empty: /dev/null
@@ -25,12 +25,12 @@ struct ChildEnd {
     double wallSeconds = 0.0;
 };
 
-// Runs `count` children, at most `jobs` at once, in the order of their index: `spec(i)` is asked
+// Runs `count` children, at most `jobs` at once, in the order of their index: `launch(i)` is asked
 // for each child when it is about to start, `done(i, end)` called as each ends, `tick()` at
 // least every `tickSeconds` while children run. `stop()`, when it returns true, ends the round:
 // no new child starts and the running ones are killed.
 struct PoolCallbacks {
-    std::function<ChildSpec(std::size_t)> spec;
+    std::function<ChildLaunch(std::size_t)> launch;
     std::function<void(std::size_t, const ChildEnd&)> done;
     std::function<void()> tick;
     std::function<bool()> stop;

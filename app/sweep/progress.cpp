@@ -43,7 +43,8 @@ std::string Progress::line() const {
             "about " +
             duration(elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_)) +
             " left";
-    return fmt::format("{} of {} {} done, {} failed, {}", done_, total_, what_, failed_, left);
+    return fmt::format("{} of {} {} done, {} failed, {}{}", done_, total_, what_, failed_, left,
+                       status_.empty() ? "" : " (" + status_ + ")");
 }
 
 void Progress::draw(bool force) {

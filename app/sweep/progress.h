@@ -14,6 +14,8 @@ class Progress {
     Progress(std::ostream& out, bool terminal, std::size_t total, std::string what = "runs");
 
     void update(std::size_t done, std::size_t failed);
+    // A few words after the counts ("tasks: 3 running"), until changed.
+    void status(std::string text) { status_ = std::move(text); }
     // A line of its own (a run that failed), above the bar.
     void note(const std::string& line);
     // The last state, and the bar's line closed.
@@ -29,7 +31,7 @@ class Progress {
     std::ostream& out_;
     bool terminal_;
     std::size_t total_, done_ = 0, failed_ = 0;
-    std::string what_;
+    std::string what_, status_;
     std::chrono::steady_clock::time_point start_, lastDraw_;
     std::size_t lastPlainDone_ = 0;
     bool drawn_ = false;

@@ -78,12 +78,12 @@ const char* const kCommonSetup =
     "set termoption noenhanced\nset grid\nset key top left box opaque\nset border 3\n"
     "set tics nomirror\n";
 
-std::string levelXAxis(const Spec& spec) {
-    return fmt::format("set xlabel 'level'\nset xrange [0.5:{}.5]\n{}", spec.levels,
-                       spec.levels <= 20 ? "set xtics 1\n" : "");
+std::string levelXAxis(const Plan& plan) {
+    return fmt::format("set xlabel 'level'\nset xrange [0.5:{}.5]\n{}", plan.levels,
+                       plan.levels <= 20 ? "set xtics 1\n" : "");
 }
 
-std::vector<Plot> levelPlots(const Spec& spec, const std::vector<GroupStats>& stats,
+std::vector<Plot> levelPlots(const Plan& plan, const std::vector<GroupStats>& stats,
                              Script& script) {
     Plot coins{
         "coins.svg",
@@ -91,20 +91,20 @@ std::vector<Plot> levelPlots(const Spec& spec, const std::vector<GroupStats>& st
         "Coins at the end of each level: the median, and the band where 80% of the runs "
         "lie (10th to 90th percentile).",
         {},
-        std::string(kCommonSetup) + levelXAxis(spec) + "set ylabel 'coins'\nset yrange [0:*]\n"};
+        std::string(kCommonSetup) + levelXAxis(plan) + "set ylabel 'coins'\nset yrange [0:*]\n"};
     Plot time{"time.svg",
               "Game time spent on each level",
               "Game time on each level, all attempts: the median, and the 10th to 90th "
               "percentile band.",
               {},
-              std::string(kCommonSetup) + levelXAxis(spec) +
+              std::string(kCommonSetup) + levelXAxis(plan) +
                   "set ylabel 'seconds of game time'\nset yrange [0:*]\n"};
     Plot losses{"gameovers.svg",
                 "Game overs on each level",
                 "The share of the runs reaching a level that lost it at least once (solid), and "
                 "how many runs reached it (dashed, right axis).",
                 {},
-                std::string(kCommonSetup) + levelXAxis(spec) +
+                std::string(kCommonSetup) + levelXAxis(plan) +
                     "set ylabel '% of the runs reaching the level'\nset yrange [-3:103]\n"
                     "set ytics 0,20,100\n"
                     "set y2label 'runs reaching the level'\nset y2range [0:*]\nset y2tics\n"};
@@ -142,7 +142,7 @@ std::vector<Plot> levelPlots(const Spec& spec, const std::vector<GroupStats>& st
     return {coins, time, losses};
 }
 
-std::optional<Plot> weaponPlot(const Spec& spec, const std::vector<GroupStats>& stats,
+std::optional<Plot> weaponPlot(const Plan& plan, const std::vector<GroupStats>& stats,
                                Script& script) {
     // One row per weapon that any group bought, shop by shop, cheapest first.
     struct Key {
@@ -176,8 +176,8 @@ std::optional<Plot> weaponPlot(const Spec& spec, const std::vector<GroupStats>& 
                fmt::format("set terminal svg size 720,{} dynamic background rgb 'white' font "
                            "'Sans,12'\nset termoption noenhanced\n",
                            std::max(320, 150 + 32 * y + 18 * static_cast<int>(stats.size()))) +
-               fmt::format("set xlabel 'after level'\nset xrange [-0.5:{}.5]\n{}", spec.levels,
-                           spec.levels <= 20 ? "set xtics 1\n" : "") +
+               fmt::format("set xlabel 'after level'\nset xrange [-0.5:{}.5]\n{}", plan.levels,
+                           plan.levels <= 20 ? "set xtics 1\n" : "") +
                fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key below nobox\n", tics,
                            y - 0.4)};
     for (const GroupStats& g : stats) {
@@ -257,7 +257,7 @@ td.text, th.text { text-align: left; }
 
 std::string html(const ReportInput& in, const std::vector<Plot>& plots,
                  const std::optional<std::string>& warning) {
-    const Spec& spec = *in.spec;
+    const Plan& plan = *in.plan;
     std::ostringstream h;
     std::size_t runs = 0, failed = 0;
     for (const GroupStats& g : *in.stats) {
@@ -265,13 +265,13 @@ std::string html(const ReportInput& in, const std::vector<Plot>& plots,
         failed += static_cast<std::size_t>(g.failed);
     }
     h << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      << "<title>Pounce sweep: seeds " << spec.firstSeed << ".." << spec.lastSeed << "</title>\n"
+      << "<title>Pounce sweep: seeds " << plan.firstSeed << ".." << plan.lastSeed << "</title>\n"
       << kStyle << "</head>\n<body>\n";
-    h << "<h1>Pounce sweep: " << runs << " runs of --levels " << spec.levels << "</h1>\n";
-    h << "<p class=\"what\">Seeds " << spec.firstSeed << " to " << spec.lastSeed << ", "
+    h << "<h1>Pounce sweep: " << runs << " runs of --levels " << plan.levels << "</h1>\n";
+    h << "<p class=\"what\">Seeds " << plan.firstSeed << " to " << plan.lastSeed << ", "
       << in.stats->size() << (in.stats->size() == 1 ? " group" : " groups") << ", content "
-      << htmlEscape(spec.contentDir) << (spec.frameTime ? ", frame time " : "")
-      << (spec.frameTime ? num(*spec.frameTime, 6) + " s" : "") << ". "
+      << htmlEscape(plan.contentDir) << (plan.frameTime ? ", frame time " : "")
+      << (plan.frameTime ? num(*plan.frameTime, 6) + " s" : "") << ". "
       << (failed ? fmt::format("<span class=\"failed\">{} failed</span>.", failed)
                  : std::string("No run failed."))
       << (in.timing.empty() ? "" : " " + htmlEscape(in.timing)) << "</p>\n";
@@ -372,8 +372,8 @@ std::optional<std::string> writeReport(const std::string& dir, const ReportInput
     fs::create_directories(plotsDir, ec);
     Script script;
     script.raw() << kPreamble;
-    std::vector<Plot> plots = levelPlots(*in.spec, *in.stats, script);
-    if (auto w = weaponPlot(*in.spec, *in.stats, script)) plots.push_back(*w);
+    std::vector<Plot> plots = levelPlots(*in.plan, *in.stats, script);
+    if (auto w = weaponPlot(*in.plan, *in.stats, script)) plots.push_back(*w);
     for (const Plot& p : plots)
         script.plot(p);
     std::optional<std::string> warning;

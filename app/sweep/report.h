@@ -14,7 +14,7 @@
 namespace pounce::app::sweep {
 
 struct ReportInput {
-    const Spec* spec = nullptr;
+    const Plan* plan = nullptr;
     const std::vector<GroupStats>* stats = nullptr;
     const std::vector<RunRecord>* records = nullptr;  // in the sweep's order
     std::string timing;                               // a line on how long the sweep took

@@ -70,19 +70,27 @@ std::size_t lineCount(const fs::path& p, std::size_t& failed) {
     return n;
 }
 
-// The array's tasks still known to the queue; nothing when the queue cannot be asked.
-std::optional<int> tasksQueued(const std::string& job) {
-    const CommandResult r = runCommand({"squeue", "-h", "-j", job, "-o", "%T"}, true);
+// The array's tasks still known to the queue, by state; nothing when the queue cannot be asked.
+struct Queued {
+    int tasks = 0, running = 0;
+};
+std::optional<Queued> tasksQueued(const std::string& job) {
+    const CommandResult r = runCommand({"squeue", "-h", "-r", "-j", job, "-o", "%T"}, true);
     if (r.startError) return std::nullopt;
     if (r.exitCode != 0)
         // A job that ended a while ago is forgotten by the controller: nothing is queued.
-        return r.output.find("Invalid job id") != std::string::npos ? std::optional<int>(0)
-                                                                    : std::nullopt;
-    int n = 0;
+        return r.output.find("Invalid job id") != std::string::npos
+                   ? std::optional<Queued>(Queued{})
+                   : std::nullopt;
+    Queued q;
     std::stringstream ss(r.output);
-    for (std::string line; std::getline(ss, line);)
-        n += !trim(line).empty();
-    return n;
+    for (std::string line; std::getline(ss, line);) {
+        line = trim(line);
+        if (line.empty()) continue;
+        ++q.tasks;
+        q.running += line == "RUNNING";
+    }
+    return q;
 }
 
 std::string axisText(const Axis& a) {
@@ -96,16 +104,16 @@ std::string axisText(const Axis& a) {
 std::string taskScript(const SlurmSettings& s, int tasks) {
     std::vector<std::string> args = {
         s.pounce,       "sweep",
-        "--seeds",      fmt::format("{}..{}", s.spec.firstSeed, s.spec.lastSeed),
-        "--levels",     std::to_string(s.spec.levels),
-        "--content",    s.spec.contentDir,
+        "--seeds",      fmt::format("{}..{}", s.plan.firstSeed, s.plan.lastSeed),
+        "--levels",     std::to_string(s.plan.levels),
+        "--content",    s.plan.contentDir,
         "--jobs",       "1",
         "--time-limit", fmt::format("{}", s.timeLimit)};
-    if (s.spec.frameTime) {
+    if (s.plan.frameTime) {
         args.push_back("--dt");
-        args.push_back(fmt::format("{}", *s.spec.frameTime));
+        args.push_back(fmt::format("{}", *s.plan.frameTime));
     }
-    for (const Axis& a : s.spec.axes) {
+    for (const Axis& a : s.plan.axes) {
         args.push_back("--set");
         args.push_back(axisText(a));
     }
@@ -139,7 +147,7 @@ void cancel(const std::string& job, std::ostream& err) {
     runCommand({"scancel", job}, true);
     for (double t = 0; t < kCancelWaitSeconds; t += kPollSeconds) {
         const auto left = tasksQueued(job);
-        if (left && *left == 0) return;
+        if (left && left->tasks == 0) return;
         sleepFor(kPollSeconds);
     }
 }
@@ -155,14 +163,14 @@ std::string shellQuote(const std::string& w) {
 
 int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
     std::string error;
-    if (!prepareFolder(s.dir, s.spec, std::nullopt, error)) {
+    if (!prepareFolder(s.dir, s.plan, std::nullopt, error)) {
         err << "pounce sweep: " << error << "\n";
         return 2;
     }
     const fs::path slurmDir = fs::path(s.dir) / "slurm";
     std::error_code ec;
     fs::create_directories(slurmDir, ec);
-    const std::size_t total = runCount(s.spec);
+    const std::size_t total = runCount(s.plan);
 
     // The slices are those of the first submission, so that a resumed sweep finds its folders.
     int tasks = s.tasks;
@@ -202,7 +210,7 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
         const std::size_t planned = shard.end(total) - shard.begin(total);
         int unreadable = 0;
         auto held =
-            recordsOf(shardDir(k), s.spec, shard.begin(total), shard.end(total), unreadable);
+            recordsOf(shardDir(k), s.plan, shard.begin(total), shard.end(total), unreadable);
         std::size_t have = held.size();
         if (s.retryFailed)
             for (const RunRecord& r : held)
@@ -232,7 +240,11 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
         const CommandResult submitted = runCommand(sbatch, true);
         if (submitted.startError || submitted.exitCode != 0) {
             err << "pounce sweep: the job array could not be submitted: "
-                << (submitted.startError ? *submitted.startError : trim(submitted.output)) << "\n";
+                << (submitted.startError ? *submitted.startError : trim(submitted.output))
+                << (submitted.startError ? " (Slurm's commands come with Debian's slurm-client; "
+                                           "scripts/slurm-local up starts a cluster here)"
+                                         : "")
+                << "\n";
             return 2;
         }
         std::string job = trim(submitted.output);
@@ -272,13 +284,16 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
                 progress.update(std::min(toPlay, lines > linesAtStart ? lines - linesAtStart : 0),
                                 failed > failedAtStart ? failed - failedAtStart : 0);
             const auto left = tasksQueued(job);
+            if (left && s.progress)
+                progress.status(fmt::format("tasks: {} running, {} waiting", left->running,
+                                            left->tasks - left->running));
             if (!left) {
                 if (++failures >= kMaxQueueFailures) {
                     err << "pounce sweep: squeue does not answer; the array " << job
                         << " may still run (the sweep resumes from its folders when run again)\n";
                     return 1;
                 }
-            } else if (*left == 0) {
+            } else if (left->tasks == 0) {
                 break;
             } else {
                 failures = 0;

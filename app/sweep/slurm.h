@@ -12,7 +12,7 @@
 namespace pounce::app::sweep {
 
 struct SlurmSettings {
-    Spec spec;
+    Plan plan;
     std::string dir;                      // absolute
     std::string pounce;                   // the program the tasks run (the cluster shares the disk)
     int tasks = 0;                        // 0: one per processor of the cluster

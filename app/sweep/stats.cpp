@@ -49,8 +49,8 @@ Spread spreadOf(const std::vector<double>& v) {
     return {percentile(v, 0.1), percentile(v, 0.5), percentile(v, 0.9)};
 }
 
-std::vector<GroupStats> computeStats(const Spec& spec, const std::vector<RunRecord>& records) {
-    const std::vector<Group> groups = groupsOf(spec);
+std::vector<GroupStats> computeStats(const Plan& plan, const std::vector<RunRecord>& records) {
+    const std::vector<Group> groups = groupsOf(plan);
     std::vector<GroupStats> out(groups.size());
     std::vector<std::map<int, LevelSamples>> levels(groups.size());
     // Weapons by shop and name, in the order first bought.
@@ -64,7 +64,7 @@ std::vector<GroupStats> computeStats(const Spec& spec, const std::vector<RunReco
     auto ofGroup = [&](const RunRecord& r) -> std::optional<std::size_t> {
         if (r.group < 0 || static_cast<std::size_t>(r.group) >= groups.size()) return std::nullopt;
         if (groups[static_cast<std::size_t>(r.group)].label != r.groupLabel) return std::nullopt;
-        if (r.seed < spec.firstSeed || r.seed > spec.lastSeed) return std::nullopt;
+        if (r.seed < plan.firstSeed || r.seed > plan.lastSeed) return std::nullopt;
         return static_cast<std::size_t>(r.group);
     };
 

@@ -54,7 +54,7 @@ struct GroupStats {
 };
 
 // `records` in the sweep's order (sortRecords), those of one sweep only.
-std::vector<GroupStats> computeStats(const Spec& spec, const std::vector<RunRecord>& records);
+std::vector<GroupStats> computeStats(const Plan& plan, const std::vector<RunRecord>& records);
 
 // summary.csv: the level table, an empty line, then the weapon table, each with its header.
 void writeSummaryCsv(const std::vector<GroupStats>& stats, std::ostream& out);

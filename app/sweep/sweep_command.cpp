@@ -67,7 +67,7 @@ bool seconds(const std::string& name, const std::string& text, double min, doubl
 }
 
 struct Resolved {
-    Spec spec;
+    Plan plan;
     std::optional<Shard> shard;
     int jobs = 1;
     double timeLimit = 0;
@@ -75,29 +75,29 @@ struct Resolved {
 };
 
 bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
-    if (!parseSeeds(o.seeds, r.spec, error)) return false;
+    if (!parseSeeds(o.seeds, r.plan, error)) return false;
     long long n = 0;
     if (!whole("--levels", o.levels, 1, kMaxLevels, n, error)) return false;
-    r.spec.levels = static_cast<int>(n);
+    r.plan.levels = static_cast<int>(n);
     if (!o.dt.empty()) {
         double dt = 0;
         if (!seconds("--dt", o.dt, 0.0001, 1.0, dt, error)) return false;
-        r.spec.frameTime = dt;
+        r.plan.frameTime = dt;
     }
     std::error_code ec;
     if (!fs::is_directory(o.content, ec)) {
         error = fmt::format("--content: no folder {}", o.content);
         return false;
     }
-    r.spec.contentDir = fs::absolute(o.content).lexically_normal().string();
-    while (r.spec.contentDir.size() > 1 && r.spec.contentDir.back() == '/')
-        r.spec.contentDir.pop_back();
-    r.spec.contentFingerprint = folderFingerprint(r.spec.contentDir);
+    r.plan.contentDir = fs::absolute(o.content).lexically_normal().string();
+    while (r.plan.contentDir.size() > 1 && r.plan.contentDir.back() == '/')
+        r.plan.contentDir.pop_back();
+    r.plan.contentFingerprint = folderFingerprint(r.plan.contentDir);
     std::size_t groups = 1;
     for (const std::string& text : o.sets) {
         auto axis = parseAxis(text, error);
         if (!axis) return false;
-        for (const Axis& other : r.spec.axes)
+        for (const Axis& other : r.plan.axes)
             if (other.target == axis->target) {
                 error = fmt::format(
                     "--set {}: {} is set twice; give its values in one --set, "
@@ -114,9 +114,9 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
             error = fmt::format("--set: more than {} combinations of values", kMaxGroups);
             return false;
         }
-        r.spec.axes.push_back(std::move(*axis));
+        r.plan.axes.push_back(std::move(*axis));
     }
-    if (runCount(r.spec) > 100'000'000) {
+    if (runCount(r.plan) > 100'000'000) {
         error = "more than 100,000,000 runs";
         return false;
     }
@@ -125,7 +125,7 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
         if (!whole("--jobs", o.jobs, 1, kMaxJobs, n, error)) return false;
         r.jobs = static_cast<int>(n);
     }
-    r.timeLimit = kBaseTimeLimit + kTimeLimitPerLevel * r.spec.levels;
+    r.timeLimit = kBaseTimeLimit + kTimeLimitPerLevel * r.plan.levels;
     if (!o.timeLimit.empty() &&
         !seconds("--time-limit", o.timeLimit, 0.01, 1e7, r.timeLimit, error))
         return false;
@@ -155,12 +155,12 @@ std::string timingLine(const SliceOutcome& s, int jobs) {
 
 int sweepHere(const SweepOptions& o, const Resolved& r) {
     std::string error;
-    if (!prepareFolder(r.dir, r.spec, r.shard, error)) {
+    if (!prepareFolder(r.dir, r.plan, r.shard, error)) {
         std::cerr << "pounce sweep: " << error << "\n";
         return kBadUsage;
     }
     SliceSettings s;
-    s.spec = r.spec;
+    s.plan = r.plan;
     s.shard = r.shard.value_or(Shard{1, 1});
     s.dir = r.dir;
     s.pounce = selfPath();
@@ -187,12 +187,12 @@ int sweepHere(const SweepOptions& o, const Resolved& r) {
         return outcome.failed ? 1 : 0;
     }
     int unreadable = 0;
-    const auto records = recordsOf(r.dir, r.spec, 0, runCount(r.spec), unreadable);
-    if (!writeResults(r.dir, r.spec, records, timing, std::cout, std::cerr)) return 1;
+    const auto records = recordsOf(r.dir, r.plan, 0, runCount(r.plan), unreadable);
+    if (!writeResults(r.dir, r.plan, records, timing, std::cout, std::cerr)) return 1;
     std::size_t failed = 0;
     for (const RunRecord& rec : records)
         failed += rec.failed;
-    return failed || records.size() < runCount(r.spec) ? 1 : 0;
+    return failed || records.size() < runCount(r.plan) ? 1 : 0;
 }
 
 }  // namespace
@@ -270,7 +270,7 @@ int runSweepCommand(CLI::App& cmd, const SweepOptions& o) {
     }
     if (o.slurm) {
         SlurmSettings s;
-        s.spec = r.spec;
+        s.plan = r.plan;
         s.dir = r.dir;
         s.pounce = selfPath();
         long long tasks = 0;

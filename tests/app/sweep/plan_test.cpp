@@ -8,15 +8,15 @@ namespace pounce::app::sweep {
 namespace {
 
 TEST(SweepPlan, OptionsReadAsTheyAreWrittenOrSayWhy) {
-    Spec spec;
+    Plan plan;
     std::string error;
-    EXPECT_TRUE(parseSeeds("5..24", spec, error));
-    EXPECT_EQ(spec.firstSeed, 5u);
-    EXPECT_EQ(spec.seedCount(), 20u);
-    EXPECT_TRUE(parseSeeds("7", spec, error));
-    EXPECT_EQ(spec.seedCount(), 1u);
+    EXPECT_TRUE(parseSeeds("5..24", plan, error));
+    EXPECT_EQ(plan.firstSeed, 5u);
+    EXPECT_EQ(plan.seedCount(), 20u);
+    EXPECT_TRUE(parseSeeds("7", plan, error));
+    EXPECT_EQ(plan.seedCount(), 1u);
     for (const char* bad : {"", "1..", "..3", "a..b", "3..1", "-1..2", "1..2..3", "0..100000000"}) {
-        EXPECT_FALSE(parseSeeds(bad, spec, error)) << bad;
+        EXPECT_FALSE(parseSeeds(bad, plan, error)) << bad;
         EXPECT_NE(error.find("--seeds"), std::string::npos) << bad;
     }
 
@@ -39,20 +39,20 @@ TEST(SweepPlan, OptionsReadAsTheyAreWrittenOrSayWhy) {
 }
 
 TEST(SweepPlan, AGridIsEveryCombinationAndEachPlaysEverySeed) {
-    Spec spec;
-    spec.firstSeed = 10;
-    spec.lastSeed = 12;
-    spec.axes = {{"a.x", {"1", "2"}}, {"b.y", {"p", "q", "r"}}};
-    const auto groups = groupsOf(spec);
+    Plan plan;
+    plan.firstSeed = 10;
+    plan.lastSeed = 12;
+    plan.axes = {{"a.x", {"1", "2"}}, {"b.y", {"p", "q", "r"}}};
+    const auto groups = groupsOf(plan);
     ASSERT_EQ(groups.size(), 6u);
     EXPECT_EQ(groups[0].label, "a.x=1; b.y=p");
     EXPECT_EQ(groups[1].label, "a.x=1; b.y=q");
     EXPECT_EQ(groups[5].sets, (std::vector<std::string>{"a.x=2", "b.y=r"}));
-    EXPECT_EQ(runCount(spec), 18u);
-    EXPECT_EQ(runAt(spec, 0), (PlannedRun{0, 10}));
-    EXPECT_EQ(runAt(spec, 4), (PlannedRun{1, 11}));
-    EXPECT_EQ(runAt(spec, 17), (PlannedRun{5, 12}));
-    EXPECT_EQ(groupsOf(Spec{}).front().label, "base");
+    EXPECT_EQ(runCount(plan), 18u);
+    EXPECT_EQ(runAt(plan, 0), (PlannedRun{0, 10}));
+    EXPECT_EQ(runAt(plan, 4), (PlannedRun{1, 11}));
+    EXPECT_EQ(runAt(plan, 17), (PlannedRun{5, 12}));
+    EXPECT_EQ(groupsOf(Plan{}).front().label, "base");
 }
 
 TEST(SweepPlan, SlicesCoverEveryRunOnceInBlocksOfAlmostEqualSize) {
@@ -71,19 +71,19 @@ TEST(SweepPlan, SlicesCoverEveryRunOnceInBlocksOfAlmostEqualSize) {
 }
 
 TEST(SweepPlan, AFolderKeepsTheSweepItHolds) {
-    Spec spec;
-    spec.firstSeed = 3;
-    spec.lastSeed = 9;
-    spec.levels = 4;
-    spec.frameTime = 0.02;
-    spec.contentDir = "/content";
-    spec.contentFingerprint = "00ff";
-    spec.axes = {{"a.x", {"1", "[2, 3]"}}};
+    Plan plan;
+    plan.firstSeed = 3;
+    plan.lastSeed = 9;
+    plan.levels = 4;
+    plan.frameTime = 0.02;
+    plan.contentDir = "/content";
+    plan.contentFingerprint = "00ff";
+    plan.axes = {{"a.x", {"1", "[2, 3]"}}};
     std::string error;
-    const auto back = specFromJson(specJson(spec), error);
+    const auto back = planFromJson(planJson(plan), error);
     ASSERT_TRUE(back) << error;
-    EXPECT_EQ(specJson(*back), specJson(spec));
-    EXPECT_FALSE(specFromJson({{"seeds", {9, 3}}}, error));
+    EXPECT_EQ(planJson(*back), planJson(plan));
+    EXPECT_FALSE(planFromJson({{"seeds", {9, 3}}}, error));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(SweepProcesses, EachEndIsToldAsItWas) {
     };
     std::map<std::size_t, ChildEnd> ends;
     PoolCallbacks cb;
-    cb.spec = [&](std::size_t i) { return ChildSpec{cases[i].argv, "", "", cases[i].limit}; };
+    cb.launch = [&](std::size_t i) { return ChildLaunch{cases[i].argv, "", "", cases[i].limit}; };
     cb.done = [&](std::size_t i, const ChildEnd& e) { ends[i] = e; };
     runChildren(cases.size(), 3, cb);
     ASSERT_EQ(ends.size(), cases.size());
@@ -58,13 +58,13 @@ TEST(SweepProcesses, NoMoreAtOnceThanAskedAndArgumentsReachTheProgramAsGiven) {
     PoolCallbacks cb;
     // Each child writes its argument, read back whole: no word is split or expanded.
     const std::string odd = "a b; $(echo no) 'q' \"d\" *";
-    cb.spec = [&](std::size_t i) {
+    cb.launch = [&](std::size_t i) {
         ++started;
         most = std::max(most, ++running);
-        return ChildSpec{{"/bin/sh", "-c", "sleep 0.05; printf %s \"$0\"", odd},
-                         dir + "sweep_pool_" + std::to_string(i) + ".out",
-                         "",
-                         0};
+        return ChildLaunch{{"/bin/sh", "-c", "sleep 0.05; printf %s \"$0\"", odd},
+                           dir + "sweep_pool_" + std::to_string(i) + ".out",
+                           "",
+                           0};
     };
     cb.done = [&](std::size_t, const ChildEnd& e) {
         --running;

@@ -112,11 +112,11 @@ TEST(SweepStats, PercentilesLieBetweenTheNearestRanks) {
 }
 
 TEST(SweepStats, LevelsAndWeaponsPerGroup) {
-    Spec spec;
-    spec.firstSeed = 1;
-    spec.lastSeed = 3;
-    spec.levels = 2;
-    spec.axes = {{"weaponPannel.NeedScore[2]", {"300", "1,000"}}};
+    Plan plan;
+    plan.firstSeed = 1;
+    plan.lastSeed = 3;
+    plan.levels = 2;
+    plan.axes = {{"weaponPannel.NeedScore[2]", {"300", "1,000"}}};
     const std::string cheap = "weaponPannel.NeedScore[2]=300";
     std::vector<RunRecord> records = {
         played(0, cheap, 1, summary(360, true)), played(0, cheap, 2, summary(240, false)),
@@ -131,7 +131,7 @@ TEST(SweepStats, LevelsAndWeaponsPerGroup) {
     stranger.groupLabel = "base";
     records.push_back(stranger);
 
-    const auto stats = computeStats(spec, records);
+    const auto stats = computeStats(plan, records);
     ASSERT_EQ(stats.size(), 2u);
     const GroupStats& g = stats[0];
     EXPECT_EQ(g.runs, 3);

@@ -90,6 +90,18 @@ TEST_F(Hostages, AHostageLeftBehindSetsOffAgainFromTheNextFrame) {
               4.0f + 0.2f);
 }
 
+TEST_F(Hostages, AHostageWithoutAgentOrClipsStillTurnsToTheHero) {
+    loadInline(R"({"objects": [
+      {"name": "Hero", "tag": "Player", "position": [10, 0, 0]},
+      {"name": "Hostage", "tag": "Hostage", "components": [{"type": "followPlayer"}]}]})");
+    frames(3);
+    EXPECT_EQ(hostage().getComponent<followPlayer>()->Player, &hero());
+    EXPECT_NEAR(hostage().transform().forward().x, 1.0f, 1e-4f);
+    hero().transform().setPosition({2, 0, 0});
+    frames(1);  // idle range, nothing to play or switch off
+    EXPECT_EQ(hostage().transform().position(), glm::vec3(0.0f));
+}
+
 class PickUpZone : public LevelFixture {
   protected:
     void SetUp() override {
