@@ -292,20 +292,32 @@ GameObject* Object::Instantiate(const Template* templ, glm::vec3 position, glm::
 }
 
 namespace {
+// Depth first over the active objects of the running scene, in scene order, until `f` says
+// stop. Nothing beneath an inactive or departing object can be active, so such a branch is
+// passed over whole.
+template <class F>
+bool searchActive(GameObject& o, F& f) {
+    if (!o.activeInHierarchy() || o.pendingRemoval()) return false;
+    if (f(o)) return true;
+    for (const auto& c : o.children())
+        if (searchActive(*c, f)) return true;
+    return false;
+}
+
 template <class F>
 void forActive(F&& f) {
     Scene* s = Engine::current().scenes().activeScene();
     if (!s) return;
-    s->forEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && !o.pendingRemoval()) f(o);
-    });
+    for (const auto& r : s->roots())
+        if (searchActive(*r, f)) return;
 }
 }  // namespace
 
 GameObject* Object::Find(const std::string& name) {
     GameObject* found = nullptr;
     forActive([&](GameObject& o) {
-        if (!found && o.name() == name) found = &o;
+        if (o.name() == name) found = &o;
+        return found != nullptr;
     });
     return found;
 }
@@ -313,7 +325,8 @@ GameObject* Object::Find(const std::string& name) {
 GameObject* Object::FindWithTag(const std::string& tag) {
     GameObject* found = nullptr;
     forActive([&](GameObject& o) {
-        if (!found && o.tag() == tag) found = &o;
+        if (o.tag() == tag) found = &o;
+        return found != nullptr;
     });
     return found;
 }
@@ -322,6 +335,7 @@ std::vector<GameObject*> Object::FindGameObjectsWithTag(const std::string& tag) 
     std::vector<GameObject*> out;
     forActive([&](GameObject& o) {
         if (o.tag() == tag) out.push_back(&o);
+        return false;
     });
     return out;
 }

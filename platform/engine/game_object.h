@@ -67,6 +67,10 @@ class GameObject {
     // may ask every frame without paying a cast per component.
     template <class T>
     T* getComponent() const {
+        // The first one is kept beside the key: a hit reads nothing but the object's own list.
+        const void* key = lookupKey<std::vector<T*>>();
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.first);
         const auto& found = componentsOf<T>();
         return found.empty() ? nullptr : found.front();
     }
@@ -140,7 +144,10 @@ class GameObject {
         for (auto& c : components_)
             if (!c->pendingRemoval()) add(*list, *c);
         const List& ref = *list;
-        lookups_.push_back({key, std::move(list)});
+        void* first = nullptr;
+        if constexpr (std::is_pointer_v<typename List::value_type>)
+            if (!ref.empty()) first = const_cast<void*>(static_cast<const void*>(ref.front()));
+        lookups_.push_back({key, first, std::move(list)});
         return ref;
     }
     void setScene(Scene* s);
@@ -162,7 +169,8 @@ class GameObject {
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {
         const void* key;
-        std::shared_ptr<void> list;  // std::vector<T*> of the key's type
+        void* first;                 // a list of components: its first, or null
+        std::shared_ptr<void> list;  // the list, of the key's type
     };
     mutable std::vector<Lookup> lookups_;
     Lifetime lifetime_;
