@@ -80,6 +80,8 @@ int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream&
         err << "pounce window: --frames counts the frames before a --screenshot\n";
         return script::BadInput;
     }
+    if (run.levelsGiven && !window.autoplay && run.script.empty())
+        err << "pounce window: --levels is for --autoplay; a person plays until the window closes\n";
     WindowFrontEnd frontEnd(window, !run.script.empty());
     return play(run, out, err, &frontEnd);
 }

@@ -53,6 +53,20 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
                             drawn ? "is drawn" : "is not drawn");
         return script::ExpectFailed;
     }
+    if (what == "drag") {
+        Value dx, dy;
+        if (rest.size() < 3 || !script::Inspector::parseLiteral(rest[rest.size() - 2], dx) ||
+            !script::Inspector::parseLiteral(rest.back(), dy) || !dx.isNumber() || !dy.isNumber())
+            return bad(error, "window drag takes OBJ DX DY in pixels");
+        GameObject* o = nullptr;
+        if (!runner.inspector().objectOf({rest.begin(), rest.end() - 2}, o, error))
+            return script::BadInput;
+        return view.pushDrag(o->path(),
+                             {static_cast<float>(dx.asNumber()), static_cast<float>(dy.asNumber())},
+                             error)
+                   ? -1
+                   : script::BadInput;
+    }
     if (what == "key") {
         std::optional<KeyCode> key;
         if (rest.size() != 2 || !upDown(rest[0], down) || !(key = keyFromName(rest[1].text())))

@@ -1,8 +1,10 @@
 #pragma once
 // Scenario commands for a script run in the window. They send window events, which the window
-// takes at the end of the next frame, the way a person's clicks and keys arrive:
+// takes from the end of the next frame on (a click's release a frame later, a drag over four
+// frames), the way a person's clicks and keys arrive:
 //
 //   window click OBJ             a left click at the middle of the widget drawn for OBJ
+//   window drag OBJ DX DY        a drag from the middle of OBJ's widget by DX, DY pixels
 //   window key down|up NAME      a key (A, W, Space, LeftShift, N, Escape...)
 //   window mouse down|up BUTTON  a mouse button (left, middle, right) at the pointer
 //   window point X Y             the pointer moves to pixel (X, Y)

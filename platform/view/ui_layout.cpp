@@ -22,6 +22,8 @@ const char* widgetKindName(WidgetKind k) {
             return "toggle";
         case WidgetKind::Slider:
             return "slider";
+        case WidgetKind::Drag:
+            return "drag";
     }
     return "?";
 }
@@ -58,6 +60,7 @@ constexpr float kSliderWidth = 260.0f;
 constexpr float kBarWidth = 220.0f;
 constexpr float kBarHeight = 20.0f;
 constexpr float kIconSize = 40.0f;
+constexpr float kDragWidth = 720.0f;
 
 template <class T>
 T* active(const GameObject& o) {
@@ -92,7 +95,7 @@ std::string childLabel(const GameObject& o) {
 
 bool isWidget(const GameObject& o) {
     return active<Button>(o) || active<Toggle>(o) || active<Slider>(o) || active<Text>(o) ||
-           active<Image>(o);
+           active<Image>(o) || active<DragArea>(o);
 }
 
 class Builder {
@@ -119,6 +122,18 @@ class Builder {
             size(w, m_.textSize(w.label) + glm::vec2(56.0f * s_, 14.0f * s_), 0);
             out.push_back(std::move(w));
             return;
+        }
+        if (DragArea* drag = active<DragArea>(o)) {
+            UiWidget w = base(WidgetKind::Drag, *drag, o);
+            w.label = o.name();
+            float height = kIconSize * s_;
+            for (const auto& child : o.children())
+                pieces(*child, glm::vec2(0.0f), glm::vec2(1.0f), w.pieces);
+            for (const UiPiece& p : w.pieces)
+                height = std::max(height, p.size.y + 2 * std::abs(p.offset.y));
+            size(w, glm::vec2(kDragWidth * s_, height + 2 * kGap * s_), 0);
+            out.push_back(std::move(w));
+            return;  // what it holds is drawn inside it
         }
         if (Slider* sl = active<Slider>(o)) {
             UiWidget w = base(WidgetKind::Slider, *sl, o);
@@ -150,6 +165,33 @@ class Builder {
         }
         for (const auto& child : o.children())
             gather(*child, out);
+    }
+
+    // The images and texts under a drag area, offset by the positions down to them.
+    void pieces(const GameObject& o, glm::vec2 at, glm::vec2 scale,
+                std::vector<UiPiece>& out) const {
+        if (!shown(o)) return;
+        const glm::vec3 local = o.transform().localPosition();
+        const glm::vec3 grow = o.transform().localScale();
+        at += glm::vec2(local.x, -local.y) * scale * s_;
+        scale *= glm::vec2(std::abs(grow.x), std::abs(grow.y));
+        if (const Image* img = active<Image>(o)) {
+            UiPiece p;
+            p.offset = at;
+            p.size = glm::vec2(kIconSize * s_) * scale;
+            p.color = img->color;
+            if (img->sprite) p.color *= spriteColor(*img->sprite);
+            out.push_back(p);
+        }
+        if (const Text* t = active<Text>(o); t && !t->text.empty()) {
+            UiPiece p;
+            p.offset = at;
+            p.label = t->text;
+            p.size = m_.textSize(t->text);
+            out.push_back(p);
+        }
+        for (const auto& child : o.children())
+            pieces(*child, at, scale, out);
     }
 
     // Stacks a panel's widgets in a column; returns its size.
@@ -265,10 +307,17 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
             b.gather(*root, strip.widgets);
             continue;
         }
+        // A root of nothing but widgets is a flat screen: its widgets make one panel. Next to
+        // groups, they are loose and go to the strip.
+        bool grouped = false;
+        for (const auto& child : root->children())
+            grouped = grouped || !isWidget(*child);
+        UiPanel flat;
+        flat.path = root->path();
         for (const auto& child : root->children()) {
             if (!shown(*child)) continue;
             if (isWidget(*child)) {
-                b.gather(*child, strip.widgets);
+                b.gather(*child, grouped ? strip.widgets : flat.widgets);
                 continue;
             }
             UiPanel p;
@@ -277,6 +326,10 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
             if (p.widgets.empty()) continue;
             p.dialog = placement.standing && !placement.standing(p.path);
             (p.dialog ? dialogs : standing).push_back(std::move(p));
+        }
+        if (!flat.widgets.empty()) {
+            flat.dialog = placement.standing && !placement.standing(flat.path);
+            (flat.dialog ? dialogs : standing).push_back(std::move(flat));
         }
     }
 

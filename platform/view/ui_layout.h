@@ -1,12 +1,14 @@
 #pragma once
 // Where the window puts the scene's widgets. Scenes give widgets no rectangles, so the layout
-// comes from the hierarchy: the widgets directly under a screen root (a root with no collider or
-// renderer in it) share a strip along the top; every other object under such a root with widgets
-// below it is a panel, its widgets stacked in hierarchy order. A button, toggle or slider is one
-// widget labelled by the texts under it. The panels a scene shows from its start sit side by
+// comes from the hierarchy: next to groups, the widgets directly under a screen root (a root with
+// no collider or renderer in it) are loose and share a strip along the top; every group under
+// such a root with widgets below it is a panel, its widgets stacked in hierarchy order; a root of
+// nothing but widgets is one panel of them. A button, toggle or slider is one widget labelled by
+// the texts under it; a drag area is one widget showing what is under it where the scene places
+// it (positions in pixels at 1280x720, y up). The panels a scene shows from its start sit side by
 // side, centred on the screen, or along its bottom edge when the world is on screen so that the
-// middle shows the game; a panel that comes up later is a dialog, centred over them.
-// Only reads the scene; sizes come from a measuring function, so it runs without a display.
+// middle shows the game; a panel that comes up later is a dialog, centred over them. Only reads
+// the scene; sizes come from a measuring function, so it runs without a display.
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,8 +32,17 @@ struct Rect {
     glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
-enum class WidgetKind { Text, Image, Button, Toggle, Slider };
+enum class WidgetKind { Text, Image, Button, Toggle, Slider, Drag };
 const char* widgetKindName(WidgetKind k);
+
+// An image or text inside a drag area, where the scene places it: its offset from the area's
+// middle (x right, y down, in pixels) follows the objects' positions, so it moves with a drag.
+struct UiPiece {
+    glm::vec2 offset{0.0f};
+    glm::vec2 size{0.0f};
+    glm::vec4 color{1.0f};
+    std::string label;  // a text piece; empty for an image
+};
 
 struct UiWidget {
     WidgetKind kind = WidgetKind::Text;
@@ -44,7 +55,8 @@ struct UiWidget {
     bool interactable = true;     // button
     bool isOn = false;            // toggle
     float value = 0, minValue = 0, maxValue = 1;
-    bool wholeNumbers = false;  // slider
+    bool wholeNumbers = false;    // slider
+    std::vector<UiPiece> pieces;  // drag area
     Rect rect;
 };
 

@@ -21,6 +21,25 @@ ImU32 toColor(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * ImGui::GetStyle().Alpha));
 }
 
+void drawDrag(const UiWidget& w) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 a(w.rect.x, w.rect.y), b(w.rect.x + w.rect.w, w.rect.y + w.rect.h);
+    dl->AddRectFilled(a, b, toColor({0, 0, 0, 0.35f}), 6.0f);
+    dl->PushClipRect(a, b, true);
+    const glm::vec2 c = w.rect.center();
+    for (const UiPiece& p : w.pieces) {
+        const glm::vec2 at = c + p.offset - p.size * 0.5f;
+        if (p.label.empty())
+            dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + p.size.x, at.y + p.size.y),
+                              toColor(p.color), p.size.y * 0.2f);
+        else
+            dl->AddText(ImVec2(at.x, at.y), toColor({1, 1, 1, 1}), p.label.c_str());
+    }
+    // The middle, where the scene's selection is.
+    dl->AddLine(ImVec2(c.x, a.y), ImVec2(c.x, b.y), toColor({1, 1, 1, 0.35f}), 2.0f);
+    dl->PopClipRect();
+}
+
 void drawImage(const UiWidget& w) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 a(w.rect.x, w.rect.y), b(w.rect.x + w.rect.w, w.rect.y + w.rect.h);
@@ -95,6 +114,21 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
                     ImGui::PopStyleVar();
                     break;
                 }
+                case WidgetKind::Drag: {
+                    drawDrag(w);
+                    ImGui::InvisibleButton("##drag", size);
+                    const ImVec2 d = ImGui::GetIO().MouseDelta;
+                    const auto act = [&](UiAction::Kind k, glm::vec3 by = glm::vec3(0.0f)) {
+                        if (interactive) actions.push_back({k, w.component, false, 0.0f, by});
+                    };
+                    if (ImGui::IsItemActivated()) act(UiAction::Kind::BeginDrag);
+                    // Screen pixels to the scene's units; up the screen is up.
+                    if (ImGui::IsItemActive() && (d.x != 0.0f || d.y != 0.0f))
+                        act(UiAction::Kind::Drag,
+                            glm::vec3(d.x, -d.y, 0.0f) / std::max(layout.scale, 1e-3f));
+                    if (ImGui::IsItemDeactivated()) act(UiAction::Kind::EndDrag);
+                    break;
+                }
                 case WidgetKind::Slider: {
                     ImGui::SetNextItemWidth(w.rect.w);
                     bool changed = false;
@@ -161,6 +195,15 @@ void applyUiActions(std::vector<UiAction>& actions) {
                 break;
             case UiAction::Kind::Slide:
                 if (auto* s = dynamic_cast<Slider*>(c)) s->setValue(a.value);
+                break;
+            case UiAction::Kind::BeginDrag:
+                if (auto* d = dynamic_cast<DragArea*>(c)) d->BeginDrag();
+                break;
+            case UiAction::Kind::Drag:
+                if (auto* d = dynamic_cast<DragArea*>(c)) d->DragBy(a.by);
+                break;
+            case UiAction::Kind::EndDrag:
+                if (auto* d = dynamic_cast<DragArea*>(c)) d->EndDrag();
                 break;
         }
     }

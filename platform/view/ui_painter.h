@@ -2,7 +2,7 @@
 // Draws a laid-out UI with Dear ImGui, inside its frame, and collects what the person did with
 // it. The actions run after the frame is built, the way a script's commands run between frames:
 // a button through the same press a script's `click` uses, a toggle and a slider as a user
-// changes them (their listeners run).
+// changes them (their listeners run), a drag area through its drag handlers.
 #include <vector>
 
 #include "engine/lifetime.h"
@@ -12,10 +12,11 @@
 namespace pounce::view {
 
 struct UiAction {
-    enum class Kind { Press, Toggle, Slide } kind = Kind::Press;
+    enum class Kind { Press, Toggle, Slide, BeginDrag, Drag, EndDrag } kind = Kind::Press;
     Handle<Component> component;
     bool on = false;
     float value = 0.0f;
+    glm::vec3 by{0.0f};  // a drag's move, in the scene's units
 };
 
 class UiPainter {

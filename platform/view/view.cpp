@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -114,8 +115,14 @@ struct View::Impl {
     bool closed = false;
     bool touchShown = false;
     std::int64_t pictures = 0;
-    std::optional<glm::vec2> pushedPointer;  // where pushed events left the pointer
-    std::set<std::string> standing;          // panels the running scene showed from its start
+    std::optional<glm::vec2> pushedPointer;        // where pushed events left the pointer
+    std::set<std::string> standing;                // panels the running scene showed from its start
+    std::deque<std::vector<SDL_Event>> scheduled;  // pushed events, by the frame they arrive at
+
+    void schedule(std::size_t frame, const SDL_Event& e);
+    SDL_Event motionTo(glm::vec2 to);
+    SDL_Event button(int sdlButton, bool down);
+    const UiWidget* widget(const std::string& path, std::string& error) const;
 
     Impl(Engine& e, const ViewOptions& o, double refresh)
         : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {}
@@ -348,6 +355,11 @@ bool View::closed() const {
 
 void View::frameEnded() {
     Impl& m = *impl_;
+    if (!m.scheduled.empty()) {
+        for (SDL_Event& e : m.scheduled.front())
+            SDL_PushEvent(&e);
+        m.scheduled.pop_front();
+    }
     m.pollEvents();
     m.uiFrame(true);
     applyUiActions(m.actions);
@@ -426,15 +438,66 @@ std::int64_t View::picturesDrawn() const {
     return impl_->pictures;
 }
 
+// A window event pushed at the end of the `frame`-th frame from now, so that a gesture spreads
+// over frames the way a hand's does.
+void View::Impl::schedule(std::size_t frame, const SDL_Event& e) {
+    if (scheduled.size() <= frame) scheduled.resize(frame + 1);
+    scheduled[frame].push_back(e);
+}
+
+SDL_Event View::Impl::motionTo(glm::vec2 to) {
+    glm::vec2 from = pushedPointer.value_or(platform.pointer());
+    if (from.x < -1e8f) from = to;  // the pointer was outside the window
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window);
+    e.motion.x = static_cast<Sint32>(to.x);
+    e.motion.y = static_cast<Sint32>(to.y);
+    e.motion.xrel = static_cast<Sint32>(to.x - from.x);
+    e.motion.yrel = static_cast<Sint32>(to.y - from.y);
+    pushedPointer = to;
+    return e;
+}
+
+SDL_Event View::Impl::button(int sdlButton, bool down) {
+    const glm::vec2 at = pushedPointer.value_or(platform.pointer());
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = static_cast<Uint8>(sdlButton);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.x);
+    e.button.y = static_cast<Sint32>(at.y);
+    return e;
+}
+
+const UiWidget* View::Impl::widget(const std::string& path, std::string& error) const {
+    const UiWidget* w = layout.find(path);
+    if (!w) error = "\"" + path + "\" is not drawn as a widget in the window";
+    return w;
+}
+
 bool View::pushClick(const std::string& path, std::string& error) {
-    const UiWidget* w = impl_->layout.find(path);
-    if (!w) {
-        error = "\"" + path + "\" is not drawn as a widget in the window";
-        return false;
-    }
-    pushPointer(w->rect.center());
-    pushMouseButton(SDL_BUTTON_LEFT, true);
-    pushMouseButton(SDL_BUTTON_LEFT, false);
+    Impl& m = *impl_;
+    const UiWidget* w = m.widget(path, error);
+    if (!w) return false;
+    m.schedule(0, m.motionTo(w->rect.center()));
+    m.schedule(0, m.button(SDL_BUTTON_LEFT, true));
+    m.schedule(1, m.button(SDL_BUTTON_LEFT, false));
+    return true;
+}
+
+bool View::pushDrag(const std::string& path, glm::vec2 by, std::string& error) {
+    Impl& m = *impl_;
+    const UiWidget* w = m.widget(path, error);
+    if (!w) return false;
+    const glm::vec2 from = w->rect.center();
+    m.schedule(0, m.motionTo(from));
+    m.schedule(0, m.button(SDL_BUTTON_LEFT, true));
+    m.schedule(1, m.motionTo(from + by * 0.5f));
+    m.schedule(2, m.motionTo(from + by));
+    m.schedule(3, m.button(SDL_BUTTON_LEFT, false));
     return true;
 }
 
@@ -445,34 +508,15 @@ void View::pushKey(KeyCode key, bool down) {
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = scancodeForKey(key);
     e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-    SDL_PushEvent(&e);
+    impl_->schedule(0, e);
 }
 
 void View::pushMouseButton(int sdlButton, bool down) {
-    const glm::vec2 at = impl_->pushedPointer.value_or(impl_->platform.pointer());
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = SDL_GetWindowID(impl_->window);
-    e.button.button = static_cast<Uint8>(sdlButton);
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<Sint32>(at.x);
-    e.button.y = static_cast<Sint32>(at.y);
-    SDL_PushEvent(&e);
+    impl_->schedule(0, impl_->button(sdlButton, down));
 }
 
 void View::pushPointer(glm::vec2 to) {
-    glm::vec2 from = impl_->pushedPointer.value_or(impl_->platform.pointer());
-    if (from.x < -1e8f) from = to;  // the pointer was outside the window
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(impl_->window);
-    e.motion.x = static_cast<Sint32>(to.x);
-    e.motion.y = static_cast<Sint32>(to.y);
-    e.motion.xrel = static_cast<Sint32>(to.x - from.x);
-    e.motion.yrel = static_cast<Sint32>(to.y - from.y);
-    SDL_PushEvent(&e);
-    impl_->pushedPointer = to;
+    impl_->schedule(0, impl_->motionTo(to));
 }
 
 }  // namespace pounce::view

@@ -57,10 +57,12 @@ class View {
     glm::ivec2 size() const;
     std::int64_t picturesDrawn() const;
 
-    // Window events as the window system sends them, taken at the end of the next frame: a
+    // Window events as the window system sends them, from the end of the next frame on: a
     // click at the middle of the widget drawn for that object (false with `error` when none
-    // is), a key, a mouse button at the pointer, the pointer moving.
+    // is; the release a frame later), a drag from its middle by `by` pixels (over four frames),
+    // a key, a mouse button at the pointer, the pointer moving.
     bool pushClick(const std::string& path, std::string& error);
+    bool pushDrag(const std::string& path, glm::vec2 by, std::string& error);
     void pushKey(KeyCode key, bool down);
     void pushMouseButton(int sdlButton, bool down);
     void pushPointer(glm::vec2 to);

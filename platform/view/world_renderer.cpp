@@ -229,14 +229,18 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
+    // The floor first, straight onto the sky: nothing is drawn before it, and depth kept for it
+    // would cost every pixel it covers (most of the picture) without hiding anything.
     float groundY = 0;
     bool ground = false;
+    glDisable(GL_DEPTH_TEST);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind == ShapeKind::Ground) {
             m.drawShape(s, s.color);
             if (!ground) groundY = s.position.y;
             ground = true;
         }
+    glEnable(GL_DEPTH_TEST);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind != ShapeKind::Ground) m.drawShape(s, s.color);
 

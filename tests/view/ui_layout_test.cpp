@@ -127,6 +127,32 @@ TEST_F(UiLayoutTest, PanelsSitInTheMiddleOrAlongTheBottomAndDialogsComeUpInTheMi
     EXPECT_NEAR(withDialog.panels[1].rect.y + withDialog.panels[1].rect.h, 720 - 12, 1.0f);
 }
 
+TEST_F(UiLayoutTest, ADragAreaShowsWhatItHoldsWhereTheSceneMovesIt) {
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Title", "components": [{"type": "Text", "text": "PICK"}]},
+      {"name": "Strip", "components": [{"type": "DragArea", "content": "Canvas/Strip/Panel"}],
+       "children": [{"name": "Panel", "components": [{"type": "RectTransform"}], "children": [
+         {"name": "A", "components": [{"type": "Image"}]},
+         {"name": "B", "position": [240, 10, 0], "scale": [2, 2, 1],
+          "components": [{"type": "Image", "color": [0, 0, 0, 1]}]},
+         {"name": "Off", "active": false, "components": [{"type": "Image"}]}]}]}]}]})");
+    const UiLayout l = layout();
+    // Nothing but widgets under the root: one panel of them, not the strip.
+    ASSERT_EQ(l.panels.size(), 1u);
+    EXPECT_FALSE(l.panels[0].strip);
+    const UiWidget* strip = l.find("Canvas/Strip");
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->kind, WidgetKind::Drag);
+    ASSERT_EQ(strip->pieces.size(), 2u);
+    EXPECT_EQ(strip->pieces[0].offset, glm::vec2(0, 0));
+    EXPECT_EQ(strip->pieces[1].offset, glm::vec2(240, -10));  // up the scene is up the screen
+    EXPECT_EQ(strip->pieces[1].size, 2.0f * strip->pieces[0].size);
+    EXPECT_EQ(strip->pieces[1].color, glm::vec4(0, 0, 0, 1));
+
+    find("Canvas/Strip/Panel")->transform().setLocalPosition({-240, 0, 0});
+    EXPECT_EQ(layout().find("Canvas/Strip")->pieces[1].offset, glm::vec2(0, -10));
+}
+
 TEST_F(UiLayoutTest, PanelsTooWideForOneRowWrapOntoTheNext) {
     std::string objects;
     for (int i = 0; i < 8; ++i)

@@ -230,6 +230,20 @@ TEST(Window, TheGameOverAndClearedDialogsAppearAsWidgetsAndTheirButtonsWork) {
     expectButton(Picture("cleared.png"), "Canvas/Dialog_Cleared/Next_LevelMode", "NEXT");
 }
 
+TEST(Window, APictureStripIsDraggedWithTheMouse) {
+    const WindowRun r =
+        window("--scene \"Kitten Strip\" --script " + script("picture_strip.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("picture_strip.png");
+    // The selected picture, twice the size of the others, sits in the middle of the strip.
+    const Rect strip = p.widget("Canvas/Strip");
+    const Rect middle{strip.x + strip.w / 2 - 30, strip.y + strip.h / 2 - 30, 60, 60};
+    const Rect beside{strip.x + strip.w / 2 + 100, strip.y + strip.h / 2 - 30, 60, 60};
+    const auto dark = [](Rgb c) { return c.r < 12 && c.g < 12 && c.b < 12; };
+    EXPECT_GT(p.share(middle, dark), 0.8);
+    EXPECT_LT(p.share(beside, dark), 0.1);
+}
+
 TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
     const WindowRun r = window("--scene weaponPannel --screenshot weapon_screen.png --frames 60");
     ASSERT_EQ(r.code, 0) << r.out;
