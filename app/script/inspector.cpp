@@ -437,24 +437,21 @@ bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object,
     return true;
 }
 
-namespace {
-
-// `whole` with the part that `steps` name replaced by `value`: an element of a list, a field of
-// a record, a part of a vector or colour, at any depth.
-bool replacePart(const Value& whole, const std::vector<std::string>& names,
-                 const std::vector<long>& indexes, std::size_t at, const Value& value, Value& out,
-                 std::string& error) {
-    if (at == names.size()) return out = value, true;
-    const std::string& f = names[at];
+// `whole` with the part that `steps` from `at` on name replaced by `value`: an element of a
+// list, a field of a record, a part of a vector or colour, at any depth.
+bool Inspector::replacePart(const Value& whole, const std::vector<Step>& steps, std::size_t at,
+                            const Value& value, Value& out, std::string& error) {
+    if (at == steps.size()) return out = value, true;
+    const std::string& f = steps[at].field;
     if (f.empty()) {
         if (!whole.isArray())
             return error = fmt::format("{} is not a list", whole.toLiteral()), false;
         Value::Array a = whole.asArray();
-        const long i = indexes[at];
+        const long i = steps[at].index;
         if (i < 0 || i >= static_cast<long>(a.size()))
             return error = fmt::format("index [{}] is outside a list of {}", i, a.size()), false;
         Value part;
-        if (!replacePart(a[i], names, indexes, at + 1, value, part, error)) return false;
+        if (!replacePart(a[i], steps, at + 1, value, part, error)) return false;
         a[i] = std::move(part);
         return out = std::move(a), true;
     }
@@ -466,11 +463,11 @@ bool replacePart(const Value& whole, const std::vector<std::string>& names,
         if (i == r.names.size() || i >= r.values.size())
             return error = fmt::format("the record has no field \"{}\"", f), false;
         Value part;
-        if (!replacePart(r.values[i], names, indexes, at + 1, value, part, error)) return false;
+        if (!replacePart(r.values[i], steps, at + 1, value, part, error)) return false;
         r.values[i] = std::move(part);
         return out = std::move(r), true;
     }
-    if (at + 1 != names.size() || !value.isNumber())
+    if (at + 1 != steps.size() || !value.isNumber())
         return error = fmt::format("\"{}\" of {} takes a number", f, whole.toLiteral()), false;
     float x = 0.0f;
     if (floatFrom(value, x) != NumberFit::Fits)
@@ -504,21 +501,13 @@ bool replacePart(const Value& whole, const std::vector<std::string>& names,
     return error = fmt::format("{} has no part \"{}\" to set", whole.toLiteral(), f), false;
 }
 
-}  // namespace
-
 bool Inspector::assign(const std::vector<Token>& target, const Value& value, std::string& error) {
     if (target.size() == 2 && target[0].raw == "static") {
         const StaticInfo* s = nullptr;
         std::vector<Step> steps;
         if (!splitStatic(target[1].text(), s, steps, error)) return false;
         Value whole = value;
-        if (!steps.empty()) {
-            std::vector<std::string> names;
-            std::vector<long> indexes;
-            for (const Step& st : steps)
-                names.push_back(st.field), indexes.push_back(st.index);
-            if (!replacePart(s->get(), names, indexes, 0, value, whole, error)) return false;
-        }
+        if (!steps.empty() && !replacePart(s->get(), steps, 0, value, whole, error)) return false;
         if (!s->set(whole)) {
             const std::string range = rangeError(s->type, whole);
             return error = range.empty() ? fmt::format("static {} takes {}, got {}", s->name,
@@ -559,11 +548,7 @@ bool Inspector::assign(const std::vector<Token>& target, const Value& value, std
     if (holderAt + 1 < c.steps.size()) {
         Value current;
         if (!stepInto(values[holderAt], c.steps[holderAt], current, error)) return false;
-        std::vector<std::string> names;
-        std::vector<long> indexes;
-        for (std::size_t i = holderAt + 1; i < c.steps.size(); ++i)
-            names.push_back(c.steps[i].field), indexes.push_back(c.steps[i].index);
-        if (!replacePart(current, names, indexes, 0, value, whole, error)) return false;
+        if (!replacePart(current, c.steps, holderAt + 1, value, whole, error)) return false;
     }
     return assignField(values[holderAt], c.steps[holderAt].field, whole, error);
 }

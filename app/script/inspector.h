@@ -73,6 +73,8 @@ class Inspector {
                             std::string& error);
     bool assignField(const Value& holder, const std::string& field, const Value& value,
                      std::string& error);
+    static bool replacePart(const Value& whole, const std::vector<Step>& steps, std::size_t at,
+                            const Value& value, Value& out, std::string& error);
     bool evalHead(const Chain& c, Value& out, std::string& error) const;
     bool stepInto(const Value& in, const Step& s, Value& out, std::string& error) const;
     bool evalChain(const Chain& c, std::size_t steps, Value& out, std::string& error) const;
