@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,26 +17,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "command_run.h"
+
 namespace {
 
-struct CommandRun {
-    int code = -1;
-    std::string out;
-};
+using pounce::testing::capture;
+using pounce::testing::CommandRun;
+using pounce::testing::shell;
 
 std::string here(const std::string& rel) {
     return std::string(POUNCE_TEST_DIR) + "/" + rel;
-}
-
-CommandRun shell(const std::string& cmd) {
-    CommandRun r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 CommandRun pounce(const std::string& args, const std::string& script) {
@@ -44,16 +35,24 @@ CommandRun pounce(const std::string& args, const std::string& script) {
     const std::string path = ::testing::TempDir() + "pounce_" + info->name() + "_" +
                              std::to_string(++serial) + ".pounce";
     std::ofstream(path) << script;
-    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
-                            here("demo_content") + " " + args + " --script " + path + " 2>&1";
-    CommandRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                 here("demo_content") + " " + args + " --script " + path);
+}
+
+// Scripts on the demo content, each with the exit status it must end with and a part of what
+// it must say.
+struct ScriptCase {
+    const char* script;
+    int code;
+    const char* says;
+};
+
+void expectEach(std::initializer_list<ScriptCase> cases) {
+    for (const ScriptCase& c : cases) {
+        const CommandRun r = pounce("", c.script);
+        EXPECT_EQ(r.code, c.code) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+    }
 }
 
 TEST(Command, AScriptDrivesTheSceneAndChecksIt) {
@@ -113,12 +112,7 @@ TEST(Command, LogExpectationsMatchQuotedLinesInOrder) {
 }
 
 TEST(Command, NoLineRunsPastTheWaitLimit) {
-    struct Case {
-        const char* script;
-        int code;
-        const char* says;
-    };
-    const Case cases[] = {
+    expectEach({
         {"wait until frame >= 30\nexpect frame == 30\nwait until frame >= 40 within 1\n", 0, ""},
         {"wait until Canvas/Volume.value == 4 within 0.5\n", 1,
          ":1: waited 0.5 s for Canvas/Volume.value == 4; it is 0"},
@@ -131,35 +125,21 @@ TEST(Command, NoLineRunsPastTheWaitLimit) {
         {"wait until frame\n", 2, ":1: a condition is VALUE OP LITERAL"},
         {"fight 601\n", 2, ":1: 601 s is past the wait limit of 600 s"},
         {"fight soon\n", 2, ":1: fight takes an optional number of seconds"},
-    };
-    for (const auto& c : cases) {
-        const CommandRun r = pounce("", c.script);
-        EXPECT_EQ(r.code, c.code) << c.script << r.out;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
-    }
+    });
 }
 
 // The reference under docs/ is the one the command writes from its own tables.
 TEST(Command, TheScriptReferenceIsUpToDate) {
-    FILE* p = popen((std::string(POUNCE_BINARY) + " help scripts").c_str(), "r");
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
+    const CommandRun written = capture(std::string(POUNCE_BINARY) + " help scripts");
+    EXPECT_EQ(written.code, 0);
     std::ifstream in(here("../../docs/scripts.md"));
     std::stringstream doc;
     doc << in.rdbuf();
-    EXPECT_EQ(out, doc.str()) << "run: build/app/pounce help scripts > docs/scripts.md";
+    EXPECT_EQ(written.out, doc.str()) << "run: build/app/pounce help scripts > docs/scripts.md";
 }
 
 TEST(Command, ExitStatusTellsWhatWentWrong) {
-    struct Case {
-        const char* script;
-        int code;
-        const char* says;
-    };
-    const Case cases[] = {
+    expectEach({
         {"frames 2\nexpect Canvas/Label.text == \"bye\"\n", 1,
          ":2: expected Canvas/Label.text == \"bye\", got \"hello\""},
         {"frames 2\njump high\n", 2, ":2: unknown command \"jump\""},
@@ -174,12 +154,7 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"set @Text.nothing[2] 1\n", 2, ":1: Text has no field \"nothing\""},
         {"set @Text.text[0] 1\n", 2, ":1: \"hello\" is not a list"},
         {"expect no log\n", 2, ":1: expect no log takes a quoted text"},
-    };
-    for (const auto& c : cases) {
-        const CommandRun r = pounce("", c.script);
-        EXPECT_EQ(r.code, c.code) << c.script << r.out;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
-    }
+    });
 }
 
 TEST(Command, AReferenceToARemovedObjectReadsAsNull) {

@@ -1,19 +1,15 @@
 // `pounce play --set`: tuning values changed as their scene loads, and the run refused with
 // exit 2 and the override's words when a target does not fit the content.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "command_run.h"
+
 namespace {
 
-struct Played {
-    int code = -1;
-    std::string out;
-};
+using Played = pounce::testing::CommandRun;
 
 // A script run from `scene` on the game's own content with the given --set options.
 Played play(const std::string& sets, const std::string& scene, const std::string& script) {
@@ -22,17 +18,9 @@ Played play(const std::string& sets, const std::string& scene, const std::string
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                              std::to_string(++serial) + ".pounce";
     std::ofstream(path) << script;
-    const std::string cmd = std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
-                            POUNCE_CONTENT_DIR + " --scene \"" + scene + "\" --script " + path +
-                            " " + sets + " 2>&1";
-    Played r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return pounce::testing::shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --content " +
+                                  POUNCE_CONTENT_DIR + " --scene \"" + scene + "\" --script " +
+                                  path + " " + sets);
 }
 
 TEST(ContentOverrides, ChangeTheValuesTheSceneLoadsWith) {
