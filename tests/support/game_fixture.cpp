@@ -1,5 +1,9 @@
 #include "game_fixture.h"
 
+#include <algorithm>
+
+#include "engine/log.h"
+
 #include "game/game_setup.h"
 #include "kits/kit_setup.h"
 
@@ -30,6 +34,17 @@ void GameFixture::restart(const std::string& prefsPath, std::uint64_t seed) {
     engine_ = std::make_unique<Engine>(o);
     installPlatform(*engine_);
     if (auto e = engine_->scenes().loadIndex()) ADD_FAILURE() << e->message;
+}
+
+int GameFixture::logCount(const std::string& line) const {
+    const auto& lines = engine_->log().lines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+bool GameFixture::loggedStart(const std::string& prefix) const {
+    const auto& lines = engine_->log().lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
 Scene& GameFixture::loadInline(const std::string& json, const std::string& name) {

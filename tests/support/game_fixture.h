@@ -37,6 +37,9 @@ class GameFixture : public ::testing::Test {
     }
     void frames(int n) { engine_->runFrames(n); }
     void seconds(double s) { engine_->runFor(s); }
+    // How many log lines are `line`; whether one begins with `prefix`.
+    int logCount(const std::string& line) const;
+    bool loggedStart(const std::string& prefix) const;
 
     std::unique_ptr<Engine> engine_;
 };

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/game_object.h"
-#include "engine/log.h"
 #include "game/characters/example_shop_controller.h"
 #include "game_fixture.h"
 
@@ -43,11 +42,6 @@ class CharacterFixture : public GameFixture {
     void TearDown() override { game::ExampleShopController::currentSelectedCharacterIndex = 0; }
     bool active(const std::string& path) { return find(path)->activeSelf(); }
     glm::vec3 at(const std::string& path) { return find(path)->transform().position(); }
-    bool loggedStart(const std::string& prefix) const {
-        for (const auto& l : engine_->log().lines())
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
 };
 
 }  // namespace pounce::testing

@@ -1,6 +1,5 @@
 // Cameras and the distance keeper: what scripts cannot reach easily, and what happens when the
 // scene lacks what they need.
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,11 +18,6 @@ namespace pounce::testing {
 namespace {
 
 using game::ConstantDistance;
-
-int logged(Engine& e, const std::string& line) {
-    const auto& lines = e.log().lines();
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
 
 class Cameras : public GameFixture {};
 
@@ -94,7 +88,7 @@ TEST_F(Cameras, WhatIsMissingIsSkippedAndLoggedOnce) {
         "ConstantDistance on \"Keeper\": no Target",
     };
     for (const std::string& line : lines)
-        EXPECT_EQ(logged(engine(), line), 1) << line;
+        EXPECT_EQ(logCount(line), 1) << line;
     for (const char* name : {"Orbit", "Aim", "Follow"})
         EXPECT_EQ(find(name)->transform().position(), glm::vec3(0, 3, -6)) << name;
     EXPECT_EQ(find("Glide")->transform().position(), glm::vec3(0, 10, 0));
@@ -116,7 +110,7 @@ TEST_F(Cameras, ATargetRemovedInPlayStopsTheCameraWhereItIs) {
     EXPECT_EQ(find("Orbit")->transform().position(), placed);
     EXPECT_FALSE(first<game::MyCamera>()->target);
     EXPECT_FALSE(first<game::ThirdPersonCamera>()->standardPos);
-    EXPECT_EQ(logged(engine(), "MyCamera on \"Orbit\": no target"), 1);
+    EXPECT_EQ(logCount("MyCamera on \"Orbit\": no target"), 1);
 }
 
 TEST_F(Cameras, TheGlidingCameraIgnoresFire2WithoutALookAtMarker) {

@@ -1,6 +1,5 @@
 // The physics walker, the animal and the third-person controller and motor: jumps, ground,
 // the motor's statics across removals and scene changes, and what is missing.
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,11 +20,6 @@ namespace {
 using game::NewController;
 using game::TP_Controller;
 using game::TP_Motor;
-
-int logged(Engine& e, const std::string& line) {
-    const auto& lines = e.log().lines();
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-}
 
 std::string walkerOn(const std::string& groundTag) {
     return R"({"objects": [
@@ -81,9 +75,9 @@ TEST_F(Heroes, MissingBodyCameraOrAnimatorIsSkippedAndLoggedOnce) {
       {"name": "Animal", "components": [{"type": "kittenMovement"}]}]})");
     layer().setAxis("Vertical", 1.0f);
     frames(10);
-    EXPECT_EQ(logged(engine(), "NewController on \"Floating\": no Rigidbody"), 1);
-    EXPECT_EQ(logged(engine(), "NewController on \"Blind\": no main camera"), 1);
-    EXPECT_EQ(logged(engine(), "kittenMovement on \"Animal\": no Animator"), 1);
+    EXPECT_EQ(logCount("NewController on \"Floating\": no Rigidbody"), 1);
+    EXPECT_EQ(logCount("NewController on \"Blind\": no main camera"), 1);
+    EXPECT_EQ(logCount("kittenMovement on \"Animal\": no Animator"), 1);
     EXPECT_EQ(find("Blind")->getComponent<Rigidbody>()->velocity(), glm::vec3(0.0f));
 }
 
@@ -138,8 +132,8 @@ TEST_F(Heroes, TheMotorsStaticsNeverOutliveTheirComponents) {
     EXPECT_FALSE(TP_Motor::Instance);
     layer().setAxis("Vertical", 1.0f);
     frames(5);
-    EXPECT_EQ(logged(engine(), "TP_Controller on \"Hero\": no TP_Motor"), 1);
-    EXPECT_EQ(logged(engine(), "TP_Controller on \"Hero\": no Animation"), 0);
+    EXPECT_EQ(logCount("TP_Controller on \"Hero\": no TP_Motor"), 1);
+    EXPECT_EQ(logCount("TP_Controller on \"Hero\": no Animation"), 0);
     EXPECT_EQ(find("Hero")->transform().position().z, 0.0f);
 
     // A scene change removes the controller: both of its statics read as unset.

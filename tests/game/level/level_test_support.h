@@ -47,16 +47,7 @@ class LevelFixture : public GameFixture {
             if (k == kind) out.push_back(d);
         return out;
     }
-    bool logged(const std::string& line) const {
-        for (const auto& l : engine_->log().lines())
-            if (l == line) return true;
-        return false;
-    }
-    bool loggedStart(const std::string& prefix) const {
-        for (const auto& l : engine_->log().lines())
-            if (l.rfind(prefix, 0) == 0) return true;
-        return false;
-    }
+    bool logged(const std::string& line) const { return logCount(line) > 0; }
 
   private:
     void watchTrace() {
