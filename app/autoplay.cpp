@@ -21,6 +21,7 @@
 #include "game/level/level_controller.h"
 #include "game/level/player_health.h"
 #include "game/level/trigger_hostage.h"
+#include "game/state/keys.h"
 #include "narration.h"
 #include "session.h"
 
@@ -135,7 +136,7 @@ class Road {
         glance();
         say(fmt::format("main menu, {} coins on the label", labelText("Canvas/TopBar/Coins")));
         // The second map opens at level 10 exactly; otherwise the first map.
-        const bool secondMap = e_.prefs().GetInt("currlevel1") == 10;
+        const bool secondMap = e_.prefs().GetInt(game::keys::currlevel1) == 10;
         if (!press("Canvas/MainPanel/Play")) return;
         glance();
         if (!press(secondMap ? "Canvas/Maps/Map2" : "Canvas/Maps/Map1")) return;
@@ -331,7 +332,7 @@ class Road {
             fresh = true;
         };
         while (!code_ && sceneName() == scene) {
-            const int number = e_.prefs().GetInt("currlevel1");
+            const int number = e_.prefs().GetInt(game::keys::currlevel1);
             if (gameOverShown()) {
                 if (!restartAfterGameOver(number)) return;
                 reloaded();
@@ -701,7 +702,7 @@ class Road {
         return std::nullopt;
     }
 
-    int balance() const { return e_.prefs().GetInt("coins"); }
+    int balance() const { return e_.prefs().GetInt(game::keys::coins); }
 
     bool shown(const std::string& path) const {
         GameObject* o = find(path);

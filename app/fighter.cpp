@@ -13,6 +13,7 @@
 #include "game/level/player_health.h"
 #include "kits/enemy_ai/enemy_ai.h"
 #include "kits/enemy_ai/enemy_ai_system.h"
+#include "kits/shooter/self_or_parents.h"
 #include "kits/shooter/shot_ray.h"
 #include "kits/shooter/weapon.h"
 #include "kits/shooter/weapon_holder.h"
@@ -145,10 +146,9 @@ EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 dir
     ray.range = gun.range;
     ray.layerMask = gun.hitMask;
     ShotHit hit;
-    if (!castShot(ray, hit) || !hit.receiver) return nullptr;
-    for (GameObject* o = hit.hit.gameObject(); o; o = o->parent())
-        if (auto* e = o->getComponent<EnemyAI>()) return e->isDead() ? nullptr : e;
-    return nullptr;
+    if (!castShot(ray, hit) || !hit.receiver || !hit.hit.gameObject()) return nullptr;
+    EnemyAI* e = inSelfOrParents<EnemyAI>(*hit.hit.gameObject());
+    return e && !e->isDead() ? e : nullptr;
 }
 
 // With a gun in hand: reload an empty magazine, switch away from a spent gun, and otherwise,

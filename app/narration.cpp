@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/scene_manager.h"
+#include "game/state/keys.h"
 
 namespace pounce::app {
 
@@ -33,9 +34,21 @@ void close(Engine& e, RunTally& t, const char* result) {
     LevelRecord* r = current(t);
     if (!r) return;
     r->result = result;
-    r->coinsAtEnd = e.prefs().GetInt("coins");
+    r->coinsAtEnd = e.prefs().GetInt(game::keys::coins);
     r->gameSeconds = rounded(e.time().time - t.levelStartGame);
     r->endT = rounded(runClock(e));
+}
+
+// A purchase of this moment in the tally: where and when it happened; what was bought is the
+// caller's to fill in.
+PurchaseRecord& newPurchase(Engine& e, RunTally& t) {
+    ++t.purchases;
+    PurchaseRecord& p = t.bought.emplace_back();
+    p.scene = e.scenes().activeSceneName();
+    p.level = std::max(1, e.prefs().GetInt(game::keys::currlevel1));
+    p.levelsCleared = t.levelsCleared;
+    p.t = rounded(runClock(e));
+    return p;
 }
 
 }  // namespace
@@ -60,31 +73,19 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             close(*e, tally, "unfinished");
             out << at << "scene \"" << str(d, "scene") << "\"\n";
         } else if (kind == "purchase") {
-            ++tally.purchases;
-            PurchaseRecord p;
+            PurchaseRecord& p = newPurchase(*e, tally);
             p.item = str(d, "item");
-            p.scene = e->scenes().activeSceneName();
             p.price = num(d, "price");
             p.balance = num(d, "balance");
-            p.level = std::max(1, e->prefs().GetInt("currlevel1"));
-            p.levelsCleared = tally.levelsCleared;
-            p.t = rounded(runClock(*e));
-            tally.bought.push_back(p);
             out << at << "bought " << p.item << " for " << count(p.price, "coin", "coins") << ", "
                 << count(p.balance, "coin", "coins") << " left\n";
         } else if (kind == "character.purchase") {
             // The kitten shop spends a money of its own, not coins.
-            ++tally.purchases;
-            PurchaseRecord p;
+            PurchaseRecord& p = newPurchase(*e, tally);
             p.item = "kitten " + str(d, "item");
-            p.scene = e->scenes().activeSceneName();
             p.currency = "kitten money";
             p.price = num(d, "price");
             p.balance = num(d, "money");
-            p.level = std::max(1, e->prefs().GetInt("currlevel1"));
-            p.levelsCleared = tally.levelsCleared;
-            p.t = rounded(runClock(*e));
-            tally.bought.push_back(p);
             out << at << "bought the kitten " << str(d, "item") << " for " << num(d, "price")
                 << " of the kitten shop's money, " << num(d, "money") << " left\n";
         } else if (kind == "level") {
@@ -153,7 +154,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
              {"target", r.target},
              {"result", r.result},
              {"kills", r.kills},
-             {"coins_at_end", open ? e.prefs().GetInt("coins") : r.coinsAtEnd},
+             {"coins_at_end", open ? e.prefs().GetInt(game::keys::coins) : r.coinsAtEnd},
              {"game_seconds", open ? rounded(e.time().time - t.levelStartGame) : r.gameSeconds},
              {"start_t", r.startT},
              {"end_t", open ? rounded(runClock(e)) : r.endT}});
@@ -177,7 +178,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
         {"levels_cleared", t.levelsCleared},
         {"game_overs", t.gameOvers},
         {"kills", t.kills},
-        {"coins", e.prefs().GetInt("coins")},
+        {"coins", e.prefs().GetInt(game::keys::coins)},
         {"ads_shown", t.adsShown},
         {"purchases", bought},
         {"levels", levels},
@@ -194,8 +195,9 @@ std::string summaryLine(Engine& e, const RunTally& t, int exitCode, double wallS
         "done: {} cleared, {}, {}, {}, {} shown, {:.1f} s played ({:.1f} s of game "
         "time), {:.2f} s wall, exit {}",
         count(t.levelsCleared, "level", "levels"), count(t.gameOvers, "game over", "game overs"),
-        count(t.kills, "kill", "kills"), count(e.prefs().GetInt("coins"), "coin", "coins"),
-        count(t.adsShown, "ad", "ads"), runClock(e), e.time().time, wallSeconds, exitCode);
+        count(t.kills, "kill", "kills"),
+        count(e.prefs().GetInt(game::keys::coins), "coin", "coins"), count(t.adsShown, "ad", "ads"),
+        runClock(e), e.time().time, wallSeconds, exitCode);
 }
 
 }  // namespace pounce::app

@@ -34,9 +34,7 @@ int fightCommand(script::Runner& runner, const script::Args& args, std::string& 
     Value v;
     if (!args.empty() && script::Inspector::parseLiteral(args[0], v)) seconds = v.asNumber();
     if (seconds > runner.waitLimit) {
-        msg =
-            fmt::format("{:g} s is past the wait limit of {:g} s (raise it with \"wait limit S\")",
-                        seconds, runner.waitLimit);
+        msg = script::pastWaitLimit(runner, seconds);
         return BadInput;
     }
     const auto r = fight(runner.engine(), seconds);

@@ -97,15 +97,10 @@ std::string describe(const Condition& c) {
 
 // ---- running the game for a while, within the wait limit
 
-std::string pastLimit(const Runner& r, double seconds) {
-    return fmt::format("{:g} s is past the wait limit of {:g} s (raise it with \"wait limit S\")",
-                       seconds, r.waitLimit);
-}
-
 int frames(Runner& r, const Args& a, std::string& msg) {
     const std::int64_t n = literal(a[0]).asInt();
     const double seconds = static_cast<double>(n) * r.engine().time().frameTime;
-    if (seconds > r.waitLimit) return msg = pastLimit(r, seconds), BadInput;
+    if (seconds > r.waitLimit) return msg = pastWaitLimit(r, seconds), BadInput;
     r.engine().runFrames(n);
     return kGoOn;
 }
@@ -115,7 +110,7 @@ int waitUntil(Runner& r, const Args& a, std::string& msg) {
     double bound = r.waitLimit;
     if (a.size() >= 2 && a[a.size() - 2].raw == "within") {
         bound = literal(a.back()).asNumber();
-        if (bound > r.waitLimit) return msg = pastLimit(r, bound), BadInput;
+        if (bound > r.waitLimit) return msg = pastWaitLimit(r, bound), BadInput;
         end -= 2;
     }
     Condition c;
@@ -145,7 +140,7 @@ int wait(Runner& r, const Args& a, std::string& msg) {
         return kGoOn;
     }
     const double seconds = literal(a[0]).asNumber();
-    if (seconds > r.waitLimit) return msg = pastLimit(r, seconds), BadInput;
+    if (seconds > r.waitLimit) return msg = pastWaitLimit(r, seconds), BadInput;
     r.engine().runFor(seconds);
     return kGoOn;
 }

@@ -133,6 +133,11 @@ int Runner::runLine(const Line& line) {
     return kGoOn;
 }
 
+std::string pastWaitLimit(const Runner& runner, double seconds) {
+    return fmt::format("{:g} s is past the wait limit of {:g} s (raise it with \"wait limit S\")",
+                       seconds, runner.waitLimit);
+}
+
 int Runner::run(const std::vector<Line>& lines) {
     for (const Line& l : lines)
         if (const int code = runLine(l); code >= 0) return code;

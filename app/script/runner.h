@@ -104,6 +104,9 @@ class Runner {
     std::vector<Command> commands_;
 };
 
+// Why a line that would run the game for `seconds` may not: past the runner's wait limit.
+std::string pastWaitLimit(const Runner& runner, double seconds);
+
 // The built-in commands, in the order of the reference.
 std::vector<Command> builtinCommands();
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -129,8 +130,7 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
     RecordLog log;
     std::string error;
     if (!log.open(recordsFile.string(), error)) {
-        err << "pounce sweep: " << error << "\n";
-        outcome.failed += todo.size();
+        outcome.recordError = error;
         return outcome;
     }
     // Each run's output files, by its place in this round: none may be left from a sweep that
@@ -200,8 +200,9 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
         }
         for (const char* ext : {"json", "out", "err"})
             fs::remove(fileOf(i, ext), ec);
-        if (!log.append(r))
-            err << "pounce sweep: cannot append to " << recordsFile.string() << "\n";
+        if (!log.append(r) && outcome.recordError.empty())
+            outcome.recordError =
+                fmt::format("cannot append to {}: {}", recordsFile.string(), std::strerror(errno));
         ++done;
         if (r.failed) {
             ++failedNow;
@@ -218,7 +219,8 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
     cb.tick = [&] {
         if (s.progress) progress.update(done, failedNow);
     };
-    cb.stop = [] { return stopRequested(); };
+    // A run that cannot be recorded is played for nothing: the sweep stops at the first.
+    cb.stop = [&outcome] { return stopRequested() || !outcome.recordError.empty(); };
     runChildren(todo.size(), s.jobs, cb);
     if (s.progress && !todo.empty()) progress.finish();
     fs::remove_all(work, ec);

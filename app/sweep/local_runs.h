@@ -23,7 +23,8 @@ struct SliceSettings {
 };
 
 struct SliceOutcome {
-    bool stopped = false;  // a signal asked the sweep to stop
+    bool stopped = false;     // a signal asked the sweep to stop
+    std::string recordError;  // the runs could not be recorded: the sweep stopped there
     std::size_t planned = 0, alreadyRecorded = 0, ran = 0, failed = 0;  // failed: in the slice
     double wallSeconds = 0;
     double ownCpuPerRun = 0;  // seconds of the sweep's own processor time per run it started

@@ -171,6 +171,10 @@ int sweepHere(const SweepOptions& o, const Resolved& r) {
     s.terminal = isatty(STDERR_FILENO) != 0;
     const SliceOutcome outcome = playSlice(s, std::cerr);
     const std::string timing = timingLine(outcome, r.jobs);
+    if (!outcome.recordError.empty()) {
+        std::cerr << "pounce sweep: " << outcome.recordError << "; stopped\n";
+        return 1;
+    }
     if (outcome.stopped) {
         std::cerr << fmt::format(
             "pounce sweep: stopped; {} of {} runs are recorded in {}: run the same command "

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "kits/shooter/self_or_parents.h"
 #include "kits/shooter/shooter_player.h"
 #include "kits/shooter/weapon.h"
 #include "kits/shooter/weapon_holder.h"
@@ -9,17 +10,9 @@
 
 namespace pounce {
 
-namespace {
-ShooterPlayer* playerOf(GameObject& object) {
-    for (GameObject* o = &object; o; o = o->parent())
-        if (auto* p = o->getComponent<ShooterPlayer>()) return p;
-    return nullptr;
-}
-}  // namespace
-
 void AmmoPickup::onTriggerEnter(Collider& other) {
     if (taken_) return;
-    ShooterPlayer* player = playerOf(other.gameObject());
+    ShooterPlayer* player = inSelfOrParents<ShooterPlayer>(other.gameObject());
     if (!player || player->isDead()) return;
     Weapon* target = weapon.get();
     if (!target)

@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "kits/shooter/character_damage.h"
+#include "kits/shooter/self_or_parents.h"
 #include "physics/rigidbody.h"
 
 namespace pounce {
@@ -11,9 +12,7 @@ void BodyPartDamage::start() {
 }
 
 CharacterDamage* BodyPartDamage::owner() {
-    if (!character)
-        for (GameObject* o = &gameObject(); o && !character; o = o->parent())
-            character = o->getComponent<CharacterDamage>();
+    if (!character) character = inSelfOrParents<CharacterDamage>(gameObject());
     return character;
 }
 

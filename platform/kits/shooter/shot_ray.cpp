@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "kits/shooter/damage.h"
+#include "kits/shooter/self_or_parents.h"
 #include "physics/collider.h"
 #include "physics/physics.h"
 
@@ -25,11 +26,7 @@ bool raycast(glm::vec3 from, glm::vec3 dir, float length, int mask, RaycastHit& 
 }  // namespace
 
 DamageReceiver* damageReceiverOf(GameObject& object) {
-    for (GameObject* o = &object; o; o = o->parent())
-        for (const auto& c : o->components())
-            if (!c->pendingRemoval())
-                if (auto* r = dynamic_cast<DamageReceiver*>(c.get())) return r;
-    return nullptr;
+    return inSelfOrParents<DamageReceiver>(object);
 }
 
 bool castShot(const ShotRay& ray, ShotHit& out) {

@@ -24,8 +24,7 @@ double now() {
 
 void Weapon::awake() {
     audio_ = getComponent<AudioSource>();
-    for (const auto& c : gameObject().components())
-        if (auto* l = dynamic_cast<ShotLauncher*>(c.get())) launcher_ = l;
+    launcher_ = getComponent<ShotLauncher>();
 }
 
 void Weapon::onDisable() {

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/time.h"
+#include "kits/shooter/self_or_parents.h"
 #include "kits/shooter/shooter_player.h"
 #include "kits/shooter/weapon.h"
 #include "kits/virtual_input/virtual_input.h"
@@ -17,19 +18,14 @@ namespace {
 constexpr std::array<KeyCode, 9> kPlaceKeys{KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3,
                                             KeyCode::Alpha4, KeyCode::Alpha5, KeyCode::Alpha6,
                                             KeyCode::Alpha7, KeyCode::Alpha8, KeyCode::Alpha9};
-
-ShooterPlayer* playerAbove(GameObject& from) {
-    for (GameObject* o = &from; o; o = o->parent())
-        if (auto* p = o->getComponent<ShooterPlayer>()) return p;
-    return nullptr;
-}
 }  // namespace
 
 void WeaponHolder::awake() {
     input_ = Engine::current().system<VirtualInputSystem>();
     keys_ = &Engine::current().input();
     weapons_ = gameObject().getComponentsInChildren<Weapon>(true);
-    player_ = Handle<ShooterPlayer>(player ? player.get() : playerAbove(gameObject()));
+    player_ =
+        Handle<ShooterPlayer>(player ? player.get() : inSelfOrParents<ShooterPlayer>(gameObject()));
     // Nothing is in hand until start picks the first weapon.
     for (Weapon* w : weapons_)
         if (&w->gameObject() != &gameObject()) w->gameObject().SetActive(false);
