@@ -8,6 +8,7 @@
 // frame samples, so a frame sees a press exactly once.
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 

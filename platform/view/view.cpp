@@ -252,7 +252,7 @@ struct View::Impl {
 };
 
 namespace {
-bool set(const char* variable) {
+bool hasValue(const char* variable) {
     const char* v = std::getenv(variable);
     return v && *v;
 }
@@ -261,13 +261,13 @@ bool set(const char* variable) {
 std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std::string& error) {
     // Without a display SDL would settle for drawing off screen; a window needs a display, unless
     // a driver is asked for by name.
-    const bool driverAsked = set("SDL_VIDEODRIVER");
-    if (!driverAsked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    const bool driverAsked = hasValue("SDL_VIDEODRIVER");
+    if (!driverAsked && !hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY")) {
         error = "no display to open a window on (DISPLAY is not set; try xvfb-run)";
         return nullptr;
     }
     if (!driverAsked)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, hasValue("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         SDL_Quit();
@@ -276,7 +276,8 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
         error = "no display to open a window on (DISPLAY " +
-                std::string(set("DISPLAY") ? std::getenv("DISPLAY") : "") + " cannot be reached)";
+                std::string(hasValue("DISPLAY") ? std::getenv("DISPLAY") : "") +
+                " cannot be reached)";
         SDL_Quit();
         return nullptr;
     }
