@@ -41,20 +41,33 @@ struct Subcommand {
     std::function<int()> run;
 };
 
-Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
-                   pounce::app::PlayOptionText& text) {
-    auto* cmd = cli.add_subcommand("play", "start the game at build index 0 and play it headless");
+// A subcommand that runs the game: the options of a run, their defaults and the exit codes.
+CLI::App* addRunCommand(CLI::App& cli, const std::string& name, const std::string& description,
+                        pounce::app::PlayOptions& options, pounce::app::PlayOptionText& text) {
+    auto* cmd = cli.add_subcommand(name, description);
     options.session.contentDir = POUNCE_CONTENT_DIR;
     options.session.prefsPath = pounce::PreferenceStore::defaultPath();
     pounce::app::addPlayOptions(*cmd, options, text);
     cmd->footer(kExitCodes);
+    return cmd;
+}
+
+// The typed options of a run checked and read; false once the mistake is told.
+bool resolved(CLI::App& cmd, const pounce::app::PlayOptionText& text,
+              pounce::app::PlayOptions& options) {
+    std::string error;
+    if (pounce::app::resolvePlayOptions(cmd, text, options, error)) return true;
+    std::cerr << "pounce " << cmd.get_name() << ": " << error
+              << "\nRun with --help for more information.\n";
+    return false;
+}
+
+Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
+                   pounce::app::PlayOptionText& text) {
+    auto* cmd = addRunCommand(cli, "play", "start the game at build index 0 and play it headless",
+                              options, text);
     return {cmd, [cmd, &options, &text] {
-                std::string error;
-                if (!pounce::app::resolvePlayOptions(*cmd, text, options, error)) {
-                    std::cerr << "pounce play: " << error << "\nRun with --help for more "
-                              << "information.\n";
-                    return static_cast<int>(BadInput);
-                }
+                if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
                 return pounce::app::play(options, std::cout, std::cerr);
             }};
 }
@@ -62,20 +75,12 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
 // `pounce window`: a run with the options of play, and a few of its own, in a window.
 Subcommand addWindow(CLI::App& cli, pounce::app::PlayOptions& options,
                      pounce::app::PlayOptionText& text, pounce::app::WindowOptions& window) {
-    auto* cmd = cli.add_subcommand(
-        "window", "play the game in a window, watch the autoplay driver or run a script in it");
-    options.session.contentDir = POUNCE_CONTENT_DIR;
-    options.session.prefsPath = pounce::PreferenceStore::defaultPath();
-    pounce::app::addPlayOptions(*cmd, options, text);
+    auto* cmd = addRunCommand(
+        cli, "window", "play the game in a window, watch the autoplay driver or run a script in it",
+        options, text);
     pounce::app::addWindowOptions(*cmd, window);
-    cmd->footer(kExitCodes);
     return {cmd, [cmd, &options, &text, &window] {
-                std::string error;
-                if (!pounce::app::resolvePlayOptions(*cmd, text, options, error)) {
-                    std::cerr << "pounce window: " << error << "\nRun with --help for more "
-                              << "information.\n";
-                    return static_cast<int>(BadInput);
-                }
+                if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
 #ifdef POUNCE_WINDOW
                 return pounce::app::runWindow(options, window, std::cout, std::cerr);
 #else
