@@ -69,4 +69,16 @@ bool spendCoins(int price, bool save) {
     return true;
 }
 
+bool buyForCoins(int price, std::string_view key, std::string_view ownedValue,
+                 std::string_view item, std::string_view shop) {
+    if (!spendCoins(price, false)) return false;
+    PlayerPrefs::SetString(key, ownedValue);
+    PlayerPrefs::Save();
+    Engine::current().trace().event("purchase", {{"item", std::string(item)},
+                                                 {"price", price},
+                                                 {"balance", coinBalance()},
+                                                 {"shop", std::string(shop)}});
+    return true;
+}
+
 }  // namespace pounce::game::progress

@@ -1,6 +1,7 @@
 #pragma once
 // The shared rules around saved progress: click sounds, music, a level's master volume, and
 // the coin arithmetic (read the store at the moment of the change; test before spending).
+#include <string_view>
 
 namespace pounce::game::progress {
 
@@ -33,5 +34,10 @@ int addCoins(int amount, bool save);
 // purchase makes a balance negative. A price below zero would create coins: it is refused with
 // a log line.
 bool spendCoins(int price, bool save = true);
+// A weapon bought for coins: pays `price` and stores `ownedValue` under `key` in one save, so
+// that no purchase is ever paid for and not kept; the purchase of `item` in `shop` is an event
+// of the trace. False, and nothing stored, when the balance is short.
+bool buyForCoins(int price, std::string_view key, std::string_view ownedValue,
+                 std::string_view item, std::string_view shop);
 
 }  // namespace pounce::game::progress

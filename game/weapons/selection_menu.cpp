@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/audio.h"
-#include "engine/engine.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui.h"
 #include "game/scene_helpers.h"
@@ -129,13 +128,7 @@ void SelectionMenu::buy(std::string_view weapon, int price, std::string_view key
     Play_clip();
     // No test of ownership: buying an owned weapon again takes the price again; the redraw
     // hides an owned weapon's buy button so a player does not come here twice.
-    if (!progress::spendCoins(price)) return;
-    PlayerPrefs::SetString(key, keys::panels::owned);
-    PlayerPrefs::Save();
-    Engine::current().trace().event("purchase", {{"item", std::string(weapon)},
-                                                 {"price", price},
-                                                 {"balance", progress::coinBalance()},
-                                                 {"shop", "purchase panels"}});
+    progress::buyForCoins(price, key, keys::panels::owned, weapon, "purchase panels");
 }
 
 void SelectionMenu::Get_MP5_click() {

@@ -5,7 +5,6 @@
 
 #include "engine/application.h"
 #include "engine/audio.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui.h"
@@ -168,13 +167,7 @@ void WeaponSelector::buy(const SelectorWeapon& w) {
     setActive(this->*w.ownButton, false);
     setMarker(_equiped);
     setNeedCoins("");
-    if (!progress::spendCoins(price, false)) return;
-    PlayerPrefs::SetString(w.key, w.ownedValue);
-    PlayerPrefs::Save();
-    Engine::current().trace().event("purchase", {{"item", std::string(w.item)},
-                                                 {"price", price},
-                                                 {"balance", progress::coinBalance()},
-                                                 {"shop", "weapon selector"}});
+    progress::buyForCoins(price, w.key, w.ownedValue, w.item, "weapon selector");
 }
 
 void WeaponSelector::Get_m4() {
