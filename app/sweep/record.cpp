@@ -74,7 +74,7 @@ bool readSummary(const json& s, RunRecord& r, std::string& error) {
     for (const json& p : s["purchases"]) {
         if (!p.is_object()) continue;
         r.purchases.push_back({p.value("scene", ""), p.value("item", ""), intOf(p, "price"),
-                               intOf(p, "levels_cleared_before")});
+                               p.value("currency", "coins"), intOf(p, "levels_cleared_before")});
     }
     return true;
 }
@@ -109,6 +109,7 @@ json recordJson(const RunRecord& r) {
             bought.push_back({{"shop", p.shop},
                               {"item", p.item},
                               {"price", p.price},
+                              {"currency", p.currency},
                               {"after_level", p.afterLevel}});
         j["purchases"] = bought;
     }
@@ -142,6 +143,7 @@ std::optional<RunRecord> recordFromJson(const json& j, std::string& error) {
             for (const json& p : j.at("purchases"))
                 r.purchases.push_back({p.at("shop").get<std::string>(),
                                        p.at("item").get<std::string>(), p.at("price").get<int>(),
+                                       p.value("currency", "coins"),
                                        p.at("after_level").get<int>()});
         }
         r.wallSeconds = j.at("wall_seconds").get<double>();

@@ -25,7 +25,8 @@ struct Purchase {
     std::string shop;  // the scene it was bought in
     std::string item;
     int price = 0;
-    int afterLevel = 0;  // levels cleared before it was bought
+    std::string currency = "coins";  // or the kitten shop's own money
+    int afterLevel = 0;              // levels cleared before it was bought
 };
 
 struct RunRecord {

@@ -73,6 +73,7 @@ std::vector<GroupStats> computeStats(const Plan& plan, const std::vector<RunReco
         const auto g = ofGroup(r);
         if (!g || !r.played) continue;
         for (const Purchase& p : r.purchases) {
+            if (p.currency != "coins") continue;  // the kitten shop's money is not the balance
             const auto key = std::make_pair(p.shop, p.item);
             if (weapons[*g].emplace(key, WeaponSamples{p.price, {}, {}}).second)
                 weaponOrder[*g].push_back(key);
@@ -104,7 +105,7 @@ std::vector<GroupStats> computeStats(const Plan& plan, const std::vector<RunReco
                     break;
                 }
             for (const Purchase& p : r.purchases)
-                if (p.shop == key.first && p.item == key.second) {
+                if (p.currency == "coins" && p.shop == key.first && p.item == key.second) {
                     w.bought.push_back(p.afterLevel);
                     break;
                 }

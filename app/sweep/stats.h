@@ -1,7 +1,7 @@
 #pragma once
 // What a sweep's runs say, group by group: per level, how many runs reached it, their coins and
-// game time (median and 10th/90th percentile) and how often they lost it; per weapon on sale,
-// after which level the balance first covered its price and after which it was bought.
+// game time (median and 10th/90th percentile) and how often they lost it; per weapon bought with
+// coins, after which level the balance first covered its price and after which it was bought.
 // Computed from the records in the sweep's order alone, so equal records give equal tables.
 #include <cstdint>
 #include <ostream>

@@ -19,6 +19,12 @@ json summary(int coinsAfterTwo, bool boughtM4) {
                                    {"scene", "weaponPannel"},
                                    {"price", 120},
                                    {"levels_cleared_before", 1}}});
+    // The kitten shop's money is not the balance: not a weapon bought with coins.
+    purchases.push_back({{"item", "kitten Smokey"},
+                         {"scene", "selection"},
+                         {"currency", "kitten money"},
+                         {"price", 4200},
+                         {"levels_cleared_before", 0}});
     if (boughtM4)
         purchases.push_back({{"item", "M4"},
                              {"scene", "weaponPannel"},
@@ -67,8 +73,9 @@ TEST(SweepRecords, ALevelIsAllItsAttemptsAndARecordReadsBackAsWritten) {
     EXPECT_EQ(r.levels[1].kills, 10);
     EXPECT_EQ(r.levels[1].coinsAtEnd, 360);
     EXPECT_DOUBLE_EQ(r.levels[1].gameSeconds, 40.5);  // to the summary's 0.1 ms
-    ASSERT_EQ(r.purchases.size(), 2u);
-    EXPECT_EQ(r.purchases[1].afterLevel, 2);
+    ASSERT_EQ(r.purchases.size(), 3u);
+    EXPECT_EQ(r.purchases[1].currency, "kitten money");
+    EXPECT_EQ(r.purchases[2].afterLevel, 2);
 
     r.wallSeconds = 0.4321;
     std::string error;
