@@ -353,7 +353,7 @@ class Road {
             fresh = false;
             say(fmt::format("fighting level {} in \"{}\"", number, scene));
             // A timed level is fought against its clock, and is over when the clock runs out.
-            const bool timed = has<game::DisplayTimer>();
+            const bool timed = firstInScene<game::DisplayTimer>() != nullptr;
             const FightResult r = timed ? fightAgainstClock() : fight(e_, kFightLimit);
             if (r.end == FightEnd::NoHero)
                 return (void)stuck(fmt::format("cannot fight: {}", fightEndName(r.end)));
@@ -482,15 +482,18 @@ class Road {
         return true;
     }
 
-    game::InGamelevleGreen* controller() const {
-        Scene* s = e_.scenes().activeScene();
-        game::InGamelevleGreen* found = nullptr;
-        if (s)
+    // The first component of type T in the running scene, or null.
+    template <class T>
+    T* firstInScene() const {
+        T* found = nullptr;
+        if (Scene* s = e_.scenes().activeScene())
             s->forEachObject([&](GameObject& o) {
-                if (!found) found = o.getComponent<game::InGamelevleGreen>();
+                if (!found) found = o.getComponent<T>();
             });
         return found;
     }
+
+    game::InGamelevleGreen* controller() const { return firstInScene<game::InGamelevleGreen>(); }
 
     bool gameOverShown() const {
         game::InGamelevleGreen* c = controller();
@@ -516,7 +519,7 @@ class Road {
     // fights the level against the clock. The narration reports each hostage picked.
     void hostageLevel() {
         glance();
-        if (has<game::DisplayTimer>())
+        if (firstInScene<game::DisplayTimer>())
             say(fmt::format("a timed mission: the clock shows {}", clockText()));
         leadHostages();
         if (!code_) level();
@@ -575,14 +578,6 @@ class Road {
         const double until = e_.time().time + seconds;
         while (!done() && e_.time().time < until && e_.time().timeScale > 0.0)
             e_.frame();
-    }
-
-    template <class T>
-    bool has() const {
-        bool found = false;
-        if (Scene* s = e_.scenes().activeScene())
-            s->forEachObject([&](GameObject& o) { found = found || o.getComponent<T>(); });
-        return found;
     }
 
     // The fight in short stretches, looking at the mission clock between them.

@@ -27,10 +27,13 @@ struct Played {
     RunTally tally;
 };
 
-Played play(const std::string& contentDir, const std::string& prefs, int levels) {
+// Autoplay from the first scene of the build, or from `scene` when given.
+Played play(const std::string& contentDir, const std::string& prefs, int levels,
+            const std::string& scene = "") {
     SessionOptions o;
     o.contentDir = contentDir;
     o.prefsPath = prefs;
+    o.scene = scene;
     std::string error;
     // The narration goes on while the session tears its scene down: its stream outlives it.
     std::ostringstream out;
@@ -223,22 +226,7 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
 // early, with the reason.
 TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
     const auto hostageRun = [](const std::string& contentDir) {
-        SessionOptions o;
-        o.contentDir = contentDir;
-        o.prefsPath = ":memory:";
-        o.scene = "hostage";
-        std::string error;
-        std::ostringstream out;  // outlives the session, which narrates as it is torn down
-        auto session = Session::start(o, error);
-        Played p;
-        if (!session) {
-            p.out = error;
-            return p;
-        }
-        narrate(session->engine(), out, p.tally);
-        p.code = autoplay(*session, 1, out, p.tally);
-        p.out = out.str();
-        return p;
+        return play(contentDir, ":memory:", 1, "hostage");
     };
     const Played full = hostageRun(POUNCE_CONTENT_DIR);
     ASSERT_EQ(full.code, 0) << full.out;
