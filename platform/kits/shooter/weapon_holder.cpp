@@ -23,12 +23,13 @@ constexpr std::array<KeyCode, 9> kPlaceKeys{KeyCode::Alpha1, KeyCode::Alpha2, Ke
 void WeaponHolder::awake() {
     input_ = Engine::current().system<VirtualInputSystem>();
     keys_ = &Engine::current().input();
-    weapons_ = gameObject().getComponentsInChildren<Weapon>(true);
+    const auto found = gameObject().getComponentsInChildren<Weapon>(true);
+    weapons_.assign(found.begin(), found.end());
     player_ =
         Handle<ShooterPlayer>(player ? player.get() : inSelfOrParents<ShooterPlayer>(gameObject()));
     // Nothing is in hand until start picks the first weapon.
     for (Weapon* w : weapons_)
-        if (&w->gameObject() != &gameObject()) w->gameObject().SetActive(false);
+        if (w && &w->gameObject() != &gameObject()) w->gameObject().SetActive(false);
 }
 
 void WeaponHolder::start() {
@@ -42,21 +43,21 @@ void WeaponHolder::start() {
 
 Weapon* WeaponHolder::firstCarried() const {
     for (Weapon* w : weapons_)
-        if (w->carried) return w;
+        if (w && w->carried) return w;
     return nullptr;
 }
 
 int WeaponHolder::currentIndex() const {
     Weapon* held = current();
-    for (std::size_t i = 0; i < weapons_.size(); ++i)
-        if (weapons_[i] == held) return static_cast<int>(i);
+    for (std::size_t i = 0; held && i < weapons_.size(); ++i)
+        if (weapons_[i].get() == held) return static_cast<int>(i);
     return -1;
 }
 
 void WeaponHolder::hold(Weapon* weapon) {
     if (weapon && weapon == current()) return;
     for (Weapon* w : weapons_)
-        if (w != weapon && &w->gameObject() != &gameObject()) w->gameObject().SetActive(false);
+        if (w && w != weapon && &w->gameObject() != &gameObject()) w->gameObject().SetActive(false);
     current_ = Handle<Weapon>(weapon);
     if (weapon) weapon->gameObject().SetActive(true);
 }
@@ -67,7 +68,7 @@ void WeaponHolder::NextWeapon() {
     const int n = static_cast<int>(weapons_.size());
     for (int step = 1; step <= n; ++step) {
         Weapon* w = weapons_[static_cast<std::size_t>(((from < 0 ? -1 : from) + step + n) % n)];
-        if (w->carried) {
+        if (w && w->carried) {
             hold(w);
             return;
         }
@@ -77,7 +78,7 @@ void WeaponHolder::NextWeapon() {
 void WeaponHolder::SelectWeapon(int index) {
     if (index < 0 || index >= static_cast<int>(weapons_.size())) return;
     Weapon* w = weapons_[static_cast<std::size_t>(index)];
-    if (w->carried) hold(w);
+    if (w && w->carried) hold(w);
 }
 
 bool WeaponHolder::canAct() const {

@@ -31,7 +31,8 @@ class WeaponHolder : public Component {
     std::string switchButton = "Next Weapon";
 
     Weapon* current() const { return current_.get(); }
-    const std::vector<Weapon*>& weapons() const { return weapons_; }
+    // Read as unset once removed: a weapon may go away in play.
+    const std::vector<Ref<Weapon>>& weapons() const { return weapons_; }
     int currentIndex() const;  // place of the held weapon, -1 for none
     // The aim of the player's weapons: the player's, or this object's facing without one.
     ShotRay aim() const;
@@ -56,7 +57,7 @@ class WeaponHolder : public Component {
     void readInput();
     std::string currentName() const;
 
-    std::vector<Weapon*> weapons_;
+    std::vector<Ref<Weapon>> weapons_;
     Handle<Weapon> current_;
     Handle<ShooterPlayer> player_;
     const VirtualInputSystem* input_ = nullptr;  // the engine's, which outlives the scene

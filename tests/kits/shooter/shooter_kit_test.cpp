@@ -117,6 +117,26 @@ TEST_F(ShooterKit, TheHolderHoldsTheFirstCarriedWeaponWithOnlyItsObjectActive) {
     EXPECT_FALSE(find("Hero/Weapons/Blade")->activeSelf());
 }
 
+TEST_F(ShooterKit, AWeaponRemovedInPlayIsSkippedByTheHolder) {
+    range();
+    weapon("Blade").carried = true;
+    engine().destroy(find("Hero/Weapons/Rifle"));
+    engine().destroy(find("Hero/Weapons/Blade"));
+    frames(1);
+    ASSERT_EQ(holder().weapons().size(), 3u);
+    EXPECT_FALSE(holder().weapons()[1]);
+    holder().SelectWeapon(1);
+    holder().SelectWeapon(2);
+    press("Next Weapon");
+    EXPECT_EQ(holder().current(), &weapon("Pistol"));
+    EXPECT_EQ(holder().currentIndex(), 0);
+    engine().destroy(find("Hero/Weapons/Pistol"));
+    frames(2);
+    EXPECT_EQ(holder().current(), nullptr);
+    EXPECT_EQ(holder().currentIndex(), -1);
+    press("Next Weapon");
+}
+
 TEST_F(ShooterKit, HeldFireShootsAtItsIntervalUntilTheMagazineIsEmpty) {
     range();
     trigger(true);
