@@ -1,7 +1,6 @@
 // The window end to end: `pounce window` under a virtual display, driven by scripts that send
 // window events, checked by the pictures it takes (and the widget rectangles written beside
 // them) and by what the game did. Every run writes its screenshots to the build's screenshots/.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,12 +19,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "command_run.h"
+
 namespace {
 
-struct WindowRun {
-    int code = -1;
-    std::string out;
-};
+using pounce::testing::CommandRun;
 
 std::string shot(const std::string& name) {
     return std::string(POUNCE_SCREENSHOT_DIR) + "/" + name;
@@ -33,21 +31,13 @@ std::string shot(const std::string& name) {
 
 // Runs `pounce window ARGS` in the screenshot folder, on a virtual display of its own (or on
 // none), on a fresh in-memory store, its frames as fast as they go.
-WindowRun window(const std::string& args, bool display = true) {
+CommandRun window(const std::string& args, bool display = true) {
     // Each test is a process of its own; its id keeps parallel displays apart.
     const std::string server = std::to_string(100 + getpid() % 5000);
     const std::string on = display ? "xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' "
                                    : "env -u DISPLAY -u WAYLAND_DISPLAY ";
-    const std::string cmd = "cd " + std::string(POUNCE_SCREENSHOT_DIR) + " && " + on +
-                            POUNCE_BINARY + " window --prefs :memory: --speed 0 " + args + " 2>&1";
-    WindowRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return pounce::testing::shell("cd " + std::string(POUNCE_SCREENSHOT_DIR) + " && " + on +
+                                  POUNCE_BINARY + " window --prefs :memory: --speed 0 " + args);
 }
 
 std::string script(const std::string& name) {
@@ -132,7 +122,7 @@ void expectButton(const Picture& p, const std::string& path, const std::string& 
 }
 
 TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
-    const WindowRun r = window("--script " + script("main_menu.pounce"));
+    const CommandRun r = window("--script " + script("main_menu.pounce"));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("scene \"LevelSelector 1\""), std::string::npos) << r.out;
 
@@ -192,7 +182,7 @@ bool heroOrange(Rgb c) {
 }
 
 TEST(Window, KeysSentToTheWindowMoveTheHeroAndItIsDrawnWhereTheCameraSeesIt) {
-    const WindowRun r = window("--scene Dry --script " + script("level_keys.pounce"));
+    const CommandRun r = window("--scene Dry --script " + script("level_keys.pounce"));
     ASSERT_EQ(r.code, 0) << r.out;
     const auto positions = printedVectors(r.out);
     ASSERT_EQ(positions.size(), 2u) << r.out;
@@ -213,7 +203,7 @@ TEST(Window, KeysSentToTheWindowMoveTheHeroAndItIsDrawnWhereTheCameraSeesIt) {
 }
 
 TEST(Window, TheGameOverAndClearedDialogsAppearAsWidgetsAndTheirButtonsWork) {
-    const WindowRun r = window("--scene Dry --script " + script("dialogs.pounce"));
+    const CommandRun r = window("--scene Dry --script " + script("dialogs.pounce"));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("level 2 starts"), std::string::npos) << r.out;
 
@@ -231,7 +221,7 @@ TEST(Window, TheGameOverAndClearedDialogsAppearAsWidgetsAndTheirButtonsWork) {
 }
 
 TEST(Window, APictureStripIsDraggedWithTheMouse) {
-    const WindowRun r =
+    const CommandRun r =
         window("--scene \"Kitten Strip\" --script " + script("picture_strip.pounce"));
     ASSERT_EQ(r.code, 0) << r.out;
     const Picture p("picture_strip.png");
@@ -245,7 +235,7 @@ TEST(Window, APictureStripIsDraggedWithTheMouse) {
 }
 
 TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
-    const WindowRun r = window("--scene weaponPannel --screenshot weapon_screen.png --frames 60");
+    const CommandRun r = window("--scene weaponPannel --screenshot weapon_screen.png --frames 60");
     ASSERT_EQ(r.code, 0) << r.out;
     const Picture p("weapon_screen.png");
     EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Title/Name"), "Pistol");
@@ -257,14 +247,14 @@ TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
 }
 
 TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
-    const WindowRun r = window("--autoplay --levels 1");
+    const CommandRun r = window("--autoplay --levels 1");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("level 1 cleared"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("finished: 1 level cleared"), std::string::npos) << r.out;
 }
 
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {
-    const WindowRun r = window("", false);
+    const CommandRun r = window("", false);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("pounce window: no display"), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
