@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "view/component_lookup.h"
 #include "view/palette.h"
 #include "view/world_scene.h"
 
@@ -62,15 +63,6 @@ constexpr float kBarHeight = 20.0f;
 constexpr float kIconSize = 40.0f;
 constexpr float kDragWidth = 720.0f;
 
-template <class T>
-T* active(const GameObject& o) {
-    for (const auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get());
-            t && !c->pendingRemoval() && t->isActiveAndEnabled())
-            return t;
-    return nullptr;
-}
-
 bool shown(const GameObject& o) {
     return o.activeInHierarchy() && !o.pendingRemoval();
 }
@@ -78,7 +70,7 @@ bool shown(const GameObject& o) {
 // The texts under a control, in hierarchy order: its label.
 void labelTexts(const GameObject& o, std::string& out) {
     if (!shown(o)) return;
-    if (const Text* t = active<Text>(o); t && !t->text.empty()) {
+    if (const Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
         if (!out.empty()) out += ' ';
         out += t->text;
     }
@@ -94,8 +86,8 @@ std::string childLabel(const GameObject& o) {
 }
 
 bool isWidget(const GameObject& o) {
-    return active<Button>(o) || active<Toggle>(o) || active<Slider>(o) || active<Text>(o) ||
-           active<Image>(o) || active<DragArea>(o);
+    return firstEnabled<Button>(o) || firstEnabled<Toggle>(o) || firstEnabled<Slider>(o) ||
+           firstEnabled<Text>(o) || firstEnabled<Image>(o) || firstEnabled<DragArea>(o);
 }
 
 class Builder {
@@ -105,7 +97,7 @@ class Builder {
     // The widgets of an object's subtree in hierarchy order.
     void gather(const GameObject& o, std::vector<UiWidget>& out) const {
         if (!shown(o)) return;
-        if (Button* b = active<Button>(o)) {
+        if (Button* b = firstEnabled<Button>(o)) {
             UiWidget w = base(WidgetKind::Button, *b, o);
             w.label = childLabel(o);
             if (w.label.empty()) w.label = o.name();
@@ -114,7 +106,7 @@ class Builder {
             out.push_back(std::move(w));
             return;  // its texts are its label
         }
-        if (Toggle* t = active<Toggle>(o)) {
+        if (Toggle* t = firstEnabled<Toggle>(o)) {
             UiWidget w = base(WidgetKind::Toggle, *t, o);
             const std::string state = childLabel(o);
             w.label = state.empty() ? o.name() : o.name() + "  " + state;
@@ -123,7 +115,7 @@ class Builder {
             out.push_back(std::move(w));
             return;
         }
-        if (DragArea* drag = active<DragArea>(o)) {
+        if (DragArea* drag = firstEnabled<DragArea>(o)) {
             UiWidget w = base(WidgetKind::Drag, *drag, o);
             w.label = o.name();
             float height = kIconSize * s_;
@@ -135,7 +127,7 @@ class Builder {
             out.push_back(std::move(w));
             return;  // what it holds is drawn inside it
         }
-        if (Slider* sl = active<Slider>(o)) {
+        if (Slider* sl = firstEnabled<Slider>(o)) {
             UiWidget w = base(WidgetKind::Slider, *sl, o);
             w.label = o.name();
             w.value = sl->value();
@@ -146,7 +138,7 @@ class Builder {
             out.push_back(std::move(w));
             return;
         }
-        if (Image* img = active<Image>(o)) {
+        if (Image* img = firstEnabled<Image>(o)) {
             UiWidget w = base(WidgetKind::Image, *img, o);
             w.fill = img->fillAmount();
             w.color = img->color;
@@ -157,7 +149,7 @@ class Builder {
                  0);
             out.push_back(std::move(w));
         }
-        if (Text* t = active<Text>(o); t && !t->text.empty()) {
+        if (Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
             UiWidget w = base(WidgetKind::Text, *t, o);
             w.label = t->text;
             size(w, m_.textSize(w.label) + glm::vec2(0.0f, 4.0f * s_), 0);
@@ -175,7 +167,7 @@ class Builder {
         const glm::vec3 grow = o.transform().localScale();
         at += glm::vec2(local.x, -local.y) * scale * s_;
         scale *= glm::vec2(std::abs(grow.x), std::abs(grow.y));
-        if (const Image* img = active<Image>(o)) {
+        if (const Image* img = firstEnabled<Image>(o)) {
             UiPiece p;
             p.offset = at;
             p.size = glm::vec2(kIconSize * s_) * scale;
@@ -183,7 +175,7 @@ class Builder {
             if (img->sprite) p.color *= spriteColor(*img->sprite);
             out.push_back(p);
         }
-        if (const Text* t = active<Text>(o); t && !t->text.empty()) {
+        if (const Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
             UiPiece p;
             p.offset = at;
             p.label = t->text;
@@ -244,10 +236,6 @@ class Builder {
     const UiMetrics& m_;
     float s_;
 };
-
-}  // namespace
-
-namespace {
 
 // Rows of panels as wide as the screen allows, centred across it; the rows together centred
 // between `top` and the bottom, or ending at the bottom edge.

@@ -13,6 +13,7 @@
 #include "physics/collider.h"
 #include "physics/ground_collider.h"
 #include "physics/transform_pose.h"
+#include "view/component_lookup.h"
 #include "view/palette.h"
 
 namespace pounce::view {
@@ -39,7 +40,7 @@ namespace {
 
 const glm::vec4 kFloor{0.80f, 0.76f, 0.64f, 1.0f};
 
-// The parts of an object the view cares about, found in one pass over its components.
+// The parts of an object the view cares about.
 struct Parts {
     std::vector<const Collider*> colliders;
     const Renderer* renderer = nullptr;
@@ -50,27 +51,14 @@ struct Parts {
 
 Parts partsOf(const GameObject& o) {
     Parts p;
-    for (const auto& c : o.components()) {
-        if (c->pendingRemoval()) continue;
-        const Component* comp = c.get();
-        if (auto* col = dynamic_cast<const Collider*>(comp)) {
-            p.hasCollider = true;
-            if (col->isActiveAndEnabled()) p.colliders.push_back(col);
-        } else if (auto* r = dynamic_cast<const Renderer*>(comp)) {
-            if (!p.renderer && r->isActiveAndEnabled()) p.renderer = r;
-        } else if (auto* img = dynamic_cast<const Image*>(comp)) {
-            if (!p.image && img->isActiveAndEnabled()) p.image = img;
-        } else if (auto* t = dynamic_cast<const Text*>(comp)) {
-            if (!p.text && t->isActiveAndEnabled()) p.text = t;
-        }
-    }
+    const auto& colliders = o.componentsOf<Collider>();
+    p.hasCollider = !colliders.empty();
+    for (const Collider* c : colliders)
+        if (c->isActiveAndEnabled()) p.colliders.push_back(c);
+    p.renderer = firstEnabled<Renderer>(o);
+    p.image = firstEnabled<Image>(o);
+    p.text = firstEnabled<Text>(o);
     return p;
-}
-
-bool hasRenderer(const GameObject& o) {
-    for (const auto& c : o.components())
-        if (!c->pendingRemoval() && dynamic_cast<const Renderer*>(c.get())) return true;
-    return false;
 }
 
 // What the renderer draws with: its texture's colour tinted by its material, the material's
@@ -86,10 +74,7 @@ glm::vec4 rendererColor(const Renderer& r) {
 // The colour of the first active renderer in the object's subtree, in scene order.
 std::optional<glm::vec4> subtreeColor(const GameObject& o) {
     if (!o.activeInHierarchy()) return std::nullopt;
-    for (const auto& c : o.components())
-        if (auto* r = dynamic_cast<const Renderer*>(c.get());
-            r && !c->pendingRemoval() && r->isActiveAndEnabled())
-            return rendererColor(*r);
+    if (const Renderer* r = firstEnabled<Renderer>(o)) return rendererColor(*r);
     for (const auto& child : o.children())
         if (auto color = subtreeColor(*child)) return color;
     return std::nullopt;
@@ -113,13 +98,14 @@ class Collector {
     void visit(const GameObject& o, glm::vec4 inherited, bool parentInWorld) {
         if (!o.activeInHierarchy() || o.pendingRemoval()) return;
         const Parts p = partsOf(o);
-        const glm::vec4 color = subtreeColor(o).value_or(inherited);
+        const std::optional<glm::vec4> own = subtreeColor(o);
+        const glm::vec4 color = own.value_or(inherited);
         const bool world = parentInWorld || p.hasCollider || p.renderer;
         if (!p.colliders.empty()) {
             const glm::vec3 scale = lossyScale(o.transform());
             const phys::Pose pose = worldPose(o.transform());
             for (const Collider* c : p.colliders)
-                addCollider(*c, pose, scale, color);
+                addCollider(*c, pose, scale, color, own.has_value());
         }
         if (p.renderer) markers_.emplace_back(&o, color);
         if (parentInWorld && (p.image || p.text)) addLabel(o, p);
@@ -127,7 +113,9 @@ class Collector {
             visit(*child, color, world);
     }
 
-    void addCollider(const Collider& c, const phys::Pose& pose, glm::vec3 scale, glm::vec4 color) {
+    // `coloured`: a renderer in the collider's own object or below gives `color`.
+    void addCollider(const Collider& c, const phys::Pose& pose, glm::vec3 scale, glm::vec4 color,
+                     bool coloured) {
         ++rootColliders_;
         const phys::Shape s = c.shape(scale);
         WorldShape w;
@@ -161,7 +149,7 @@ class Collector {
                     glm::vec3(size.x > 0 ? size.x : 100.0f, 0.0f, size.z > 0 ? size.z : 100.0f) *
                     0.5f;
                 // A floor is sand unless a renderer colours it, so what stands on it stands out.
-                if (!subtreeColor(c.gameObject())) w.color = kFloor;
+                if (!coloured) w.color = kFloor;
                 break;
             }
         }
@@ -204,11 +192,9 @@ class Collector {
 }  // namespace
 
 bool inWorld(const GameObject& object) {
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        if (hasRenderer(*o)) return true;
-        for (const auto& c : o->components())
-            if (!c->pendingRemoval() && dynamic_cast<const Collider*>(c.get())) return true;
-    }
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (!o->componentsOf<Renderer>().empty() || !o->componentsOf<Collider>().empty())
+            return true;
     return false;
 }
 
