@@ -14,7 +14,6 @@ class FramePacer {
     // Whether a picture is due at `now`; `rendered` records that one was shown.
     bool renderDue(double now) const;
     void rendered(double now) { lastRender_ = now; }
-    double speed() const { return speed_; }
 
   private:
     double frameTime_;

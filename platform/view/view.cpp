@@ -373,11 +373,6 @@ void View::frameEnded() {
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
-void View::renderNow() {
-    impl_->uiFrame(false);
-    impl_->present();
-}
-
 bool View::screenshot(const std::string& file, std::string& error) {
     Impl& m = *impl_;
     m.uiFrame(false);
@@ -430,10 +425,6 @@ const UiLayout& View::layout() const {
 }
 const WorldFrame& View::world() const {
     return impl_->world;
-}
-glm::ivec2 View::size() const {
-    const glm::vec2 s = impl_->screen();
-    return {static_cast<int>(s.x), static_cast<int>(s.y)};
 }
 std::int64_t View::picturesDrawn() const {
     return impl_->pictures;

@@ -45,8 +45,6 @@ class View {
 
     // The person closed the window (the game is asked to quit too).
     bool closed() const;
-    // Builds and draws a picture of the game as it is, now.
-    void renderNow();
     // Draws a picture and writes it as a PNG, with the widgets' rectangles and the camera as
     // JSON beside it (FILE without its extension, plus ".layout.json").
     bool screenshot(const std::string& file, std::string& error);
@@ -54,7 +52,6 @@ class View {
     // As of the last UI frame.
     const UiLayout& layout() const;
     const WorldFrame& world() const;
-    glm::ivec2 size() const;
     std::int64_t picturesDrawn() const;
 
     // Window events as the window system sends them, from the end of the next frame on: a
