@@ -11,6 +11,7 @@ namespace {
 constexpr float kStickSize = 200.0f;
 constexpr float kButtonWidth = 104.0f;
 constexpr float kButtonHeight = 56.0f;
+constexpr float kButtonGap = 8.0f;  // around and between the buttons of the 2x2 block
 constexpr float kEdge = 16.0f;
 constexpr ImGuiWindowFlags kFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -23,7 +24,8 @@ Rect TouchControls::stickArea(glm::vec2 screen, float s) {
 }
 
 Rect TouchControls::buttonArea(glm::vec2 screen, float s) {
-    const float w = (2 * kButtonWidth + 3 * 8.0f) * s, h = (2 * kButtonHeight + 3 * 8.0f) * s;
+    const float w = (2 * kButtonWidth + 3 * kButtonGap) * s,
+                h = (2 * kButtonHeight + 3 * kButtonGap) * s;
     return {screen.x - kEdge * s - w, screen.y - kEdge * s - h, w, h};
 }
 
@@ -62,8 +64,9 @@ TouchState TouchControls::draw(glm::vec2 screen, float s, bool interactive) {
     ImGui::Begin("##buttons", nullptr, kFlags);
     const ImVec2 size(kButtonWidth * s, kButtonHeight * s);
     const auto hold = [&](const char* label, float col, float row) {
-        ImGui::SetCursorScreenPos(ImVec2(buttons.x + (8.0f + col * (kButtonWidth + 8.0f)) * s,
-                                         buttons.y + (8.0f + row * (kButtonHeight + 8.0f)) * s));
+        ImGui::SetCursorScreenPos(
+            ImVec2(buttons.x + (kButtonGap + col * (kButtonWidth + kButtonGap)) * s,
+                   buttons.y + (kButtonGap + row * (kButtonHeight + kButtonGap)) * s));
         ImGui::Button(label, size);
         return interactive && ImGui::IsItemActive();
     };
