@@ -45,9 +45,9 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
         GameObject* o = nullptr;
         if (!runner.inspector().objectOf(rest, o, error)) return script::BadInput;
         const std::string path = o->path();
-        if (what == "click") return view.pushClick(path, error) ? -1 : script::BadInput;
+        if (what == "click") return view.pushClick(path, error) ? script::kGoOn : script::BadInput;
         const bool drawn = view.layout().drawn(path);
-        if (drawn == (what == "shows")) return -1;
+        if (drawn == (what == "shows")) return script::kGoOn;
         error = fmt::format("expected the window {} \"{}\", but it {}",
                             what == "shows" ? "to show" : "not to show", path,
                             drawn ? "is drawn" : "is not drawn");
@@ -64,7 +64,7 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
         return view.pushDrag(o->path(),
                              {static_cast<float>(dx.asNumber()), static_cast<float>(dy.asNumber())},
                              error)
-                   ? -1
+                   ? script::kGoOn
                    : script::BadInput;
     }
     if (what == "key") {
@@ -72,14 +72,14 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
         if (rest.size() != 2 || !upDown(rest[0], down) || !(key = keyFromName(rest[1].text())))
             return bad(error, "window key takes down|up NAME (A, W, Space, LeftShift...)");
         view.pushKey(*key, down);
-        return -1;
+        return script::kGoOn;
     }
     if (what == "mouse") {
         const int button = rest.size() == 2 ? mouseButton(rest[1].raw) : 0;
         if (rest.size() != 2 || !upDown(rest[0], down) || !button)
             return bad(error, "window mouse takes down|up left|middle|right");
         view.pushMouseButton(button, down);
-        return -1;
+        return script::kGoOn;
     }
     if (what == "point") {
         Value x, y;
@@ -87,11 +87,11 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
             !script::Inspector::parseLiteral(rest[1], y) || !x.isNumber() || !y.isNumber())
             return bad(error, "window point takes X Y in pixels");
         view.pushPointer({static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())});
-        return -1;
+        return script::kGoOn;
     }
     return bad(error,
-               "window takes click|shows|hides OBJ, key down|up NAME, mouse down|up "
-               "left|middle|right, or point X Y");
+               "window takes click|shows|hides OBJ, drag OBJ DX DY, key down|up NAME, mouse "
+               "down|up left|middle|right, or point X Y");
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void addWindowCommands(script::Runner& runner, view::View& view) {
         if (args.size() != 1) return bad(error, "screenshot takes a file name");
         if (!view.screenshot(args[0].text(), error)) return script::BadInput;
         error = "screenshot " + args[0].text();
-        return -1;
+        return script::kGoOn;
     });
 }
 
