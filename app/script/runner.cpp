@@ -13,7 +13,7 @@ namespace pounce::script {
 namespace {
 
 // "# key: value" in the comment lines before the first command.
-void readHeaderLine(const std::string& raw, Header& h) {
+void readHeaderLine(const std::string& raw, int number, Header& h) {
     const std::size_t hash = raw.find_first_not_of(" \t");
     if (hash == std::string::npos || raw[hash] != '#') return;
     const std::size_t colon = raw.find(':', hash);
@@ -26,7 +26,10 @@ void readHeaderLine(const std::string& raw, Header& h) {
     const std::string key = trim(raw.substr(hash + 1, colon - hash - 1));
     const std::string value = trim(raw.substr(colon + 1));
     if (value.empty()) return;
-    if (key == "scene") h.scene = value;
+    if (key == "scene") {
+        h.scene = value;
+        h.sceneLine = number;
+    }
     if (key == "content") h.content = value;
 }
 
@@ -46,7 +49,7 @@ bool parseScript(const std::string& text, const std::string& file, std::vector<L
             return false;
         }
         if (line.tokens.empty()) {
-            if (header && out.empty()) readHeaderLine(raw, *header);
+            if (header && out.empty()) readHeaderLine(raw, number, *header);
             continue;
         }
         out.push_back(std::move(line));

@@ -211,6 +211,9 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--content " + here("no_such_folder"), "--content: no folder"},
         {"--scene Nowhere",
          "no scene \"Nowhere\"; the build has \"Main Menu\", \"LevelSelector 1\""},
+        // The yards outside the build are scenes too; a name off only in case is pointed out.
+        {"--scene range", "no scene \"range\" (is it \"Range\"?); the build has"},
+        {"--scene Nowhere", "; outside it \"Camera Yard\", \"Flat Kittens\""},
         {"--script " + here(""), "is a folder, not a file"},
         {"--script " + here("no_such_script"), "cannot read the script"},
         {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
@@ -361,6 +364,13 @@ TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {
     EXPECT_EQ(over.code, 1) << over.out;
     EXPECT_NE(over.out.find(":5: expected scene == \"Next\", got \"Start\""), std::string::npos)
         << over.out;
+    // A header that names no scene of the folder is the script's mistake, told at its line.
+    std::ofstream(script + "/nowhere.pounce") << "# content: content\n# scene: Nowhere\nframes 1\n";
+    const CommandRun nowhere = shell(cmd + "--script " + script + "/nowhere.pounce");
+    EXPECT_EQ(nowhere.code, 2) << nowhere.out;
+    EXPECT_NE(nowhere.out.find("nowhere.pounce:2: # scene: no scene \"Nowhere\"; the build has"),
+              std::string::npos)
+        << nowhere.out;
     std::filesystem::remove_all(script);
 }
 
