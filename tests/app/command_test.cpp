@@ -143,7 +143,13 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"frames 2\nexpect Canvas/Label.text == \"bye\"\n", 1,
          ":2: expected Canvas/Label.text == \"bye\", got \"hello\""},
         {"frames 2\njump high\n", 2, ":2: unknown command \"jump\""},
-        {"expect Canvas/Nothing.active == true\n", 2, ":1: no object at \"Canvas/Nothing\""},
+        {"expect Canvas/Nothing.active == true\n", 2,
+         ":1: no object at \"Canvas/Nothing\" in scene \"Start\" (Canvas holds Label, Volume, "
+         "Hide)"},
+        {"click Nothing/Hide\n", 2, "(the scene's roots are Main Camera, Canvas, Loader)"},
+        {"call Loader Nothing\n", 2, "no handler \"Nothing\" on Loader (ProgressSceneLoader has "},
+        {"call @ProgressSceneLoader Nothing\n", 2,
+         "no handler \"Nothing\" on Loader (ProgressSceneLoader) (its handlers: "},
         {"set @Text.text 3\n", 2, ":1: Text.text takes a string, got 3"},
         {"click Canvas/Label\n", 2, ":1: \"Canvas/Label\" has no button"},
         {"print \"unclosed\n", 2, ":1: a double quote is not closed"},
@@ -151,7 +157,7 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"print \"a\\q\"\n", 2, ":1: unknown escape \\q"},
         {"set Canvas/Label.text [1, 2\n", 2, ":1: a bracket is not closed"},
         {"expect scene == nan\n", 2, ":1: expect takes VALUE OP LITERAL"},
-        {"set @Text.nothing[2] 1\n", 2, ":1: Text has no field \"nothing\""},
+        {"set @Text.nothing[2] 1\n", 2, ":1: Text has no field \"nothing\" (its fields: text"},
         {"set @Text.text[0] 1\n", 2, ":1: \"hello\" is not a list"},
         {"expect no log\n", 2, ":1: expect no log takes a quoted text"},
     });
