@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/short_text.h"
+#include "script/window_forms.h"
 
 namespace pounce::script {
 
@@ -95,7 +96,12 @@ bool Runner::check(const std::vector<Line>& lines, std::string& error) const {
         const std::string& name = l.tokens[0].raw;
         const Command* c = command(name);
         std::string e;
-        if (!c)
+        if (!c && isWindowCommand(name))
+            e = fmt::format(
+                "\"{}\" is a command of the window: pounce window --script FILE "
+                "(pounce help scripts lists them)",
+                name);
+        else if (!c)
             e = fmt::format("unknown command \"{}\" (pounce help scripts lists them)", name);
         else if (c->check)
             e = c->check(Args(l.tokens.begin() + 1, l.tokens.end()));

@@ -150,6 +150,8 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"call Loader Nothing\n", 2, "no handler \"Nothing\" on Loader (ProgressSceneLoader has "},
         {"call @ProgressSceneLoader Nothing\n", 2,
          "no handler \"Nothing\" on Loader (ProgressSceneLoader) (its handlers: "},
+        {"window click Canvas/Hide\n", 2,
+         ":1: \"window\" is a command of the window: pounce window --script FILE"},
         {"set @Text.text 3\n", 2, ":1: Text.text takes a string, got 3"},
         {"click Canvas/Label\n", 2, ":1: \"Canvas/Label\" has no button"},
         {"print \"unclosed\n", 2, ":1: a double quote is not closed"},
