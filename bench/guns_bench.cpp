@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "bench_game.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -28,22 +29,8 @@ namespace {
 
 using namespace pounce;
 
-constexpr int kUndying = 1 << 30;
-
-std::unique_ptr<Engine> newGame() {
-    static const bool registered = [] {
-        registerPlatformTypes();
-        game::registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-    EngineOptions o;
-    o.contentDir = POUNCE_CONTENT_DIR;
-    auto engine = std::make_unique<Engine>(o);
-    installPlatform(*engine);
-    engine->scenes().loadIndex();
-    return engine;
-}
+using bench::kUndying;
+using bench::newGame;
 
 GameObject& hero() {
     return *Object::FindWithTag("Player");

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_game.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -19,17 +20,7 @@ namespace {
 using namespace pounce;
 
 std::unique_ptr<Engine> yard(const std::string& name) {
-    static const bool registered = [] {
-        registerPlatformTypes();
-        game::registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-    EngineOptions o;
-    o.contentDir = POUNCE_CONTENT_DIR;
-    auto engine = std::make_unique<Engine>(o);
-    installPlatform(*engine);
-    engine->scenes().loadIndex();
+    auto engine = bench::newGame();
     engine->scenes().startWith(name);
     engine->runFrames(10);
     return engine;

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "bench_game.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -28,27 +29,8 @@ namespace {
 
 using namespace pounce;
 
-std::unique_ptr<Engine> newGame() {
-    static const bool registered = [] {
-        registerPlatformTypes();
-        game::registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-    EngineOptions o;
-    o.contentDir = POUNCE_CONTENT_DIR;
-    auto engine = std::make_unique<Engine>(o);
-    installPlatform(*engine);
-    engine->scenes().loadIndex();
-    return engine;
-}
-
-// The hero takes the hits but never falls, so every measured frame is a frame of play.
-void makeHeroTough() {
-    if (GameObject* hero = Object::FindWithTag("Player"))
-        if (auto* health = hero->getComponent<game::PlayerHealth>())
-            health->CurrentHealth = 1 << 30;
-}
+using bench::makeHeroTough;
+using bench::newGame;
 
 std::size_t liveEnemies(Engine& engine) {
     return engine.system<EnemyAiSystem>()->liveCount();

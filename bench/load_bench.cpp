@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_game.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
@@ -37,8 +38,7 @@ struct Linked : Component {
 
 void registerOnce() {
     static const bool once = [] {
-        registerPlatformTypes();
-        game::registerGameTypes();
+        bench::registerGameTypesOnce();
         Registry::instance().add<Linked>("BenchLinked");
         return true;
     }();

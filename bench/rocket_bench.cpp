@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "bench_game.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
@@ -19,18 +20,9 @@ namespace {
 
 using namespace pounce;
 
+// The yards are built from text: no build list.
 std::unique_ptr<Engine> newGame() {
-    static const bool registered = [] {
-        registerPlatformTypes();
-        game::registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-    EngineOptions o;
-    o.contentDir = POUNCE_CONTENT_DIR;
-    auto engine = std::make_unique<Engine>(o);
-    installPlatform(*engine);
-    return engine;
+    return bench::newGame(false);
 }
 
 // Targets on rings round the rocket, each in plain sight of it: 40 props on layer 0, 30

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_game.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
@@ -21,23 +22,11 @@ namespace {
 using namespace pounce;
 
 void BM_WindowFrameDryFirstWave(benchmark::State& state) {
-    static const bool registered = [] {
-        registerPlatformTypes();
-        game::registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-    EngineOptions o;
-    o.contentDir = POUNCE_CONTENT_DIR;
-    Engine engine(o);
-    installPlatform(engine);
-    engine.scenes().loadIndex();
+    auto game = bench::newGame();
+    Engine& engine = *game;
     engine.scenes().startWith("Dry");
     engine.frame();
-    // The hero takes the hits but never falls, so every measured frame is a frame of play.
-    if (GameObject* hero = Object::FindWithTag("Player"))
-        if (auto* health = hero->getComponent<game::PlayerHealth>())
-            health->CurrentHealth = 1 << 30;
+    bench::makeHeroTough();
     engine.runFor(12.0);  // the first wave is out and closing in
 
     view::ViewOptions vo;

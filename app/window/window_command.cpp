@@ -81,7 +81,8 @@ int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream&
         return script::BadInput;
     }
     if (run.levelsGiven && !window.autoplay && run.script.empty())
-        err << "pounce window: --levels is for --autoplay; a person plays until the window closes\n";
+        err << "pounce window: --levels is for --autoplay; a person plays until the window "
+               "closes\n";
     WindowFrontEnd frontEnd(window, !run.script.empty());
     return play(run, out, err, &frontEnd);
 }

@@ -722,9 +722,10 @@ std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& 
             } else if (section == "textures" || section == "sprites") {
                 // A name, or a name with the colour the picture mostly shows.
                 const auto listError = [&] {
-                    return ContentError{fmt::format(
-                        "{}: \"{}\" is a list of names, or of {{\"name\", \"color\": [r, g, b(, a)]}}",
-                        af, section)};
+                    return ContentError{
+                        fmt::format("{}: \"{}\" is a list of names, or of {{\"name\", \"color\": "
+                                    "[r, g, b(, a)]}}",
+                                    af, section)};
                 };
                 if (!it->is_array()) return listError();
                 for (const auto& n : *it) {
@@ -746,9 +747,10 @@ std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& 
                                 if (ok) v[static_cast<int>(i)] = c[i].get<float>();
                             }
                             if (!ok)
-                                return ContentError{fmt::format(
-                                    "{}: {}.{}: \"color\" is [r, g, b] or [r, g, b, a], each 0 to 1",
-                                    af, section, shortText(name))};
+                                return ContentError{
+                                    fmt::format("{}: {}.{}: \"color\" is [r, g, b] or [r, g, b, "
+                                                "a], each 0 to 1",
+                                                af, section, shortText(name))};
                             color = v;
                         }
                     } else {
