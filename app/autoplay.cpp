@@ -1,6 +1,7 @@
 #include "autoplay.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/scene_manager.h"
 #include "engine/ui.h"
 #include "fighter.h"
+#include "game/ads/rewarded_videos.h"
 #include "game/level/display_timer.h"
 #include "game/level/follow_player.h"
 #include "game/level/level_controller.h"
@@ -57,6 +59,25 @@ const char* const kKittenBuy = "Canvas/Shop/Buy";
 const char* const kKittenStart = "Canvas/Shop/Start";
 const char* const kKittenSelect = "Canvas/Select";
 
+// The shops' coin dialogs, where reward buttons play videos for coins: the button that opens
+// one, the dialog, and its button back to the shop.
+struct CoinDialog {
+    const char* scene;
+    const char* open;
+    const char* dialog;
+    const char* close;
+};
+const CoinDialog kCoinDialogs[] = {
+    {kWeaponScreen, "Canvas/BottomBar/Store", "Canvas/Store", "Canvas/Store/Close"},
+    {kPurchasePanels, "Canvas/Border/FreeCoins", "Canvas/Coins", "Canvas/Coins/Close"},
+    {kWeaponSelector, "Canvas/Border/FreeCoins", "Canvas/Coins", "Canvas/Coins/Close"},
+};
+// Videos in a row on one visit to a coin dialog, at most: a player short of coins tries a few.
+constexpr int kVideosPerVisit = 3;
+// What a reward button shows must have ended by then (a video or a rewarded ad closes a second
+// after it shows).
+constexpr double kVideoLimit = 5.0;
+
 // How long a person looks at a screen before the next press: long enough for panels to play
 // their in-animations.
 constexpr double kGlance = 0.5;
@@ -91,10 +112,33 @@ const char* const kPauseButton = "Canvas/Pause_button";
 // A level that starts with less than this share of the hero's full health is restarted.
 constexpr double kFreshStartShare = 0.6;
 
+// What the ad stand-ins have shown and ended, as the trace tells it: the watching of a video
+// waits for its end. Shared with the trace's listener, which outlives the driver.
+struct AdWatch {
+    int ended = 0;      // rewarded ads and videos closed, or failed to show
+    std::string shown;  // the kind of the last one shown: "video" or "rewarded"
+};
+
 class Road {
   public:
-    Road(Session& session, std::ostream& out, RunTally& tally, std::ostream* err)
-        : session_(session), e_(session.engine()), out_(out), err_(err), tally_(tally) {}
+    Road(Session& session, std::ostream& out, RunTally& tally, std::ostream* err,
+         const DriverSettings& driver)
+        : session_(session),
+          e_(session.engine()),
+          out_(out),
+          err_(err),
+          tally_(tally),
+          driver_(driver) {
+        if (driver_.videos == Videos::Never) return;
+        tally_.videoSetting = videosName(driver_.videos);
+        e_.trace().addListener(
+            [watch = adWatch_](const std::string& kind, const nlohmann::json& d) {
+                const std::string ad = d.is_object() ? d.value("kind", "") : "";
+                if (ad != "video" && ad != "rewarded") return;
+                if (kind == "ad.show") watch->shown = ad;
+                if (kind == "ad.close" || kind == "ad.show.fail") ++watch->ended;
+            });
+    }
 
     int run(int levels) {
         levels_ = levels;
@@ -130,6 +174,21 @@ class Road {
     }
 
   private:
+    // What the driver knows of a shop: nothing before its first look, then the cheapest price
+    // still on sale there (none: nothing left to buy).
+    struct ShopVisit {
+        const char* entry;  // the game menu's button to it
+        const char* where;  // as the narration names it
+        bool looked = false;
+        std::optional<int> cheapest;
+    };
+    // One look round a shop.
+    struct ShopLook {
+        std::vector<std::string> bought;
+        std::optional<int> cheapestLeft;
+        std::string cheapestName;
+    };
+
     // ---- the scenes of the road
 
     void mainMenu() {
@@ -184,24 +243,20 @@ class Road {
             return;
         }
         say(fmt::format("weapon screen, {}", count(balance(), "coin", "coins")));
+        if (!videoOnEntry()) return;
         say("browsing the weapons with Next");
-        // Once round the catalogue, buying each weapon on sale that the balance allows.
         ShopLook look;
-        for (int step = 0; step < 9 && !code_; ++step) {
-            if (buyButtonShown()) {
-                const auto price = number(labelText("Canvas/WeaponPanel/Buy/Price"));
-                const std::size_t before = look.bought.size();
-                if (price && !offer(weapons_, look, labelText("Canvas/WeaponPanel/Title/Name"),
-                                    *price, "Canvas/WeaponPanel/Buy"))
-                    return;
-                if (look.bought.size() > before) glance();
-            }
-            if (!press("Canvas/WeaponPanel/Next", false)) return;
-            glance();
-        }
+        if (!browseWeapons(look)) return;
         if (GameObject* dialog = find("Canvas/NotEnough"); dialog && dialog->activeInHierarchy())
             if (!press("Canvas/NotEnough/OK")) return;
         endLook(weapons_, look);
+        if (!videosWhenShort(weapons_, look, [this](ShopLook& again) {
+                say("browsing the weapons again");
+                if (!browseWeapons(again)) return false;
+                endLook(weapons_, again);
+                return true;
+            }))
+            return;
         if (!kittensVisited_ && shown(kKittensButton)) {
             say("off to the kitten screen before playing");
             if (!press(kKittensButton)) return;
@@ -212,16 +267,45 @@ class Road {
         leaveScene();
     }
 
+    // Once round the weapon screen's catalogue, buying each weapon on sale that the balance
+    // allows; false when the road cannot go on.
+    bool browseWeapons(ShopLook& look) {
+        for (int step = 0; step < 9 && !code_; ++step) {
+            if (buyButtonShown()) {
+                const auto price = number(labelText("Canvas/WeaponPanel/Buy/Price"));
+                const std::size_t before = look.bought.size();
+                if (price && !offer(weapons_, look, labelText("Canvas/WeaponPanel/Title/Name"),
+                                    *price, "Canvas/WeaponPanel/Buy"))
+                    return false;
+                if (look.bought.size() > before) glance();
+            }
+            if (!press("Canvas/WeaponPanel/Next", false)) return false;
+            glance();
+        }
+        return !code_;
+    }
+
     // The purchase panels: open the five-slot panel, go through its slots and buy what the
     // balance allows, then back to the game menu.
     void purchasePanels() {
         glance();
         say(fmt::format("purchase panels, {}", count(balance(), "coin", "coins")));
-        if (!press("Canvas/Border/Choose")) return;
-        glance();
+        if (!videoOnEntry()) return;
         ShopLook look;
+        if (!browsePanels(look)) return;
+        if (!videosWhenShort(panels_, look,
+                             [this](ShopLook& again) { return browsePanels(again); }))
+            return;
+        if (!press("Canvas/TopBar/Back")) return;
+        leaveScene();
+    }
+
+    // The five-slot panel opened, its slots gone through, and closed again.
+    bool browsePanels(ShopLook& look) {
+        if (!press("Canvas/Border/Choose")) return false;
+        glance();
         for (const char* slot : kPanelSlots) {
-            if (!press(std::string("Canvas/Main/Selection/Slots/") + slot, false)) return;
+            if (!press(std::string("Canvas/Main/Selection/Slots/") + slot, false)) return false;
             e_.runFrames(1);  // the panel draws the stored slot on its next frame
             for (const char* buy : kPanelBuyButtons) {
                 const std::string path = std::string("Canvas/Main/Selection/Buy/") + buy;
@@ -229,14 +313,13 @@ class Road {
                 const auto price = lastNumber(labelText(path + "/Label"));
                 if (!price) continue;
                 if (!offer(panels_, look, labelText("Canvas/Main/Selection/Name"), *price, path))
-                    return;
+                    return false;
             }
         }
         endLook(panels_, look);
-        if (!press("Canvas/Main/Selection/Close")) return;
+        if (!press("Canvas/Main/Selection/Close")) return false;
         glance();
-        if (!press("Canvas/TopBar/Back")) return;
-        leaveScene();
+        return true;
     }
 
     // The weapon selector: view each weapon, buy the ones for coins that the balance allows,
@@ -244,20 +327,33 @@ class Road {
     void weaponSelector() {
         glance();
         say(fmt::format("weapon selector, {}", count(balance(), "coin", "coins")));
+        if (!videoOnEntry()) return;
         ShopLook look;
+        if (!browseSelector(look)) return;
+        endLook(selector_, look);
+        if (!videosWhenShort(selector_, look, [this](ShopLook& again) {
+                if (!browseSelector(again)) return false;
+                endLook(selector_, again);
+                return true;
+            }))
+            return;
+        if (!press("Canvas/TopBar/Back")) return;
+        leaveScene();
+    }
+
+    bool browseSelector(ShopLook& look) {
         for (const char* view : kSelectorViews) {
-            if (!press(std::string("Canvas/Weapons/Views/") + view, false)) return;
+            if (!press(std::string("Canvas/Weapons/Views/") + view, false)) return false;
             for (const char* buy : kSelectorBuyButtons) {
                 const std::string path = std::string("Canvas/Weapons/Own/") + buy;
                 if (!shown(path)) continue;
                 const auto price = lastNumber(labelText("Canvas/Weapons/NeedCoins"));
                 if (!price) continue;
-                if (!offer(selector_, look, labelText("Canvas/Weapons/Name"), *price, path)) return;
+                if (!offer(selector_, look, labelText("Canvas/Weapons/Name"), *price, path))
+                    return false;
             }
         }
-        endLook(selector_, look);
-        if (!press("Canvas/TopBar/Back")) return;
-        leaveScene();
+        return true;
     }
 
     // The kitten screen: open the carousel and walk along it, buying the first kitten the
@@ -599,20 +695,6 @@ class Road {
 
     // ---- the two other weapon shops
 
-    // What the driver knows of a shop: nothing before its first look, then the cheapest price
-    // still on sale there (none: nothing left to buy).
-    struct ShopVisit {
-        const char* entry;  // the game menu's button to it
-        const char* where;  // as the narration names it
-        bool looked = false;
-        std::optional<int> cheapest;
-    };
-    // One look round a shop.
-    struct ShopLook {
-        std::vector<std::string> bought;
-        std::optional<int> cheapestLeft;
-    };
-
     // A shop looked round before has something on sale that the balance now buys.
     const ShopVisit* worthAVisit() const {
         for (const ShopVisit* shop : {&weapons_, &panels_, &selector_})
@@ -640,7 +722,10 @@ class Road {
     bool offer(const ShopVisit& shop, ShopLook& look, const std::string& name, int price,
                const std::string& buyButton) {
         if (price > balance()) {
-            if (!look.cheapestLeft || price < *look.cheapestLeft) look.cheapestLeft = price;
+            if (!look.cheapestLeft || price < *look.cheapestLeft) {
+                look.cheapestLeft = price;
+                look.cheapestName = name;
+            }
             return true;
         }
         say(fmt::format("in {}: {} costs {}, buying it", shop.where, name, price));
@@ -661,6 +746,104 @@ class Road {
             list += (list.empty() ? "" : ", ") + name;
         say(fmt::format("bought in {}: {}; {} left", shop.where, list,
                         count(balance(), "coin", "coins")));
+    }
+
+    // ---- rewarded videos
+
+    // The player who always watches: a video first, on every visit to a shop that offers them.
+    bool videoOnEntry() {
+        if (driver_.videos != Videos::Always || !coinDialog()) return true;
+        say("a video for coins first, as on every visit");
+        return watchVideos(1, [] { return true; });
+    }
+
+    // Short of the cheapest weapon left in the shop: videos for coins until the balance covers
+    // it (a few at most), then `lookAgain` round the shop to buy it. False when the road cannot
+    // go on.
+    template <class Look>
+    bool videosWhenShort(ShopVisit& shop, const ShopLook& look, Look lookAgain) {
+        if (driver_.videos == Videos::Never || !look.cheapestLeft ||
+            balance() >= *look.cheapestLeft || !coinDialog())
+            return true;
+        const int price = *look.cheapestLeft;
+        say(fmt::format("{}, short of the {} that {} costs in {}; watching videos for coins",
+                        count(balance(), "coin", "coins"), price, look.cheapestName, shop.where));
+        if (!watchVideos(kVideosPerVisit, [&] { return balance() < price; })) return false;
+        if (balance() < price) return true;
+        ShopLook again;
+        return lookAgain(again);
+    }
+
+    // The running scene's coin dialog, when it has one and its button shows.
+    const CoinDialog* coinDialog() const {
+        for (const CoinDialog& d : kCoinDialogs)
+            if (sceneName() == d.scene && shown(d.open)) return &d;
+        return nullptr;
+    }
+
+    // Opens the coin dialog, watches videos one at a time while `more()` holds (`most` at most,
+    // none after one that paid nothing) and closes it again; false when the road cannot go on.
+    template <class More>
+    bool watchVideos(int most, More more) {
+        const CoinDialog* d = coinDialog();
+        if (!d) return true;
+        if (!press(d->open)) return false;
+        glance();
+        for (int n = 0; n < most && more(); ++n) {
+            Button* b = rewardButton(d->dialog);
+            if (!b) {
+                say("no video to watch in the coin dialog");
+                break;
+            }
+            if (!watch(*b)) break;
+        }
+        if (code_ || !press(d->close)) return false;
+        glance();
+        return true;
+    }
+
+    // The reward button of the dialog that a player would press: shown and interactable, the
+    // one whose label promises the most coins.
+    Button* rewardButton(const std::string& dialog) const {
+        GameObject* d = find(dialog);
+        if (!d || !d->activeInHierarchy()) return nullptr;
+        Button* best = nullptr;
+        int promised = -1;
+        for (Button* b : d->getComponentsInChildren<Button>(false)) {
+            if (!b->interactable || !b->gameObject().getComponent<game::RewardedVideos>()) continue;
+            const int coins = lastNumber(labelText(b->gameObject().path() + "/Label")).value_or(0);
+            if (coins > promised) best = b, promised = coins;
+        }
+        return best;
+    }
+
+    // Presses a reward button and waits for what it shows to end; true when it paid.
+    bool watch(Button& button) {
+        const std::string path = button.gameObject().path();
+        const int before = balance();
+        const int ended = adWatch_->ended;
+        adWatch_->shown.clear();
+        say("press " + path + " to watch a video");
+        if (!button.press()) {
+            say("the reward button cannot be pressed");
+            return false;
+        }
+        for (double t = 0; t < kVideoLimit && adWatch_->ended == ended; t += kGlance / 5)
+            e_.runFor(kGlance / 5);
+        const int paid = balance() - before;
+        if (adWatch_->shown.empty()) {
+            say("no video showed");
+            return false;
+        }
+        VideoRecord& v = newVideo(e_, tally_);
+        v.button = path;
+        v.ad = adWatch_->shown;
+        v.paid = paid;
+        v.balance = balance();
+        say(fmt::format("watched {}: it paid {}, {} in all",
+                        v.ad == "video" ? "a video" : "a rewarded ad", count(paid, "coin", "coins"),
+                        count(balance(), "coin", "coins")));
+        return paid > 0;
     }
 
     // The last whole number in a label ("BUY 500", "REQUIRED COINS: 800").
@@ -805,6 +988,8 @@ class Road {
     std::ostream& out_;
     std::ostream* err_;
     RunTally& tally_;
+    const DriverSettings driver_;
+    std::shared_ptr<AdWatch> adWatch_ = std::make_shared<AdWatch>();
     int levels_ = 3;
     int cleared_ = 0;
     bool helpSeen_ = false;
@@ -822,8 +1007,9 @@ class Road {
 
 }  // namespace
 
-int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally, std::ostream* err) {
-    Road road(session, out, tally, err);
+int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally, std::ostream* err,
+             const DriverSettings& driver) {
+    Road road(session, out, tally, err, driver);
     return road.run(levels);
 }
 

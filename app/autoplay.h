@@ -3,6 +3,8 @@
 // buttons, and narrates it.
 #include <iosfwd>
 
+#include "driver_settings.h"
+
 namespace pounce::app {
 
 class Session;
@@ -18,8 +20,9 @@ inline constexpr int kAutoplayBadContent = 2;
 inline constexpr int kAutoplayEndedEarly = 3;
 
 // Plays until `levels` levels are cleared (then back to the menu); the exit status: 0, or one
-// of those above. Narration on `out`; content failures also on `err` when given.
+// of those above. Narration on `out`; content failures also on `err` when given. `driver` is
+// how the player plays where the game leaves it a choice.
 int autoplay(Session& session, int levels, std::ostream& out, RunTally& tally,
-             std::ostream* err = nullptr);
+             std::ostream* err = nullptr, const DriverSettings& driver = {});
 
 }  // namespace pounce::app

@@ -1,5 +1,6 @@
 #include "narration.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -52,6 +53,15 @@ PurchaseRecord& newPurchase(Engine& e, RunTally& t) {
 }
 
 }  // namespace
+
+VideoRecord& newVideo(Engine& e, RunTally& t) {
+    VideoRecord& v = t.videos.emplace_back();
+    v.scene = e.scenes().activeSceneName();
+    v.level = std::max(1, e.prefs().GetInt(game::keys::currlevel1));
+    v.levelsCleared = t.levelsCleared;
+    v.t = rounded(runClock(e));
+    return v;
+}
 
 std::string count(long long n, const std::string& one, const std::string& many) {
     return fmt::format("{} {}", n, n == 1 ? one : many);
@@ -169,7 +179,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
                           {"level", p.level},
                           {"levels_cleared_before", p.levelsCleared},
                           {"t", p.t}});
-    return {
+    nlohmann::json summary = {
         {"seed", e.options().seed},
         {"exit", exitCode},
         {"mode", script.empty() ? "autoplay" : "script"},
@@ -188,16 +198,35 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
         {"game_seconds", rounded(e.time().time)},
         {"scene", e.scenes().activeSceneName()},
     };
+    if (!t.videoSetting.empty()) {
+        nlohmann::json videos = nlohmann::json::array();
+        for (const VideoRecord& v : t.videos)
+            videos.push_back({{"scene", v.scene},
+                              {"button", v.button},
+                              {"ad", v.ad},
+                              {"paid", v.paid},
+                              {"balance", v.balance},
+                              {"level", v.level},
+                              {"levels_cleared_before", v.levelsCleared},
+                              {"t", v.t}});
+        summary["driver"] = {{"videos", t.videoSetting}};
+        summary["videos"] = videos;
+    }
+    return summary;
 }
 
 std::string summaryLine(Engine& e, const RunTally& t, int exitCode, double wallSeconds) {
+    const std::string videos = t.videoSetting.empty()
+                                   ? ""
+                                   : ", " + count(static_cast<long long>(t.videos.size()),
+                                                  "video watched", "videos watched");
     return fmt::format(
-        "done: {} cleared, {}, {}, {}, {} shown, {:.1f} s played ({:.1f} s of game "
+        "done: {} cleared, {}, {}, {}, {} shown{}, {:.1f} s played ({:.1f} s of game "
         "time), {:.2f} s wall, exit {}",
         count(t.levelsCleared, "level", "levels"), count(t.gameOvers, "game over", "game overs"),
         count(t.kills, "kill", "kills"),
         count(e.prefs().GetInt(game::keys::coins), "coin", "coins"), count(t.adsShown, "ad", "ads"),
-        runClock(e), e.time().time, wallSeconds, exitCode);
+        videos, runClock(e), e.time().time, wallSeconds, exitCode);
 }
 
 }  // namespace pounce::app

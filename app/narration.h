@@ -42,6 +42,18 @@ struct PurchaseRecord {
     double t = 0.0;
 };
 
+// A rewarded video that the autoplay driver watched for coins.
+struct VideoRecord {
+    std::string scene;
+    std::string button;     // the reward button pressed
+    std::string ad;         // what showed: "video", "rewarded" (the mobile ads SDK's ad), or ""
+    int paid = 0;           // the coins it added
+    int balance = 0;        // the balance after it
+    int level = 0;          // the level the player was at (the stored level)
+    int levelsCleared = 0;  // levels cleared in this run before it
+    double t = 0.0;
+};
+
 struct RunTally {
     int levelsCleared = 0;
     int gameOvers = 0;
@@ -51,7 +63,15 @@ struct RunTally {
     std::vector<LevelRecord> levels;
     std::vector<PurchaseRecord> bought;
     double levelStartGame = 0.0;
+    // The driver's willingness to watch videos, when it is not the default: the summary then
+    // tells it and the videos watched (with the default a run writes what it always wrote).
+    std::string videoSetting;
+    std::vector<VideoRecord> videos;
 };
+
+// A video watched at this moment, in the tally: where and when; what it paid is the caller's to
+// fill in.
+VideoRecord& newVideo(Engine& engine, RunTally& tally);
 
 // Subscribes to the engine's trace; the tally is updated for as long as the engine runs.
 void narrate(Engine& engine, std::ostream& out, RunTally& tally);

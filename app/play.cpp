@@ -180,6 +180,17 @@ void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
                    "=VALUE, as in weaponPannel.NeedScore[4]=450 (repeatable)")
         ->type_name("TARGET=VALUE")
         ->allow_extra_args(false);
+    for (const DriverSetting& setting : driverSettings()) {
+        std::string& value = text.driver[setting.name];
+        value = setting.values.front();
+        std::string values;
+        for (const std::string& v : setting.values)
+            values += (values.empty() ? "" : "|") + v;
+        cmd.add_option("--" + setting.name, value, setting.help)
+            ->type_name(values)
+            ->capture_default_str()
+            ->take_last();
+    }
     cmd.add_option("--wait-limit", text.waitLimit,
                    "scripts: no line may run the game for longer (seconds)")
         ->type_name("S")
@@ -229,6 +240,11 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         if (!parsed) return false;
         o.session.overrides.push_back(std::move(*parsed));
     }
+    o.driverGiven.clear();
+    for (const auto& [name, value] : text.driver) {
+        if (!setDriver(o.driver, name, value, error)) return false;
+        if (cmd.count("--" + name)) o.driverGiven.push_back("--" + name);
+    }
     o.contentGiven = cmd.count("--content") > 0;
     std::error_code ec;
     if (!std::filesystem::is_directory(o.session.contentDir, ec)) {
@@ -273,6 +289,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
         }
         if (o.levelsGiven)
             err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
+        for (const std::string& option : o.driverGiven)
+            err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
     }
 
     auto session = Session::start(so, error);
@@ -307,7 +325,7 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     if (o.script.empty() && frontEnd && !frontEnd->autoplay()) {
         code = frontEnd->run(*session);
     } else if (o.script.empty()) {
-        code = autoplay(*session, o.levels, out, tally, &err);
+        code = autoplay(*session, o.levels, out, tally, &err, o.driver);
     } else {
         script::Runner runner(engine, scriptName, out, err);
         runner.waitLimit = o.waitLimit;

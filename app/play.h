@@ -1,10 +1,12 @@
 #pragma once
 // `pounce play`: one headless run, driven by the autoplay driver or by a scenario script, with
 // its narration, trace and summary. The options are shared with other front ends of a run.
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "driver_settings.h"
 #include "session.h"
 
 namespace CLI {
@@ -22,6 +24,8 @@ struct PlayOptions {
     std::string script;         // empty: autoplay; "-": standard input
     int levels = 3;
     bool levelsGiven = false;
+    DriverSettings driver;
+    std::vector<std::string> driverGiven;  // the driver's options given, as "--videos"
     double waitLimit = 600.0;
     std::string summaryFile;  // the summary as JSON; "-": standard output
 };
@@ -31,7 +35,8 @@ struct PlayOptions {
 struct PlayOptionText {
     std::string levels = "3", seed = "1", dt = "0.0166667", waitLimit = "600";
     std::string positionsHz = "0", skip;
-    std::vector<std::string> sets;  // --set TARGET=VALUE, as typed
+    std::vector<std::string> sets;              // --set TARGET=VALUE, as typed
+    std::map<std::string, std::string> driver;  // each driver setting's value, as typed
 };
 
 // Adds the options of a run to a subcommand (play, and any other front end of a run).

@@ -10,6 +10,9 @@ class BoxCollider : public Collider {
 
     phys::Shape shape(glm::vec3 scale) const override;
     static void describe(TypeBuilder<BoxCollider>& b);
+
+  protected:
+    glm::vec3 dimensions() const override { return size; }
 };
 
 }  // namespace pounce

@@ -11,6 +11,9 @@ class CapsuleCollider : public Collider {
 
     phys::Shape shape(glm::vec3 scale) const override;
     static void describe(TypeBuilder<CapsuleCollider>& b);
+
+  protected:
+    glm::vec3 dimensions() const override { return {radius, height, 0.0f}; }
 };
 
 }  // namespace pounce

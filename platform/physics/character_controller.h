@@ -49,6 +49,9 @@ class CharacterController : public Collider {
     bool selfMoved() const override { return true; }
     static void describe(TypeBuilder<CharacterController>& b);
 
+  protected:
+    glm::vec3 dimensions() const override { return {radius, height, 0.0f}; }
+
   private:
     void reportHits(const std::vector<phys::MoverHit>& hits);
 

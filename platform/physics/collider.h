@@ -34,6 +34,16 @@ class Collider : public Component {
 
     // The shape in the frame of the collider's object, sized by the object's scale.
     virtual phys::Shape shape(glm::vec3 scale) const = 0;
+
+    // Every field the shape is made from, as they stand: the physics system compares them
+    // with what it last gave the world instead of working the shape out again.
+    struct ShapeFields {
+        glm::vec3 center{0.0f};
+        glm::vec3 dimensions{0.0f};
+        bool isTrigger = false;
+        bool operator==(const ShapeFields&) const = default;
+    };
+    ShapeFields shapeFields() const { return {center, dimensions(), isTrigger}; }
     // A shape that keeps world up whatever the object's rotation (the ground).
     virtual bool upright() const { return false; }
     // Moved by its own code, never part of a rigid body (the character controller).
@@ -41,6 +51,8 @@ class Collider : public Component {
 
   protected:
     PhysicsSystem* physicsSystem() const { return system_; }
+    // The fields of the kind that size its shape (a box's size; a radius and a height).
+    virtual glm::vec3 dimensions() const = 0;
 
     template <class T>
     static void describeCollider(TypeBuilder<T>& b) {

@@ -13,6 +13,9 @@ class GroundCollider : public Collider {
     phys::Shape shape(glm::vec3 scale) const override;
     bool upright() const override { return true; }
     static void describe(TypeBuilder<GroundCollider>& b);
+
+  protected:
+    glm::vec3 dimensions() const override { return size; }
 };
 
 }  // namespace pounce

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "physics/collider.h"
 #include "physics/core/types.h"
 
 namespace pounce {
-class Collider;
 class Rigidbody;
 }  // namespace pounce
 
@@ -25,6 +25,7 @@ struct ColliderEntry {
     phys::BodyId own = phys::NoBody;  // its own body when it is not part of one
     int shapeIndex = 0;               // its shape within the body
     phys::Shape shape;                // as last given to the world
+    Collider::ShapeFields fields;     // what `shape` was made from
     phys::Pose relative;              // pose in the owner's frame (parts of a rigid body)
     glm::vec3 scale{1.0f};
     int layer = 0;

@@ -46,8 +46,14 @@ void PhysicsSystem::syncBody(BodyEntry& b) {
 }
 
 void PhysicsSystem::syncCollider(ColliderEntry& e) {
-    const Transform& t = e.collider->transform();
+    const GameObject& o = e.collider->gameObject();
+    const Transform& t = o.transform();
     const bool moved = t.version() != e.version;
+    const Collider::ShapeFields fields = e.collider->shapeFields();
+    // Most colliders neither moved nor changed since the last sync (queries sync first, several
+    // times a frame): their shape, pose and layer in the world are still right.
+    if (!moved && fields == e.fields && (e.owner || o.layer() == e.layer)) return;
+    e.fields = fields;
     if (moved) {
         e.version = t.version();
         e.scale = lossyScale(t);
@@ -63,7 +69,7 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
         }
     }
     if (e.owner) return;
-    const int layer = e.collider->gameObject().layer();
+    const int layer = o.layer();
     if (layer != e.layer) {
         e.layer = layer;
         world_.setLayer(e.own, layer);

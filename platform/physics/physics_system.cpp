@@ -65,6 +65,7 @@ void PhysicsSystem::attach(ColliderEntry& e) {
     e.scale = lossyScale(t);
     e.version = t.version();
     e.layer = c.gameObject().layer();
+    e.fields = c.shapeFields();
     BodyEntry* body = c.selfMoved() ? nullptr : nearestBody(c);
     if (body) {
         e.owner = body;

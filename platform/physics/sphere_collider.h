@@ -10,6 +10,9 @@ class SphereCollider : public Collider {
 
     phys::Shape shape(glm::vec3 scale) const override;
     static void describe(TypeBuilder<SphereCollider>& b);
+
+  protected:
+    glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
 };
 
 }  // namespace pounce

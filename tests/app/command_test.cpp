@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -227,6 +228,7 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
         {"--levels 1 --summary /dev/full", "cannot write the summary /dev/full"},
         {"--trace-positions -2", "--trace-positions: 0 to 1000 times a second, not -2"},
+        {"--videos sometimes", "--videos: \"sometimes\" is not one of never, when-short, always"},
     };
     for (const auto& c : cases) {
         const CommandRun r = shell(play + c.args);
@@ -523,6 +525,56 @@ TEST(Command, TheTraceAndTheSummaryCarryWhatAPersonPlots) {
         << r.out;
     std::filesystem::remove(base + ".jsonl");
     std::filesystem::remove(base + ".json");
+}
+
+// The driver's willingness to watch rewarded videos: by default it never does, and its run is
+// the run it always was; short of a weapon it watches videos for coins in the shop's coin dialog
+// and buys earlier; always, it watches one on entering every shop that offers them.
+TEST(Command, TheDriverWatchesRewardedVideosOnlyWhenItsSettingSaysSo) {
+    const std::string base = ::testing::TempDir() + "pounce_videos_" + std::to_string(getpid());
+    const auto run = [&](const std::string& name, const std::string& args) {
+        const CommandRun r =
+            shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --levels 1 " + args +
+                  " --summary " + base + name + ".json");
+        std::ifstream in(base + name + ".json");
+        nlohmann::json summary = nlohmann::json::parse(in, nullptr, false);
+        std::filesystem::remove(base + name + ".json");
+        EXPECT_EQ(r.code, 0) << args << "\n" << r.out;
+        return std::pair{r, summary};
+    };
+    // The level at which the run first bought something with coins (0: never).
+    const auto firstCoinPurchase = [](const nlohmann::json& summary) {
+        for (const auto& p : summary["purchases"])
+            if (p["currency"] == "coins") return p["level"].get<int>();
+        return 0;
+    };
+
+    const auto [plain, plainSummary] = run("plain", "");
+    const auto [never, neverSummary] = run("never", "--videos never");
+    EXPECT_EQ(plainSummary, neverSummary);
+    EXPECT_FALSE(neverSummary.contains("driver"));
+    EXPECT_FALSE(neverSummary.contains("videos"));
+    EXPECT_EQ(never.out.find("watching videos"), std::string::npos) << never.out;
+    EXPECT_EQ(firstCoinPurchase(neverSummary), 0) << neverSummary.dump(1);
+
+    const auto [short_, shortSummary] = run("short", "--videos when-short");
+    EXPECT_EQ(shortSummary["driver"]["videos"], "when-short");
+    ASSERT_FALSE(shortSummary["videos"].empty()) << short_.out;
+    const auto& first = shortSummary["videos"][0];
+    EXPECT_EQ(first["scene"], "weaponPannel");
+    EXPECT_EQ(first["level"], 1);
+    EXPECT_GT(first["paid"].get<int>(), 0);
+    EXPECT_EQ(firstCoinPurchase(shortSummary), 1) << shortSummary.dump(1);
+    for (const char* says : {"0 coins, short of the 120 that MP5 costs in the weapon screen",
+                             "player: watched a video: it paid", "videos watched"})
+        EXPECT_NE(short_.out.find(says), std::string::npos) << says << "\n" << short_.out;
+    EXPECT_EQ(short_.out.find("as on every visit"), std::string::npos) << short_.out;
+
+    const auto [always, alwaysSummary] = run("always", "--videos always");
+    EXPECT_EQ(alwaysSummary["driver"]["videos"], "always");
+    EXPECT_NE(always.out.find("a video for coins first, as on every visit"), std::string::npos)
+        << always.out;
+    EXPECT_GT(alwaysSummary["videos"].size(), shortSummary["videos"].size());
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 // The query facade: rays, layers, triggers and sphere overlaps.
+#include <functional>
+
+#include "physics/capsule_collider.h"
+#include "physics/character_controller.h"
 #include "physics/physics.h"
 #include "physics_fixture.h"
 
@@ -64,6 +68,87 @@ TEST_F(QueriesTest, QueriesSeeObjectsMovedSinceTheLastStep) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
     crate.getComponent<BoxCollider>()->size = {30, 1, 1};
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+// Queries between steps skip colliders that neither moved nor changed; every field a shape is
+// made from still counts as a change.
+TEST_F(QueriesTest, QueriesSeeShapeFieldsChangedInPlace) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(GameObject&)> add;
+        std::function<void(GameObject&)> change;
+        glm::vec3 rayFrom;
+        float before;  // distance to the hit, or a negative for none
+        float after;
+    };
+    const Case cases[] = {
+        {"box size",
+         [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](GameObject& o) {
+             o.getComponent<BoxCollider>()->size = {1, 1, 3};
+         },
+         {0, 0, 0},
+         4.5f,
+         3.5f},
+        {"sphere radius",
+         [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+         [](GameObject& o) { o.getComponent<SphereCollider>()->radius = 2.0f; },
+         {0, 0, 0},
+         4.5f,
+         3.0f},
+        {"capsule radius",
+         [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
+         [](GameObject& o) { o.getComponent<CapsuleCollider>()->radius = 1.0f; },
+         {0, 0, 0},
+         4.5f,
+         4.0f},
+        {"capsule height",
+         [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
+         [](GameObject& o) { o.getComponent<CapsuleCollider>()->height = 4.0f; },
+         {0, 1.5f, 0},
+         -1.0f,
+         4.5f},
+        {"controller height",
+         [](GameObject& o) -> Collider& { return o.addComponent<CharacterController>(); },
+         [](GameObject& o) { o.getComponent<CharacterController>()->height = 4.0f; },
+         {0, 1.5f, 0},
+         -1.0f,
+         4.5f},
+        {"centre",
+         [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](GameObject& o) {
+             o.getComponent<BoxCollider>()->center = {0, 0, -2};
+         },
+         {0, 0, 0},
+         4.5f,
+         2.5f},
+        {"trigger",
+         [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](GameObject& o) { o.getComponent<BoxCollider>()->isTrigger = true; },
+         {0, 0, 0},
+         4.5f,
+         -1.0f},
+        {"layer",
+         [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](GameObject& o) { o.setLayer(IgnoreRaycastLayer); },
+         {0, 0, 0},
+         4.5f,
+         -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = object(c.name, {0, 0, 5});
+        c.add(o);
+        const auto distance = [&] {
+            RaycastHit hit;
+            return Physics::Raycast(c.rayFrom, {0, 0, 1}, hit) ? hit.distance : -1.0f;
+        };
+        // Capsules are met by an iterated cast: near, not exact.
+        EXPECT_NEAR(distance(), c.before, 1e-2f);
+        c.change(o);
+        EXPECT_NEAR(distance(), c.after, 1e-2f);
+        o.SetActive(false);
+    }
 }
 
 }  // namespace

@@ -52,9 +52,7 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 Body* PhysicsWorld::Impl::find(BodyId id) const {
-    // Called for every body moved in every step: a hash lookup, not a search of thousands.
-    auto it = index.find(id);
-    return it == index.end() ? nullptr : it->second;
+    return id < byId.size() ? byId[id] : nullptr;
 }
 
 void PhysicsWorld::Impl::build(Body& b, const Pose& pose) {
@@ -115,7 +113,12 @@ void PhysicsWorld::Impl::build(Body& b, const Pose& pose) {
         rb.setCcdSweptSphereRadius(smallest * 0.4f);
     }
     world.addRigidBody(&rb, solidGroup(b), solidMask(b));
-    if (dynamic) dynamics.push_back(&b);
+    b.boxKnown = false;
+    if (dynamic)
+        dynamics.insert(
+            std::upper_bound(dynamics.begin(), dynamics.end(), &b,
+                             [](const Body* x, const Body* y) { return x->id < y->id; }),
+            &b);
     if (dynamic && !b.desc.gravity) rb.setGravity(btVector3(0, 0, 0));
 
     const int triggerFlags =
@@ -221,7 +224,8 @@ BodyId PhysicsWorld::create(const BodyDesc& desc) {
     body->desc = desc;
     Body& ref = *body;
     impl_->bodies.push_back(std::move(body));
-    impl_->index.emplace(ref.id, &ref);
+    if (impl_->byId.size() <= ref.id) impl_->byId.resize(ref.id + 1, nullptr);
+    impl_->byId[ref.id] = &ref;
     impl_->build(ref, desc.pose);
     return ref.id;
 }
@@ -230,7 +234,7 @@ void PhysicsWorld::destroy(BodyId id) {
     Body* b = impl_->find(id);
     if (!b) return;
     impl_->unbuild(*b);
-    impl_->index.erase(id);
+    impl_->byId[id] = nullptr;
     std::erase_if(impl_->bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
 }
 

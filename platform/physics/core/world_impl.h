@@ -6,7 +6,6 @@
 // object points back at its Body; its user index is the trigger's shape index, or -1 for the
 // solid part.
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -44,6 +43,10 @@ struct Body {
     btTransform shapeOffset = btTransform::getIdentity();  // body pose -> solid part
     std::vector<TriggerPart> triggers;
     btVector3 velocityBeforeStep{0, 0, 0};
+    // The solid's box where a static or kinematic body last stood, when known: only our own
+    // moves change where such a body stands, and a teleport needs the box it leaves.
+    bool boxKnown = false;
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
 
     bool hasSolid() const { return !childShape.empty(); }
     bool dynamic() const { return desc.motion == Motion::Dynamic; }
@@ -60,8 +63,10 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Body>> bodies;  // by id: ids only grow, so push_back keeps order
-    std::unordered_map<BodyId, Body*> index;    // the same bodies by id, for find
-    std::vector<Body*> dynamics;                // the dynamic ones, in no particular order
+    // The same bodies indexed by id (null for ids gone), for find: one load, where a hash
+    // lookup per moved body and per teleport showed in every step.
+    std::vector<Body*> byId;
+    std::vector<Body*> dynamics;  // the dynamic ones, by id
     BodyId nextId = 1;
     std::vector<Contact> contacts;
     std::vector<BodyId> moved;

@@ -15,8 +15,18 @@ void PhysicsWorld::teleport(BodyId id, const Pose& pose) {
     Body* b = impl_->find(id);
     if (!b) return;
     btRigidBody& rb = *b->solid;
+    // Nothing else would wake a body sleeping on a static that moves away from under it: the
+    // boxes it leaves and takes wake what they meet.
+    const bool wakes = !b->dynamic() && b->hasSolid();
     btVector3 oldMin, oldMax;
-    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), oldMin, oldMax);
+    if (wakes) {
+        if (b->boxKnown) {
+            oldMin = b->boxMin;
+            oldMax = b->boxMax;
+        } else {
+            rb.getCollisionShape()->getAabb(rb.getWorldTransform(), oldMin, oldMax);
+        }
+    }
     const btTransform t = toBt(pose) * b->shapeOffset;
     rb.setWorldTransform(t);
     rb.setInterpolationWorldTransform(t);
@@ -24,12 +34,11 @@ void PhysicsWorld::teleport(BodyId id, const Pose& pose) {
     impl_->placeTriggers(*b);
     if (b->dynamic()) {
         rb.activate(true);
-    } else if (b->hasSolid()) {
-        // Nothing else would wake a body sleeping on a static that moves away from under it.
-        btVector3 newMin, newMax;
-        rb.getCollisionShape()->getAabb(t, newMin, newMax);
-        oldMin.setMin(newMin);
-        oldMax.setMax(newMax);
+    } else if (wakes) {
+        rb.getCollisionShape()->getAabb(t, b->boxMin, b->boxMax);
+        b->boxKnown = true;
+        oldMin.setMin(b->boxMin);
+        oldMax.setMax(b->boxMax);
         impl_->wakeAround(oldMin, oldMax);
     }
 }
@@ -44,6 +53,7 @@ void PhysicsWorld::moveKinematic(BodyId id, const Pose& pose) {
     // The interpolation transform keeps the pose of the last step, from which Bullet derives
     // the body's velocity when it steps.
     b->solid->setWorldTransform(toBt(pose) * b->shapeOffset);
+    b->boxKnown = false;
     impl_->world.updateSingleAabb(b->solid.get());
     impl_->placeTriggers(*b);
 }
@@ -131,8 +141,7 @@ void PhysicsWorld::sleep(BodyId id) {
 
 void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
-    for (auto& b : w.bodies) {
-        if (!b->dynamic()) continue;
+    for (Body* b : w.dynamics) {
         btRigidBody& rb = *b->solid;
         if (!rb.isActive()) {
             b->velocityBeforeStep.setZero();
@@ -148,8 +157,8 @@ void PhysicsWorld::step(float dt) {
     w.world.stepSimulation(dt, 0);
 
     w.moved.clear();
-    for (auto& b : w.bodies) {
-        if (!b->dynamic() || !b->solid->isActive()) continue;
+    for (Body* b : w.dynamics) {
+        if (!b->solid->isActive()) continue;
         w.placeTriggers(*b);
         w.moved.push_back(b->id);
     }
