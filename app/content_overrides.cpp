@@ -1,11 +1,11 @@
 #include "content_overrides.h"
 
-#include <filesystem>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "engine/registry.h"
+#include "scene_names.h"
 
 namespace pounce::app {
 
@@ -256,14 +256,9 @@ std::optional<std::string> installOverrides(Content& content,
     std::set<std::string> checked;
     for (const ContentOverride& o : overrides) {
         if (!checked.insert(o.scene).second) continue;
-        if (content.buildIndexOf(o.scene) < 0 &&
-            !std::filesystem::exists(content.dir() / "scenes" / (o.scene + ".json"))) {
-            std::string names;
-            for (const auto& n : content.buildList())
-                names += (names.empty() ? "\"" : ", \"") + n + "\"";
-            return fmt::format("--set {}: no scene \"{}\" (the build has {})", o.text, o.scene,
-                               names.empty() ? "no scene" : names);
-        }
+        if (!sceneExists(content, o.scene))
+            return fmt::format("--set {}: no scene \"{}\"{}; {}", o.text, o.scene,
+                               caseHint(content, o.scene), sceneList(content));
         if (auto loaded = content.scene(o.scene); !loaded) {
             std::string sets;
             for (const ContentOverride& other : overrides)

@@ -295,7 +295,11 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
 
     auto session = Session::start(so, error);
     if (!session) {
-        err << "pounce: " << error << "\n";
+        // A scene the script's header names is the script's mistake: its file and line.
+        if (o.session.scene.empty() && header.scene && error.rfind("no scene \"", 0) == 0)
+            err << fmt::format("{}:{}: # scene: {}\n", scriptName, header.sceneLine, error);
+        else
+            err << "pounce: " << error << "\n";
         return BadInput;
     }
     // The front end lets go of the session before the session ends, however the run ends.

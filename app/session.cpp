@@ -9,6 +9,7 @@
 #include "game/game_setup.h"
 #include "kits/kit_setup.h"
 #include "observer.h"
+#include "scene_names.h"
 
 namespace pounce::app {
 
@@ -73,13 +74,9 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         }
         first = build.front();
     }
-    if (e.scenes().content().buildIndexOf(first) < 0 &&
-        !std::filesystem::exists(e.scenes().content().dir() / "scenes" / (first + ".json"))) {
-        std::string names;
-        for (const auto& n : build)
-            names += (names.empty() ? "\"" : ", \"") + n + "\"";
-        error = fmt::format("no scene \"{}\"; the build has {}", first,
-                            names.empty() ? "no scene" : names);
+    if (!sceneExists(e.scenes().content(), first)) {
+        error = fmt::format("no scene \"{}\"{}; {}", first, caseHint(e.scenes().content(), first),
+                            sceneList(e.scenes().content()));
         return nullptr;
     }
     if (!e.scenes().startWith(first, &error)) return nullptr;

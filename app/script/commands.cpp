@@ -193,8 +193,10 @@ int call(Runner& r, const Args& a, std::string& msg) {
                 break;
             }
     }
-    if (!h || !comp)
-        return msg = fmt::format("no handler \"{}\" on {}", method, target.toString()), BadInput;
+    if (!h)
+        return msg = comp ? noHandler(*comp, method, target.toString())
+                          : noHandler(*target.refObject(), method),
+               BadInput;
     const Value arg = a.size() == 3 ? literal(a[2]) : Value();
     Value coerced;
     if ((h->arg != ArgKind::None && arg.isNull()) || !coerceArg(h->arg, arg, coerced)) {

@@ -1,7 +1,9 @@
 #include "script/inspector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -23,6 +25,52 @@ constexpr double kEpsilon = 1e-5;
 
 const FieldInfo* findField(const TypeInfo* t, const std::string& name) {
     return t ? t->field(name) : nullptr;
+}
+
+// Names of live objects, for a message: "A, B, C", at most a dozen.
+std::string namesOf(const std::vector<std::unique_ptr<GameObject>>& objects) {
+    constexpr std::size_t kMost = 12;
+    std::string out;
+    std::size_t n = 0;
+    for (const auto& o : objects) {
+        if (o->pendingRemoval()) continue;
+        if (++n > kMost) return out + ", ...";
+        out += (out.empty() ? "" : ", ") + o->name();
+    }
+    return out;
+}
+
+// What there is where a path stops matching, for its error: the children of the deepest
+// object the path reaches ("Canvas/MainPanel holds Title, Play, Quit"), or the scene's roots.
+std::string whatIsThere(const Scene& scene, std::string_view path) {
+    const GameObject* at = nullptr;
+    for (std::size_t begin = 0; begin <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', begin), path.size());
+        const std::string_view name = path.substr(begin, slash - begin);
+        const auto& among = at ? at->children() : scene.roots();
+        const GameObject* next = nullptr;
+        for (const auto& o : among)
+            if (o->name() == name && !o->pendingRemoval()) {
+                next = o.get();
+                break;
+            }
+        if (!next) break;
+        at = next;
+        begin = slash + 1;
+    }
+    if (!at) return "the scene's roots are " + namesOf(scene.roots());
+    const std::string names = namesOf(at->children());
+    return at->path() + (names.empty() ? " has no children" : " holds " + names);
+}
+
+// The names of a type's fields or handlers, for a message: "a, b, c", at most a dozen.
+template <class Info>
+std::string listed(const std::vector<Info>& infos) {
+    constexpr std::size_t kMost = 12;
+    std::string out;
+    for (std::size_t i = 0; i < infos.size() && i <= kMost; ++i)
+        out += (i ? ", " : "") + (i == kMost ? std::string("...") : infos[i].name);
+    return out;
 }
 
 // Properties every object has; a component's are its object's.
@@ -277,8 +325,8 @@ bool Inspector::evalHead(const Chain& c, Value& out, std::string& error) const {
     if (c.head == Chain::Head::Path) {
         GameObject* o = scene->find(c.name);
         if (!o)
-            return error =
-                       fmt::format("no object at \"{}\" in scene \"{}\"", c.name, scene->name()),
+            return error = fmt::format("no object at \"{}\" in scene \"{}\" ({})", c.name,
+                                       scene->name(), whatIsThere(*scene, c.name)),
                    false;
         out = Value::object(o);
         return true;
@@ -349,7 +397,7 @@ bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string
                 out = fi->get(*r.component);
                 return true;
             }
-            return error = fmt::format("{} has no field \"{}\"", r.component->typeName(), f), false;
+            return error = noField(*r.component, f), false;
         } else if (r.object) {
             if (objectProperty(*r.object, f, out)) return true;
             for (auto& c : r.object->components())
@@ -574,7 +622,7 @@ bool Inspector::assignField(const Value& holder, const std::string& f, const Val
     };
     if (comp) {
         if (const FieldInfo* fi = findField(comp->typeInfo(), f)) return trySet(*comp, *fi);
-        return error = fmt::format("{} has no field \"{}\"", comp->typeName(), f), false;
+        return error = noField(*comp, f), false;
     }
     for (auto& cc : o.components())
         if (const FieldInfo* fi = findField(cc->typeInfo(), f)) return trySet(*cc, *fi);
@@ -630,6 +678,31 @@ bool Inspector::compare(const Value& a, const std::string& op, const Value& b, b
                false;
     }
     return finish(equal ? 0 : 1);
+}
+
+std::string noField(const Component& c, const std::string& field) {
+    const TypeInfo* t = c.typeInfo();
+    const std::string names = t ? listed(t->fields) : "";
+    return fmt::format("{} has no field \"{}\"{}", c.typeName(), field,
+                       names.empty() ? "" : " (its fields: " + names + ")");
+}
+
+std::string noHandler(const Component& c, const std::string& handler, const std::string& on) {
+    const TypeInfo* t = c.typeInfo();
+    const std::string names = t ? listed(t->handlers) : "";
+    return fmt::format("no handler \"{}\" on {}{}", handler, on,
+                       names.empty() ? "" : " (its handlers: " + names + ")");
+}
+
+std::string noHandler(const GameObject& o, const std::string& handler) {
+    std::string there;
+    for (const auto& c : o.components()) {
+        const TypeInfo* t = c->typeInfo();
+        if (!t || t->handlers.empty()) continue;
+        there += (there.empty() ? "" : "; ") + c->typeName() + " has " + listed(t->handlers);
+    }
+    return fmt::format("no handler \"{}\" on {} ({})", handler, o.name(),
+                       there.empty() ? "none of its components has handlers" : there);
 }
 
 }  // namespace pounce::script

@@ -84,4 +84,11 @@ class Inspector {
     std::vector<Provider> providers_;
 };
 
+// The error for a field or a handler a component lacks, with the names it has:
+// `ControlBackground has no field "musik" (its fields: musicBk, ...)`.
+std::string noField(const Component& c, const std::string& field);
+std::string noHandler(const Component& c, const std::string& handler, const std::string& on);
+// An object's: the handlers of each of its components (`Loader (ProgressSceneLoader has ...)`).
+std::string noHandler(const GameObject& o, const std::string& handler);
+
 }  // namespace pounce::script

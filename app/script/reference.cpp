@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "script/runner.h"
+#include "script/window_forms.h"
 
 namespace pounce::script {
 
@@ -34,7 +35,10 @@ std::string reference(const Runner& runner) {
 
 `pounce play --script FILE` drives the game with a script instead of the autoplay driver
 (`--script -` reads standard input). This page is written by `pounce help scripts` from the
-command's own tables; every example under `tests/scenarios/` runs as it is.
+command's own tables; every example under `tests/scenarios/` runs as it is on a fresh store
+(`pounce play --prefs :memory: --script tests/scenarios/level/pause.pounce`): on a store with
+saved progress the level, the coins and the weapons differ, and a script's expectations may
+not hold.
 
 One command a line; `#` starts a comment; strings are in double quotes, with the escapes `\"`,
 `\\`, `\n` and `\t`. Comment lines before the first command may hold settings:
@@ -57,10 +61,27 @@ script ended. Failures name the file and line, on standard error.
         for (const Form& f : c.forms)
             row(out, f);
     out += R"(
+## In the window
+
+`pounce window --script FILE` runs a script in a window (under `xvfb-run -s "-screen 0
+1280x720x24"` where there is no display), with every command above and these, which send
+window events as a person's clicks and keys arrive: the window takes them from the end of the
+next frame on (a click's release a frame later, a drag over four frames). `pounce play` refuses
+them.
+
+| command | what it does | example |
+|---|---|---|
+)";
+    for (const Form& f : windowForms())
+        row(out, f);
+    out += R"(
 ## Values
 
 A VALUE names something of the running game; the same paths are read by `expect`, `print` and
-`wait until` and written by `set`.
+`wait until` and written by `set`. Objects are named by their paths in the scene's file,
+`content/scenes/NAME.json` (children nest under their parents; the parts under `content/parts/`
+stand where a scene includes them); a path that is not there is reported with what its parent
+holds.
 
 | value | what it is | example |
 |---|---|---|

@@ -7,13 +7,14 @@
 
 #include "engine/engine.h"
 #include "engine/short_text.h"
+#include "script/window_forms.h"
 
 namespace pounce::script {
 
 namespace {
 
 // "# key: value" in the comment lines before the first command.
-void readHeaderLine(const std::string& raw, Header& h) {
+void readHeaderLine(const std::string& raw, int number, Header& h) {
     const std::size_t hash = raw.find_first_not_of(" \t");
     if (hash == std::string::npos || raw[hash] != '#') return;
     const std::size_t colon = raw.find(':', hash);
@@ -26,7 +27,10 @@ void readHeaderLine(const std::string& raw, Header& h) {
     const std::string key = trim(raw.substr(hash + 1, colon - hash - 1));
     const std::string value = trim(raw.substr(colon + 1));
     if (value.empty()) return;
-    if (key == "scene") h.scene = value;
+    if (key == "scene") {
+        h.scene = value;
+        h.sceneLine = number;
+    }
     if (key == "content") h.content = value;
 }
 
@@ -46,7 +50,7 @@ bool parseScript(const std::string& text, const std::string& file, std::vector<L
             return false;
         }
         if (line.tokens.empty()) {
-            if (header && out.empty()) readHeaderLine(raw, *header);
+            if (header && out.empty()) readHeaderLine(raw, number, *header);
             continue;
         }
         out.push_back(std::move(line));
@@ -92,7 +96,12 @@ bool Runner::check(const std::vector<Line>& lines, std::string& error) const {
         const std::string& name = l.tokens[0].raw;
         const Command* c = command(name);
         std::string e;
-        if (!c)
+        if (!c && isWindowCommand(name))
+            e = fmt::format(
+                "\"{}\" is a command of the window: pounce window --script FILE "
+                "(pounce help scripts lists them)",
+                name);
+        else if (!c)
             e = fmt::format("unknown command \"{}\" (pounce help scripts lists them)", name);
         else if (c->check)
             e = c->check(Args(l.tokens.begin() + 1, l.tokens.end()));

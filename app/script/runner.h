@@ -33,6 +33,7 @@ struct Line {
 // Settings a script may give in its leading comment lines ("# scene: Dry").
 struct Header {
     std::optional<std::string> scene;    // start in this scene
+    int sceneLine = 0;                   // the line that names it
     std::optional<std::string> content;  // content folder, relative to the script's folder
 };
 

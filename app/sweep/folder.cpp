@@ -68,7 +68,7 @@ bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional
         }
         const json heldJson = descriptionJson(held->plan, held->shard);
         if (heldJson != wanted) {
-            std::string what = "its seeds, levels, content or --set values differ";
+            std::string what = "its seeds, levels, content, --set or --driver values differ";
             if (heldJson["sweep"] == wanted["sweep"])
                 what = fmt::format("it holds {}, not {}", shardName(held->shard), shardName(shard));
             else if (held->plan.contentFingerprint != plan.contentFingerprint &&
@@ -154,7 +154,7 @@ bool writeResults(const std::string& dir, const Plan& plan, const std::vector<Ru
     const auto stats = computeStats(plan, records);
     {
         std::ofstream f(base / kSummaryFile, std::ios::trunc);
-        writeSummaryCsv(stats, f);
+        writeSummaryCsv(stats, f, hasDriverAxes(plan));
         f.flush();
         if (!f.good()) {
             err << "pounce sweep: cannot write " << (base / kSummaryFile).string() << "\n";

@@ -162,9 +162,14 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
             c.argv.push_back("--dt");
             c.argv.push_back(fmt::format("{}", *plan.frameTime));
         }
-        for (const std::string& set : groups[static_cast<std::size_t>(run.group)].sets) {
+        const Group& group = groups[static_cast<std::size_t>(run.group)];
+        for (const std::string& set : group.sets) {
             c.argv.push_back("--set");
             c.argv.push_back(set);
+        }
+        for (const auto& [name, value] : group.driver) {
+            c.argv.push_back("--" + name);
+            c.argv.push_back(value);
         }
         c.stdoutFile = fileOf(i, "out").string();
         c.stderrFile = fileOf(i, "err").string();

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "driver_settings.h"
+
 namespace pounce::app::sweep {
 
 namespace {
@@ -55,8 +57,13 @@ std::vector<Group> groupsOf(const Plan& plan) {
             rest /= plan.axes[a].values.size();
         }
         for (std::size_t a = 0; a < plan.axes.size(); ++a) {
-            group.sets.push_back(plan.axes[a].target + "=" + plan.axes[a].values[pick[a]]);
-            group.label += (a ? "; " : "") + group.sets.back();
+            const Axis& axis = plan.axes[a];
+            const std::string& value = axis.values[pick[a]];
+            if (axis.driver)
+                group.driver.emplace_back(axis.target, value);
+            else
+                group.sets.push_back(axis.target + "=" + value);
+            group.label += (a ? "; " : "") + axis.target + "=" + value;
         }
         if (group.label.empty()) group.label = "base";
         groups.push_back(std::move(group));
@@ -106,13 +113,23 @@ bool parseSeeds(const std::string& text, Plan& plan, std::string& error) {
     return true;
 }
 
-std::optional<Axis> parseAxis(const std::string& text, std::string& error) {
+bool hasDriverAxes(const Plan& plan) {
+    return std::any_of(plan.axes.begin(), plan.axes.end(), [](const Axis& a) { return a.driver; });
+}
+
+std::optional<Axis> parseAxis(const std::string& text, std::string& error,
+                              const std::string& option) {
     const auto eq = text.find('=');
     if (eq == std::string::npos || eq == 0) {
-        error = fmt::format(
-            "--set {}: expected TARGET=VALUE or TARGET=V1,V2,... (as in "
-            "weaponPannel.NeedScore[4]=450,600)",
-            text);
+        error = option == "--set" ? fmt::format(
+                                        "--set {}: expected TARGET=VALUE or "
+                                        "TARGET=V1,V2,... (as in "
+                                        "weaponPannel.NeedScore[4]=450,600)",
+                                        text)
+                                  : fmt::format(
+                                        "{} {}: expected NAME=V1,V2,... (as in "
+                                        "videos=never,when-short)",
+                                        option, text);
         return std::nullopt;
     }
     Axis axis;
@@ -148,7 +165,8 @@ std::optional<Axis> parseAxis(const std::string& text, std::string& error) {
     for (std::size_t i = 0; i < axis.values.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (axis.values[i] == axis.values[j]) {
-                error = fmt::format("--set {}: the value {} is given twice", text, axis.values[i]);
+                error =
+                    fmt::format("{} {}: the value {} is given twice", option, text, axis.values[i]);
                 return std::nullopt;
             }
     return axis;
@@ -184,15 +202,20 @@ std::string folderFingerprint(const std::string& dir) {
 }
 
 nlohmann::json planJson(const Plan& s) {
-    nlohmann::json axes = nlohmann::json::array();
+    nlohmann::json axes = nlohmann::json::array(), driver = nlohmann::json::array();
     for (const Axis& a : s.axes)
-        axes.push_back({{"target", a.target}, {"values", a.values}});
-    return {{"seeds", {s.firstSeed, s.lastSeed}},
-            {"levels", s.levels},
-            {"frame_time", s.frameTime ? nlohmann::json(*s.frameTime) : nlohmann::json()},
-            {"content", s.contentDir},
-            {"content_fingerprint", s.contentFingerprint},
-            {"sets", axes}};
+        (a.driver ? driver : axes).push_back({{"target", a.target}, {"values", a.values}});
+    nlohmann::json j = {
+        {"seeds", {s.firstSeed, s.lastSeed}},
+        {"levels", s.levels},
+        {"frame_time", s.frameTime ? nlohmann::json(*s.frameTime) : nlohmann::json()},
+        {"content", s.contentDir},
+        {"content_fingerprint", s.contentFingerprint},
+        {"sets", axes}};
+    // Only where the driver is an axis: a sweep without one describes itself as it always has,
+    // so its folders resume and merge as before.
+    if (!driver.empty()) j["driver"] = driver;
+    return j;
 }
 
 std::optional<Plan> planFromJson(const nlohmann::json& j, std::string& error) {
@@ -207,6 +230,10 @@ std::optional<Plan> planFromJson(const nlohmann::json& j, std::string& error) {
         for (const auto& a : j.at("sets"))
             s.axes.push_back({a.at("target").get<std::string>(),
                               a.at("values").get<std::vector<std::string>>()});
+        if (j.contains("driver"))
+            for (const auto& a : j.at("driver"))
+                s.axes.push_back({a.at("target").get<std::string>(),
+                                  a.at("values").get<std::vector<std::string>>(), true});
     } catch (const nlohmann::json::exception& e) {
         error = std::string("not a sweep's description: ") + e.what();
         return std::nullopt;
@@ -215,11 +242,18 @@ std::optional<Plan> planFromJson(const nlohmann::json& j, std::string& error) {
         error = "not a sweep's description: its seeds or levels are out of range";
         return std::nullopt;
     }
-    for (const Axis& a : s.axes)
+    for (const Axis& a : s.axes) {
         if (a.values.empty()) {
             error = "not a sweep's description: a value list is empty";
             return std::nullopt;
         }
+        DriverSettings unused;
+        for (const std::string& v : a.values)
+            if (a.driver && !setDriver(unused, a.target, v, error)) {
+                error = "not a sweep's description: " + error;
+                return std::nullopt;
+            }
+    }
     return s;
 }
 

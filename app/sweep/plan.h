@@ -6,16 +6,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace pounce::app::sweep {
 
-// One `--set TARGET=V1,V2,...`: a tuning value and the values it takes in turn.
+// One `--set TARGET=V1,V2,...`: a tuning value and the values it takes in turn; or, with
+// `driver`, one `--driver NAME=V1,V2,...`: a setting of the autoplay driver (`pounce play
+// --NAME V`) and its values.
 struct Axis {
     std::string target;
     std::vector<std::string> values;
+    bool driver = false;
 };
 
 struct Plan {
@@ -24,7 +28,7 @@ struct Plan {
     std::optional<double> frameTime;  // --dt; the game's own when not given
     std::string contentDir;           // absolute
     std::string contentFingerprint;   // of every file in it, so a changed folder is noticed
-    std::vector<Axis> axes;
+    std::vector<Axis> axes;           // the --set axes first, then the --driver axes
 
     std::uint64_t seedCount() const { return lastSeed - firstSeed + 1; }
 };
@@ -32,8 +36,9 @@ struct Plan {
 // One combination of the axes' values.
 struct Group {
     int index = 0;
-    std::string label;              // "base" without axes, else "T1=v1; T2=v2"
+    std::string label;              // "base" without axes, else "T1=v1; T2=v2; videos=v3"
     std::vector<std::string> sets;  // the play options: "T1=v1", "T2=v2"
+    std::vector<std::pair<std::string, std::string>> driver;  // ("videos", "v3"): --videos v3
 };
 
 struct PlannedRun {
@@ -58,8 +63,12 @@ struct Shard {
 
 // "A..B" (or a single seed "A").
 bool parseSeeds(const std::string& text, Plan& plan, std::string& error);
-// "TARGET=V1,V2": values split at commas outside brackets, braces and quotes.
-std::optional<Axis> parseAxis(const std::string& text, std::string& error);
+// "TARGET=V1,V2": values split at commas outside brackets, braces and quotes; `option` names
+// the option in errors.
+std::optional<Axis> parseAxis(const std::string& text, std::string& error,
+                              const std::string& option = "--set");
+// Whether the plan has an axis of the driver's settings.
+bool hasDriverAxes(const Plan& plan);
 // "K/N".
 std::optional<Shard> parseShard(const std::string& text, std::string& error);
 

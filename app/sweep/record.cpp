@@ -76,6 +76,13 @@ bool readSummary(const json& s, RunRecord& r, std::string& error) {
         r.purchases.push_back({p.value("scene", ""), p.value("item", ""), intOf(p, "price"),
                                p.value("currency", "coins"), intOf(p, "levels_cleared_before")});
     }
+    r.videosTold = s.contains("videos") && s["videos"].is_array();
+    r.videos.clear();
+    if (r.videosTold)
+        for (const json& v : s["videos"])
+            if (v.is_object())
+                r.videos.push_back(
+                    {v.value("scene", ""), intOf(v, "paid"), intOf(v, "levels_cleared_before")});
     return true;
 }
 
@@ -112,6 +119,13 @@ json recordJson(const RunRecord& r) {
                               {"currency", p.currency},
                               {"after_level", p.afterLevel}});
         j["purchases"] = bought;
+        if (r.videosTold) {
+            json videos = json::array();
+            for (const Video& v : r.videos)
+                videos.push_back(
+                    {{"shop", v.shop}, {"paid", v.paid}, {"after_level", v.afterLevel}});
+            j["videos"] = videos;
+        }
     }
     j["wall_seconds"] = std::round(r.wallSeconds * 1e3) / 1e3;
     return j;
@@ -145,6 +159,11 @@ std::optional<RunRecord> recordFromJson(const json& j, std::string& error) {
                                        p.at("item").get<std::string>(), p.at("price").get<int>(),
                                        p.value("currency", "coins"),
                                        p.at("after_level").get<int>()});
+            r.videosTold = j.contains("videos");
+            if (r.videosTold)
+                for (const json& v : j.at("videos"))
+                    r.videos.push_back({v.at("shop").get<std::string>(), v.at("paid").get<int>(),
+                                        v.at("after_level").get<int>()});
         }
         r.wallSeconds = j.at("wall_seconds").get<double>();
     } catch (const json::exception& e) {

@@ -29,6 +29,13 @@ struct Purchase {
     int afterLevel = 0;              // levels cleared before it was bought
 };
 
+// A rewarded video the driver watched for coins.
+struct Video {
+    std::string shop;    // the scene it was watched in
+    int paid = 0;        // the coins it added
+    int afterLevel = 0;  // levels cleared before it was watched
+};
+
 struct RunRecord {
     int group = 0;
     std::string groupLabel;
@@ -42,6 +49,10 @@ struct RunRecord {
     int levelsCleared = 0, gameOvers = 0, kills = 0, coins = 0, adsShown = 0;
     std::vector<LevelResult> levels;  // in the order first reached
     std::vector<Purchase> purchases;
+    // The run's summary told the videos its driver watched (a driver setting other than the
+    // default); a record keeps them only then.
+    bool videosTold = false;
+    std::vector<Video> videos;
     double wallSeconds = 0.0;
 };
 

@@ -321,6 +321,22 @@ std::string html(const ReportInput& in, const std::vector<Plot>& plots,
               << spreadCells(w.boughtAfter, w.boughtRuns, 1) << "</tr>\n";
     h << "</table>\n";
 
+    if (hasDriverAxes(plan)) {
+        h << "<h2>Rewarded videos</h2>\n<p class=\"what\">Watched by the driver in the shops "
+             "on its way to the level (after the level before it).</p>\n<table>\n<tr>"
+          << "<th class=\"text\">group</th><th>level</th><th>runs reaching it</th>"
+          << "<th>runs watching</th><th>videos</th><th>videos per run</th>"
+          << "<th>coins from videos p10</th><th>median</th><th>p90</th></tr>\n";
+        for (const GroupStats& g : *in.stats)
+            for (const VideoRow& v : g.videos)
+                h << "<tr><td class=\"text\">" << htmlEscape(g.group.label) << "</td><td>"
+                  << v.level << "</td><td>" << v.runs << "</td><td>" << v.runsWatching
+                  << "</td><td>" << v.videos << "</td><td>"
+                  << num(v.runs ? static_cast<double>(v.videos) / v.runs : 0, 2) << "</td>"
+                  << spreadCells(v.coins, v.runs, 1) << "</tr>\n";
+        h << "</table>\n";
+    }
+
     if (failed) {
         h << "<h2 class=\"failed\">Failed runs</h2>\n<table>\n<tr><th class=\"text\">group</th>"
           << "<th>seed</th><th class=\"text\">why</th></tr>\n";

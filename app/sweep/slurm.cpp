@@ -114,7 +114,7 @@ std::string taskScript(const SlurmSettings& s, int tasks) {
         args.push_back(fmt::format("{}", *s.plan.frameTime));
     }
     for (const Axis& a : s.plan.axes) {
-        args.push_back("--set");
+        args.push_back(a.driver ? "--driver" : "--set");
         args.push_back(axisText(a));
     }
     if (s.retryFailed) args.push_back("--retry-failed");

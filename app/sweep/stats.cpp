@@ -15,6 +15,8 @@ namespace {
 struct LevelSamples {
     int runs = 0, cleared = 0, gameOvers = 0, runsWithGameOver = 0;
     std::vector<double> coins, seconds;
+    int runsWatching = 0, videos = 0;
+    std::vector<double> videoCoins;
 };
 
 struct WeaponSamples {
@@ -97,6 +99,12 @@ std::vector<GroupStats> computeStats(const Plan& plan, const std::vector<RunReco
             ls.runsWithGameOver += l.gameOvers > 0;
             ls.coins.push_back(l.coinsAtEnd);
             ls.seconds.push_back(l.gameSeconds);
+            int watched = 0, paid = 0;
+            for (const Video& v : r.videos)
+                if (v.afterLevel + 1 == l.level) ++watched, paid += v.paid;
+            ls.runsWatching += watched > 0;
+            ls.videos += watched;
+            ls.videoCoins.push_back(paid);
         }
         for (auto& [key, w] : weapons[*g]) {
             for (const LevelResult& l : r.levels)
@@ -125,6 +133,8 @@ std::vector<GroupStats> computeStats(const Plan& plan, const std::vector<RunReco
             row.runsWithGameOver = ls.runsWithGameOver;
             row.gameOverRate = ls.runs ? static_cast<double>(ls.runsWithGameOver) / ls.runs : 0;
             s.levels.push_back(row);
+            s.videos.push_back(
+                {number, ls.runs, ls.runsWatching, ls.videos, spreadOf(ls.videoCoins)});
         }
         for (const auto& key : weaponOrder[g]) {
             const WeaponSamples& w = weapons[g][key];
@@ -161,7 +171,7 @@ std::string csvField(const std::string& s) {
     return q + "\"";
 }
 
-void writeSummaryCsv(const std::vector<GroupStats>& stats, std::ostream& out) {
+void writeSummaryCsv(const std::vector<GroupStats>& stats, std::ostream& out, bool videos) {
     out << "group,level,runs,cleared,coins_p10,coins_median,coins_p90,game_seconds_p10,"
            "game_seconds_median,game_seconds_p90,game_overs,game_over_rate\n";
     for (const GroupStats& g : stats)
@@ -179,6 +189,15 @@ void writeSummaryCsv(const std::vector<GroupStats>& stats, std::ostream& out) {
                 << ',' << w.price << ',' << w.runs << ',' << w.affordableRuns << ','
                 << spreadFields(w.affordableAfter, w.affordableRuns, 1) << ',' << w.boughtRuns
                 << ',' << spreadFields(w.boughtAfter, w.boughtRuns, 1) << '\n';
+    if (!videos) return;
+    out << "\ngroup,level,runs,runs_watching,videos,videos_per_run,video_coins_p10,"
+           "video_coins_median,video_coins_p90\n";
+    for (const GroupStats& g : stats)
+        for (const VideoRow& v : g.videos)
+            out << csvField(g.group.label) << ',' << v.level << ',' << v.runs << ','
+                << v.runsWatching << ',' << v.videos << ','
+                << fixed(v.runs ? static_cast<double>(v.videos) / v.runs : 0, 2) << ','
+                << spreadFields(v.coins, v.runs, 1) << '\n';
 }
 
 }  // namespace pounce::app::sweep

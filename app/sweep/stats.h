@@ -42,6 +42,16 @@ struct WeaponRow {
     Spread boughtAfter;  // levels cleared before the purchase
 };
 
+// Rewarded videos the driver watched on its way to a level: in the shops after the level
+// before it (level 1: before the first).
+struct VideoRow {
+    int level = 0;
+    int runs = 0;          // runs that reached the level
+    int runsWatching = 0;  // ...and watched at least one video on the way
+    int videos = 0;        // videos those runs watched
+    Spread coins;          // per run reaching the level: the coins those videos paid
+};
+
 struct GroupStats {
     Group group;
     int runs = 0;    // planned runs with a record
@@ -50,14 +60,16 @@ struct GroupStats {
     int finished = 0;  // exit 0: every level asked for was cleared
     std::vector<LevelRow> levels;
     std::vector<WeaponRow> weapons;
+    std::vector<VideoRow> videos;  // one per level row
     Spread wallSeconds;
 };
 
 // `records` in the sweep's order (sortRecords), those of one sweep only.
 std::vector<GroupStats> computeStats(const Plan& plan, const std::vector<RunRecord>& records);
 
-// summary.csv: the level table, an empty line, then the weapon table, each with its header.
-void writeSummaryCsv(const std::vector<GroupStats>& stats, std::ostream& out);
+// summary.csv: the level table, an empty line, then the weapon table, each with its header;
+// with `videos` (a sweep with the driver as an axis), an empty line and the video table.
+void writeSummaryCsv(const std::vector<GroupStats>& stats, std::ostream& out, bool videos = false);
 
 // A field for a CSV line, quoted when it must be.
 std::string csvField(const std::string& s);

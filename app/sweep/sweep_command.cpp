@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "content_overrides.h"
+#include "driver_settings.h"
 #include "sweep/folder.h"
 #include "sweep/local_runs.h"
 #include "sweep/merge.h"
@@ -112,6 +113,32 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
         groups *= axis->values.size();
         if (groups > kMaxGroups) {
             error = fmt::format("--set: more than {} combinations of values", kMaxGroups);
+            return false;
+        }
+        r.plan.axes.push_back(std::move(*axis));
+    }
+    for (const std::string& text : o.driver) {
+        auto axis = parseAxis(text, error, "--driver");
+        if (!axis) return false;
+        axis->driver = true;
+        for (const Axis& other : r.plan.axes)
+            if (other.driver && other.target == axis->target) {
+                error = fmt::format(
+                    "--driver {}: {} is set twice; give its values in one --driver, "
+                    "comma-separated",
+                    text, axis->target);
+                return false;
+            }
+        DriverSettings unused;
+        for (const std::string& v : axis->values)
+            if (!setDriver(unused, axis->target, v, error)) {
+                error = "--driver " + text + ": " + error;
+                return false;
+            }
+        groups *= axis->values.size();
+        if (groups > kMaxGroups) {
+            error =
+                fmt::format("--set and --driver: more than {} combinations of values", kMaxGroups);
             return false;
         }
         r.plan.axes.push_back(std::move(*axis));
@@ -227,6 +254,12 @@ CLI::App* addSweepCommand(CLI::App& cli, SweepOptions& o, const std::string& con
                     "TARGET=V1,V2,... (targets as pounce play --set: "
                     "weaponPannel.NeedScore[4]=450,600); several --set make a grid")
         ->type_name("TARGET=V1,V2")
+        ->allow_extra_args(false);
+    cmd->add_option("--driver", o.driver,
+                    "a setting of the autoplay driver and the values it takes, each a group of "
+                    "its own: NAME=V1,V2,... (the play option --NAME: videos=never,when-short); "
+                    "an axis of the grid like --set")
+        ->type_name("NAME=V1,V2")
         ->allow_extra_args(false);
     cmd->add_option("--time-limit", o.timeLimit,
                     "seconds of wall time a run may take before it is stopped and recorded as "

@@ -19,7 +19,8 @@ struct SweepOptions {
     std::string content;
     std::string dt;
     std::vector<std::string> sets;
-    std::string timeLimit;  // empty: a minute, and ten seconds per level
+    std::vector<std::string> driver;  // --driver NAME=V1,V2: the autoplay driver's settings
+    std::string timeLimit;            // empty: a minute, and ten seconds per level
     std::string shard;
     bool retryFailed = false;
     bool slurm = false;

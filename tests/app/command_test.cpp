@@ -144,7 +144,15 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"frames 2\nexpect Canvas/Label.text == \"bye\"\n", 1,
          ":2: expected Canvas/Label.text == \"bye\", got \"hello\""},
         {"frames 2\njump high\n", 2, ":2: unknown command \"jump\""},
-        {"expect Canvas/Nothing.active == true\n", 2, ":1: no object at \"Canvas/Nothing\""},
+        {"expect Canvas/Nothing.active == true\n", 2,
+         ":1: no object at \"Canvas/Nothing\" in scene \"Start\" (Canvas holds Label, Volume, "
+         "Hide)"},
+        {"click Nothing/Hide\n", 2, "(the scene's roots are Main Camera, Canvas, Loader)"},
+        {"call Loader Nothing\n", 2, "no handler \"Nothing\" on Loader (ProgressSceneLoader has "},
+        {"call @ProgressSceneLoader Nothing\n", 2,
+         "no handler \"Nothing\" on Loader (ProgressSceneLoader) (its handlers: "},
+        {"window click Canvas/Hide\n", 2,
+         ":1: \"window\" is a command of the window: pounce window --script FILE"},
         {"set @Text.text 3\n", 2, ":1: Text.text takes a string, got 3"},
         {"click Canvas/Label\n", 2, ":1: \"Canvas/Label\" has no button"},
         {"print \"unclosed\n", 2, ":1: a double quote is not closed"},
@@ -152,7 +160,7 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"print \"a\\q\"\n", 2, ":1: unknown escape \\q"},
         {"set Canvas/Label.text [1, 2\n", 2, ":1: a bracket is not closed"},
         {"expect scene == nan\n", 2, ":1: expect takes VALUE OP LITERAL"},
-        {"set @Text.nothing[2] 1\n", 2, ":1: Text has no field \"nothing\""},
+        {"set @Text.nothing[2] 1\n", 2, ":1: Text has no field \"nothing\" (its fields: text"},
         {"set @Text.text[0] 1\n", 2, ":1: \"hello\" is not a list"},
         {"expect no log\n", 2, ":1: expect no log takes a quoted text"},
     });
@@ -212,6 +220,9 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--content " + here("no_such_folder"), "--content: no folder"},
         {"--scene Nowhere",
          "no scene \"Nowhere\"; the build has \"Main Menu\", \"LevelSelector 1\""},
+        // The yards outside the build are scenes too; a name off only in case is pointed out.
+        {"--scene range", "no scene \"range\" (is it \"Range\"?); the build has"},
+        {"--scene Nowhere", "; outside it \"Camera Yard\", \"Flat Kittens\""},
         {"--script " + here(""), "is a folder, not a file"},
         {"--script " + here("no_such_script"), "cannot read the script"},
         {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
@@ -363,6 +374,13 @@ TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {
     EXPECT_EQ(over.code, 1) << over.out;
     EXPECT_NE(over.out.find(":5: expected scene == \"Next\", got \"Start\""), std::string::npos)
         << over.out;
+    // A header that names no scene of the folder is the script's mistake, told at its line.
+    std::ofstream(script + "/nowhere.pounce") << "# content: content\n# scene: Nowhere\nframes 1\n";
+    const CommandRun nowhere = shell(cmd + "--script " + script + "/nowhere.pounce");
+    EXPECT_EQ(nowhere.code, 2) << nowhere.out;
+    EXPECT_NE(nowhere.out.find("nowhere.pounce:2: # scene: no scene \"Nowhere\"; the build has"),
+              std::string::npos)
+        << nowhere.out;
     std::filesystem::remove_all(script);
 }
 

@@ -52,7 +52,7 @@ TEST(ContentOverrides, ATargetThatDoesNotFitFailsTheRunAtItsStart) {
         const char* says;
     };
     const Case cases[] = {
-        {"Nowhere.NeedScore=1", "--set Nowhere.NeedScore=1: no scene \"Nowhere\" (the build has"},
+        {"Nowhere.NeedScore=1", "--set Nowhere.NeedScore=1: no scene \"Nowhere\"; the build has"},
         {"weaponPannel.Nope=1", "no component in scene \"weaponPannel\" has a field \"Nope\""},
         {"weaponPannel/Canvas/Gone.NeedScore=1", "no object \"Canvas/Gone\" in scene"},
         {"weaponPannel.@Nope.x=1", "no component type \"Nope\""},

@@ -53,6 +53,15 @@ TEST(SweepPlan, AGridIsEveryCombinationAndEachPlaysEverySeed) {
     EXPECT_EQ(runAt(plan, 4), (PlannedRun{1, 11}));
     EXPECT_EQ(runAt(plan, 17), (PlannedRun{5, 12}));
     EXPECT_EQ(groupsOf(Plan{}).front().label, "base");
+
+    // A driver axis varies the driver's play options, not the content.
+    plan.axes = {{"a.x", {"1", "2"}}, {"videos", {"never", "when-short"}, true}};
+    const auto withDriver = groupsOf(plan);
+    ASSERT_EQ(withDriver.size(), 4u);
+    EXPECT_EQ(withDriver[1].label, "a.x=1; videos=when-short");
+    EXPECT_EQ(withDriver[1].sets, (std::vector<std::string>{"a.x=1"}));
+    EXPECT_EQ(withDriver[1].driver,
+              (std::vector<std::pair<std::string, std::string>>{{"videos", "when-short"}}));
 }
 
 TEST(SweepPlan, SlicesCoverEveryRunOnceInBlocksOfAlmostEqualSize) {
@@ -84,6 +93,22 @@ TEST(SweepPlan, AFolderKeepsTheSweepItHolds) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(planJson(*back), planJson(plan));
     EXPECT_FALSE(planFromJson({{"seeds", {9, 3}}}, error));
+    // Without a driver axis the description is what it always was: older folders still match.
+    EXPECT_FALSE(planJson(plan).contains("driver"));
+
+    plan.axes.push_back({"videos", {"never", "always"}, true});
+    const auto driven = planFromJson(planJson(plan), error);
+    ASSERT_TRUE(driven) << error;
+    EXPECT_EQ(planJson(*driven), planJson(plan));
+    ASSERT_EQ(driven->axes.size(), 2u);
+    EXPECT_TRUE(driven->axes[1].driver);
+    EXPECT_NE(planJson(plan), planJson(*back));
+    nlohmann::json bad = planJson(plan);
+    bad["driver"][0]["values"][1] = "sometimes";
+    EXPECT_FALSE(planFromJson(bad, error));
+    EXPECT_NE(error.find("\"sometimes\" is not one of never, when-short, always"),
+              std::string::npos)
+        << error;
 }
 
 }  // namespace

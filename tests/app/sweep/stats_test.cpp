@@ -95,6 +95,22 @@ TEST(SweepRecords, ALevelIsAllItsAttemptsAndARecordReadsBackAsWritten) {
     EXPECT_EQ(crash->reason, failed.reason);
     std::string notASummary;
     EXPECT_FALSE(readSummary(json::object(), failed, notASummary));
+
+    // The videos the driver watched, where its summary tells them; a record of a run whose
+    // summary has none writes none (as records always were).
+    EXPECT_FALSE(recordJson(r).contains("videos"));
+    json withVideos = summary(360, true);
+    withVideos["videos"] = {
+        {{"scene", "weaponPannel"}, {"paid", 1500}, {"levels_cleared_before", 0}},
+        {{"scene", "Purchase panels"}, {"paid", 500}, {"levels_cleared_before", 1}}};
+    RunRecord v = played(0, "videos=when-short", 7, withVideos);
+    ASSERT_EQ(v.videos.size(), 2u);
+    EXPECT_EQ(v.videos[1].shop, "Purchase panels");
+    EXPECT_EQ(v.videos[1].afterLevel, 1);
+    const auto vBack = recordFromJson(json::parse(recordJson(v).dump()), error);
+    ASSERT_TRUE(vBack) << error;
+    EXPECT_EQ(recordJson(*vBack), recordJson(v));
+    EXPECT_EQ(recordJson(v)["videos"][0]["paid"], 1500);
 }
 
 TEST(SweepRecords, ALineCutShortIsLeftOut) {
@@ -177,6 +193,48 @@ TEST(SweepStats, LevelsAndWeaponsPerGroup) {
     EXPECT_NE(text.find("weaponPannel.NeedScore[2]=300,weaponPannel,M4,300,2,1,2.0,2.0,2.0,1,"),
               std::string::npos)
         << text;
+    EXPECT_EQ(text.find("videos"), std::string::npos) << text;  // no driver axis, no video table
+}
+
+// Videos count toward the level the driver was on its way to: those watched after level 1
+// toward level 2. Runs that watched none count with none.
+TEST(SweepStats, VideosPerGroupAndLevelWhenTheDriverIsAnAxis) {
+    Plan plan;
+    plan.firstSeed = 1;
+    plan.lastSeed = 2;
+    plan.levels = 2;
+    plan.axes = {{"videos", {"never", "when-short"}, true}};
+    json watched = summary(360, true);
+    watched["videos"] = {
+        {{"scene", "weaponPannel"}, {"paid", 1500}, {"levels_cleared_before", 0}},
+        {{"scene", "Purchase panels"}, {"paid", 500}, {"levels_cleared_before", 1}},
+        {{"scene", "Purchase panels"}, {"paid", 10}, {"levels_cleared_before", 1}}};
+    json none = summary(240, false);
+    none["videos"] = json::array();
+    const std::vector<RunRecord> records = {played(0, "videos=never", 1, summary(360, true)),
+                                            played(0, "videos=never", 2, summary(240, false)),
+                                            played(1, "videos=when-short", 1, watched),
+                                            played(1, "videos=when-short", 2, none)};
+    const auto stats = computeStats(plan, records);
+    ASSERT_EQ(stats.size(), 2u);
+    ASSERT_EQ(stats[1].videos.size(), 2u);
+    const VideoRow& second = stats[1].videos[1];
+    EXPECT_EQ(second.level, 2);
+    EXPECT_EQ(second.runs, 2);
+    EXPECT_EQ(second.runsWatching, 1);
+    EXPECT_EQ(second.videos, 2);
+    EXPECT_DOUBLE_EQ(second.coins.p90, 459);  // 0 and 510 coins from videos
+    EXPECT_EQ(stats[0].videos[0].videos, 0);
+
+    std::ostringstream csv;
+    writeSummaryCsv(stats, csv, true);
+    const std::string text = csv.str();
+    EXPECT_NE(text.find("\n\ngroup,level,runs,runs_watching,videos,videos_per_run,"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nvideos=when-short,1,2,1,1,0.50,150.0,750.0,1350.0\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nvideos=never,2,2,0,0,0.00,0.0,0.0,0.0\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -197,6 +197,67 @@ TEST(SweepCommand, AResumedSweepPlaysOnlyWhatItsFolderLacks) {
     EXPECT_EQ(text(fs::path(dir) / "summary.csv"), summary);
 }
 
+// The driver's willingness to watch rewarded videos as an axis: each value a group of its own,
+// the same seeds in each; the group that watches videos when short has coins sooner and buys
+// sooner. Resuming and merging treat its groups as any others, and a folder of a sweep with other
+// driver values, or none, is refused.
+TEST(SweepCommand, TheDriverIsAnAxisOfTheGridLikeATuningValue) {
+    const std::string dir = folder("videos"), s1 = folder("v1"), s2 = folder("v2"),
+                      merged = folder("vmerged");
+    const std::string args = "--seeds 1..4 --levels 2 --driver videos=never,when-short";
+    const Ran r = pounce(sweep(args, dir));
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* says : {"videos=never: 4 runs, 4 cleared level 2, 0 failed",
+                             "videos=when-short: 4 runs, 4 cleared level 2, 0 failed"})
+        EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+
+    const auto all = records(dir);
+    ASSERT_EQ(all.size(), 8u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const json& never = all[i];
+        const json& watching = all[i + 4];
+        EXPECT_EQ(never["seed"], watching["seed"]);
+        EXPECT_FALSE(never.contains("videos")) << never;  // the default driver, as ever
+        ASSERT_FALSE(watching["videos"].empty()) << watching;
+        EXPECT_EQ(watching["videos"][0]["after_level"], 0);
+        EXPECT_GT(watching["videos"][0]["paid"].get<int>(), 0);
+        EXPECT_NE(never["levels"][0]["coins_at_end"], watching["levels"][0]["coins_at_end"]);
+        // The first purchase with coins: after level 1 without videos, before level 1 with them.
+        const auto firstCoins = [](const json& rec) {
+            for (const json& p : rec["purchases"])
+                if (p["currency"] == "coins") return p["after_level"].get<int>();
+            return -1;
+        };
+        EXPECT_LT(firstCoins(watching), firstCoins(never)) << never << "\n" << watching;
+        EXPECT_EQ(firstCoins(watching), 0) << watching;
+    }
+    const std::string summary = text(fs::path(dir) / "summary.csv");
+    EXPECT_NE(summary.find("\nvideos=when-short,1,4,4,"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nvideos=never,1,4,0,0,0.00,"), std::string::npos) << summary;
+    EXPECT_NE(text(fs::path(dir) / "report.html").find("Rewarded videos"), std::string::npos);
+
+    // Run again: nothing to play. Slices merged give the same result.
+    const Ran again = pounce(sweep(args, dir, false));
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_NE(again.out.find("Every run was already recorded"), std::string::npos) << again.out;
+    EXPECT_EQ(text(fs::path(dir) / "summary.csv"), summary);
+    for (const auto& [part, shard] : {std::pair{s1, "1/2"}, {s2, "2/2"}})
+        ASSERT_EQ(pounce(sweep(args + " --shard " + shard, part)).code, 0);
+    ASSERT_EQ(pounce("sweep merge " + s1 + " " + s2 + " --out " + merged).code, 0);
+    EXPECT_EQ(text(fs::path(merged) / "summary.csv"), summary);
+    EXPECT_EQ(played(merged), played(dir));
+
+    for (const std::string other :
+         {"--seeds 1..4 --levels 2 --driver videos=never,always", "--seeds 1..4 --levels 2"}) {
+        const Ran refused = pounce(sweep(other, dir));
+        EXPECT_EQ(refused.code, 2) << other << "\n" << refused.out;
+        EXPECT_NE(refused.out.find("holds another sweep (its seeds, levels, content, --set or "
+                                   "--driver values differ)"),
+                  std::string::npos)
+            << refused.out;
+    }
+}
+
 TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
     struct Case {
         const char* args;
@@ -212,6 +273,10 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         {"--shard 3/2", "--shard: \"3/2\" is not K/N"},
         {"--shard 1/2 --slurm", "--shard and --slurm"},
         {"--content /nonexistent", "--content: no folder /nonexistent"},
+        {"--driver videos=sometimes", "--videos: \"sometimes\" is not one of never, when-short"},
+        {"--driver speed=fast", "no driver setting \"speed\" (settings: videos)"},
+        {"--driver videos", "--driver videos: expected NAME=V1,V2"},
+        {"--driver videos=never --driver videos=always", "videos is set twice"},
     };
     for (const Case& c : cases) {
         const Ran r = pounce(std::string("sweep --out ") + folder("bad") + " " + c.args);
