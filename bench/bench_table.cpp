@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         for (const json& b : doc["benchmarks"]) {
-            if (b.value("run_type", "iteration") != "iteration") continue;
+            // A benchmark that repeats itself reports its median as its figure.
+            if (b.value("run_type", "iteration") != "iteration" &&
+                b.value("aggregate_name", "") != "median")
+                continue;
             const std::string name = b["name"];
             if (!results.count(name)) order.push_back(name);
             results[name] = b;
@@ -142,6 +145,8 @@ int main(int argc, char** argv) {
          0},
         {"10,000 objects with references, from text", cpuMs("BM_LoadLinkedSceneFromText"), "ms",
          15.0, "15 ms", false, 1.0},
+        {"a window frame of \"Dry\" (median)", realMs("BM_WindowFrameDryFirstWave"), "ms", 8.0,
+         "8 ms", false, 0},
         {"one rocket blast over 100 colliders", usOf(cpuMs("BM_RocketBlast/100")), "us", 100.0,
          "100 us", false, 1.0},
         {"Save after one change, median", counter(save, "p50_us"), "us", counter(commit, "p50_us"),
