@@ -70,6 +70,10 @@ struct Condition {
 // The condition at the end of `t` from `from` on; "" or what is wrong with it.
 std::string readCondition(const Args& t, std::size_t from, Condition& c) {
     const std::size_t n = t.size();
+    // A single "=" is the slip a newcomer makes most.
+    if (n >= from + 3 && (t[n - 2].raw == "=" || t[n - 2].raw == "=<" || t[n - 2].raw == "=>"))
+        return fmt::format("\"{}\" is no operator; a condition compares with one of {}",
+                           t[n - 2].raw, kOpsText);
     if (n < from + 3 || !isOp(t[n - 2].raw))
         return fmt::format("a condition is VALUE OP LITERAL (OP: {})", kOpsText);
     for (std::size_t i = from; i + 2 < n; ++i)

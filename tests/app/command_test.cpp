@@ -160,6 +160,8 @@ TEST(Command, ExitStatusTellsWhatWentWrong) {
         {"print \"a\\q\"\n", 2, ":1: unknown escape \\q"},
         {"set Canvas/Label.text [1, 2\n", 2, ":1: a bracket is not closed"},
         {"expect scene == nan\n", 2, ":1: expect takes VALUE OP LITERAL"},
+        {"wait until scene = \"Next\"\n", 2,
+         ":1: \"=\" is no operator; a condition compares with one of =="},
         {"set @Text.nothing[2] 1\n", 2, ":1: Text has no field \"nothing\" (its fields: text"},
         {"set @Text.text[0] 1\n", 2, ":1: \"hello\" is not a list"},
         {"expect no log\n", 2, ":1: expect no log takes a quoted text"},
