@@ -112,7 +112,7 @@ Subcommand addHelp(CLI::App& cli, std::string& topic) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"pounce: the game, headless"};
+    CLI::App cli{"pounce: the game, headless or in a window, and sweeps of many seeded runs"};
     cli.set_version_flag("--version", std::string("pounce ") + POUNCE_VERSION);
     cli.require_subcommand(1);
     cli.footer(kExitCodes);
@@ -129,6 +129,12 @@ int main(int argc, char** argv) {
         addSweep(cli, sweepOptions),
     };
 
+    // Alone, the command shows what it takes.
+    if (argc == 1) {
+        cli.name(argv[0]);
+        std::cerr << cli.help();
+        return BadInput;
+    }
     // A mistyped subcommand is named as such, with the ones there are.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string word = argv[1];

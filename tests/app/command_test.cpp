@@ -406,6 +406,9 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     const CommandRun version = shell(pounce + " --version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.rfind("pounce ", 0), 0u) << version.out;
+    const CommandRun alone = shell(pounce);
+    EXPECT_EQ(alone.code, 2);
+    EXPECT_NE(alone.out.find("Subcommands:\n  play"), std::string::npos) << alone.out;
     const CommandRun typo = shell(pounce + " plya --levels 2");
     EXPECT_EQ(typo.code, 2);
     EXPECT_NE(typo.out.find("unknown command \"plya\" (commands: play, help"), std::string::npos)
