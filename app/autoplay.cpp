@@ -646,7 +646,7 @@ class Road {
         long n = 0;
         for (GameObject* h : hostages)
             n += picked(*h) ? 1 : 0;
-        say(fmt::format("{} of {} picked in the zone; the clock shows {}", n,
+        say(fmt::format("{} of {} in the pick-up zone; the clock shows {}", n,
                         count(hostages.size(), "hostage", "hostages"), clockText()));
     }
 

@@ -131,7 +131,7 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
                 << count(num(d, "coins"), "coin", "coins") << "\n";
         } else if (kind == "hostage") {
             out << at << "hostage " << str(d, "hostage")
-                << (d.contains("picked") && d["picked"] == true ? " picked"
+                << (d.contains("picked") && d["picked"] == true ? " reached the pick-up zone"
                                                                 : " left the pick-up zone")
                 << "\n";
         } else if (kind == "reward") {

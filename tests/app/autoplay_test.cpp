@@ -233,12 +233,13 @@ TEST(Autoplay, LeadsTheHostagesInAndFightsAgainstTheClock) {
     std::size_t at = 0;
     for (const char* step :
          {"a timed mission: the clock shows 2:29", "leading 2 hostages to the pick-up zone",
-          "hostage Hostage", "2 of 2 hostages picked in the zone", "level 1 cleared"}) {
+          "hostage Hostage", "2 of 2 hostages in the pick-up zone", "level 1 cleared"}) {
         const auto found = full.out.find(step, at);
         ASSERT_NE(found, std::string::npos) << step << "\n" << full.out;
         at = found;
     }
-    EXPECT_TRUE(says(full, "hostage Hostage1 picked") && says(full, "hostage Hostage2 picked"))
+    EXPECT_TRUE(says(full, "hostage Hostage1 reached the pick-up zone") &&
+                says(full, "hostage Hostage2 reached the pick-up zone"))
         << full.out;
 
     const std::filesystem::path dir =
