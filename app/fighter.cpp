@@ -20,6 +20,7 @@
 #include "kits/virtual_input/virtual_input.h"
 #include "navigation/core/nav_mesh.h"
 #include "navigation/navigation_system.h"
+#include "physics/physics.h"
 
 namespace pounce::app {
 
@@ -170,8 +171,10 @@ bool gunMove(const WeaponHolder* holder, const Aim& aim, Move& m) {
     const Transform& enemy = aim.enemy->transform();
     const glm::vec3 from = holder->aim().origin;
     const glm::vec3 toEnemy = enemy.position() + glm::vec3(0.0f, from.y - enemy.position().y, 0.0f);
-    if (aim.distance > gun->range || enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy)
-        return false;
+    if (aim.distance > gun->range) return false;
+    // Both rays look at the world as it stands now: it is brought up to date once, for both.
+    const Physics::QueryBatch batch;
+    if (enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy) return false;
     m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
     m.fire = enemyAlong(*holder, *gun, holder->aim().direction) != nullptr;
     m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > kGunDistance ? 1.0f : 0.0f;

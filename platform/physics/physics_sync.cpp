@@ -52,20 +52,26 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
     const Collider::ShapeFields fields = e.collider->shapeFields();
     // Most colliders neither moved nor changed since the last sync (queries sync first, several
     // times a frame): their shape, pose and layer in the world are still right.
-    if (!moved && fields == e.fields && (e.owner || o.layer() == e.layer)) return;
+    const bool sameFields = fields == e.fields;
+    if (!moved && sameFields && (e.owner || o.layer() == e.layer)) return;
     e.fields = fields;
+    // A collider of its own that only moved keeps its shape (the common case: an enemy walking).
+    bool reshape = !sameFields || e.owner;
     if (moved) {
         e.version = t.version();
-        e.scale = lossyScale(t);
+        const glm::vec3 scale = lossyScale(t);
+        reshape = reshape || scale != e.scale;
+        e.scale = scale;
         if (e.owner) e.relative = poseRelativeTo(t, e.owner->rigidbody->transform());
     }
-    const phys::Shape s = placedShape(e);
-    if (s != e.shape) {
-        e.shape = s;
-        if (e.owner) {
-            e.owner->shapesDirty = true;
-        } else {
-            world_.setShapes(e.own, {s});
+    if (reshape) {
+        if (const phys::Shape s = placedShape(e); s != e.shape) {
+            e.shape = s;
+            if (e.owner) {
+                e.owner->shapesDirty = true;
+            } else {
+                world_.setShapes(e.own, {s});
+            }
         }
     }
     if (e.owner) return;

@@ -114,6 +114,14 @@ TEST_F(QueriesTest, QueriesSeeShapeFieldsChangedInPlace) {
          {0, 1.5f, 0},
          -1.0f,
          4.5f},
+        {"scale",
+         [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](GameObject& o) {
+             o.transform().setLocalScale({1, 1, 3});
+         },
+         {0, 0, 0},
+         4.5f,
+         3.5f},
         {"centre",
          [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
          [](GameObject& o) {

@@ -1,5 +1,9 @@
 // The coin balance saturates only if every change goes through the coin helpers: no source of
 // the game, the platform or the command writes "coins" into the store on its own.
+// GCC 12 at -O1 (the sanitizer build) warns inside <regex>'s own std::function moves that a
+// member may be used uninitialized; the warning is about the library, not this file.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
