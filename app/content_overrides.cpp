@@ -261,10 +261,16 @@ std::optional<std::string> installOverrides(Content& content,
                                caseHint(content, o.scene), sceneList(content));
         if (auto loaded = content.scene(o.scene); !loaded) {
             std::string sets;
+            int count = 0;
             for (const ContentOverride& other : overrides)
-                if (other.scene == o.scene)
+                if (other.scene == o.scene) {
                     sets += (sets.empty() ? "--set " : ", --set ") + other.text;
-            return fmt::format("{} (with {})", loaded.error->message, sets);
+                    ++count;
+                }
+            // A message that already names the one --set of its scene needs no more.
+            const std::string& message = loaded.error->message;
+            if (count == 1 && message.rfind(sets + ":", 0) == 0) return message;
+            return fmt::format("{} (with {})", message, sets);
         }
     }
     return std::nullopt;

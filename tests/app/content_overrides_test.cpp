@@ -53,7 +53,10 @@ TEST(ContentOverrides, ATargetThatDoesNotFitFailsTheRunAtItsStart) {
     };
     const Case cases[] = {
         {"Nowhere.NeedScore=1", "--set Nowhere.NeedScore=1: no scene \"Nowhere\"; the build has"},
-        {"weaponPannel.Nope=1", "no component in scene \"weaponPannel\" has a field \"Nope\""},
+        // The message names its --set already: nothing is added after it.
+        {"weaponPannel.Nope=1",
+         "--set weaponPannel.Nope=1: no component in scene \"weaponPannel\" has a field "
+         "\"Nope\"\n"},
         {"weaponPannel/Canvas/Gone.NeedScore=1", "no object \"Canvas/Gone\" in scene"},
         {"weaponPannel.@Nope.x=1", "no component type \"Nope\""},
         {"weaponPannel.@Level1.enemies=[]", "no component Level1 in scene \"weaponPannel\""},
