@@ -164,7 +164,7 @@ Inspector::Inspector(Engine& engine) : engine_(engine) {
               [e] { return Value(e->time().time); },
               {}});
     addValue({{"realtime", "unscaled time in seconds since the start (the narration's clock)",
-               "expect realtime >= time"},
+               "expect realtime >= 1.5"},
               [e] { return Value(e->time().unscaledTime); },
               {}});
 }

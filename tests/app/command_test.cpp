@@ -137,6 +137,29 @@ TEST(Command, TheScriptReferenceIsUpToDate) {
     std::stringstream doc;
     doc << in.rdbuf();
     EXPECT_EQ(written.out, doc.str()) << "run: build/app/pounce help scripts > docs/scripts.md";
+
+    // Every example of the page is a line the checker takes: a script of them all behind a
+    // first line that fails at once ends with exit 1 there, never 2 for a bad line.
+    std::string script = "expect quit == true\n";
+    std::istringstream page(written.out);
+    bool window = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind("## ", 0) == 0) window = line == "## In the window";
+        if (window || line.rfind("| `", 0) != 0 || line.size() < 3 ||
+            line.compare(line.size() - 3, 3, "` |") != 0)
+            continue;
+        const std::size_t from = line.rfind("| `") + 3;
+        std::string example = line.substr(from, line.size() - 3 - from);
+        for (std::size_t at; (at = example.find("\\|")) != std::string::npos;)
+            example.erase(at, 1);
+        script += example + "\n";
+    }
+    const std::string path = ::testing::TempDir() + "pounce_reference_examples.pounce";
+    std::ofstream(path) << script;
+    const CommandRun examples =
+        shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --script " + path);
+    EXPECT_EQ(examples.code, 1) << script << examples.out;
+    EXPECT_NE(examples.out.find(":1: expected quit == true"), std::string::npos) << examples.out;
 }
 
 TEST(Command, ExitStatusTellsWhatWentWrong) {
