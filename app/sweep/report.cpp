@@ -219,12 +219,44 @@ std::optional<Plot> weaponPlot(const Plan& plan, const std::vector<GroupStats>& 
     return p;
 }
 
+// With the driver as an axis: the videos each group watched on its way to each level.
+std::optional<Plot> videoPlot(const Plan& plan, const std::vector<GroupStats>& stats,
+                              Script& script) {
+    if (!hasDriverAxes(plan)) return std::nullopt;
+    Plot p{"videos.svg",
+           "Rewarded videos watched on the way to each level",
+           "Rewarded videos the driver watched in the shops before each level, per run reaching "
+           "it (solid), and the median coins they paid a run (dashed, right axis).",
+           {},
+           std::string(kCommonSetup) + levelXAxis(plan) +
+               "set ylabel 'videos per run'\nset yrange [0:*]\n"
+               "set y2label 'coins from videos (median)'\nset y2range [0:*]\nset y2tics\n"};
+    for (const GroupStats& g : stats) {
+        if (g.videos.empty()) continue;
+        std::string rows;
+        for (const VideoRow& v : g.videos)
+            rows += fmt::format("{} {} {}\n", v.level,
+                                num(v.runs ? static_cast<double>(v.videos) / v.runs : 0, 3),
+                                num(v.coins.median, 1));
+        const std::string block = fmt::format("videos_{}", g.group.index);
+        script.data(block, rows);
+        const std::string colour = gpString(colourOf(static_cast<std::size_t>(g.group.index)));
+        p.elements.push_back(
+            fmt::format("${} using 1:2 with linespoints lw 2.5 pt 7 ps 0.8 lc rgb {} title {}",
+                        block, colour, gpString(g.group.label)));
+        p.elements.push_back(fmt::format(
+            "${} using 1:3 axes x1y2 with lines lw 1.5 dt 2 lc rgb {} notitle", block, colour));
+    }
+    if (p.elements.empty()) return std::nullopt;
+    return p;
+}
+
 // Runs gnuplot on the script in `dir`; a warning when it cannot draw.
 std::optional<std::string> draw(const std::string& dir) {
     const CommandResult r = runCommand({"gnuplot", "report.gp"}, true, dir);
     if (r.startError)
-        return "the plots could not be drawn: gnuplot is not installed (Debian: apt-get install "
-               "gnuplot-nox)";
+        return "the plots could not be drawn: gnuplot is not installed (Debian: apt-get "
+               "install gnuplot-nox)";
     if (r.exitCode != 0)
         return fmt::format("the plots could not be drawn: gnuplot stopped with {}",
                            r.output.empty() ? "no message" : r.output);
@@ -390,6 +422,7 @@ std::optional<std::string> writeReport(const std::string& dir, const ReportInput
     script.raw() << kPreamble;
     std::vector<Plot> plots = levelPlots(*in.plan, *in.stats, script);
     if (auto w = weaponPlot(*in.plan, *in.stats, script)) plots.push_back(*w);
+    if (auto v = videoPlot(*in.plan, *in.stats, script)) plots.push_back(*v);
     for (const Plot& p : plots)
         script.plot(p);
     std::optional<std::string> warning;
