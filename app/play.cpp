@@ -349,6 +349,12 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
                                      o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
                                      o.script.empty() ? "" : scriptName);
     engine.trace().event("summary", summary);
+    if (!so.traceFile.empty())
+        for (const std::string& kind : session->traceSkipsNeverSeen())
+            err << fmt::format(
+                "pounce: --trace-skip {}: no event of that kind in this run (docs/trace.md lists "
+                "the kinds)\n",
+                kind);
     if (!engine.trace().close()) {
         out.flush();
         err << fmt::format("pounce: the trace {} could not be written completely\n",

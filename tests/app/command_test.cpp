@@ -508,15 +508,20 @@ std::vector<nlohmann::json> readTrace(const std::string& path) {
 }
 
 // A fought level as a person plots it: the narration and the trace on one clock, the hero's
-// health and damage, positions at the asked rate, no sound or animation when left out, and the
-// summary last; the same summary as JSON.
+// health and damage, positions at the asked rate, no sound or animation when left out (and a
+// word on a kind left out that never came), and the summary last; the same summary as JSON.
 TEST(Command, TheTraceAndTheSummaryCarryWhatAPersonPlots) {
     const std::string base = ::testing::TempDir() + "pounce_plot_" + std::to_string(getpid());
-    const CommandRun r = shell(
-        std::string(POUNCE_BINARY) + " play --prefs :memory: --scene Dry --seed 3 --trace " + base +
-        ".jsonl --trace-positions 4 --trace-skip sound,anim --summary " + base + ".json --script " +
-        std::string(POUNCE_TEST_DIR) + "/../scenarios/level/first_level.pounce");
+    const CommandRun r =
+        shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --scene Dry --seed 3 --trace " +
+              base + ".jsonl --trace-positions 4 --trace-skip sound,anim,sounds --summary " + base +
+              ".json --script " + std::string(POUNCE_TEST_DIR) +
+              "/../scenarios/level/first_level.pounce");
     ASSERT_EQ(r.code, 0) << r.out;
+    // A kind no event had is told: it left nothing out.
+    EXPECT_NE(r.out.find("pounce: --trace-skip sounds: no event of that kind"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("--trace-skip sound:"), std::string::npos) << r.out;
     const auto trace = readTrace(base + ".jsonl");
     ASSERT_FALSE(trace.empty());
     std::map<std::string, int> kinds;
