@@ -153,6 +153,13 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        // A mistake on a subcommand's line is told with the subcommand's name and help.
+        for (const auto& s : subcommands)
+            if (e.get_exit_code() != 0 && s.app->parsed()) {
+                std::cerr << "pounce " << s.app->get_name() << ": " << e.what() << "\nRun pounce "
+                          << s.app->get_name() << " --help for its options.\n";
+                return BadInput;
+            }
         const int code = cli.exit(e);
         return code == 0 ? 0 : static_cast<int>(BadInput);
     }

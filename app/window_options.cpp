@@ -12,7 +12,7 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
         ->take_last();
     cmd.add_option("--frames", o.frames, "frames to run before the screenshot")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, 1000000))
         ->take_last();
     cmd.add_option("--speed", o.speed, "game speed: 2 twice as fast, 0 as fast as it goes")
         ->type_name("K")

@@ -432,6 +432,18 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     const CommandRun alone = shell(pounce);
     EXPECT_EQ(alone.code, 2);
     EXPECT_NE(alone.out.find("Subcommands:\n  play"), std::string::npos) << alone.out;
+    // A mistake on a subcommand's line names the subcommand and where its options are.
+    const CommandRun unknown = shell(pounce + " play --levles");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.out.find("pounce play: The following argument was not expected: --levles"
+                               "\nRun pounce play --help for its options."),
+              std::string::npos)
+        << unknown.out;
+    const CommandRun frames = shell(pounce + " window --frames -1");
+    EXPECT_EQ(frames.code, 2);
+    EXPECT_NE(frames.out.find("pounce window: --frames: Value -1 not in range 0 to 1000000\n"),
+              std::string::npos)
+        << frames.out;
     const CommandRun typo = shell(pounce + " plya --levels 2");
     EXPECT_EQ(typo.code, 2);
     EXPECT_NE(typo.out.find("unknown command \"plya\" (commands: play, help"), std::string::npos)
