@@ -64,8 +64,9 @@ bool resolved(CLI::App& cmd, const pounce::app::PlayOptionText& text,
 
 Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
                    pounce::app::PlayOptionText& text) {
-    auto* cmd = addRunCommand(cli, "play", "start the game at build index 0 and play it headless",
-                              options, text);
+    auto* cmd = addRunCommand(
+        cli, "play", "play the game headless: the autoplay driver, or a scenario script (--script)",
+        options, text);
     return {cmd, [cmd, &options, &text] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
                 return pounce::app::play(options, std::cout, std::cerr);
