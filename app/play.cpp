@@ -286,6 +286,11 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             const auto base = o.script == "-" ? std::filesystem::current_path()
                                               : std::filesystem::path(o.script).parent_path();
             so.contentDir = (base / *header.content).lexically_normal().string();
+            if (std::error_code ec; !std::filesystem::is_directory(so.contentDir, ec)) {
+                err << fmt::format("{}:{}: # content: no folder {}\n", scriptName,
+                                   header.contentLine, so.contentDir);
+                return BadInput;
+            }
         }
         if (o.levelsGiven)
             err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";

@@ -406,6 +406,17 @@ TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {
     EXPECT_NE(nowhere.out.find("nowhere.pounce:2: # scene: no scene \"Nowhere\"; the build has"),
               std::string::npos)
         << nowhere.out;
+    // So is a content folder that is not there; a byte order mark before the first line is not.
+    std::ofstream(script + "/no_folder.pounce") << "\xEF\xBB\xBF# content: gone\nframes 1\n";
+    const CommandRun noFolder = shell(cmd + "--script " + script + "/no_folder.pounce");
+    EXPECT_EQ(noFolder.code, 2) << noFolder.out;
+    EXPECT_NE(noFolder.out.find("no_folder.pounce:1: # content: no folder "), std::string::npos)
+        << noFolder.out;
+    EXPECT_NE(noFolder.out.find("/gone\n"), std::string::npos) << noFolder.out;
+    std::ofstream(script + "/marked.pounce") << "\xEF\xBB\xBF"
+                                             << "frames 1\n";
+    const CommandRun marked = shell(cmd + "--script " + script + "/marked.pounce");
+    EXPECT_EQ(marked.code, 0) << marked.out;
     std::filesystem::remove_all(script);
 }
 
