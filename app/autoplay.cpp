@@ -163,6 +163,11 @@ class Road {
                 weaponSelector();
             else if (scene == kHostageLevel)
                 hostageLevel();
+            else if (!controller())
+                // The yards outside the build have a hero but no level to clear.
+                stuck(
+                    "it holds no level to play; a yard is tried with a script (pounce play "
+                    "--scene NAME --script FILE)");
             else
                 level();
         }

@@ -271,6 +271,12 @@ TEST(Autoplay, SaysWhereItCannotGoOn) {
     EXPECT_TRUE(says(p, "cannot go on in scene \"Main Menu\": no object \"Canvas/MainPanel/Play\""))
         << p.out;
     std::filesystem::remove_all(dir);
+    // A yard has a hero but no level: said at once, not after minutes of fighting nobody.
+    const Played yard = play(POUNCE_CONTENT_DIR, ":memory:", 1, "Range");
+    EXPECT_EQ(yard.code, kAutoplayStuck);
+    EXPECT_TRUE(
+        says(yard, "[    0.00s] player: cannot go on in scene \"Range\": it holds no level"))
+        << yard.out;
 }
 
 TEST(Autoplay, ASceneWithBadContentOnTheRoadEndsTheRunWithTwo) {
