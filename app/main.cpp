@@ -64,8 +64,9 @@ bool resolved(CLI::App& cmd, const pounce::app::PlayOptionText& text,
 
 Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
                    pounce::app::PlayOptionText& text) {
-    auto* cmd = addRunCommand(cli, "play", "start the game at build index 0 and play it headless",
-                              options, text);
+    auto* cmd = addRunCommand(
+        cli, "play", "play the game headless: the autoplay driver, or a scenario script (--script)",
+        options, text);
     return {cmd, [cmd, &options, &text] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
                 return pounce::app::play(options, std::cout, std::cerr);
@@ -156,8 +157,13 @@ int main(int argc, char** argv) {
         // A mistake on a subcommand's line is told with the subcommand's name and help.
         for (const auto& s : subcommands)
             if (e.get_exit_code() != 0 && s.app->parsed()) {
-                std::cerr << "pounce " << s.app->get_name() << ": " << e.what() << "\nRun pounce "
-                          << s.app->get_name() << " --help for its options.\n";
+                std::string name = "pounce " + s.app->get_name();
+                for (CLI::App* at = s.app; !at->get_subcommands().empty();) {
+                    at = at->get_subcommands().front();
+                    name += " " + at->get_name();
+                }
+                std::cerr << name << ": " << e.what() << "\nRun " << name
+                          << " --help for its options.\n";
                 return BadInput;
             }
         const int code = cli.exit(e);

@@ -87,7 +87,9 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             p.item = str(d, "item");
             p.price = num(d, "price");
             p.balance = num(d, "balance");
-            out << at << "bought " << p.item << " for " << count(p.price, "coin", "coins") << ", "
+            // Two shops sell weapons of one name: the scene tells which was bought.
+            out << at << "bought " << p.item << " for " << count(p.price, "coin", "coins")
+                << " in \"" << e->scenes().activeSceneName() << "\", "
                 << count(p.balance, "coin", "coins") << " left\n";
         } else if (kind == "character.purchase") {
             // The kitten shop spends a money of its own, not coins.

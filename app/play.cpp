@@ -286,6 +286,11 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             const auto base = o.script == "-" ? std::filesystem::current_path()
                                               : std::filesystem::path(o.script).parent_path();
             so.contentDir = (base / *header.content).lexically_normal().string();
+            if (std::error_code ec; !std::filesystem::is_directory(so.contentDir, ec)) {
+                err << fmt::format("{}:{}: # content: no folder {}\n", scriptName,
+                                   header.contentLine, so.contentDir);
+                return BadInput;
+            }
         }
         if (o.levelsGiven)
             err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
@@ -349,6 +354,12 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
                                      o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
                                      o.script.empty() ? "" : scriptName);
     engine.trace().event("summary", summary);
+    if (!so.traceFile.empty())
+        for (const std::string& kind : session->traceSkipsNeverSeen())
+            err << fmt::format(
+                "pounce: --trace-skip {}: no event of that kind in this run (docs/trace.md lists "
+                "the kinds)\n",
+                kind);
     if (!engine.trace().close()) {
         out.flush();
         err << fmt::format("pounce: the trace {} could not be written completely\n",

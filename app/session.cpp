@@ -54,6 +54,13 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         return nullptr;
     }
     e.trace().leaveOut({o.traceSkip.begin(), o.traceSkip.end()});
+    if (!o.traceSkip.empty()) {
+        Session* session = s.get();
+        const std::set<std::string> skipped(o.traceSkip.begin(), o.traceSkip.end());
+        e.trace().addListener([session, skipped](const std::string& kind, const nlohmann::json&) {
+            if (skipped.count(kind)) session->skippedKindsSeen_.insert(kind);
+        });
+    }
     installPlatform(e);
     e.addSystem(std::make_unique<RunObserver>(e, o.tracePositionsHz));
     if (auto err = e.scenes().loadIndex()) {
@@ -86,6 +93,14 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
 
 Session::~Session() {
     if (engine_) engine_->trace().clearListeners();
+}
+
+std::vector<std::string> Session::traceSkipsNeverSeen() const {
+    std::vector<std::string> unseen;
+    for (const std::string& kind :
+         std::set<std::string>(options_.traceSkip.begin(), options_.traceSkip.end()))
+        if (!skippedKindsSeen_.count(kind)) unseen.push_back(kind);
+    return unseen;
 }
 
 std::optional<std::string> Session::newContentError() {

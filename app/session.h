@@ -4,6 +4,7 @@
 // on it: they drive the engine's frames and ask the session whether content failed on the way.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,15 @@ class Session {
     // button asked for, with bad content): such a run cannot go on as the player expects.
     std::optional<std::string> newContentError();
 
+    // The kinds --trace-skip named that no event of the run had: a misspelt kind leaves out
+    // nothing, and the run says so at its end.
+    std::vector<std::string> traceSkipsNeverSeen() const;
+
   private:
     SessionOptions options_;
     std::unique_ptr<Engine> engine_;
     int contentErrorsSeen_ = 0;
+    std::set<std::string> skippedKindsSeen_;
 };
 
 // Registers every component type once per process.

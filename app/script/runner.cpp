@@ -31,7 +31,10 @@ void readHeaderLine(const std::string& raw, int number, Header& h) {
         h.scene = value;
         h.sceneLine = number;
     }
-    if (key == "content") h.content = value;
+    if (key == "content") {
+        h.content = value;
+        h.contentLine = number;
+    }
 }
 
 }  // namespace
@@ -44,6 +47,8 @@ bool parseScript(const std::string& text, const std::string& file, std::vector<L
     while (std::getline(in, raw)) {
         ++number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Editors that save UTF-8 with a byte order mark put it before the first command.
+        if (number == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
         Line line{number, raw, {}};
         if (auto e = tokenize(raw, line.tokens)) {
             error = fmt::format("{}:{}: {}", file, number, *e);

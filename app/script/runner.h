@@ -35,6 +35,7 @@ struct Header {
     std::optional<std::string> scene;    // start in this scene
     int sceneLine = 0;                   // the line that names it
     std::optional<std::string> content;  // content folder, relative to the script's folder
+    int contentLine = 0;                 // the line that names it
 };
 
 // Reads a script; a line that does not tokenize is reported as "file:line: message".

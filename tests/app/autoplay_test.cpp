@@ -200,7 +200,7 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
     for (const char* step : {
              "2000 coins to spend; off to the purchase panels",
              "in the purchase panels: Modern M4 costs 1000, buying it",
-             "bought M4 for 1000 coins, 1000 coins left",
+             "bought M4 for 1000 coins in \"Purchase panels\", 1000 coins left",
              "in the purchase panels: Modern MP5 costs 500, buying it",
              "bought in the purchase panels: Modern M4, Modern MP5; 500 coins left",
              "500 coins to spend; off to the weapon selector",

@@ -406,6 +406,17 @@ TEST(Command, AScriptsHeaderSaysWhereItStartsAndTheCommandLineOverrides) {
     EXPECT_NE(nowhere.out.find("nowhere.pounce:2: # scene: no scene \"Nowhere\"; the build has"),
               std::string::npos)
         << nowhere.out;
+    // So is a content folder that is not there; a byte order mark before the first line is not.
+    std::ofstream(script + "/no_folder.pounce") << "\xEF\xBB\xBF# content: gone\nframes 1\n";
+    const CommandRun noFolder = shell(cmd + "--script " + script + "/no_folder.pounce");
+    EXPECT_EQ(noFolder.code, 2) << noFolder.out;
+    EXPECT_NE(noFolder.out.find("no_folder.pounce:1: # content: no folder "), std::string::npos)
+        << noFolder.out;
+    EXPECT_NE(noFolder.out.find("/gone\n"), std::string::npos) << noFolder.out;
+    std::ofstream(script + "/marked.pounce") << "\xEF\xBB\xBF"
+                                             << "frames 1\n";
+    const CommandRun marked = shell(cmd + "--script " + script + "/marked.pounce");
+    EXPECT_EQ(marked.code, 0) << marked.out;
     std::filesystem::remove_all(script);
 }
 
@@ -508,15 +519,20 @@ std::vector<nlohmann::json> readTrace(const std::string& path) {
 }
 
 // A fought level as a person plots it: the narration and the trace on one clock, the hero's
-// health and damage, positions at the asked rate, no sound or animation when left out, and the
-// summary last; the same summary as JSON.
+// health and damage, positions at the asked rate, no sound or animation when left out (and a
+// word on a kind left out that never came), and the summary last; the same summary as JSON.
 TEST(Command, TheTraceAndTheSummaryCarryWhatAPersonPlots) {
     const std::string base = ::testing::TempDir() + "pounce_plot_" + std::to_string(getpid());
-    const CommandRun r = shell(
-        std::string(POUNCE_BINARY) + " play --prefs :memory: --scene Dry --seed 3 --trace " + base +
-        ".jsonl --trace-positions 4 --trace-skip sound,anim --summary " + base + ".json --script " +
-        std::string(POUNCE_TEST_DIR) + "/../scenarios/level/first_level.pounce");
+    const CommandRun r =
+        shell(std::string(POUNCE_BINARY) + " play --prefs :memory: --scene Dry --seed 3 --trace " +
+              base + ".jsonl --trace-positions 4 --trace-skip sound,anim,sounds --summary " + base +
+              ".json --script " + std::string(POUNCE_TEST_DIR) +
+              "/../scenarios/level/first_level.pounce");
     ASSERT_EQ(r.code, 0) << r.out;
+    // A kind no event had is told: it left nothing out.
+    EXPECT_NE(r.out.find("pounce: --trace-skip sounds: no event of that kind"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("--trace-skip sound:"), std::string::npos) << r.out;
     const auto trace = readTrace(base + ".jsonl");
     ASSERT_FALSE(trace.empty());
     std::map<std::string, int> kinds;

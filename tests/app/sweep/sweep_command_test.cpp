@@ -235,6 +235,7 @@ TEST(SweepCommand, TheDriverIsAnAxisOfTheGridLikeATuningValue) {
     EXPECT_NE(summary.find("\nvideos=when-short,1,4,4,"), std::string::npos) << summary;
     EXPECT_NE(summary.find("\nvideos=never,1,4,0,0,0.00,"), std::string::npos) << summary;
     EXPECT_NE(text(fs::path(dir) / "report.html").find("Rewarded videos"), std::string::npos);
+    EXPECT_NE(text(fs::path(dir) / "plots" / "report.gp").find("videos.svg"), std::string::npos);
 
     // Run again: nothing to play. Slices merged give the same result.
     const Ran again = pounce(sweep(args, dir, false));
