@@ -15,6 +15,9 @@ namespace {
 
 // Close enough to count as there.
 constexpr float kArrival = 0.01f;
+// Past this much more than the braking stretch, an agent is surely not near its goal: far more
+// than the rounding of a way's length or than where its ends sit on the mesh.
+constexpr float kSurelyFar = 0.5f;
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 glm::vec3 offsetOf(const NavMeshAgent& a) {
@@ -150,15 +153,18 @@ void NavigationSystem::steer(NavMeshAgent& a, float dt) {
     const float straight = glm::length(toGoal);
     const float stop = std::max(a.stoppingDistance, kArrival);
     if (!a.braking_) {
+        // The crowd slows to a crawl near the goal; a straight last stretch is ours.
+        const float brakeRange = a.speed * a.speed / (2.0f * std::max(a.acceleration, 0.01f));
+        const float takeOver = std::max(brakeRange, 2.0f * a.radius) + 0.1f;
+        // Far from the end of the way (most of a horde, most of the time) there is nothing to
+        // decide, and no need to follow the way to know it.
+        if (crowd_->leastRemainingDistance(a.slot_) > stop + takeOver + kSurelyFar) return;
         const float d = crowd_->remainingDistance(a.slot_);
         if (d < 0.0f) return;  // path still being planned
         if (d <= stop) {
             arrive(a);
             return;
         }
-        // The crowd slows to a crawl near the goal; a straight last stretch is ours.
-        const float brakeRange = a.speed * a.speed / (2.0f * std::max(a.acceleration, 0.01f));
-        const float takeOver = std::max(brakeRange, 2.0f * a.radius) + 0.1f;
         if (straight > d - 1e-3f && d - stop <= takeOver) a.braking_ = true;
     }
     if (!a.braking_) return;

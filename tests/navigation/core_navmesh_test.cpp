@@ -86,5 +86,28 @@ TEST(Crowd, AgentsReachTheirTargetsAndAvoidEachOther) {
     EXPECT_EQ(crowd.add({0, 0, 40}, AgentParams{}), -1);
 }
 
+// The cheap bound agents use to skip following their way: never above the way's length, the
+// long way round a wall included, and unknown until the path is.
+TEST(Crowd, LeastRemainingDistanceNeverExceedsTheWay) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    Crowd crowd(*mesh, 8);
+    const int a = crowd.add({0, 0, -5}, AgentParams{});
+    ASSERT_GE(a, 0);
+    EXPECT_LT(crowd.leastRemainingDistance(a), 0.0f);
+    ASSERT_TRUE(crowd.setTarget(a, {0, 0, 5}));
+    float longest = 0.0f;
+    for (int i = 0; i < 60 * 8; ++i) {
+        crowd.update(1.0f / 60.0f);
+        const float way = crowd.remainingDistance(a);
+        const float least = crowd.leastRemainingDistance(a);
+        if (way < 0.0f) continue;
+        ASSERT_GE(least, 0.0f);
+        EXPECT_LE(least, way + 1e-3f) << "frame " << i;
+        longest = std::max(longest, way - least);
+    }
+    EXPECT_GT(longest, 5.0f);  // the wall stood between them for a good part of the way
+}
+
 }  // namespace
 }  // namespace pounce::nav

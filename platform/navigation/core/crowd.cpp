@@ -92,6 +92,18 @@ bool Crowd::pending(int slot) const {
            s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+float Crowd::leastRemainingDistance(int slot) const {
+    const dtCrowdAgent* ag = crowd_->getAgent(slot);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return -1.0f;
+    const dtPathCorridor& c = ag->corridor;
+    // A path of n polygons turns at most n - 1 times: within kMaxCorners, the way is followed
+    // to the target and is no shorter than the straight line there.
+    if (c.getPathCount() == 0 || c.getPathCount() + 1 > kMaxCorners) return -1.0f;
+    const float* a = c.getPos();
+    const float* b = c.getTarget();
+    return glm::length(glm::vec3(b[0] - a[0], b[1] - a[1], b[2] - a[2]));
+}
+
 float Crowd::remainingDistance(int slot) const {
     const dtCrowdAgent* ag = crowd_->getAgent(slot);
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return -1.0f;

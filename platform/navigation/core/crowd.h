@@ -44,6 +44,10 @@ class Crowd {
     bool pending(int slot) const;
     // Along the agent's path to its target; negative while the path is not known.
     float remainingDistance(int slot) const;
+    // A length the way along the agent's path cannot be shorter than (the straight line from the
+    // agent to its target), at no search's cost; negative while the path is not known or is too
+    // long for remainingDistance to follow to its end.
+    float leastRemainingDistance(int slot) const;
 
   private:
     const NavMesh& mesh_;
