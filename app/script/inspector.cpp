@@ -27,6 +27,9 @@ const FieldInfo* findField(const TypeInfo* t, const std::string& name) {
     return t ? t->field(name) : nullptr;
 }
 
+// The fastest the game may be run from a script.
+constexpr double kMostTimeScale = 100.0;
+
 // Names of live objects, for a message: "A, B, C", at most a dozen.
 std::string namesOf(const std::vector<std::unique_ptr<GameObject>>& objects) {
     constexpr std::size_t kMost = 12;
@@ -135,9 +138,15 @@ Inspector::Inspector(Engine& engine) : engine_(engine) {
     addValue({{"scene", "the running scene's name", "expect scene == \"Main Menu\""},
               [e] { return Value(e->scenes().activeSceneName()); },
               {}});
-    addValue({{"timescale", "the global time scale (settable)", "set timescale 0"},
+    addValue({{"timescale", "the global time scale (settable, 0 to 100)", "set timescale 0"},
               [e] { return Value(e->time().timeScale); },
-              number("timescale", [e](double v, std::string&) {
+              number("timescale", [e](double v, std::string& error) {
+                  // Below 0 the game's clock would run backwards; far above, a frame would
+                  // step past whole fights.
+                  if (v < 0 || v > kMostTimeScale)
+                      return error = fmt::format("timescale takes 0 to {}, not {}", kMostTimeScale,
+                                                 Value(v).toLiteral()),
+                             false;
                   e->time().timeScale = v;
                   return true;
               })});

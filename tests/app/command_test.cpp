@@ -308,6 +308,8 @@ TEST(Command, NumbersThatDoNotFitAreRefusedNamingWhereTheyWereWritten) {
         {scene, "set static InGamelevleGreen.totalEnemies 4294967296",
          ":1: static totalEnemies: 4294967296 is out of range for an int"},
         {scene, "set volume 1e300", ":1: volume: 1e+300 is out of range for a float"},
+        {scene, "set timescale -1", ":1: timescale takes 0 to 100, not -1"},
+        {scene, "set timescale 1e6", ":1: timescale takes 0 to 100, not 1000000"},
         {scene, "call L laod_scen 4294967296",
          ":1: laod_scen: 4294967296 is out of range for an int"},
         {scene, "expect (1e39, 0, 0).x == 0",
