@@ -98,8 +98,12 @@ Subcommand addSweep(CLI::App& cli, pounce::app::sweep::SweepOptions& options) {
 
 Subcommand addHelp(CLI::App& cli, std::string& topic) {
     auto* cmd = cli.add_subcommand("help", "reference pages: pounce help scripts");
-    cmd->add_option("topic", topic, "scripts: the scenario script reference")->required();
+    cmd->add_option("topic", topic, "scripts: the scenario script reference");
     return {cmd, [&topic] {
+                if (topic.empty()) {
+                    std::cerr << "pounce help: which page? (topics: scripts)\n";
+                    return static_cast<int>(BadInput);
+                }
                 if (topic != "scripts") {
                     std::cerr << "pounce help: unknown topic \"" << topic
                               << "\" (topics: scripts)\n";

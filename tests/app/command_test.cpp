@@ -466,6 +466,9 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     const CommandRun topic = shell(pounce + " help scrips");
     EXPECT_EQ(topic.code, 2);
     EXPECT_NE(topic.out.find("unknown topic \"scrips\""), std::string::npos) << topic.out;
+    const CommandRun noTopic = shell(pounce + " help");
+    EXPECT_EQ(noTopic.code, 2);
+    EXPECT_NE(noTopic.out.find("(topics: scripts)"), std::string::npos) << noTopic.out;
 }
 
 TEST(Command, ATraceOnStandardOutputLeavesItToTheTrace) {
