@@ -56,6 +56,12 @@ void BM_AutoplayThreeLevels(benchmark::State& state) {
     state.counters["x_real_time_wall"] = played / wall;
     state.counters["played_s"] = played / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AutoplayThreeLevels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The figures of record are medians of three runs: one run swings with what else the machine is
+// doing.
+BENCHMARK(BM_AutoplayThreeLevels)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -146,6 +146,8 @@ BENCHMARK(BM_EnemyHorde)
     ->Arg(2000)
     ->Arg(4000)
     ->Iterations(600)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
@@ -157,6 +159,8 @@ BENCHMARK(BM_EnemyHordeSpread)
     ->Arg(2000)
     ->Arg(4000)
     ->Iterations(600)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 

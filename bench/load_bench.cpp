@@ -81,7 +81,10 @@ void BM_LoadLinkedSceneFromText(benchmark::State& state) {
     }
     state.counters["objects"] = 100 * 100;
 }
-BENCHMARK(BM_LoadLinkedSceneFromText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLinkedSceneFromText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 double threadSeconds() {
     timespec ts{};
