@@ -230,6 +230,12 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
     if (!readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
                     "0 to 1000 times a second", o.session.tracePositionsHz, error))
         return false;
+    if (o.session.traceFile == "-" && o.summaryFile == "-") {
+        error =
+            "--trace - and --summary - cannot share standard output: the trace's last "
+            "record is the summary";
+        return false;
+    }
     o.session.traceSkip.clear();
     std::stringstream kinds(text.skip);
     for (std::string kind; std::getline(kinds, kind, ',');)

@@ -251,6 +251,7 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--script " + here(""), "is a folder, not a file"},
         {"--script " + here("no_such_script"), "cannot read the script"},
         {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
+        {"--levels 1 --trace - --summary -", "--trace - and --summary - cannot share standard"},
         {"--levels 1 --summary /dev/full", "cannot write the summary /dev/full"},
         {"--trace-positions -2", "--trace-positions: 0 to 1000 times a second, not -2"},
         {"--videos sometimes", "--videos: \"sometimes\" is not one of never, when-short, always"},
