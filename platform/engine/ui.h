@@ -125,9 +125,14 @@ class DragArea : public Component {
 class Camera : public Component {
   public:
     float fieldOfView = 60.0f;
+    // Cameras draw in order of depth, the deepest last and over the others: the screen shows the
+    // enabled camera of the highest depth.
+    float depth = 0.0f;
     // The first active camera on an object tagged "MainCamera".
     static Camera* main();
-    static void describe(TypeBuilder<Camera>& t) { t.field("fieldOfView", &Camera::fieldOfView); }
+    static void describe(TypeBuilder<Camera>& t) {
+        t.field("fieldOfView", &Camera::fieldOfView).field("depth", &Camera::depth);
+    }
 };
 
 }  // namespace pounce

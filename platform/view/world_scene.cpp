@@ -82,7 +82,7 @@ std::optional<glm::vec4> subtreeColor(const GameObject& o) {
 
 class Collector {
   public:
-    explicit Collector(WorldFrame& out) : out_(out) {}
+    explicit Collector(WorldFrame& out) : out_(out), main_(Camera::main()) {}
 
     void root(const GameObject& r) {
         rootColliders_ = 0;
@@ -94,7 +94,16 @@ class Collector {
                 addMarker(*object, color);
     }
 
+    // The camera the screen shows: the one that draws last, of the highest depth; between
+    // equals the main camera, then the first in scene order.
+    const Camera* shownCamera() const { return shown_; }
+
   private:
+    void consider(const Camera& c) {
+        if (!shown_ || c.depth > shown_->depth || (c.depth == shown_->depth && &c == main_))
+            shown_ = &c;
+    }
+
     void visit(const GameObject& o, glm::vec4 inherited, bool parentInWorld) {
         if (!o.activeInHierarchy() || o.pendingRemoval()) return;
         const Parts p = partsOf(o);
@@ -108,6 +117,7 @@ class Collector {
                 addCollider(*c, pose, scale, color, own.has_value());
         }
         if (p.renderer) markers_.emplace_back(&o, color);
+        if (const Camera* c = firstEnabled<Camera>(o)) consider(*c);
         if (parentInWorld && (p.image || p.text)) addLabel(o, p);
         for (const auto& child : o.children())
             visit(*child, color, world);
@@ -185,6 +195,8 @@ class Collector {
     }
 
     WorldFrame& out_;
+    const Camera* main_;
+    const Camera* shown_ = nullptr;
     int rootColliders_ = 0;
     std::vector<std::pair<const GameObject*, glm::vec4>> markers_;
 };
@@ -200,16 +212,16 @@ bool inWorld(const GameObject& object) {
 
 void collectWorld(const Scene& scene, WorldFrame& out) {
     out.clear();
-    if (const Camera* cam = Camera::main(); cam && cam->gameObject().scene() == &scene) {
+    Collector collect(out);
+    for (const auto& r : scene.roots())
+        collect.root(*r);
+    if (const Camera* cam = collect.shownCamera()) {
         CameraPose pose;
         pose.position = cam->transform().position();
         pose.rotation = cam->transform().rotation();
         pose.fieldOfView = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
         out.camera = pose;
     }
-    Collector collect(out);
-    for (const auto& r : scene.roots())
-        collect.root(*r);
 }
 
 }  // namespace pounce::view

@@ -1,6 +1,7 @@
 #pragma once
 // What the window shows of the world, read from the running scene without drawing anything: the
-// camera tagged "MainCamera" and the colliders of active objects as boxes, spheres, capsules and
+// camera the screen shows (the enabled one of the highest depth, the main camera between equals)
+// and the colliders of active objects as boxes, spheres, capsules and
 // the ground, each coloured from the nearest renderer's texture (a colour per name where there is
 // none). Widgets that live under world objects (an enemy's health bar) come as labels at their
 // world position. Whatever a scene holds shows up without the view knowing the game.
@@ -69,7 +70,7 @@ struct WorldFrame {
     }
 };
 
-// Fills `out` from the active objects of `scene` (the camera from the engine's main camera).
+// Fills `out` from the active objects of `scene`.
 void collectWorld(const Scene& scene, WorldFrame& out);
 
 // True when the object or one above it carries a collider or a renderer: its widgets belong to

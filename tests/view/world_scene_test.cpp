@@ -161,5 +161,56 @@ TEST_F(WorldScene, TheMainCameraGivesTheViewAndProjectsWhatItSees) {
     EXPECT_FALSE(f.camera->project({0, 20, -20}, screen));
 }
 
+// Cameras draw in order of depth, so the screen shows the deepest enabled one; between equals
+// the main camera. Each camera is told apart by its field of view.
+TEST_F(WorldScene, TheScreenShowsTheDeepestEnabledCameraAndTheMainOneBetweenEquals) {
+    const std::string box = R"json({"name": "Box", "components": [{"type": "BoxCollider"}]})json";
+    const std::string main =
+        R"json({"name": "Main Camera", "tag": "MainCamera",
+                "components": [{"type": "Camera", "fieldOfView": 50}]})json";
+    struct Case {
+        const char* what;
+        std::string other;
+        float shown;
+    };
+    const Case cases[] = {
+        {"a deeper camera draws over the main one",
+         R"json({"name": "Near", "components": [{"type": "Camera", "fieldOfView": 30, "depth": 1}]})json",
+         30},
+        {"a camera of equal depth stays under the main one",
+         R"json({"name": "Map", "components": [{"type": "Camera", "fieldOfView": 30}]})json", 50},
+        {"a switched-off deeper camera draws nothing",
+         R"json({"name": "Near", "components": [{"type": "Camera", "fieldOfView": 30, "depth": 1,
+                                                "enabled": false}]})json",
+         50},
+        {"a deeper camera on an inactive object draws nothing",
+         R"json({"name": "Near", "active": false,
+                 "components": [{"type": "Camera", "fieldOfView": 30, "depth": 1}]})json",
+         50},
+        {"a shallower camera stays under the main one",
+         R"json({"name": "Back", "components": [{"type": "Camera", "fieldOfView": 30, "depth": -1}]})json",
+         50},
+    };
+    for (const Case& c : cases) {
+        // Both orders: which comes first in the scene does not decide.
+        for (bool otherFirst : {true, false}) {
+            loadInline(R"json({"objects": [)json" + (otherFirst ? c.other : main) + ", " +
+                       (otherFirst ? main : c.other) + ", " + box + "]}");
+            frames(1);
+            const WorldFrame f = collect();
+            ASSERT_TRUE(f.camera) << c.what;
+            EXPECT_FLOAT_EQ(f.camera->fieldOfView, c.shown)
+                << c.what << ", other first " << otherFirst;
+        }
+    }
+    // Without a main camera the screen still shows the scene's camera.
+    loadInline(R"json({"objects": [{"name": "Eye", "components": [{"type": "Camera",
+                                     "fieldOfView": 40}]}, )json" +
+               box + "]}");
+    frames(1);
+    ASSERT_TRUE(collect().camera);
+    EXPECT_FLOAT_EQ(collect().camera->fieldOfView, 40.0f);
+}
+
 }  // namespace
 }  // namespace pounce::view

@@ -234,6 +234,19 @@ TEST(Window, APictureStripIsDraggedWithTheMouse) {
     EXPECT_LT(p.share(beside, dark), 0.1);
 }
 
+// The kitten screen is seen through the camera that draws over the main one, the carousel's own.
+TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCamera) {
+    const CommandRun r = window("--scene selection --screenshot kitten_screen.png --frames 60");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("kitten_screen.png");
+    const auto& eye = p.layout["camera"]["position"];
+    EXPECT_FLOAT_EQ(eye[2].get<float>(), -10.0f) << p.layout["camera"];
+    // The preview's top face, a unit box at (0, 0, -4) seen from above, is in the ginger's fur.
+    const glm::vec2 top = project(p.layout, {0.0f, 0.5f, -4.0f});
+    const Rect here{static_cast<int>(top.x) - 2, static_cast<int>(top.y) - 2, 5, 5};
+    EXPECT_GT(p.share(here, heroOrange), 0.9) << "no kitten at " << top.x << ", " << top.y;
+}
+
 TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
     const CommandRun r = window("--scene weaponPannel --screenshot weapon_screen.png --frames 60");
     ASSERT_EQ(r.code, 0) << r.out;
