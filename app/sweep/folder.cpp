@@ -100,7 +100,10 @@ bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional
 std::optional<FolderDescription> readDescription(const std::string& dir, std::string& error) {
     std::ifstream in(fs::path(dir) / kDescriptionFile);
     if (!in) {
-        error = fmt::format("no {} in {}", kDescriptionFile, dir);
+        std::error_code ec;
+        error = fs::is_directory(dir, ec)
+                    ? fmt::format("no {} in it: it is not a sweep's folder", kDescriptionFile)
+                    : "no such folder";
         return std::nullopt;
     }
     std::stringstream ss;

@@ -313,11 +313,18 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         EXPECT_FALSE(fs::exists(out)) << c.args;  // nothing played, nothing written
     }
     // The merge names what it lacks as a user would.
-    const Ran merge = pounce("sweep merge --out " + folder("merged"));
-    EXPECT_EQ(merge.code, 2) << merge.out;
-    EXPECT_NE(merge.out.find("pounce sweep merge: give the sweep folders to merge"),
-              std::string::npos)
-        << merge.out;
+    const std::string empty = folder("empty");
+    fs::create_directories(empty);
+    const Case merges[] = {
+        {"", "pounce sweep merge: give the sweep folders to merge"},
+        {"/nonexistent", "pounce sweep merge: /nonexistent: no such folder"},
+        {empty.c_str(), "no sweep.json in it: it is not a sweep's folder"},
+    };
+    for (const Case& c : merges) {
+        const Ran r = pounce("sweep merge " + std::string(c.args) + " --out " + folder("merged"));
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
 }
 
 }  // namespace
