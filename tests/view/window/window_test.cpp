@@ -235,7 +235,7 @@ TEST(Window, APictureStripIsDraggedWithTheMouse) {
 }
 
 // The kitten screen is seen through the camera that draws over the main one, the carousel's own.
-TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCamera) {
+TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCameraAndNoStick) {
     const CommandRun r = window("--scene selection --screenshot kitten_screen.png --frames 60");
     ASSERT_EQ(r.code, 0) << r.out;
     const Picture p("kitten_screen.png");
@@ -245,6 +245,34 @@ TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCamera) {
     const glm::vec2 top = project(p.layout, {0.0f, 0.5f, -4.0f});
     const Rect here{static_cast<int>(top.x) - 2, static_cast<int>(top.y) - 2, 5, 5};
     EXPECT_GT(p.share(here, heroOrange), 0.9) << "no kitten at " << top.x << ", " << top.y;
+    // A shop has no hero to steer: no stick and no buttons of a phone's over it.
+    EXPECT_TRUE(p.layout["touch"].empty()) << p.layout["touch"];
+    const Rgb sky = p.at(4, p.h - 4);
+    const auto plain = [&](Rgb c) { return c.r == sky.r && c.g == sky.g && c.b == sky.b; };
+    EXPECT_GT(p.share({0, p.h - 240, 240, 240}, plain), 0.99)
+        << "something stands at the stick's place";
+    EXPECT_EQ(p.share({p.w - 250, p.h - 150, 250, 150}, buttonOrange), 0.0);
+}
+
+// In a level the stick and the phone's buttons play the hero, beside the scene's own ATTACK and
+// FIRE, which the window does not draw twice.
+TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacks) {
+    const CommandRun r = window("--scene Dry --screenshot level_controls.png --frames 30");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("level_controls.png");
+    std::vector<std::string> names;
+    for (const auto& t : p.layout["touch"]) {
+        names.push_back(t["name"]);
+        const auto& rc = t["rect"];
+        const Rect at{static_cast<int>(rc[0].get<float>()), static_cast<int>(rc[1].get<float>()),
+                      static_cast<int>(rc[2].get<float>()), static_cast<int>(rc[3].get<float>())};
+        if (names.back() != "stick") {
+            EXPECT_GT(p.share(at, buttonOrange), 0.6) << names.back() << " is not drawn";
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"stick", "JUMP", "RUN"}));
+    expectButton(p, "Canvas/Controls/AttackButton", "ATTACK");
+    expectButton(p, "Canvas/Controls/Shoot_btn", "FIRE");
 }
 
 TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
