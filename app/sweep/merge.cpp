@@ -17,7 +17,10 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
         result.code = 2;
         return result;
     };
-    if (dirs.empty()) return bad("no folders to merge");
+    if (dirs.empty())
+        return bad(
+            "give the sweep folders to merge: the --out folder of each slice (pounce sweep "
+            "merge part-1 part-2 --out sweep)");
     std::optional<Plan> plan;
     std::string firstDir;
     int count = 0;
@@ -33,8 +36,8 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
             count = shard.count;
         } else if (planJson(d->plan) != planJson(*plan)) {
             return bad(
-                fmt::format("{} and {} hold different sweeps (seeds, levels, content or "
-                            "--set values)",
+                fmt::format("{} and {} hold different sweeps (their seeds, levels, content, --set "
+                            "or --driver values differ)",
                             firstDir, dir));
         } else if (shard.count != count) {
             return bad(

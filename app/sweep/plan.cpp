@@ -235,7 +235,11 @@ std::optional<Plan> planFromJson(const nlohmann::json& j, std::string& error) {
                 s.axes.push_back({a.at("target").get<std::string>(),
                                   a.at("values").get<std::vector<std::string>>(), true});
     } catch (const nlohmann::json::exception& e) {
-        error = std::string("not a sweep's description: ") + e.what();
+        // The parser's words without its own tag ("[json.exception.out_of_range.403] ").
+        std::string why = e.what();
+        if (why.rfind("[json.", 0) == 0 && why.find("] ") != std::string::npos)
+            why.erase(0, why.find("] ") + 2);
+        error = "not a sweep's description: " + why;
         return std::nullopt;
     }
     if (s.lastSeed < s.firstSeed || s.lastSeed - s.firstSeed >= kMaxRuns || s.levels < 1) {

@@ -16,6 +16,7 @@
 #include "sweep/merge.h"
 #include "sweep/process_pool.h"
 #include "sweep/progress.h"
+#include "sweep/set_check.h"
 #include "sweep/slurm.h"
 #include "sweep/stats.h"
 
@@ -37,8 +38,9 @@ constexpr double kTimeLimitPerLevel = 10.0;
 
 const char* const kFooter =
     "Exit status: 0 every run played through; 1 a run failed (crashed, hung past --time-limit "
-    "or exited non-zero; each is in runs.jsonl with its seed and why); 2 bad usage, or a folder "
-    "that holds another sweep; 130 stopped (run the same command again to resume).\n"
+    "or exited non-zero; each is in runs.jsonl with its seed and why); 2 bad usage, a --set "
+    "value that does not fit the content (found before any run plays), or a folder that holds "
+    "another sweep; 130 stopped (run the same command again to resume).\n"
     "Results in --out: runs.jsonl (one record per run), summary.csv, report.html (plots by "
     "gnuplot).";
 
@@ -106,8 +108,8 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
                     text, axis->target);
                 return false;
             }
-        // Each value must read as an override; whether it fits the content is each run's to
-        // find out, so that one bad value fails its own group's runs and the sweep goes on.
+        // Each value must read as an override; whether it fits the content is checked once the
+        // whole grid is known (checkSets).
         for (const std::string& v : axis->values)
             if (!parseOverride(axis->target + "=" + v, error)) return false;
         groups *= axis->values.size();
@@ -285,7 +287,10 @@ CLI::App* addSweepCommand(CLI::App& cli, SweepOptions& o, const std::string& con
 
     auto* merge = cmd->add_subcommand(
         "merge", "combine the folders of a sweep's slices (--shard K/N) into one result");
-    merge->add_option("dirs", o.mergeDirs, "the slices' folders")->required()->type_name("DIR...");
+    // Not required here: the parser would name its own word for it. The merge says what is
+    // missing in a user's words.
+    merge->add_option("DIR", o.mergeDirs, "the slices' folders (each a --shard K/N sweep's --out)")
+        ->type_name("");
     merge->add_option("--out", o.mergeOut, "the merged sweep's folder")
         ->type_name("DIR")
         ->capture_default_str();
@@ -303,6 +308,10 @@ int runSweepCommand(CLI::App& cmd, const SweepOptions& o) {
     std::string error;
     if (!resolve(o, r, error)) {
         std::cerr << "pounce sweep: " << error << "\nRun with --help for more information.\n";
+        return kBadUsage;
+    }
+    if (!checkSets(r.plan, error)) {
+        std::cerr << "pounce sweep: " << error << "\nNo run was played.\n";
         return kBadUsage;
     }
     if (o.slurm) {

@@ -93,6 +93,7 @@ TEST(SweepPlan, AFolderKeepsTheSweepItHolds) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(planJson(*back), planJson(plan));
     EXPECT_FALSE(planFromJson({{"seeds", {9, 3}}}, error));
+    EXPECT_EQ(error, "not a sweep's description: key 'levels' not found");  // no parser's tag
     // Without a driver axis the description is what it always was: older folders still match.
     EXPECT_FALSE(planJson(plan).contains("driver"));
 

@@ -1,6 +1,7 @@
 // `pounce sweep` end to end, on the game's own content: the same seeds give the same summary
-// however the sweep is split, a failing run is recorded and the sweep goes on, and a resumed
-// sweep plays only what its folder lacks.
+// however the sweep is split, a --set that does not fit the content is refused before any run,
+// a failing run is recorded and the sweep goes on, and a resumed sweep plays only what its
+// folder lacks.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -110,29 +111,44 @@ TEST(SweepCommand, TheSameSeedsGiveTheSameResultWholeOrInSlices) {
     EXPECT_EQ(mixed.code, 2) << mixed.out;
 }
 
+// A --set value that does not fit the content fails every run of its group the same way, so
+// the sweep finds it before playing; a value that fits but loses the game fails its own
+// group's runs while the other group plays.
 TEST(SweepCommand, AFailedRunIsRecordedWithItsSeedAndWhyAndTheSweepGoesOn) {
+    const std::string refused = folder("refused");
+    const Ran bad = pounce(
+        sweep("--seeds 1..3 --levels 1 --set 'weaponPannel.NeedScore[4]=450,\"many\"'", refused));
+    EXPECT_EQ(bad.code, 2) << bad.out;
+    EXPECT_NE(bad.out.find("pounce sweep: " + std::string(POUNCE_CONTENT_DIR) +
+                           "/scenes/weaponPannel.json: Screen: weaponSelection.NeedScore[4]: "
+                           "expected a whole number, got \"many\" (with --set "
+                           "weaponPannel.NeedScore[4]=\"many\")\nNo run was played."),
+              std::string::npos)
+        << bad.out;
+    EXPECT_FALSE(fs::exists(refused));
+
     const std::string dir = folder("grid");
-    const std::string args =
-        "--seeds 1..3 --levels 1 --set 'weaponPannel.NeedScore[4]=450,\"many\"'";
+    // Seeds 1..2: a run with nothing to kill plays its level 20 times before it gives up.
+    const std::string args = "--seeds 1..2 --levels 1 --set 'Dry.@Level1.enemies=[\"Zombie\"],[]'";
     const Ran r = pounce(sweep(args, dir));
     EXPECT_EQ(r.code, 1) << r.out;
     const auto all = records(dir);
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 4u);
     for (const json& rec : all) {
-        const bool bad = rec["group"] == "weaponPannel.NeedScore[4]=\"many\"";
-        EXPECT_EQ(rec["failed"], bad) << rec;
-        EXPECT_EQ(rec["played"], !bad) << rec;
-        if (bad) {
-            EXPECT_EQ(rec["exit"], 2);
+        const bool lost = rec["group"] == "Dry.@Level1.enemies=[]";  // nothing to kill
+        EXPECT_EQ(rec["failed"], lost) << rec;
+        EXPECT_EQ(rec["levels_cleared"], lost ? 0 : 1) << rec;
+        if (lost) {
+            EXPECT_EQ(rec["exit"], 3);
+            EXPECT_EQ(rec["played"], true);  // what a failed run played still counts
             EXPECT_NE(rec["reason"].get<std::string>().find(
-                          "exit 2: pounce: " + std::string(POUNCE_CONTENT_DIR) +
-                          "/scenes/weaponPannel.json: Screen: weaponSelection.NeedScore[4]: "
-                          "expected a whole number, got \"many\""),
+                          "exit 3: the run ends early in scene \"Dry\": level 1 was lost 20 "
+                          "times in a row"),
                       std::string::npos)
                 << rec;
         }
     }
-    EXPECT_NE(r.out.find("weaponPannel.NeedScore[4]=450: 3 runs, 3 cleared level 1, 0 failed"),
+    EXPECT_NE(r.out.find("Dry.@Level1.enemies=[\"Zombie\"]: 2 runs, 2 cleared level 1, 0 failed"),
               std::string::npos)
         << r.out;
     EXPECT_NE(text(fs::path(dir) / "report.html").find("Failed runs"), std::string::npos);
@@ -141,7 +157,7 @@ TEST(SweepCommand, AFailedRunIsRecordedWithItsSeedAndWhyAndTheSweepGoesOn) {
     // let into the folder.
     const Ran again = pounce(sweep(args, dir));
     EXPECT_EQ(again.code, 1) << again.out;
-    EXPECT_EQ(records(dir).size(), 6u);
+    EXPECT_EQ(records(dir).size(), 4u);
     const Ran other = pounce(sweep("--seeds 1..4 --levels 1", dir));
     EXPECT_EQ(other.code, 2);
     EXPECT_NE(other.out.find("holds another sweep"), std::string::npos) << other.out;
@@ -271,6 +287,16 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         {"--set weaponPannel.NeedScore", "--set weaponPannel.NeedScore: expected TARGET=VALUE"},
         {"--set 'weaponPannel.NeedScore[x]=1'", "an index is [N]"},
         {"--set a.b=1 --set a.b=2", "a.b is set twice"},
+        // Values that do not fit the content are refused before any run, naming the --set;
+        // a grid is checked group by group, as its runs would apply the values.
+        {"--set Nowhere.x=1", "--set Nowhere.x=1: no scene \"Nowhere\""},
+        {"--set weaponPannel/Nope.NeedScore[4]=1", "no object \"Nope\" in scene \"weaponPannel\""},
+        {"--set weaponPannel.Nope=1",
+         "no component in scene \"weaponPannel\" has a field \"Nope\""},
+        {"--set 'Dry.@Level1.enemies=[\"Zombie\",\"Brute\"],[\"Zombie\"]' --set "
+         "'Dry.@Level1.enemies[1]=\"Brute\"'",
+         "enemies has 1 entries ([0] to [0]) (with --set Dry.@Level1.enemies=[\"Zombie\"], --set "
+         "Dry.@Level1.enemies[1]=\"Brute\")"},
         {"--shard 3/2", "--shard: \"3/2\" is not K/N"},
         {"--shard 1/2 --slurm", "--shard and --slurm"},
         {"--content /nonexistent", "--content: no folder /nonexistent"},
@@ -280,10 +306,18 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         {"--driver videos=never --driver videos=always", "videos is set twice"},
     };
     for (const Case& c : cases) {
-        const Ran r = pounce(std::string("sweep --out ") + folder("bad") + " " + c.args);
+        const std::string out = folder("bad");
+        const Ran r = pounce("sweep --out " + out + " " + c.args);
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(out)) << c.args;  // nothing played, nothing written
     }
+    // The merge names what it lacks as a user would.
+    const Ran merge = pounce("sweep merge --out " + folder("merged"));
+    EXPECT_EQ(merge.code, 2) << merge.out;
+    EXPECT_NE(merge.out.find("pounce sweep merge: give the sweep folders to merge"),
+              std::string::npos)
+        << merge.out;
 }
 
 }  // namespace
