@@ -57,6 +57,8 @@ constexpr float kGap = 8.0f;
 constexpr float kPanelGap = 24.0f;
 constexpr float kEdge = 12.0f;
 constexpr float kButtonMinWidth = 180.0f;
+constexpr glm::vec2 kButtonPadding{40.0f, 18.0f};  // around a button's label
+constexpr glm::vec2 kTogglePadding{56.0f, 14.0f};  // around a toggle's label, its box included
 constexpr float kSliderWidth = 260.0f;
 constexpr float kBarWidth = 220.0f;
 constexpr float kBarHeight = 20.0f;
@@ -102,7 +104,7 @@ class Builder {
             w.label = childLabel(o);
             if (w.label.empty()) w.label = o.name();
             w.interactable = b->interactable;
-            size(w, m_.textSize(w.label) + glm::vec2(40.0f * s_, 18.0f * s_), kButtonMinWidth);
+            size(w, m_.textSize(w.label) + kButtonPadding * s_, kButtonMinWidth);
             out.push_back(std::move(w));
             return;  // its texts are its label
         }
@@ -111,7 +113,7 @@ class Builder {
             const std::string state = childLabel(o);
             w.label = state.empty() ? o.name() : o.name() + "  " + state;
             w.isOn = t->isOn();
-            size(w, m_.textSize(w.label) + glm::vec2(56.0f * s_, 14.0f * s_), 0);
+            size(w, m_.textSize(w.label) + kTogglePadding * s_, 0);
             out.push_back(std::move(w));
             return;
         }
@@ -207,17 +209,50 @@ class Builder {
         }
     }
 
-    // The strip: one row along the top.
-    void placeStrip(UiPanel& p) const {
-        float x = kEdge * s_ + kPad * s_, h = 0;
-        for (UiWidget& w : p.widgets)
-            h = std::max(h, w.rect.h);
-        for (UiWidget& w : p.widgets) {
-            w.rect.x = x;
-            w.rect.y = kEdge * s_ + kPad * s_ + (h - w.rect.h) * 0.5f;
-            x += w.rect.w + 2 * kPad * s_;
+    // The strip along the top, as wide as the screen allows: where its widgets do not fit in one
+    // row, its buttons give up width beyond their labels', evenly; what still does not fit goes
+    // on to further rows.
+    void placeStrip(UiPanel& p, float screenWidth) const {
+        const float pad = kPad * s_;
+        const float room = screenWidth - 2 * kEdge * s_;
+        const auto rowWidth = [&](std::size_t from, std::size_t to) {
+            float w = 0;
+            for (std::size_t i = from; i < to; ++i)
+                w += p.widgets[i].rect.w + 2 * pad;
+            return w;
+        };
+        float excess = rowWidth(0, p.widgets.size()) - room;
+        while (excess > 0.5f) {
+            int giving = 0;
+            for (const UiWidget& w : p.widgets)
+                giving += slack(w) > 0.5f;
+            if (giving == 0) break;
+            const float share = excess / static_cast<float>(giving);
+            for (UiWidget& w : p.widgets) {
+                const float give = std::min(share, slack(w));
+                w.rect.w -= give;
+                excess -= give;
+            }
         }
-        p.rect = {kEdge * s_, kEdge * s_, x - kPad * s_ - kEdge * s_, h + 2 * kPad * s_};
+        float y = kEdge * s_ + pad, widest = 0;
+        for (std::size_t first = 0; first < p.widgets.size();) {
+            std::size_t end = first + 1;
+            while (end < p.widgets.size() && rowWidth(first, end + 1) <= room)
+                ++end;
+            float h = 0, x = kEdge * s_ + pad;
+            for (std::size_t i = first; i < end; ++i)
+                h = std::max(h, p.widgets[i].rect.h);
+            for (std::size_t i = first; i < end; ++i) {
+                UiWidget& w = p.widgets[i];
+                w.rect.x = x;
+                w.rect.y = y + (h - w.rect.h) * 0.5f;
+                x += w.rect.w + 2 * pad;
+            }
+            widest = std::max(widest, rowWidth(first, end));
+            y += h + pad;
+            first = end;
+        }
+        p.rect = {kEdge * s_, kEdge * s_, widest, y - kEdge * s_};
     }
 
   private:
@@ -227,6 +262,15 @@ class Builder {
         w.component = Handle<Component>(&c);
         w.path = o.path();
         return w;
+    }
+    // How much narrower a control may get: down to its label's own width.
+    float slack(const UiWidget& w) const {
+        if (w.kind != WidgetKind::Button && w.kind != WidgetKind::Toggle) return 0.0f;
+        return std::max(0.0f, w.rect.w - labelWidth(w));
+    }
+    float labelWidth(const UiWidget& w) const {
+        const glm::vec2 padding = w.kind == WidgetKind::Button ? kButtonPadding : kTogglePadding;
+        return m_.textSize(w.label).x + padding.x * s_;
     }
     void size(UiWidget& w, glm::vec2 s, float minWidth) const {
         w.rect.w = std::max(s.x, minWidth * s_);
@@ -323,7 +367,7 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
 
     float top = 0;
     if (!strip.widgets.empty()) {
-        b.placeStrip(strip);
+        b.placeStrip(strip, screen.x);
         top = strip.rect.y + strip.rect.h;
         out.panels.push_back(std::move(strip));
     }

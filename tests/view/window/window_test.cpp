@@ -254,6 +254,23 @@ TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCameraAndNoStick) 
     EXPECT_EQ(p.share({p.w - 250, p.h - 150, 250, 150}, buttonOrange), 0.0);
 }
 
+// Opened, the kitten screen's top strip gains SELECT and still fits: its last button is whole.
+TEST(Window, TheOpenedKittenScreenKeepsItsTopStripOnTheScreen) {
+    const CommandRun r = window("--scene selection --script " + script("kitten_carousel.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("kitten_carousel.png");
+    for (const auto& panel : p.layout["panels"]) {
+        const auto& rc = panel["rect"];
+        EXPECT_LE(rc[0].get<float>() + rc[2].get<float>(), p.w) << panel["path"];
+        for (const auto& w : panel["widgets"]) {
+            const auto& wr = w["rect"];
+            EXPECT_LE(wr[0].get<float>() + wr[2].get<float>(), p.w) << w["path"];
+        }
+    }
+    expectButton(p, "Canvas/Select", "SELECT");
+    expectButton(p, "Canvas/Right", ">");
+}
+
 // In a level the stick and the phone's buttons play the hero, beside the scene's own ATTACK and
 // FIRE, which the window does not draw twice.
 TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacks) {
