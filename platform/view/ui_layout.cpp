@@ -1,6 +1,9 @@
 #include "view/ui_layout.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -87,6 +90,59 @@ std::string childLabel(const GameObject& o) {
     return label;
 }
 
+// The words of an object's name: split at spaces and underscores, and where a capital starts a
+// word ("FireRate", "HUDBar"); digits stay with what they follow ("M1911").
+std::vector<std::string> nameWords(const std::string& name) {
+    std::vector<std::string> words;
+    std::string word;
+    const auto isUpper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    const auto isLower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == ' ' || c == '_' || c == '-') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+            continue;
+        }
+        const bool startsWord =
+            !word.empty() && isUpper(c) &&
+            (isLower(word.back()) ||
+             (i + 1 < name.size() && isLower(name[i + 1]) && isUpper(word.back())));
+        if (startsWord) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+        word += c;
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isStickPicture(const std::string& name) {
+    const std::vector<std::string> words = nameWords(name);
+    return !words.empty() && (lower(words.back()) == "joystick" || lower(words.back()) == "stick");
+}
+
+// What a bar says of itself: its name in words, less the words that only say it is a bar
+// ("HealthBar" is "Health", "FireRate" "Fire Rate"); nothing when that is all it says.
+std::string barCaption(const std::string& name) {
+    static const char* const kKindWords[] = {"bar", "image", "img", "icon", "fill", "bk", "bg"};
+    std::vector<std::string> words = nameWords(name);
+    while (!words.empty() && std::find(std::begin(kKindWords), std::end(kKindWords),
+                                       lower(words.back())) != std::end(kKindWords))
+        words.pop_back();
+    std::string caption;
+    for (const std::string& w : words)
+        caption += (caption.empty() ? "" : " ") + w;
+    return caption;
+}
+
 bool isWidget(const GameObject& o) {
     return firstEnabled<Button>(o) || firstEnabled<Toggle>(o) || firstEnabled<Slider>(o) ||
            firstEnabled<Text>(o) || firstEnabled<Image>(o) || firstEnabled<DragArea>(o);
@@ -140,13 +196,16 @@ class Builder {
             out.push_back(std::move(w));
             return;
         }
-        if (Image* img = firstEnabled<Image>(o)) {
+        Image* img = firstEnabled<Image>(o);
+        // A stick's picture: the window's own stick plays it where the game reads the stick.
+        if (img && !img->sprite && isStickPicture(o.name())) img = nullptr;
+        if (img) {
             UiWidget w = base(WidgetKind::Image, *img, o);
             w.fill = img->fillAmount();
             w.color = img->color;
             w.icon = img->sprite != nullptr;
             if (img->sprite) w.color *= spriteColor(*img->sprite);
-            w.label = w.icon ? "" : o.name();
+            w.label = w.icon ? "" : barCaption(o.name());
             size(w, w.icon ? glm::vec2(kIconSize * s_) : glm::vec2(kBarWidth * s_, kBarHeight * s_),
                  0);
             out.push_back(std::move(w));

@@ -217,5 +217,32 @@ TEST_F(UiLayoutTest, TheTopStripNarrowsItsButtonsAndWrapsRatherThanRunOffTheScre
     }
 }
 
+// A bar is captioned by its name in words, less the words that only say it is a bar; a picture
+// of a stick is left to the window's own stick.
+TEST_F(UiLayoutTest, BarsAreCaptionedInWordsAndAStickPictureIsNotABar) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"HealthBar", "Health"}, {"FireRate", "Fire Rate"},   {"Health_bar", "Health"},
+        {"HUDBar", "HUD"},       {"M1911", "M1911"},          {"Bar", ""},
+        {"Damage", "Damage"},    {"ProgressBar", "Progress"},
+    };
+    std::string objects;
+    for (const auto& [name, caption] : cases)
+        objects += std::string(objects.empty() ? "" : ", ") + R"({"name": ")" + name +
+                   R"(", "components": [{"type": "Image", "fillAmount": 0.5}]})";
+    objects += R"(, {"name": "Joystick", "components": [{"type": "Image"}]})";
+    objects += R"(, {"name": "Stick", "components": [{"type": "Image", "sprite": "coin_icon"}]})";
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [{"name": "HUD", "children": [)" +
+               objects + "]}]}]}");
+    const UiLayout l = layout();
+    for (const auto& [name, caption] : cases) {
+        const UiWidget* w = l.find(std::string("Canvas/HUD/") + name);
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->label, caption) << name;
+    }
+    EXPECT_FALSE(l.drawn("Canvas/HUD/Joystick"));
+    // With a picture of its own it is an icon like any other.
+    EXPECT_TRUE(l.drawn("Canvas/HUD/Stick"));
+}
+
 }  // namespace
 }  // namespace pounce::view

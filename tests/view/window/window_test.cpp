@@ -273,7 +273,7 @@ TEST(Window, TheOpenedKittenScreenKeepsItsTopStripOnTheScreen) {
 
 // In a level the stick and the phone's buttons play the hero, beside the scene's own ATTACK and
 // FIRE, which the window does not draw twice.
-TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacks) {
+TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacksAndNoObjectNamesForLabels) {
     const CommandRun r = window("--scene Dry --screenshot level_controls.png --frames 30");
     ASSERT_EQ(r.code, 0) << r.out;
     const Picture p("level_controls.png");
@@ -290,6 +290,10 @@ TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacks) {
     EXPECT_EQ(names, (std::vector<std::string>{"stick", "JUMP", "RUN"}));
     expectButton(p, "Canvas/Controls/AttackButton", "ATTACK");
     expectButton(p, "Canvas/Controls/Shoot_btn", "FIRE");
+    // The HUD says what its bars are, not what their objects are called; the scene's picture of
+    // a stick is the window's stick.
+    EXPECT_EQ(p.labels.at("Canvas/HUD/HealthBar"), "Health");
+    EXPECT_EQ(p.widgets.count("Canvas/Controls/Joystick"), 0u);
 }
 
 TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
@@ -299,9 +303,20 @@ TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
     EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Title/Name"), "Pistol");
     expectButton(p, "Canvas/WeaponPanel/Next", ">");
     expectButton(p, "Canvas/BottomBar/Play", "START");
-    // The weapon's bars: filled from the left, by their fill.
+    // The weapon's bars: filled from the left, by their fill, captioned by their names in words.
     const Rect damage = p.widget("Canvas/WeaponPanel/Bars/Damage");
     EXPECT_GT(damage.w, 100);
+    EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/FireRate"), "Fire Rate");
+    // Over the white fill the caption is written dark, so that it reads: where the fill ends is
+    // where its top inner row stops being white.
+    const Rect force = p.widget("Canvas/WeaponPanel/Bars/Force");
+    int split = force.x + 2;
+    while (split < force.x + force.w && white(p.at(split, force.y + 2)))
+        ++split;
+    ASSERT_GT(split - force.x, 40) << "the Force bar is not filled as far as its caption";
+    const Rect under{force.x + 6, force.y + 3, split - force.x - 10, force.h - 6};
+    const double darkShare = p.share(under, [](Rgb c) { return c.r + c.g + c.b < 240; });
+    EXPECT_GT(darkShare, 0.12) << "no caption written over the fill";
 }
 
 TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
