@@ -18,8 +18,8 @@ const std::vector<Form>& windowForms() {
         {"window hides OBJ", "fails (exit 1) if OBJ's widget was drawn in the last frame",
          "window hides Canvas/Maps/Map1"},
         {"screenshot FILE",
-         "draws the window now and writes it as a PNG, with its widgets' rectangles and the "
-         "camera in FILE.layout.json",
+         "draws the window now and writes it as a PNG, with its widgets' rectangles, the "
+         "on-screen controls drawn and the camera in FILE.layout.json",
          "screenshot main_menu.png"},
     };
     return forms;

@@ -1,6 +1,7 @@
 #include "view/touch_controls.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <imgui.h>
@@ -11,7 +12,7 @@ namespace {
 constexpr float kStickSize = 200.0f;
 constexpr float kButtonWidth = 104.0f;
 constexpr float kButtonHeight = 56.0f;
-constexpr float kButtonGap = 8.0f;  // around and between the buttons of the 2x2 block
+constexpr float kButtonGap = 8.0f;  // around and between the buttons of the block
 constexpr float kEdge = 16.0f;
 constexpr ImGuiWindowFlags kFlags =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -19,61 +20,107 @@ constexpr ImGuiWindowFlags kFlags =
     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
 }  // namespace
 
+namespace {
+bool sameLabel(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+bool sceneHasButton(const UiLayout& layout, const std::string& label) {
+    for (const UiPanel& p : layout.panels)
+        for (const UiWidget& w : p.widgets)
+            if (w.kind == WidgetKind::Button && sameLabel(w.label, label)) return true;
+    return false;
+}
+}  // namespace
+
+TouchSet touchControlsFor(const VirtualInputSystem::Reads& reads, const UiLayout& layout) {
+    TouchSet t;
+    t.stick = reads.names.count("Horizontal") || reads.names.count("Vertical");
+    t.jump = reads.names.count("Jump") && !sceneHasButton(layout, "JUMP");
+    t.run = reads.keys.count(KeyCode::LeftShift) && !sceneHasButton(layout, "RUN");
+    t.fire = reads.names.count("Fire1") && !sceneHasButton(layout, "FIRE");
+    t.attack = reads.mouseButtons.count(1) && !sceneHasButton(layout, "ATTACK");
+    return t;
+}
+
 Rect TouchControls::stickArea(glm::vec2 screen, float s) {
     return {kEdge * s, screen.y - (kEdge + kStickSize) * s, kStickSize * s, kStickSize * s};
 }
 
-Rect TouchControls::buttonArea(glm::vec2 screen, float s) {
-    const float w = (2 * kButtonWidth + 3 * kButtonGap) * s,
-                h = (2 * kButtonHeight + 3 * kButtonGap) * s;
-    return {screen.x - kEdge * s - w, screen.y - kEdge * s - h, w, h};
+bool TouchControls::covers(glm::vec2 p) const {
+    for (const Rect& r : blocks_)
+        if (r.contains(p)) return true;
+    return false;
 }
 
-TouchState TouchControls::draw(glm::vec2 screen, float s, bool interactive) {
+TouchState TouchControls::draw(glm::vec2 screen, float s, const TouchSet& shown, bool interactive) {
     TouchState out;
-    const Rect stick = stickArea(screen, s);
-    ImGui::SetNextWindowPos(ImVec2(stick.x, stick.y));
-    ImGui::SetNextWindowSize(ImVec2(stick.w, stick.h));
-    ImGui::Begin("##stick", nullptr, kFlags);
-    ImGui::SetCursorScreenPos(ImVec2(stick.x, stick.y));
-    ImGui::InvisibleButton("stick", ImVec2(stick.w, stick.h));
-    const bool held = interactive && ImGui::IsItemActive();
-    const glm::vec2 c = stick.center();
-    const float radius = stick.w * 0.5f;
-    glm::vec2 knob = c;
-    if (held) {
-        const ImVec2 m = ImGui::GetIO().MousePos;
-        glm::vec2 d = glm::vec2(m.x, m.y) - c;
-        const float len = std::sqrt(d.x * d.x + d.y * d.y);
-        const float reach = radius * 0.75f;
-        if (len > reach) d *= reach / len;
-        knob = c + d;
-        out.stickActive = true;
-        out.stick = glm::vec2(d.x / reach, -d.y / reach);
+    hide();
+    if (shown.stick) {
+        const Rect stick = stickArea(screen, s);
+        drawn_.emplace_back("stick", stick);
+        blocks_.push_back(stick);
+        ImGui::SetNextWindowPos(ImVec2(stick.x, stick.y));
+        ImGui::SetNextWindowSize(ImVec2(stick.w, stick.h));
+        ImGui::Begin("##stick", nullptr, kFlags);
+        ImGui::SetCursorScreenPos(ImVec2(stick.x, stick.y));
+        ImGui::InvisibleButton("stick", ImVec2(stick.w, stick.h));
+        const bool held = interactive && ImGui::IsItemActive();
+        const glm::vec2 c = stick.center();
+        const float radius = stick.w * 0.5f;
+        glm::vec2 knob = c;
+        if (held) {
+            const ImVec2 m = ImGui::GetIO().MousePos;
+            glm::vec2 d = glm::vec2(m.x, m.y) - c;
+            const float len = std::sqrt(d.x * d.x + d.y * d.y);
+            const float reach = radius * 0.75f;
+            if (len > reach) d *= reach / len;
+            knob = c + d;
+            out.stickActive = true;
+            out.stick = glm::vec2(d.x / reach, -d.y / reach);
+        }
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddCircleFilled(ImVec2(c.x, c.y), radius, IM_COL32(20, 24, 32, 70), 48);
+        dl->AddCircle(ImVec2(c.x, c.y), radius, IM_COL32(255, 255, 255, 120), 48, 2.0f * s);
+        dl->AddCircleFilled(ImVec2(knob.x, knob.y), radius * 0.32f,
+                            held ? IM_COL32(255, 255, 255, 200) : IM_COL32(255, 255, 255, 120), 32);
+        ImGui::End();
     }
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddCircleFilled(ImVec2(c.x, c.y), radius, IM_COL32(20, 24, 32, 70), 48);
-    dl->AddCircle(ImVec2(c.x, c.y), radius, IM_COL32(255, 255, 255, 120), 48, 2.0f * s);
-    dl->AddCircleFilled(ImVec2(knob.x, knob.y), radius * 0.32f,
-                        held ? IM_COL32(255, 255, 255, 200) : IM_COL32(255, 255, 255, 120), 32);
-    ImGui::End();
 
-    const Rect buttons = buttonArea(screen, s);
-    ImGui::SetNextWindowPos(ImVec2(buttons.x, buttons.y));
-    ImGui::SetNextWindowSize(ImVec2(buttons.w, buttons.h));
+    struct Hold {
+        const char* label;
+        bool* into;
+    };
+    std::vector<Hold> buttons;
+    if (shown.jump) buttons.push_back({"JUMP", &out.jump});
+    if (shown.run) buttons.push_back({"RUN", &out.run});
+    if (shown.fire) buttons.push_back({"FIRE", &out.fire});
+    if (shown.attack) buttons.push_back({"ATTACK", &out.attack});
+    if (buttons.empty()) return out;
+    // Two to a row, the last row along the bottom edge.
+    const int count = static_cast<int>(buttons.size());
+    const int cols = std::min(count, 2), rows = (count + 1) / 2;
+    const float w = (cols * kButtonWidth + (cols + 1) * kButtonGap) * s,
+                h = (rows * kButtonHeight + (rows + 1) * kButtonGap) * s;
+    const Rect area{screen.x - kEdge * s - w, screen.y - kEdge * s - h, w, h};
+    blocks_.push_back(area);
+    ImGui::SetNextWindowPos(ImVec2(area.x, area.y));
+    ImGui::SetNextWindowSize(ImVec2(area.w, area.h));
     ImGui::Begin("##buttons", nullptr, kFlags);
     const ImVec2 size(kButtonWidth * s, kButtonHeight * s);
-    const auto hold = [&](const char* label, float col, float row) {
-        ImGui::SetCursorScreenPos(
-            ImVec2(buttons.x + (kButtonGap + col * (kButtonWidth + kButtonGap)) * s,
-                   buttons.y + (kButtonGap + row * (kButtonHeight + kButtonGap)) * s));
-        ImGui::Button(label, size);
-        return interactive && ImGui::IsItemActive();
-    };
-    out.jump = hold("JUMP", 0, 0);
-    out.run = hold("RUN", 1, 0);
-    out.fire = hold("FIRE", 0, 1);
-    out.attack = hold("ATTACK", 1, 1);
+    for (int i = 0; i < count; ++i) {
+        const Rect r{
+            area.x + (kButtonGap + static_cast<float>(i % cols) * (kButtonWidth + kButtonGap)) * s,
+            area.y + (kButtonGap + static_cast<float>(i / cols) * (kButtonHeight + kButtonGap)) * s,
+            size.x, size.y};
+        ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+        ImGui::Button(buttons[static_cast<std::size_t>(i)].label, size);
+        *buttons[static_cast<std::size_t>(i)].into = interactive && ImGui::IsItemActive();
+        drawn_.emplace_back(buttons[static_cast<std::size_t>(i)].label, r);
+    }
     ImGui::End();
     return out;
 }

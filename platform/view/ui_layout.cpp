@@ -1,6 +1,9 @@
 #include "view/ui_layout.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -57,6 +60,8 @@ constexpr float kGap = 8.0f;
 constexpr float kPanelGap = 24.0f;
 constexpr float kEdge = 12.0f;
 constexpr float kButtonMinWidth = 180.0f;
+constexpr glm::vec2 kButtonPadding{40.0f, 18.0f};  // around a button's label
+constexpr glm::vec2 kTogglePadding{56.0f, 14.0f};  // around a toggle's label, its box included
 constexpr float kSliderWidth = 260.0f;
 constexpr float kBarWidth = 220.0f;
 constexpr float kBarHeight = 20.0f;
@@ -85,6 +90,59 @@ std::string childLabel(const GameObject& o) {
     return label;
 }
 
+// The words of an object's name: split at spaces and underscores, and where a capital starts a
+// word ("FireRate", "HUDBar"); digits stay with what they follow ("M1911").
+std::vector<std::string> nameWords(const std::string& name) {
+    std::vector<std::string> words;
+    std::string word;
+    const auto isUpper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    const auto isLower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == ' ' || c == '_' || c == '-') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+            continue;
+        }
+        const bool startsWord =
+            !word.empty() && isUpper(c) &&
+            (isLower(word.back()) ||
+             (i + 1 < name.size() && isLower(name[i + 1]) && isUpper(word.back())));
+        if (startsWord) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+        word += c;
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isStickPicture(const std::string& name) {
+    const std::vector<std::string> words = nameWords(name);
+    return !words.empty() && (lower(words.back()) == "joystick" || lower(words.back()) == "stick");
+}
+
+// What a bar says of itself: its name in words, less the words that only say it is a bar
+// ("HealthBar" is "Health", "FireRate" "Fire Rate"); nothing when that is all it says.
+std::string barCaption(const std::string& name) {
+    static const char* const kKindWords[] = {"bar", "image", "img", "icon", "fill", "bk", "bg"};
+    std::vector<std::string> words = nameWords(name);
+    while (!words.empty() && std::find(std::begin(kKindWords), std::end(kKindWords),
+                                       lower(words.back())) != std::end(kKindWords))
+        words.pop_back();
+    std::string caption;
+    for (const std::string& w : words)
+        caption += (caption.empty() ? "" : " ") + w;
+    return caption;
+}
+
 bool isWidget(const GameObject& o) {
     return firstEnabled<Button>(o) || firstEnabled<Toggle>(o) || firstEnabled<Slider>(o) ||
            firstEnabled<Text>(o) || firstEnabled<Image>(o) || firstEnabled<DragArea>(o);
@@ -102,7 +160,7 @@ class Builder {
             w.label = childLabel(o);
             if (w.label.empty()) w.label = o.name();
             w.interactable = b->interactable;
-            size(w, m_.textSize(w.label) + glm::vec2(40.0f * s_, 18.0f * s_), kButtonMinWidth);
+            size(w, m_.textSize(w.label) + kButtonPadding * s_, kButtonMinWidth);
             out.push_back(std::move(w));
             return;  // its texts are its label
         }
@@ -111,7 +169,7 @@ class Builder {
             const std::string state = childLabel(o);
             w.label = state.empty() ? o.name() : o.name() + "  " + state;
             w.isOn = t->isOn();
-            size(w, m_.textSize(w.label) + glm::vec2(56.0f * s_, 14.0f * s_), 0);
+            size(w, m_.textSize(w.label) + kTogglePadding * s_, 0);
             out.push_back(std::move(w));
             return;
         }
@@ -138,13 +196,16 @@ class Builder {
             out.push_back(std::move(w));
             return;
         }
-        if (Image* img = firstEnabled<Image>(o)) {
+        Image* img = firstEnabled<Image>(o);
+        // A stick's picture: the window's own stick plays it where the game reads the stick.
+        if (img && !img->sprite && isStickPicture(o.name())) img = nullptr;
+        if (img) {
             UiWidget w = base(WidgetKind::Image, *img, o);
             w.fill = img->fillAmount();
             w.color = img->color;
             w.icon = img->sprite != nullptr;
             if (img->sprite) w.color *= spriteColor(*img->sprite);
-            w.label = w.icon ? "" : o.name();
+            w.label = w.icon ? "" : barCaption(o.name());
             size(w, w.icon ? glm::vec2(kIconSize * s_) : glm::vec2(kBarWidth * s_, kBarHeight * s_),
                  0);
             out.push_back(std::move(w));
@@ -207,17 +268,50 @@ class Builder {
         }
     }
 
-    // The strip: one row along the top.
-    void placeStrip(UiPanel& p) const {
-        float x = kEdge * s_ + kPad * s_, h = 0;
-        for (UiWidget& w : p.widgets)
-            h = std::max(h, w.rect.h);
-        for (UiWidget& w : p.widgets) {
-            w.rect.x = x;
-            w.rect.y = kEdge * s_ + kPad * s_ + (h - w.rect.h) * 0.5f;
-            x += w.rect.w + 2 * kPad * s_;
+    // The strip along the top, as wide as the screen allows: where its widgets do not fit in one
+    // row, its buttons give up width beyond their labels', evenly; what still does not fit goes
+    // on to further rows.
+    void placeStrip(UiPanel& p, float screenWidth) const {
+        const float pad = kPad * s_;
+        const float room = screenWidth - 2 * kEdge * s_;
+        const auto rowWidth = [&](std::size_t from, std::size_t to) {
+            float w = 0;
+            for (std::size_t i = from; i < to; ++i)
+                w += p.widgets[i].rect.w + 2 * pad;
+            return w;
+        };
+        float excess = rowWidth(0, p.widgets.size()) - room;
+        while (excess > 0.5f) {
+            int giving = 0;
+            for (const UiWidget& w : p.widgets)
+                giving += slack(w) > 0.5f;
+            if (giving == 0) break;
+            const float share = excess / static_cast<float>(giving);
+            for (UiWidget& w : p.widgets) {
+                const float give = std::min(share, slack(w));
+                w.rect.w -= give;
+                excess -= give;
+            }
         }
-        p.rect = {kEdge * s_, kEdge * s_, x - kPad * s_ - kEdge * s_, h + 2 * kPad * s_};
+        float y = kEdge * s_ + pad, widest = 0;
+        for (std::size_t first = 0; first < p.widgets.size();) {
+            std::size_t end = first + 1;
+            while (end < p.widgets.size() && rowWidth(first, end + 1) <= room)
+                ++end;
+            float h = 0, x = kEdge * s_ + pad;
+            for (std::size_t i = first; i < end; ++i)
+                h = std::max(h, p.widgets[i].rect.h);
+            for (std::size_t i = first; i < end; ++i) {
+                UiWidget& w = p.widgets[i];
+                w.rect.x = x;
+                w.rect.y = y + (h - w.rect.h) * 0.5f;
+                x += w.rect.w + 2 * pad;
+            }
+            widest = std::max(widest, rowWidth(first, end));
+            y += h + pad;
+            first = end;
+        }
+        p.rect = {kEdge * s_, kEdge * s_, widest, y - kEdge * s_};
     }
 
   private:
@@ -227,6 +321,15 @@ class Builder {
         w.component = Handle<Component>(&c);
         w.path = o.path();
         return w;
+    }
+    // How much narrower a control may get: down to its label's own width.
+    float slack(const UiWidget& w) const {
+        if (w.kind != WidgetKind::Button && w.kind != WidgetKind::Toggle) return 0.0f;
+        return std::max(0.0f, w.rect.w - labelWidth(w));
+    }
+    float labelWidth(const UiWidget& w) const {
+        const glm::vec2 padding = w.kind == WidgetKind::Button ? kButtonPadding : kTogglePadding;
+        return m_.textSize(w.label).x + padding.x * s_;
     }
     void size(UiWidget& w, glm::vec2 s, float minWidth) const {
         w.rect.w = std::max(s.x, minWidth * s_);
@@ -323,7 +426,7 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
 
     float top = 0;
     if (!strip.widgets.empty()) {
-        b.placeStrip(strip);
+        b.placeStrip(strip, screen.x);
         top = strip.rect.y + strip.rect.h;
         out.panels.push_back(std::move(strip));
     }

@@ -1,14 +1,16 @@
 #pragma once
 // Where the window puts the scene's widgets. Scenes give widgets no rectangles, so the layout
 // comes from the hierarchy: next to groups, the widgets directly under a screen root (a root with
-// no collider or renderer in it) are loose and share a strip along the top; every group under
-// such a root with widgets below it is a panel, its widgets stacked in hierarchy order; a root of
-// nothing but widgets is one panel of them. A button, toggle or slider is one widget labelled by
-// the texts under it; a drag area is one widget showing what is under it where the scene places
-// it (positions in pixels at 1280x720, y up). The panels a scene shows from its start sit side by
-// side, centred on the screen, or along its bottom edge when the world is on screen so that the
-// middle shows the game; a panel that comes up later is a dialog, centred over them. Only reads
-// the scene; sizes come from a measuring function, so it runs without a display.
+// no collider or renderer in it) are loose and share a strip along the top (where they do not fit
+// in one row its buttons narrow toward their labels, then it wraps, rather than run off the
+// screen); every group under such a root with widgets below it is a panel, its widgets stacked in
+// hierarchy order; a root of nothing but widgets is one panel of them. A button, toggle or slider
+// is one widget labelled by the texts under it; a drag area is one widget showing what is under
+// it where the scene places it (positions in pixels at 1280x720, y up). The panels a scene shows
+// from its start sit side by side, centred on the screen, or along its bottom edge when the world
+// is on screen so that the middle shows the game; a panel that comes up later is a dialog,
+// centred over them. Only reads the scene; sizes come from a measuring function, so it runs
+// without a display.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,10 +20,10 @@
 
 #include "engine/lifetime.h"
 
-namespace pounce {
-class Component;
-class GameObject;
-class Scene;
+    namespace pounce {
+    class Component;
+    class GameObject;
+    class Scene;
 }  // namespace pounce
 
 namespace pounce::view {

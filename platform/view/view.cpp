@@ -23,6 +23,7 @@
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/system.h"
+#include "kits/virtual_input/virtual_input.h"
 #include "view/frame_pacer.h"
 #include "view/gl.h"
 #include "view/imgui_platform.h"
@@ -113,7 +114,7 @@ struct View::Impl {
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
     bool closed = false;
-    bool touchShown = false;
+    VirtualInputSystem::Reads sceneReads;  // what the game read of the layer in this scene
     std::int64_t pictures = 0;
     std::optional<glm::vec2> pushedPointer;        // where pushed events left the pointer
     std::set<std::string> standing;                // panels the running scene showed from its start
@@ -153,14 +154,7 @@ struct View::Impl {
     bool overUi(glm::vec2 p) const {
         for (const UiPanel& panel : layout.panels)
             if (panel.rect.contains(p)) return true;
-        if (touchShown) {
-            const glm::vec2 s = screen();
-            const float k = uiScale(s);
-            if (TouchControls::stickArea(s, k).contains(p) ||
-                TouchControls::buttonArea(s, k).contains(p))
-                return true;
-        }
-        return false;
+        return touch.covers(p);
     }
 
     void pollEvents() {
@@ -207,9 +201,10 @@ struct View::Impl {
         UiPlacement placement;
         placement.worldShown = worldShown;
         const bool first = hook->sceneChanged;
-        if (first)
+        if (first) {
             standing.clear();
-        else
+            sceneReads = {};
+        } else
             placement.standing = [this](const std::string& p) { return standing.count(p) != 0; };
         UiMetrics metrics;
         metrics.scale = scale;
@@ -230,9 +225,20 @@ struct View::Impl {
         const bool input = takeInput && options.interactive;
         painter.drawWorldLabels(world, s, scale);
         TouchState held;
-        // Nothing to steer while the game stands still.
-        touchShown = worldShown && engine.time().timeScale > 0.0;
-        if (touchShown) held = touch.draw(s, scale, input);
+        // A new scene's first picture comes at the end of the old scene's last frame: what was
+        // read then was the old scene's.
+        if (const auto* layer = engine.system<VirtualInputSystem>(); layer && !first) {
+            const VirtualInputSystem::Reads& now = layer->readsThisFrame();
+            sceneReads.names.insert(now.names.begin(), now.names.end());
+            sceneReads.keys.insert(now.keys.begin(), now.keys.end());
+            sceneReads.mouseButtons.insert(now.mouseButtons.begin(), now.mouseButtons.end());
+        }
+        // Controls for what the scene's game reads, and none while the game stands still.
+        const TouchSet controls = touchControlsFor(sceneReads, layout);
+        if (worldShown && engine.time().timeScale > 0.0 && controls.any())
+            held = touch.draw(s, scale, controls, input);
+        else
+            touch.hide();
         painter.draw(layout, input, actions);
         ImGui::Render();
         if (input) bridge.flush(held);
@@ -403,11 +409,15 @@ bool View::screenshot(const std::string& file, std::string& error) {
                   {"fieldOfView", c.fieldOfView}};
     }
     const glm::vec2 s = m.screen();
+    nlohmann::json touch = nlohmann::json::array();
+    for (const auto& [name, r] : m.touch.drawn())
+        touch.push_back({{"name", name}, {"rect", {r.x, r.y, r.w, r.h}}});
     const nlohmann::json doc = {{"scene", m.engine.scenes().activeSceneName()},
                                 {"size", {s.x, s.y}},
                                 {"pixels", {d.x, d.y}},
                                 {"camera", camera},
-                                {"panels", panels}};
+                                {"panels", panels},
+                                {"touch", touch}};
     std::filesystem::path side(file);
     side.replace_extension();
     side += ".layout.json";

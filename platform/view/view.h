@@ -45,8 +45,9 @@ class View {
 
     // The person closed the window (the game is asked to quit too).
     bool closed() const;
-    // Draws a picture and writes it as a PNG, with the widgets' rectangles and the camera as
-    // JSON beside it (FILE without its extension, plus ".layout.json").
+    // Draws a picture and writes it as a PNG, with the widgets' rectangles, the on-screen
+    // controls drawn and the camera as JSON beside it (FILE without its extension, plus
+    // ".layout.json").
     bool screenshot(const std::string& file, std::string& error);
 
     // As of the last UI frame.

@@ -6,6 +6,7 @@
 #include "kits/virtual_input/virtual_input.h"
 #include "view/frame_pacer.h"
 #include "view/input_bridge.h"
+#include "view/touch_controls.h"
 
 namespace pounce::view {
 namespace {
@@ -114,6 +115,55 @@ TEST_F(InputBridgeTest, TheOnScreenControlsPlayAsTheKeysAndMouseDo) {
     EXPECT_FLOAT_EQ(layer->axisRaw("Vertical"), 1.0f);  // the key still held
     EXPECT_FALSE(engine().input().mouseButton(1));
     EXPECT_FALSE(engine().input().key(KeyCode::LeftShift));
+}
+
+// A control is drawn where the game reads what it drives, unless the scene has a button of its
+// own for it.
+TEST(TouchControlsFor, TheGamesReadsLessTheScenesOwnButtons) {
+    VirtualInputSystem::Reads hero;
+    hero.names = {"Horizontal", "Vertical", "Jump", "Fire1"};
+    hero.keys = {KeyCode::LeftShift};
+    hero.mouseButtons = {1};
+    UiLayout withOwn;
+    withOwn.panels.emplace_back();
+    for (const char* label : {"Attack", "FIRE", "RELOAD"}) {
+        UiWidget w;
+        w.kind = WidgetKind::Button;
+        w.label = label;
+        withOwn.panels.back().widgets.push_back(w);
+    }
+    UiWidget text;  // a text is no button
+    text.label = "JUMP";
+    withOwn.panels.back().widgets.push_back(text);
+    VirtualInputSystem::Reads pointerOnly;
+    pointerOnly.names = {"Mouse X", "Mouse Y"};
+    pointerOnly.mouseButtons = {0};
+    VirtualInputSystem::Reads turnOnly;
+    turnOnly.names = {"Horizontal"};
+
+    struct Case {
+        const char* what;
+        const VirtualInputSystem::Reads& reads;
+        const UiLayout& layout;
+        TouchSet want;
+    };
+    const UiLayout none;
+    const Case cases[] = {
+        {"a hero and no buttons of the scene's", hero, none, {true, true, true, true, true}},
+        {"the scene's ATTACK and FIRE stand in", hero, withOwn, {true, true, true, false, false}},
+        {"nothing read", {}, none, {}},
+        {"only the pointer read", pointerOnly, none, {}},
+        {"one axis of the stick", turnOnly, none, {true, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        const TouchSet t = touchControlsFor(c.reads, c.layout);
+        EXPECT_EQ(t.stick, c.want.stick) << c.what;
+        EXPECT_EQ(t.jump, c.want.jump) << c.what;
+        EXPECT_EQ(t.run, c.want.run) << c.what;
+        EXPECT_EQ(t.fire, c.want.fire) << c.what;
+        EXPECT_EQ(t.attack, c.want.attack) << c.what;
+        EXPECT_EQ(t.any(), c.want.any()) << c.what;
+    }
 }
 
 TEST_F(InputBridgeTest, WhatItDidNotChangeIsLeftToOtherDrivers) {

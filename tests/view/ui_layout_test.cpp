@@ -1,6 +1,8 @@
 // Where the window puts a scene's widgets: loose ones along the top, the others in panels in
 // hierarchy order, controls labelled by the texts under them, nothing inactive and nothing that
 // belongs to a world object.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
@@ -166,6 +168,80 @@ TEST_F(UiLayoutTest, PanelsTooWideForOneRowWrapOntoTheNext) {
         EXPECT_LE(p.rect.x + p.rect.w, screen.x);
     }
     EXPECT_GT(l.panels.back().rect.y, l.panels.front().rect.y);
+}
+
+// The top strip stays on the screen: its buttons first give up width beyond their labels, then
+// what still does not fit goes on to a second row.
+TEST_F(UiLayoutTest, TheTopStripNarrowsItsButtonsAndWrapsRatherThanRunOffTheScreen) {
+    std::string objects =
+        R"({"name": "Title", "components": [{"type": "Text", "text": "CHOOSE YOUR KITTEN"}]})";
+    for (const char* label : {"BACK", "Close", "SELECT", "<", ">", "SAVE"})
+        objects += std::string(R"(, {"name": "B)") + label +
+                   R"(", "components": [{"type": "Button"}], "children": [{"name": "Label",
+                       "components": [{"type": "Text", "text": ")" +
+                   label + R"("}]}]})";
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [)" + objects +
+               R"(, {"name": "Panel", "children": [{"name": "T", "components": [{"type": "Text",
+                   "text": "BELOW"}]}]}]}]})");
+    for (float width : {1280.0f, 640.0f}) {
+        screen = {width, 720};
+        const UiLayout l = layout();
+        ASSERT_EQ(l.panels.size(), 2u);
+        const UiPanel& strip = l.panels[0];
+        ASSERT_TRUE(strip.strip);
+        ASSERT_EQ(strip.widgets.size(), 7u);
+        EXPECT_LE(strip.rect.x + strip.rect.w, width) << width;
+        std::set<float> rows;
+        for (std::size_t i = 0; i < strip.widgets.size(); ++i) {
+            const Rect& r = strip.widgets[i].rect;
+            rows.insert(r.y + r.h * 0.5f);  // a row centres its widgets
+            EXPECT_GE(r.x, 0.0f) << strip.widgets[i].path << " at " << width;
+            EXPECT_LE(r.x + r.w, strip.rect.x + strip.rect.w)
+                << strip.widgets[i].path << " at " << width;
+            EXPECT_LE(r.y + r.h, strip.rect.y + strip.rect.h) << strip.widgets[i].path;
+            // A button keeps room for its label (10 pixels a letter here) and its padding.
+            if (strip.widgets[i].kind == WidgetKind::Button) {
+                EXPECT_GE(r.w, 10.0f * static_cast<float>(strip.widgets[i].label.size()) + 40.0f);
+            }
+            for (std::size_t j = 0; j < i; ++j) {
+                const Rect& o = strip.widgets[j].rect;
+                const bool apart =
+                    r.x >= o.x + o.w || o.x >= r.x + r.w || r.y >= o.y + o.h || o.y >= r.y + r.h;
+                EXPECT_TRUE(apart)
+                    << strip.widgets[i].path << " overlaps " << strip.widgets[j].path;
+            }
+        }
+        EXPECT_EQ(rows.size(), width > 1000 ? 1u : 2u) << width;
+        // What stands below the strip starts below all of its rows.
+        EXPECT_GE(l.panels[1].rect.y, strip.rect.y + strip.rect.h) << width;
+    }
+}
+
+// A bar is captioned by its name in words, less the words that only say it is a bar; a picture
+// of a stick is left to the window's own stick.
+TEST_F(UiLayoutTest, BarsAreCaptionedInWordsAndAStickPictureIsNotABar) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"HealthBar", "Health"}, {"FireRate", "Fire Rate"},   {"Health_bar", "Health"},
+        {"HUDBar", "HUD"},       {"M1911", "M1911"},          {"Bar", ""},
+        {"Damage", "Damage"},    {"ProgressBar", "Progress"},
+    };
+    std::string objects;
+    for (const auto& [name, caption] : cases)
+        objects += std::string(objects.empty() ? "" : ", ") + R"({"name": ")" + name +
+                   R"(", "components": [{"type": "Image", "fillAmount": 0.5}]})";
+    objects += R"(, {"name": "Joystick", "components": [{"type": "Image"}]})";
+    objects += R"(, {"name": "Stick", "components": [{"type": "Image", "sprite": "coin_icon"}]})";
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [{"name": "HUD", "children": [)" +
+               objects + "]}]}]}");
+    const UiLayout l = layout();
+    for (const auto& [name, caption] : cases) {
+        const UiWidget* w = l.find(std::string("Canvas/HUD/") + name);
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->label, caption) << name;
+    }
+    EXPECT_FALSE(l.drawn("Canvas/HUD/Joystick"));
+    // With a picture of its own it is an icon like any other.
+    EXPECT_TRUE(l.drawn("Canvas/HUD/Stick"));
 }
 
 }  // namespace

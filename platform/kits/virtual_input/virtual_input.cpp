@@ -20,6 +20,9 @@ bool VirtualInputSystem::isPointerAxis(const std::string& name) {
 }
 
 void VirtualInputSystem::frameStart(double unscaledDt) {
+    reads_.names.clear();
+    reads_.keys.clear();
+    reads_.mouseButtons.clear();
     down_.clear();
     up_.clear();
     for (const Pending& p : pending_) {
@@ -42,11 +45,13 @@ void VirtualInputSystem::frameStart(double unscaledDt) {
 }
 
 float VirtualInputSystem::axisRaw(const std::string& name) const {
+    reads_.names.insert(name);
     auto it = raw_.find(name);
     return it == raw_.end() ? 0.0f : it->second;
 }
 
 float VirtualInputSystem::axis(const std::string& name) const {
+    reads_.names.insert(name);
     auto it = smooth_.find(name);
     return it == smooth_.end() ? 0.0f : it->second;
 }
@@ -78,15 +83,19 @@ bool VirtualInput::GetButtonUp(const std::string& name) {
     return l && l->buttonUp(name);
 }
 bool VirtualInput::GetKey(KeyCode k) {
+    if (auto* l = layer()) l->noteKeyRead(k);
     return EngineInput::GetKey(k);
 }
 bool VirtualInput::GetKeyDown(KeyCode k) {
+    if (auto* l = layer()) l->noteKeyRead(k);
     return EngineInput::GetKeyDown(k);
 }
 bool VirtualInput::GetMouseButton(int b) {
+    if (auto* l = layer()) l->noteMouseButtonRead(b);
     return EngineInput::GetMouseButton(b);
 }
 bool VirtualInput::GetMouseButtonDown(int b) {
+    if (auto* l = layer()) l->noteMouseButtonRead(b);
     return EngineInput::GetMouseButtonDown(b);
 }
 

@@ -17,14 +17,26 @@ class VirtualInputSystem : public System {
     void setAxis(const std::string& name, float value);
     void setButton(const std::string& name, bool down);
 
+    // What the game asked of the layer since the frame began: the axes and buttons it read, and
+    // the keys and mouse buttons it read through the layer. On-screen controls are drawn for
+    // these: a stick where something steers, a button where something listens to it.
+    struct Reads {
+        std::set<std::string> names;  // axes and buttons
+        std::set<KeyCode> keys;
+        std::set<int> mouseButtons;
+    };
+    const Reads& readsThisFrame() const { return reads_; }
+    void noteKeyRead(KeyCode k) { reads_.keys.insert(k); }
+    void noteMouseButtonRead(int b) { reads_.mouseButtons.insert(b); }
+
     float axisRaw(const std::string& name) const;
     // Smoothed toward the raw value; the pointer's axes ("Mouse X", "Mouse Y"...) are deltas
     // of a drag and follow it at once, so what the pointer turns turns with it.
     float axis(const std::string& name) const;
     static bool isPointerAxis(const std::string& name);
-    bool button(const std::string& name) const { return held_.count(name) != 0; }
-    bool buttonDown(const std::string& name) const { return down_.count(name) != 0; }
-    bool buttonUp(const std::string& name) const { return up_.count(name) != 0; }
+    bool button(const std::string& name) const { return read(name, held_); }
+    bool buttonDown(const std::string& name) const { return read(name, down_); }
+    bool buttonUp(const std::string& name) const { return read(name, up_); }
 
     // Units per second at which a smoothed axis follows its raw value.
     float sensitivity = 3.0f;
@@ -37,7 +49,13 @@ class VirtualInputSystem : public System {
         std::string name;
         float value;
     };
+    bool read(const std::string& name, const std::set<std::string>& in) const {
+        reads_.names.insert(name);
+        return in.count(name) != 0;
+    }
+
     std::vector<Pending> pending_;
+    mutable Reads reads_;
     std::map<std::string, float> raw_, smooth_;
     std::set<std::string> held_, down_, up_;
 };

@@ -31,5 +31,23 @@ TEST_F(VirtualInputTest, StickAxesAreSmoothedPointerAxesFollowAtOnce) {
     EXPECT_FALSE(VirtualInputSystem::isPointerAxis("Mousetrap"));
 }
 
+// On-screen controls are drawn for what the game reads, so the layer remembers it for a frame.
+TEST_F(VirtualInputTest, WhatTheGameReadsIsRememberedUntilTheNextFrame) {
+    loadInline(R"({"objects": []})");
+    frames(1);
+    VirtualInput::GetAxis("Vertical");
+    VirtualInput::GetButton("Jump");
+    VirtualInput::GetKey(KeyCode::LeftShift);
+    VirtualInput::GetMouseButton(1);
+    const VirtualInputSystem::Reads& r = layer().readsThisFrame();
+    EXPECT_EQ(r.names, (std::set<std::string>{"Jump", "Vertical"}));
+    EXPECT_EQ(r.keys, (std::set<KeyCode>{KeyCode::LeftShift}));
+    EXPECT_EQ(r.mouseButtons, (std::set<int>{1}));
+    frames(1);
+    EXPECT_TRUE(layer().readsThisFrame().names.empty());
+    EXPECT_TRUE(layer().readsThisFrame().keys.empty());
+    EXPECT_TRUE(layer().readsThisFrame().mouseButtons.empty());
+}
+
 }  // namespace
 }  // namespace pounce::testing

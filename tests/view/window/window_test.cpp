@@ -235,7 +235,7 @@ TEST(Window, APictureStripIsDraggedWithTheMouse) {
 }
 
 // The kitten screen is seen through the camera that draws over the main one, the carousel's own.
-TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCamera) {
+TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCameraAndNoStick) {
     const CommandRun r = window("--scene selection --screenshot kitten_screen.png --frames 60");
     ASSERT_EQ(r.code, 0) << r.out;
     const Picture p("kitten_screen.png");
@@ -245,6 +245,55 @@ TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCamera) {
     const glm::vec2 top = project(p.layout, {0.0f, 0.5f, -4.0f});
     const Rect here{static_cast<int>(top.x) - 2, static_cast<int>(top.y) - 2, 5, 5};
     EXPECT_GT(p.share(here, heroOrange), 0.9) << "no kitten at " << top.x << ", " << top.y;
+    // A shop has no hero to steer: no stick and no buttons of a phone's over it.
+    EXPECT_TRUE(p.layout["touch"].empty()) << p.layout["touch"];
+    const Rgb sky = p.at(4, p.h - 4);
+    const auto plain = [&](Rgb c) { return c.r == sky.r && c.g == sky.g && c.b == sky.b; };
+    EXPECT_GT(p.share({0, p.h - 240, 240, 240}, plain), 0.99)
+        << "something stands at the stick's place";
+    EXPECT_EQ(p.share({p.w - 250, p.h - 150, 250, 150}, buttonOrange), 0.0);
+}
+
+// Opened, the kitten screen's top strip gains SELECT and still fits: its last button is whole.
+TEST(Window, TheOpenedKittenScreenKeepsItsTopStripOnTheScreen) {
+    const CommandRun r = window("--scene selection --script " + script("kitten_carousel.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("kitten_carousel.png");
+    for (const auto& panel : p.layout["panels"]) {
+        const auto& rc = panel["rect"];
+        EXPECT_LE(rc[0].get<float>() + rc[2].get<float>(), p.w) << panel["path"];
+        for (const auto& w : panel["widgets"]) {
+            const auto& wr = w["rect"];
+            EXPECT_LE(wr[0].get<float>() + wr[2].get<float>(), p.w) << w["path"];
+        }
+    }
+    expectButton(p, "Canvas/Select", "SELECT");
+    expectButton(p, "Canvas/Right", ">");
+}
+
+// In a level the stick and the phone's buttons play the hero, beside the scene's own ATTACK and
+// FIRE, which the window does not draw twice.
+TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacksAndNoObjectNamesForLabels) {
+    const CommandRun r = window("--scene Dry --screenshot level_controls.png --frames 30");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("level_controls.png");
+    std::vector<std::string> names;
+    for (const auto& t : p.layout["touch"]) {
+        names.push_back(t["name"]);
+        const auto& rc = t["rect"];
+        const Rect at{static_cast<int>(rc[0].get<float>()), static_cast<int>(rc[1].get<float>()),
+                      static_cast<int>(rc[2].get<float>()), static_cast<int>(rc[3].get<float>())};
+        if (names.back() != "stick") {
+            EXPECT_GT(p.share(at, buttonOrange), 0.6) << names.back() << " is not drawn";
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"stick", "JUMP", "RUN"}));
+    expectButton(p, "Canvas/Controls/AttackButton", "ATTACK");
+    expectButton(p, "Canvas/Controls/Shoot_btn", "FIRE");
+    // The HUD says what its bars are, not what their objects are called; the scene's picture of
+    // a stick is the window's stick.
+    EXPECT_EQ(p.labels.at("Canvas/HUD/HealthBar"), "Health");
+    EXPECT_EQ(p.widgets.count("Canvas/Controls/Joystick"), 0u);
 }
 
 TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
@@ -254,9 +303,20 @@ TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
     EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Title/Name"), "Pistol");
     expectButton(p, "Canvas/WeaponPanel/Next", ">");
     expectButton(p, "Canvas/BottomBar/Play", "START");
-    // The weapon's bars: filled from the left, by their fill.
+    // The weapon's bars: filled from the left, by their fill, captioned by their names in words.
     const Rect damage = p.widget("Canvas/WeaponPanel/Bars/Damage");
     EXPECT_GT(damage.w, 100);
+    EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/FireRate"), "Fire Rate");
+    // Over the white fill the caption is written dark, so that it reads: where the fill ends is
+    // where its top inner row stops being white.
+    const Rect force = p.widget("Canvas/WeaponPanel/Bars/Force");
+    int split = force.x + 2;
+    while (split < force.x + force.w && white(p.at(split, force.y + 2)))
+        ++split;
+    ASSERT_GT(split - force.x, 40) << "the Force bar is not filled as far as its caption";
+    const Rect under{force.x + 6, force.y + 3, split - force.x - 10, force.h - 6};
+    const double darkShare = p.share(under, [](Rgb c) { return c.r + c.g + c.b < 240; });
+    EXPECT_GT(darkShare, 0.12) << "no caption written over the fill";
 }
 
 TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
