@@ -4,10 +4,8 @@
 // folder lacks.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,26 +15,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "command_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Ran {
-    int code = -1;
-    std::string out;
-};
+using Ran = ::pounce::testing::CommandRun;
 
+// The command with these arguments, its standard error in the output too.
 Ran pounce(const std::string& args) {
-    const std::string cmd = std::string(POUNCE_BINARY) + " " + args + " 2>&1";
-    Ran r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return ::pounce::testing::shell(std::string(POUNCE_BINARY) + " " + args);
 }
 
 // A fresh folder for this test.
