@@ -20,10 +20,10 @@
 
 #include "engine/lifetime.h"
 
-    namespace pounce {
-    class Component;
-    class GameObject;
-    class Scene;
+namespace pounce {
+class Component;
+class GameObject;
+class Scene;
 }  // namespace pounce
 
 namespace pounce::view {
