@@ -345,6 +345,8 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     glBindTexture(GL_TEXTURE_2D, 0);
     impl->renderer = std::make_unique<WorldRenderer>();
 
+    // The on-screen controls follow what the game reads of the input layer.
+    if (auto* layer = engine.system<VirtualInputSystem>()) layer->recordReads(true);
     auto hook = std::make_unique<ViewHook>();
     impl->hook = hook.get();
     engine.addSystem(std::move(hook));

@@ -20,9 +20,11 @@ bool VirtualInputSystem::isPointerAxis(const std::string& name) {
 }
 
 void VirtualInputSystem::frameStart(double unscaledDt) {
-    reads_.names.clear();
-    reads_.keys.clear();
-    reads_.mouseButtons.clear();
+    if (recording_) {
+        reads_.names.clear();
+        reads_.keys.clear();
+        reads_.mouseButtons.clear();
+    }
     down_.clear();
     up_.clear();
     for (const Pending& p : pending_) {
@@ -44,14 +46,19 @@ void VirtualInputSystem::frameStart(double unscaledDt) {
     }
 }
 
+void VirtualInputSystem::recordReads(bool on) {
+    recording_ = on;
+    if (!on) reads_ = {};
+}
+
 float VirtualInputSystem::axisRaw(const std::string& name) const {
-    reads_.names.insert(name);
+    noteRead(name);
     auto it = raw_.find(name);
     return it == raw_.end() ? 0.0f : it->second;
 }
 
 float VirtualInputSystem::axis(const std::string& name) const {
-    reads_.names.insert(name);
+    noteRead(name);
     auto it = smooth_.find(name);
     return it == smooth_.end() ? 0.0f : it->second;
 }

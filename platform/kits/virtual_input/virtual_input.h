@@ -19,15 +19,22 @@ class VirtualInputSystem : public System {
 
     // What the game asked of the layer since the frame began: the axes and buttons it read, and
     // the keys and mouse buttons it read through the layer. On-screen controls are drawn for
-    // these: a stick where something steers, a button where something listens to it.
+    // these: a stick where something steers, a button where something listens to it. Only a
+    // window that draws such controls asks for the record: every read of a headless run would
+    // otherwise pay a set insert.
     struct Reads {
         std::set<std::string> names;  // axes and buttons
         std::set<KeyCode> keys;
         std::set<int> mouseButtons;
     };
+    void recordReads(bool on);
     const Reads& readsThisFrame() const { return reads_; }
-    void noteKeyRead(KeyCode k) { reads_.keys.insert(k); }
-    void noteMouseButtonRead(int b) { reads_.mouseButtons.insert(b); }
+    void noteKeyRead(KeyCode k) {
+        if (recording_) reads_.keys.insert(k);
+    }
+    void noteMouseButtonRead(int b) {
+        if (recording_) reads_.mouseButtons.insert(b);
+    }
 
     float axisRaw(const std::string& name) const;
     // Smoothed toward the raw value; the pointer's axes ("Mouse X", "Mouse Y"...) are deltas
@@ -49,12 +56,16 @@ class VirtualInputSystem : public System {
         std::string name;
         float value;
     };
+    void noteRead(const std::string& name) const {
+        if (recording_) reads_.names.insert(name);
+    }
     bool read(const std::string& name, const std::set<std::string>& in) const {
-        reads_.names.insert(name);
+        noteRead(name);
         return in.count(name) != 0;
     }
 
     std::vector<Pending> pending_;
+    bool recording_ = false;
     mutable Reads reads_;
     std::map<std::string, float> raw_, smooth_;
     std::set<std::string> held_, down_, up_;

@@ -35,6 +35,10 @@ TEST_F(VirtualInputTest, StickAxesAreSmoothedPointerAxesFollowAtOnce) {
 TEST_F(VirtualInputTest, WhatTheGameReadsIsRememberedUntilTheNextFrame) {
     loadInline(R"({"objects": []})");
     frames(1);
+    // Nothing is kept until a window asks for it.
+    VirtualInput::GetAxis("Vertical");
+    EXPECT_TRUE(layer().readsThisFrame().names.empty());
+    layer().recordReads(true);
     VirtualInput::GetAxis("Vertical");
     VirtualInput::GetButton("Jump");
     VirtualInput::GetKey(KeyCode::LeftShift);
