@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/registry.h"
+#include "nearest_name.h"
 #include "scene_names.h"
 
 namespace pounce::app {
@@ -83,6 +84,26 @@ std::string typeOf(const json& component) {
                : "";
 }
 
+std::vector<std::string> fieldNames(const std::string& type) {
+    std::vector<std::string> names;
+    if (const TypeInfo* t = Registry::instance().find(type))
+        for (const FieldInfo& f : t->fields)
+            names.push_back(f.name);
+    return names;
+}
+
+// The field names of every component on these objects, for a misspelt field.
+std::vector<std::string> fieldNamesOn(const std::vector<Found>& objects) {
+    std::vector<std::string> names;
+    for (const Found& f : objects) {
+        if (!f.object->contains("components") || !(*f.object)["components"].is_array()) continue;
+        for (const json& c : (*f.object)["components"])
+            for (std::string& name : fieldNames(typeOf(c)))
+                names.push_back(std::move(name));
+    }
+    return names;
+}
+
 // The entry of the field's value that the steps lead to.
 std::optional<ContentError> follow(const Walker& w, const ContentOverride& o, json& value,
                                    json*& slot) {
@@ -114,13 +135,22 @@ std::optional<ContentError> applyOne(Content& content, json& doc, const ContentO
     std::vector<Found> objects;
     if (auto e = w.collect(doc["objects"], "", objects)) return e;
     if (!o.objectPath.empty()) {
+        std::vector<std::string> paths;
+        for (const Found& f : objects)
+            paths.push_back(f.path);
         std::erase_if(objects, [&](const Found& f) { return f.path != o.objectPath; });
         if (objects.empty())
-            return w.fail(fmt::format("no object \"{}\" in scene \"{}\"", o.objectPath, o.scene));
+            return w.fail(fmt::format("no object \"{}\" in scene \"{}\"{}", o.objectPath, o.scene,
+                                      nearestHint(o.objectPath, paths)));
         objects.resize(1);  // the first of that path, as references find it
     }
-    if (!o.type.empty() && !Registry::instance().find(o.type))
-        return w.fail(fmt::format("no component type \"{}\"", o.type));
+    if (!o.type.empty() && !Registry::instance().find(o.type)) {
+        std::vector<std::string> types;
+        for (const TypeInfo* t : Registry::instance().all())
+            types.push_back(t->name);
+        return w.fail(
+            fmt::format("no component type \"{}\"{}", o.type, nearestHint(o.type, types)));
+    }
     struct Candidate {
         json* component;
         std::string path;
@@ -138,7 +168,8 @@ std::optional<ContentError> applyOne(Content& content, json& doc, const ContentO
                                                 : fmt::format("on \"{}\"", o.objectPath);
     if (found.empty())
         return w.fail(o.type.empty()
-                          ? fmt::format("no component {} has a field \"{}\"", on, o.field)
+                          ? fmt::format("no component {} has a field \"{}\"{}", on, o.field,
+                                        nearestHint(o.field, fieldNamesOn(objects)))
                           : fmt::format("no component {} {}", o.type, on));
     if (o.type.empty() && found.size() > 1) {
         std::string list;
@@ -153,7 +184,8 @@ std::optional<ContentError> applyOne(Content& content, json& doc, const ContentO
     json& component = *found.front().component;
     const std::string type = typeOf(component);
     if (!declares(type, o.field))
-        return w.fail(fmt::format("{} has no field \"{}\"", type, o.field));
+        return w.fail(fmt::format("{} has no field \"{}\"{}", type, o.field,
+                                  nearestHint(o.field, fieldNames(type))));
     if (!component.contains(o.field) && !o.steps.empty())
         return w.fail(fmt::format(
             "{}.{} is not set in the scene file, so it has no entries to change; give its "
@@ -258,7 +290,7 @@ std::optional<std::string> installOverrides(Content& content,
         if (!checked.insert(o.scene).second) continue;
         if (!sceneExists(content, o.scene))
             return fmt::format("--set {}: no scene \"{}\"{}; {}", o.text, o.scene,
-                               caseHint(content, o.scene), sceneList(content));
+                               sceneHint(content, o.scene), sceneList(content));
         if (auto loaded = content.scene(o.scene); !loaded) {
             std::string sets;
             int count = 0;
