@@ -31,8 +31,8 @@ constexpr long long kMaxLevels = 1000000;
 
 int fightCommand(script::Runner& runner, const script::Args& args, std::string& msg) {
     double seconds = 120.0;  // the arguments were checked before the run
-    Value v;
-    if (!args.empty() && script::Inspector::parseLiteral(args[0], v)) seconds = v.asNumber();
+    if (!args.empty())
+        seconds = script::Inspector::parseLiteral(args[0]).value_or(seconds).asNumber();
     if (seconds > runner.waitLimit) {
         msg = script::pastWaitLimit(runner, seconds);
         return BadInput;
@@ -53,9 +53,9 @@ void addCommands(script::Runner& runner) {
            "120, at most the wait limit)",
            "fight 120"}},
          [](const script::Args& a) -> std::string {
-             Value v;
-             if (a.size() > 1 || (a.size() == 1 && (!script::Inspector::parseLiteral(a[0], v) ||
-                                                    !v.isNumber() || v.asNumber() < 0)))
+             const Value v =
+                 a.size() == 1 ? script::Inspector::parseLiteral(a[0]).value_or(Value()) : Value(0);
+             if (a.size() > 1 || !v.isNumber() || v.asNumber() < 0)
                  return "fight takes an optional number of seconds";
              return "";
          },
@@ -242,8 +242,8 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         if (!kind.empty()) o.session.traceSkip.push_back(kind);
     o.session.overrides.clear();
     for (const std::string& set : text.sets) {
-        auto parsed = parseOverride(set, error);
-        if (!parsed) return false;
+        auto parsed = parseOverride(set);
+        if (!parsed) return error = parsed.error(), false;
         o.session.overrides.push_back(std::move(*parsed));
     }
     o.driverGiven.clear();
@@ -283,10 +283,12 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             err << "pounce: " << error << "\n";
             return BadInput;
         }
-        if (!script::parseScript(text, scriptName, lines, error, &header)) {
-            err << error << "\n";
+        auto parsed = script::parseScript(text, scriptName, &header);
+        if (!parsed) {
+            err << parsed.error() << "\n";
             return BadInput;
         }
+        lines = std::move(*parsed);
         if (so.scene.empty() && header.scene) so.scene = *header.scene;
         if (!o.contentGiven && header.content) {
             const auto base = o.script == "-" ? std::filesystem::current_path()
@@ -349,8 +351,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             }
             return 0;
         };
-        if (!runner.check(lines, error)) {
-            err << error << "\n";
+        if (auto checked = runner.check(lines); !checked) {
+            err << checked.error() << "\n";
             return BadInput;
         }
         code = runner.run(lines);
