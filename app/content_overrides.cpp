@@ -35,6 +35,9 @@ class Walker {
                                        std::vector<Found>& out) {
         if (!list.is_array()) return {};  // the loader reports a malformed list
         for (json& entry : list) {
+            // Past the most a scene may build the loader refuses the scene, naming the parts
+            // that grew it; expanding more would only spend memory.
+            if (out.size() > Content::kMaxSceneObjects) return {};
             if (auto e = expand(entry); !e) return e;
             if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
                 continue;
