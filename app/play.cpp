@@ -15,6 +15,7 @@
 #include "engine/scene_manager.h"
 #include "fighter.h"
 #include "narration.h"
+#include "output_guard.h"
 #include "script/literal.h"
 #include "script/reference.h"
 #include "script/runner.h"
@@ -224,12 +225,23 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
                         o.session.frameTime, error))
             return false;
     }
-    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, 1e9, "more than 0 seconds",
+    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, script::kMaxWaitLimit,
+                    fmt::format("more than 0 and at most {:g} seconds", script::kMaxWaitLimit),
                     o.waitLimit, error))
         return false;
     if (!readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
                     "0 to 1000 times a second", o.session.tracePositionsHz, error))
         return false;
+    for (const char* option : {"--trace", "--summary", "--script"}) {
+        if (cmd.count(option) == 0) continue;
+        const std::string& given = std::string(option) == "--trace"     ? o.session.traceFile
+                                   : std::string(option) == "--summary" ? o.summaryFile
+                                                                        : o.script;
+        if (given.empty()) {
+            error = fmt::format("{}: an empty file name", option);
+            return false;
+        }
+    }
     if (o.session.traceFile == "-" && o.summaryFile == "-") {
         error =
             "--trace - and --summary - cannot share standard output: the trace's last "
@@ -257,7 +269,8 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         error = fmt::format("--content: no folder {}", o.session.contentDir);
         return false;
     }
-    return true;
+    return outputsAreSafe({{"--trace", o.session.traceFile}, {"--summary", o.summaryFile}},
+                          {o.session.prefsPath, o.script, o.session.contentDir}, error);
 }
 
 std::string scriptReference() {

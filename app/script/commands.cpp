@@ -145,15 +145,20 @@ int wait(Runner& r, const Args& a, std::string& msg) {
     }
     const double seconds = literal(a[0]).asNumber();
     if (seconds > r.waitLimit) return msg = pastWaitLimit(r, seconds), BadInput;
-    r.engine().runFor(seconds);
+    if (!r.engine().runFor(seconds))
+        return msg = fmt::format("wait: {:g} s is more frames than the engine counts", seconds),
+               BadInput;
     return kGoOn;
 }
 
 std::string checkWait(const Args& a) {
     if (a.size() == 1 && isNumberLiteral(a[0]) && literal(a[0]).asNumber() >= 0) return "";
     if (a.size() == 2 && a[0].raw == "limit" && isNumberLiteral(a[1]) &&
-        literal(a[1]).asNumber() > 0)
-        return "";
+        literal(a[1]).asNumber() > 0) {
+        if (literal(a[1]).asNumber() <= kMaxWaitLimit) return "";
+        return fmt::format("wait limit: at most {:g} seconds, not {}", kMaxWaitLimit,
+                           shortText(a[1].raw));
+    }
     if (!a.empty() && a[0].raw == "until") {
         std::size_t end = a.size();
         if (a.size() >= 2 && a[a.size() - 2].raw == "within") {

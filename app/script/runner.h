@@ -43,6 +43,10 @@ struct Header {
 Result<std::vector<Line>> parseScript(const std::string& text, const std::string& file,
                                       Header* header = nullptr);
 
+// The longest a wait limit may be: about 31 years of game time, so that every wait's frame
+// count stays a number the engine can count to.
+inline constexpr double kMaxWaitLimit = 1e9;
+
 class Runner;
 using Args = std::vector<Token>;  // a line's tokens after the command's name
 
@@ -79,7 +83,7 @@ class Runner {
     std::ostream& out() { return out_; }
 
     // No line may run the game for longer than this (unscaled seconds; `wait limit S` and the
-    // command's --wait-limit change it).
+    // command's --wait-limit change it, up to kMaxWaitLimit).
     double waitLimit = 600.0;
     // The log line after the one the last `expect log` matched.
     std::size_t logCursor = 0;
