@@ -16,6 +16,7 @@
 #include "nearest_name.h"
 #include "play.h"
 #include "script/runner.h"
+#include "terminal_output.h"
 #include "window_options.h"
 #ifdef POUNCE_WINDOW
 #include "window/window_command.h"
@@ -125,9 +126,23 @@ Subcommand addHelp(CLI::App& cli, std::string& topic) {
     return {cmd, [&topic] { return pounce::app::help(topic, std::cout, std::cerr); }};
 }
 
+// The exit status once standard output has taken everything: a full disk or a closed pipe
+// behind it is a failure, not a run that went well.
+int finished(pounce::app::TerminalOutput& terminal, int code) {
+    std::string error;
+    if (terminal.finish(error)) return code;
+    std::cerr << "pounce: " << error << "\n";
+    return code == 0 ? static_cast<int>(BadInput) : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    pounce::app::TerminalOutput terminal;
+    if (terminal.stdoutWasClosed()) {
+        std::cerr << "pounce: standard output is closed (give it a file or /dev/null)\n";
+        return BadInput;
+    }
     CLI::App cli{"pounce: the game, headless or in a window, and sweeps of many seeded runs"};
     cli.set_version_flag("--version", std::string("pounce ") + POUNCE_VERSION);
     cli.require_subcommand(1);
@@ -186,9 +201,9 @@ int main(int argc, char** argv) {
                 return BadInput;
             }
         const int code = cli.exit(e);
-        return code == 0 ? 0 : static_cast<int>(BadInput);
+        return finished(terminal, code == 0 ? 0 : static_cast<int>(BadInput));
     }
     for (const auto& s : subcommands)
-        if (s.app->parsed()) return s.run();
+        if (s.app->parsed()) return finished(terminal, s.run());
     return BadInput;
 }

@@ -16,6 +16,7 @@
 #include "engine/scene_manager.h"
 #include "fighter.h"
 #include "narration.h"
+#include "output_guard.h"
 #include "script/literal.h"
 #include "script/reference.h"
 #include "script/runner.h"
@@ -32,8 +33,8 @@ constexpr long long kMaxLevels = 1000000;
 
 int fightCommand(script::Runner& runner, const script::Args& args, std::string& msg) {
     double seconds = 120.0;  // the arguments were checked before the run
-    Value v;
-    if (!args.empty() && script::Inspector::parseLiteral(args[0], v)) seconds = v.asNumber();
+    if (!args.empty())
+        seconds = script::Inspector::parseLiteral(args[0]).value_or(seconds).asNumber();
     if (seconds > runner.waitLimit) {
         msg = script::pastWaitLimit(runner, seconds);
         return BadInput;
@@ -54,9 +55,9 @@ void addCommands(script::Runner& runner) {
            "120, at most the wait limit)",
            "fight 120"}},
          [](const script::Args& a) -> std::string {
-             Value v;
-             if (a.size() > 1 || (a.size() == 1 && (!script::Inspector::parseLiteral(a[0], v) ||
-                                                    !v.isNumber() || v.asNumber() < 0)))
+             const Value v =
+                 a.size() == 1 ? script::Inspector::parseLiteral(a[0]).value_or(Value()) : Value(0);
+             if (a.size() > 1 || !v.isNumber() || v.asNumber() < 0)
                  return "fight takes an optional number of seconds";
              return "";
          },
@@ -234,12 +235,23 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
                         o.session.frameTime, error))
             return false;
     }
-    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, 1e9, "more than 0 seconds",
+    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, script::kMaxWaitLimit,
+                    fmt::format("more than 0 and at most {:g} seconds", script::kMaxWaitLimit),
                     o.waitLimit, error))
         return false;
     if (!readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
                     "0 to 1000 times a second", o.session.tracePositionsHz, error))
         return false;
+    for (const char* option : {"--trace", "--summary", "--script"}) {
+        if (cmd.count(option) == 0) continue;
+        const std::string& given = std::string(option) == "--trace"     ? o.session.traceFile
+                                   : std::string(option) == "--summary" ? o.summaryFile
+                                                                        : o.script;
+        if (given.empty()) {
+            error = fmt::format("{}: an empty file name", option);
+            return false;
+        }
+    }
     if (o.session.traceFile == "-" && o.summaryFile == "-") {
         error =
             "--trace - and --summary - cannot share standard output: the trace's last "
@@ -252,8 +264,8 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         if (!kind.empty()) o.session.traceSkip.push_back(kind);
     o.session.overrides.clear();
     for (const std::string& set : text.sets) {
-        auto parsed = parseOverride(set, error);
-        if (!parsed) return false;
+        auto parsed = parseOverride(set);
+        if (!parsed) return error = parsed.error(), false;
         o.session.overrides.push_back(std::move(*parsed));
     }
     o.driverGiven.clear();
@@ -267,7 +279,8 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         error = fmt::format("--content: no folder {}", o.session.contentDir);
         return false;
     }
-    return true;
+    return outputsAreSafe({{"--trace", o.session.traceFile}, {"--summary", o.summaryFile}},
+                          {o.session.prefsPath, o.script, o.session.contentDir}, error);
 }
 
 std::string scriptReference() {
@@ -293,10 +306,12 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             err << "pounce: " << error << "\n";
             return BadInput;
         }
-        if (!script::parseScript(text, scriptName, lines, error, &header)) {
-            err << error << "\n";
+        auto parsed = script::parseScript(text, scriptName, &header);
+        if (!parsed) {
+            err << parsed.error() << "\n";
             return BadInput;
         }
+        lines = std::move(*parsed);
         if (so.scene.empty() && header.scene) so.scene = *header.scene;
         if (!o.contentGiven && header.content) {
             const auto base = o.script == "-" ? std::filesystem::current_path()
@@ -346,8 +361,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             }
             return 0;
         };
-        if (!runner->check(lines, error)) {
-            err << error << "\n";
+        if (auto checked = runner->check(lines); !checked) {
+            err << checked.error() << "\n";
             return BadInput;
         }
     }

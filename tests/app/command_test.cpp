@@ -126,6 +126,9 @@ TEST(Command, NoLineRunsPastTheWaitLimit) {
         {"wait limit 1\nwait until frame > 1000 within 2\n", 2, ":2: 2 s is past the wait limit"},
         {"wait until frame\n", 2, ":1: a condition is VALUE OP LITERAL"},
         {"fight 601\n", 2, ":1: 601 s is past the wait limit of 600 s"},
+        // A limit no wait can count frames to is refused before anything runs.
+        {"wait limit 1e308\nwait 1e300\n", 2, ":1: wait limit: at most 1e+09 seconds, not 1e308"},
+        {"wait limit 1e9\nwait 1e10\n", 2, ":2: 1e+10 s is past the wait limit of 1e+09 s"},
         {"fight soon\n", 2, ":1: fight takes an optional number of seconds"},
     });
 }
@@ -242,7 +245,11 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--dt inf", "--dt: \"inf\" is not a number"},
         {"--dt 2", "--dt: a frame lasts 0.0001 to 1 s, not 2"},
         {"--seed -3", "--seed: \"-3\" is not a whole number from 0"},
-        {"--wait-limit 0", "--wait-limit: more than 0 seconds"},
+        {"--wait-limit 0", "--wait-limit: more than 0 and at most 1e+09 seconds, not 0"},
+        {"--wait-limit 1e308", "--wait-limit: more than 0 and at most 1e+09 seconds, not 1e308"},
+        {"--levels 1 --trace ''", "--trace: an empty file name"},
+        {"--levels 1 --summary ''", "--summary: an empty file name"},
+        {"--script ''", "--script: an empty file name"},
         {"--content " + here("no_such_folder"), "--content: no folder"},
         {"--scene Nowhere",
          "no scene \"Nowhere\"; the build has \"Main Menu\", \"LevelSelector 1\""},
@@ -331,6 +338,85 @@ TEST(Command, NumbersThatDoNotFitAreRefusedNamingWhereTheyWereWritten) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;  // "" is found anywhere
     }
     std::filesystem::remove_all(dir);
+}
+
+// A run's outputs never land on what it reads or keeps: the store (and its companions, under
+// any name), the script, the content. Refused before anything is written, the store intact.
+TEST(Command, OutputsThatWouldOverwriteTheStoreTheScriptOrTheContentAreRefused) {
+    const std::string dir = ::testing::TempDir() + "pounce_outputs_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(here("demo_content"), dir + "/content",
+                          std::filesystem::copy_options::recursive);
+    const std::string run = std::string(POUNCE_BINARY) + " play --prefs " + dir +
+                            "/p.db --content " + dir + "/content --script " + dir + "/s.pounce";
+    std::ofstream(dir + "/s.pounce") << "prefs set int coins 10\n";
+    ASSERT_EQ(shell(run).code, 0);
+    std::filesystem::create_symlink(dir + "/p.db", dir + "/alias.db");
+    std::filesystem::create_hard_link(dir + "/s.pounce", dir + "/script-link");
+    struct Case {
+        std::string options;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--summary " + dir + "/p.db", "--summary " + dir + "/p.db: that is the preference file"},
+        {"--trace " + dir + "/p.db", "--trace " + dir + "/p.db: that is the preference file"},
+        {"--trace " + dir + "/alias.db", "that is the preference file (--prefs)"},
+        {"--trace " + dir + "/../" + std::filesystem::path(dir).filename().string() + "/p.db-wal",
+         "that is the preference file's -wal file"},
+        {"--summary " + dir + "/p.db-shm", "that is the preference file's -shm file"},
+        {"--summary " + dir + "/script-link", "that is the script (--script)"},
+        {"--trace " + dir + "/content/build.json", "that is a content file (--content)"},
+        {"--trace " + dir + "/t.json --summary " + dir + "/t.json",
+         "--summary " + dir + "/t.json: that is also the file of --trace"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = shell(run + " " + c.options);
+        EXPECT_EQ(r.code, 2) << c.options << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.options << "\n" << r.out;
+    }
+    std::ofstream(dir + "/s.pounce") << "expect prefs int coins == 10\n";
+    const CommandRun after = shell(run);
+    EXPECT_EQ(after.code, 0) << after.out;
+    EXPECT_EQ(after.out.find("prefs:"), std::string::npos) << after.out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/content/build.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/t.json"));
+    std::filesystem::remove_all(dir);
+}
+
+// Where standard output goes is part of the run: closed or full, the run fails (a closed one
+// before anything else, so that no file of the run takes its descriptor).
+TEST(Command, AStandardOutputThatCannotTakeTheRunFailsIt) {
+    const std::string play = std::string(POUNCE_BINARY) + " play --prefs :memory: --levels 1";
+    const CommandRun closed = capture(play + " 2>&1 >&-");
+    EXPECT_EQ(closed.code, 2) << closed.out;
+    EXPECT_NE(closed.out.find("pounce: standard output is closed"), std::string::npos)
+        << closed.out;
+    const CommandRun full = capture(play + " 2>&1 >/dev/full");
+    EXPECT_EQ(full.code, 2) << full.out;
+    EXPECT_NE(full.out.find("pounce: cannot write to standard output"), std::string::npos)
+        << full.out;
+    const CommandRun summaryOnFull = capture(play + " --summary - 2>/dev/null >/dev/full");
+    EXPECT_EQ(summaryOnFull.code, 2);
+}
+
+// Text a user supplied (a --set, a script's strings, a name in content) reaches the terminal
+// with its control bytes written out: an ESC [2J in a name cannot clear the screen.
+TEST(Command, ControlBytesInWhatTheUserGaveAreShownEscaped) {
+    const CommandRun set = shell(std::string(POUNCE_BINARY) +
+                                 " play --prefs :memory: --levels 1 --set \"$(printf "
+                                 "'weapon\\033[2JPannel.NeedScore[4]=1')\"");
+    EXPECT_EQ(set.code, 2) << set.out;
+    EXPECT_NE(set.out.find("no scene \"weapon\\x1b[2JPannel\""), std::string::npos) << set.out;
+    EXPECT_EQ(set.out.find('\x1b'), std::string::npos) << set.out;
+    const CommandRun script =
+        pounce("", "print \"bell\x07here\"\nexpect 1 == \"\x1b]0;title\x07\"\n");
+    EXPECT_EQ(script.code, 1) << script.out;
+    EXPECT_NE(script.out.find("\"bell\\x07here\""), std::string::npos) << script.out;
+    EXPECT_NE(script.out.find("expected 1 == \"\\x1b]0;title\\x07\""), std::string::npos)
+        << script.out;
+    for (char c : script.out)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << script.out;
 }
 
 TEST(Command, LongValuesAreQuotedShortAndDeepListsRefused) {
