@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -93,6 +94,15 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
         return true;
     }
     std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        const std::filesystem::path p(path);
+        error = p.is_relative() ? fmt::format(
+                                      "no such file: {} (relative paths are taken from "
+                                      "the current folder, {})",
+                                      path, std::filesystem::current_path(ec).string())
+                                : fmt::format("no such file: {}", path);
+        return false;
+    }
     if (std::filesystem::is_directory(path, ec)) {
         error = fmt::format("the script {} is a folder, not a file", path);
         return false;
@@ -313,10 +323,6 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
                 return BadInput;
             }
         }
-        if (o.levelsGiven)
-            err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
-        for (const std::string& option : o.driverGiven)
-            err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
     }
 
     auto session = Session::start(so, error);
@@ -341,6 +347,29 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     }
     Engine& engine = session->engine();
     RunTally tally;
+    // A script is checked whole before the run starts: a bad line is told first and alone.
+    std::optional<script::Runner> runner;
+    if (!o.script.empty()) {
+        runner.emplace(engine, scriptName, out, err);
+        runner->waitLimit = o.waitLimit;
+        addCommands(*runner);
+        if (frontEnd) frontEnd->addCommands(*runner);
+        runner->afterLine = [&session](std::string& why) {
+            if (auto e = session->newContentError()) {
+                why = "a scene failed to load: " + *e;
+                return static_cast<int>(BadInput);
+            }
+            return 0;
+        };
+        if (auto checked = runner->check(lines); !checked) {
+            err << checked.error() << "\n";
+            return BadInput;
+        }
+    }
+    if (runner && o.levelsGiven)
+        err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
+    for (const std::string& option : runner ? o.driverGiven : std::vector<std::string>{})
+        err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
     narrate(engine, out, tally);
     out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
         << "\" (times are the run's clock, frames x frame time; game time stands still while "
@@ -348,27 +377,12 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
         << std::endl;
 
     int code = 0;
-    if (o.script.empty() && frontEnd && !frontEnd->autoplay()) {
+    if (runner) {
+        code = runner->run(lines);
+    } else if (frontEnd && !frontEnd->autoplay()) {
         code = frontEnd->run(*session);
-    } else if (o.script.empty()) {
-        code = autoplay(*session, o.levels, out, tally, &err, o.driver);
     } else {
-        script::Runner runner(engine, scriptName, out, err);
-        runner.waitLimit = o.waitLimit;
-        addCommands(runner);
-        if (frontEnd) frontEnd->addCommands(runner);
-        runner.afterLine = [&session](std::string& why) {
-            if (auto e = session->newContentError()) {
-                why = "a scene failed to load: " + *e;
-                return static_cast<int>(BadInput);
-            }
-            return 0;
-        };
-        if (auto checked = runner.check(lines); !checked) {
-            err << checked.error() << "\n";
-            return BadInput;
-        }
-        code = runner.run(lines);
+        code = autoplay(*session, o.levels, out, tally, &err, o.driver);
     }
     if (frontEnd) code = frontEnd->finish(*session, code, out, err);
     const auto summary = summaryJson(engine, tally, code,
