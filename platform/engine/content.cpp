@@ -1,14 +1,13 @@
 #include "engine/content.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content_files.h"
 #include "engine/number_range.h"
 #include "engine/registry.h"
 #include "engine/short_text.h"
@@ -19,13 +18,19 @@ using nlohmann::json;
 
 namespace {
 
-bool readFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+// Reads one file of the folder; `what` names it in the error ("the build list").
+std::optional<ContentError> readFile(const std::filesystem::path& file, std::string& text,
+                                     std::string_view what) {
+    std::string why;
+    switch (readContentFile(file, text, why)) {
+        case FileRead::Ok:
+            return std::nullopt;
+        case FileRead::CannotOpen:
+            return ContentError{fmt::format("{}: cannot read {}", file.string(), what)};
+        case FileRead::Refused:
+            break;
+    }
+    return ContentError{fmt::format("{}: {}", file.string(), why)};
 }
 
 // Nesting beyond this is refused before the JSON library sees the text: its copies, dumps and
@@ -157,6 +162,10 @@ class Compiler {
     std::optional<ContentError> compileRoots(const json& list,
                                              std::vector<ObjectBlueprint>& roots) {
         if (!list.is_array()) return fail(kNoObject, "\"objects\" must be a list of objects");
+        // Parts that include parts twice over grow a file's objects exponentially: the total
+        // is counted before anything is built.
+        if (const std::uint64_t total = listSize(list); total > Content::kMaxSceneObjects)
+            return fail(kNoObject, tooManyObjects(total, list));
         roots.resize(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
             if (auto e = compileObject(list[i], kNoObject, 1, roots[i])) return e;
@@ -207,6 +216,99 @@ class Compiler {
     std::optional<ContentError> fail(int node, const std::string& where,
                                      const std::string& what) const {
         return fail(node, where + ": " + what);
+    }
+
+    // Object counts saturate here, far beyond any limit, so that no sum can overflow.
+    static constexpr std::uint64_t kCountCeiling = std::uint64_t{1} << 62;
+    static std::uint64_t addCounts(std::uint64_t a, std::uint64_t b) {
+        return std::min(a + std::min(b, kCountCeiling), kCountCeiling);
+    }
+
+    // The objects an entry builds, with its children and every part it includes. Entries the
+    // compiler will refuse (a bad include, a part that includes itself) count what they would
+    // hold so far: the compiler reports them.
+    std::uint64_t entrySize(const json& j) {
+        if (!j.is_object()) return 0;
+        const auto children = j.find("children");
+        if (const auto include = j.find("include"); include != j.end()) {
+            // The entry's own children replace the part's.
+            if (children != j.end()) return addCounts(1, listSize(*children));
+            return include->is_string() ? partSize(include->get_ref<const std::string&>()) : 0;
+        }
+        return addCounts(1, children != j.end() ? listSize(*children) : 0);
+    }
+    std::uint64_t listSize(const json& list) {
+        std::uint64_t n = 0;
+        if (list.is_array())
+            for (const json& entry : list)
+                n = addCounts(n, entrySize(entry));
+        return n;
+    }
+    std::uint64_t partSize(const std::string& name) {
+        if (auto it = partSizes_.find(name); it != partSizes_.end()) return it->second;
+        auto part = content_.part(name);
+        if (!part) return 0;
+        partSizes_[name] = 0;  // a part met again while it is counted includes itself
+        const std::uint64_t n = entrySize(*part.value);
+        partSizes_[name] = n;
+        return n;
+    }
+
+    // The entry of `list`, or below it, that includes the largest part; null when none does.
+    const json* largestInclude(const json& list) {
+        const json* best = nullptr;
+        std::uint64_t bestSize = 0;
+        const auto visit = [&](const auto& self, const json& entries) -> void {
+            if (!entries.is_array()) return;
+            for (const json& entry : entries) {
+                if (!entry.is_object()) continue;
+                if (entry.contains("include")) {
+                    if (const std::uint64_t n = entrySize(entry); n > bestSize) {
+                        best = &entry;
+                        bestSize = n;
+                    }
+                    continue;
+                }
+                if (const auto c = entry.find("children"); c != entry.end()) self(self, *c);
+            }
+        };
+        visit(visit, list);
+        return best;
+    }
+
+    // "the objects would number N, more than M: parts "a" > "b" > "c" grow them": the chain
+    // follows the largest include at each level, down to the part that includes no other.
+    std::string tooManyObjects(std::uint64_t total, const json& list) {
+        std::string chain;
+        std::vector<std::string> seen;
+        json wrapped;  // a part or an entry with its own children, as a list to search
+        const json* entries = &list;
+        while (const json* entry = largestInclude(*entries)) {
+            if (const auto c = entry->find("children"); c != entry->end()) {
+                entries = &*c;
+                continue;
+            }
+            const json& include = (*entry)["include"];
+            if (!include.is_string()) break;
+            const std::string& name = include.get_ref<const std::string&>();
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) break;
+            seen.push_back(name);
+            chain += (chain.empty() ? "" : " > ") + quoteName(name);
+            auto part = content_.part(name);
+            if (!part) break;
+            wrapped = json::array({*part.value});
+            entries = &wrapped;
+        }
+        const std::string count =
+            total >= kCountCeiling ? fmt::format("more than {}", total) : fmt::format("{}", total);
+        std::string out = fmt::format(
+            "the objects would number {}, more than the {} a file may "
+            "build",
+            count, Content::kMaxSceneObjects);
+        if (!chain.empty())
+            out += seen.size() == 1 ? fmt::format(": part {} grows them", chain)
+                                    : fmt::format(": parts {} grow them", chain);
+        return out;
     }
 
     // A vector of floats; `error` says why it is not one.
@@ -610,6 +712,7 @@ class Compiler {
     // Objects by parent and name, each list in depth-first order.
     std::unordered_map<ChildKey, std::vector<int>, ChildKeyHash> children_;
     std::vector<std::string> including_;  // cycle guard for parts
+    std::unordered_map<std::string, std::uint64_t> partSizes_;
 };
 
 }  // namespace
@@ -631,8 +734,7 @@ std::optional<ContentError> Content::loadIndex() {
     const auto buildFile = dir_ / "build.json";
     const std::string bf = buildFile.string();
     std::string text;
-    if (!readFile(buildFile, text))
-        return ContentError{fmt::format("{}: cannot read the build list", bf)};
+    if (auto e = readFile(buildFile, text, "the build list")) return e;
     auto parsed = parseJson(text, bf);
     if (parsed.error) return parsed.error;
     if (auto e = guarded(bf, [&]() -> std::optional<ContentError> {
@@ -677,8 +779,7 @@ std::optional<ContentError> Content::loadIndex() {
 std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& assetFile) {
     const std::string af = assetFile.string();
     std::string text;
-    if (!readFile(assetFile, text))
-        return ContentError{fmt::format("{}: cannot read the asset list", af)};
+    if (auto e = readFile(assetFile, text, "the asset list")) return e;
     auto parsed = parseJson(text, af);
     if (parsed.error) return parsed.error;
     return guarded(af, [&]() -> std::optional<ContentError> {
@@ -803,6 +904,15 @@ std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& 
     });
 }
 
+std::optional<ContentError> Content::readNamed(std::string_view folder, std::string_view kind,
+                                               const std::string& name, std::filesystem::path& file,
+                                               std::string& text) {
+    if (auto why = contentFileFor(dir_, folder, name, file))
+        return ContentError{
+            fmt::format("{}: {} {} {}", (dir_ / folder).string(), kind, quoteName(name), *why)};
+    return readFile(file, text, fmt::format("the {} file", kind));
+}
+
 int Content::buildIndexOf(const std::string& scene) const {
     for (std::size_t i = 0; i < build_.size(); ++i)
         if (build_[i] == scene) return static_cast<int>(i);
@@ -861,13 +971,10 @@ Loaded<ObjectBlueprint> Content::compileTemplate(const std::string& text, const 
 
 Loaded<SceneBlueprint> Content::scene(const std::string& name) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return {it->second, std::nullopt};
-    const auto file = dir_ / "scenes" / (name + ".json");
+    std::filesystem::path file;
     std::string text;
     Loaded<SceneBlueprint> out;
-    if (!readFile(file, text)) {
-        out.error = ContentError{fmt::format("{}: cannot read the scene file", file.string())};
-        return out;
-    }
+    if ((out.error = readNamed("scenes", "scene", name, file, text))) return out;
     auto parsed = parseJson(text, file.string());
     if (parsed.error) {
         out.error = parsed.error;
@@ -888,12 +995,9 @@ Loaded<nlohmann::json> Content::part(const std::string& name) {
         out.value = it->second;
         return out;
     }
-    const auto file = dir_ / "parts" / (name + ".json");
+    std::filesystem::path file;
     std::string text;
-    if (!readFile(file, text)) {
-        out.error = ContentError{fmt::format("{}: cannot read the part file", file.string())};
-        return out;
-    }
+    if ((out.error = readNamed("parts", "part", name, file, text))) return out;
     auto parsed = parseJson(text, file.string());
     if (parsed.error) {
         out.error = parsed.error;
@@ -919,12 +1023,9 @@ Loaded<ObjectBlueprint> Content::templ(const std::string& name) {
             out.error = ContentError{fmt::format("template {} contains itself", quoteName(name))};
             return out;
         }
-    const auto file = dir_ / "templates" / (name + ".json");
+    std::filesystem::path file;
     std::string text;
-    if (!readFile(file, text)) {
-        out.error = ContentError{fmt::format("{}: cannot read the template file", file.string())};
-        return out;
-    }
+    if ((out.error = readNamed("templates", "template", name, file, text))) return out;
     loadingTemplates_.push_back(name);
     out = compileTemplate(text, file.string());
     loadingTemplates_.pop_back();

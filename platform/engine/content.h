@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -30,6 +31,9 @@ struct Loaded {
 
 class Content {
   public:
+    // The most objects one scene or template file may build, parts included.
+    static constexpr std::size_t kMaxSceneObjects = 100000;
+
     Content(std::filesystem::path dir, AssetTable& assets)
         : dir_(std::move(dir)), assets_(assets) {}
 
@@ -64,6 +68,11 @@ class Content {
     Loaded<SceneBlueprint> compileDocument(const nlohmann::json& doc, const std::string& file,
                                            const std::string& name);
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
+    // FOLDER/NAME.json of the content folder, read into `text`: an error when the name leads
+    // outside the folder or the file cannot be read. `kind` ("part") names it in the error.
+    std::optional<ContentError> readNamed(std::string_view folder, std::string_view kind,
+                                          const std::string& name, std::filesystem::path& file,
+                                          std::string& text);
 
     std::filesystem::path dir_;
     AssetTable& assets_;
