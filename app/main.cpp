@@ -16,6 +16,7 @@
 #include "interruption.h"
 #include "nearest_name.h"
 #include "play.h"
+#include "program_beside.h"
 #include "script/runner.h"
 #include "terminal_output.h"
 #include "window_options.h"
@@ -141,6 +142,12 @@ int finished(pounce::app::TerminalOutput& terminal, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(POUNCE_WINDOW_PROGRAM) && !defined(POUNCE_WINDOW)
+    // The window lives in an executable of its own, so that every other run starts without the
+    // display libraries.
+    if (argc > 1 && std::string(argv[1]) == "window")
+        return pounce::app::runProgramBeside(POUNCE_WINDOW_PROGRAM, argv, std::cerr);
+#endif
     pounce::app::TerminalOutput terminal;
     if (terminal.stdoutWasClosed()) {
         std::cerr << "pounce: standard output is closed (give it a file or /dev/null)\n";

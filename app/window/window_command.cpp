@@ -28,6 +28,10 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.renderEveryFrame = snapshotOnly_;
         vo.interactive = !o_.autoplay;
         vo.title = o_.autoplay ? "Pounce (autoplay)" : "Pounce";
+        vo.contentDir = session.options().contentDir;
+        vo.debugShapes = o_.debugShapes;
+        vo.width = o_.width;
+        vo.height = o_.height;
         view_ = view::View::open(session.engine(), vo, error);
         if (!view_) error = "pounce window: " + error;
         return view_ != nullptr;
