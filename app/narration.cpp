@@ -127,6 +127,7 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             out << at << "the hero is down\n";
         } else if (kind == "kill") {
             ++tally.kills;
+            if (d.contains("weapon")) ++tally.killsByWeapon[str(d, "weapon")];
             if (LevelRecord* r = current(tally)) ++r->kills;
             out << at << "kill " << str(d, "count") << " of " << str(d, "target")
                 << (d.contains("weapon") ? " with " + str(d, "weapon") : "") << ", "
@@ -190,6 +191,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
         {"levels_cleared", t.levelsCleared},
         {"game_overs", t.gameOvers},
         {"kills", t.kills},
+        {"kills_by_weapon", t.killsByWeapon},
         {"coins", e.prefs().GetInt(game::keys::coins)},
         {"ads_shown", t.adsShown},
         {"purchases", bought},

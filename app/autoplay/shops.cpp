@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "game/weapons/shop_weapons.h"
 #include "narration.h"
 
 namespace pounce::app::road {
@@ -164,9 +165,18 @@ bool Shops::visitAShop() {
     return false;
 }
 
-// Buys the weapon on show when the balance allows; false when the road cannot go on.
-bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& name, int price,
+// Buys the weapon on show when the balance allows and the hero does not carry it already
+// (bought in another shop); false when the road cannot go on. The narration names the weapon
+// as the level and the kills do.
+bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& label, int price,
                   const std::string& buyButton) {
+    const game::ShopWeapon* item = game::shopWeaponByLabel(label);
+    const std::string name = item ? std::string(item->heroWeapon) : label;
+    if (item && game::ownedInAnyShop(item->heroWeapon)) {
+        t_.say(fmt::format("in {}: the {} costs {}, but the hero carries one already", shop.where,
+                           name, price));
+        return true;
+    }
     if (price > t_.balance()) {
         if (!look.cheapestLeft || price < *look.cheapestLeft) {
             look.cheapestLeft = price;
@@ -174,7 +184,7 @@ bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& name
         }
         return true;
     }
-    t_.say(fmt::format("in {}: {} costs {}, buying it", shop.where, name, price));
+    t_.say(fmt::format("in {}: the {} costs {}, buying it", shop.where, name, price));
     if (!t_.press(buyButton)) return false;
     look.bought.push_back(name);
     return true;

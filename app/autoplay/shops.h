@@ -29,7 +29,7 @@ class Shops {
     bool browseWeapons(ShopLook& look);
     bool browsePanels(ShopLook& look);
     bool browseSelector(ShopLook& look);
-    bool offer(const ShopVisit& shop, ShopLook& look, const std::string& name, int price,
+    bool offer(const ShopVisit& shop, ShopLook& look, const std::string& label, int price,
                const std::string& buyButton);
     void endLook(ShopVisit& shop, const ShopLook& look);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "script/form.h"
 #include "script/inspector.h"
 #include "script/tokenizer.h"
@@ -38,9 +39,9 @@ struct Header {
     int contentLine = 0;                 // the line that names it
 };
 
-// Reads a script; a line that does not tokenize is reported as "file:line: message".
-bool parseScript(const std::string& text, const std::string& file, std::vector<Line>& out,
-                 std::string& error, Header* header = nullptr);
+// Reads a script's lines; a line that does not tokenize fails as "file:line: message".
+Result<std::vector<Line>> parseScript(const std::string& text, const std::string& file,
+                                      Header* header = nullptr);
 
 // The longest a wait limit may be: about 31 years of game time, so that every wait's frame
 // count stays a number the engine can count to.
@@ -88,7 +89,7 @@ class Runner {
     std::size_t logCursor = 0;
 
     // Checks every line's command and arguments before anything runs.
-    bool check(const std::vector<Line>& lines, std::string& error) const;
+    Result<void> check(const std::vector<Line>& lines) const;
     // Runs the lines; the exit status of the run.
     int run(const std::vector<Line>& lines);
     // Runs one line: kGoOn or the exit status that ends the run (front ends that step a
