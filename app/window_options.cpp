@@ -19,6 +19,7 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
         ->check(CLI::Range(0.0, 1000.0))
         ->capture_default_str()
         ->take_last();
+    cmd.add_flag("--mute", o.mute, "start with the sound off (M toggles it in the window)");
 }
 
 }  // namespace pounce::app

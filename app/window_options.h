@@ -14,6 +14,7 @@ struct WindowOptions {
     std::string screenshot;
     long frames = -1;  // frames to run before the screenshot; -1: not given
     double speed = 1.0;
+    bool mute = false;  // starts silent; M toggles the sound either way
 };
 
 void addWindowOptions(CLI::App& command, WindowOptions& options);

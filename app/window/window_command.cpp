@@ -1,7 +1,9 @@
 #include "window/window_command.h"
 
+#include <iostream>
 #include <memory>
 
+#include "audio/audio_output.h"
 #include "engine/engine.h"
 #include "script/runner.h"
 #include "view/view.h"
@@ -26,12 +28,22 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.renderEveryFrame = snapshotOnly_;
         vo.interactive = !o_.autoplay;
         vo.title = o_.autoplay ? "Pounce (autoplay)" : "Pounce";
+        vo.keyPressed = [this](KeyCode key) {
+            if (key == KeyCode::M && sound_) sound_->setMuted(!sound_->muted());
+        };
         view_ = view::View::open(session.engine(), vo, error);
-        if (!view_) error = "pounce window: " + error;
-        return view_ != nullptr;
+        if (!view_) {
+            error = "pounce window: " + error;
+            return false;
+        }
+        openSound(session.engine());
+        return true;
     }
 
-    void detach() override { view_.reset(); }
+    void detach() override {
+        sound_.reset();
+        view_.reset();
+    }
 
     void addCommands(script::Runner& runner) override { addWindowCommands(runner, *view_); }
 
@@ -63,9 +75,20 @@ class WindowFrontEnd : public RunFrontEnd {
     }
 
   private:
+    // The sound follows the game; a machine without a sound device plays silent and says so once.
+    void openSound(Engine& engine) {
+        audio::AudioOutputOptions ao;
+        ao.soundDir = POUNCE_SOUND_DIR;
+        ao.muted = o_.mute;
+        std::string note;
+        sound_ = audio::AudioOutput::open(engine, ao, note);
+        if (!sound_) std::cerr << "pounce window: " << note << "\n";
+    }
+
     WindowOptions o_;
     bool snapshotOnly_;
     std::unique_ptr<view::View> view_;
+    std::unique_ptr<audio::AudioOutput> sound_;
 };
 
 }  // namespace
