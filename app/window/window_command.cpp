@@ -31,8 +31,14 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.width = o_.width;
         vo.height = o_.height;
         view_ = view::View::open(session.engine(), vo, error);
-        if (!view_) error = "pounce window: " + error;
-        return view_ != nullptr;
+        if (!view_) {
+            error = "pounce window: " + error;
+            return false;
+        }
+        // A watched or scripted run is shot at its frame N from the start, and goes on.
+        if (!snapshotOnly_ && !o_.screenshot.empty() && o_.frames > 0)
+            view_->screenshotAtFrame(o_.frames, o_.screenshot, false);
+        return true;
     }
 
     void detach() override { view_.reset(); }
@@ -55,9 +61,15 @@ class WindowFrontEnd : public RunFrontEnd {
 
     int finish(Session& session, int code, std::ostream& out, std::ostream& err) override {
         if (o_.screenshot.empty()) return code;
-        if (!snapshotOnly_ && o_.frames > 0) session.engine().runFrames(o_.frames);
-        std::string error;
-        if (!view_->screenshot(o_.screenshot, error)) {
+        std::string error = view_->frameShotError();
+        // A run that ended before its frame N goes on to it.
+        if (!snapshotOnly_ && o_.frames > 0 && !view_->frameShotTaken() && error.empty() &&
+            view_->framesSeen() < o_.frames) {
+            view_->screenshotAtFrame(-1, "", false);
+            session.engine().runFrames(o_.frames - view_->framesSeen());
+        }
+        if (!error.empty() ||
+            (!view_->frameShotTaken() && !view_->screenshot(o_.screenshot, error))) {
             err << "pounce window: " << error << "\n";
             return script::BadInput;
         }

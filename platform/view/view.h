@@ -55,6 +55,14 @@ class View {
     // ".layout.json").
     bool screenshot(const std::string& file, std::string& error);
 
+    // Takes the screenshot at the end of frame `frame` counted from the start of the run (the
+    // first frame this view saw is 1), then asks the game to quit when `thenQuit`.
+    void screenshotAtFrame(std::int64_t frame, const std::string& file, bool thenQuit);
+    // Whether that screenshot was taken, and what went wrong when it failed.
+    bool frameShotTaken() const;
+    const std::string& frameShotError() const;
+    std::int64_t framesSeen() const;
+
     // As of the last UI frame.
     const UiLayout& layout() const;
     const WorldFrame& world() const;
