@@ -17,7 +17,9 @@ constexpr long kScreenshotFrames = 1;
 class WindowFrontEnd : public RunFrontEnd {
   public:
     WindowFrontEnd(const WindowOptions& o, bool scripted)
-        : o_(o), snapshotOnly_(!o.screenshot.empty() && !scripted && !o.autoplay) {}
+        : o_(o),
+          scripted_(scripted),
+          snapshotOnly_(!o.screenshot.empty() && !scripted && !o.autoplay) {}
 
     bool attach(Session& session, std::string& error) override {
         view::ViewOptions vo;
@@ -46,6 +48,13 @@ class WindowFrontEnd : public RunFrontEnd {
     void addCommands(script::Runner& runner) override { addWindowCommands(runner, *view_); }
 
     bool autoplay() const override { return o_.autoplay; }
+
+    // A person ends a game of their own by closing the window; under the autoplay driver or a
+    // script, closing it stops a run that had more to do.
+    std::string interruption() const override {
+        return view_ && view_->closed() && (o_.autoplay || scripted_) ? "the window was closed"
+                                                                      : "";
+    }
 
     int run(Session& session) override {
         Engine& engine = session.engine();
@@ -80,6 +89,7 @@ class WindowFrontEnd : public RunFrontEnd {
 
   private:
     WindowOptions o_;
+    bool scripted_;
     bool snapshotOnly_;
     std::unique_ptr<view::View> view_;
 };
