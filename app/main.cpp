@@ -13,8 +13,10 @@
 
 #include "engine/prefs/preference_store.h"
 #include "help_pages.h"
+#include "interruption.h"
 #include "nearest_name.h"
 #include "play.h"
+#include "program_beside.h"
 #include "script/runner.h"
 #include "terminal_output.h"
 #include "window_options.h"
@@ -93,6 +95,7 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
         options, text);
     return {cmd, [cmd, &options, &text] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
+                pounce::app::stopOnSignals();
                 return pounce::app::play(options, std::cout, std::cerr);
             }};
 }
@@ -107,6 +110,7 @@ Subcommand addWindow(CLI::App& cli, pounce::app::PlayOptions& options,
     return {cmd, [cmd, &options, &text, &window] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
 #ifdef POUNCE_WINDOW
+                pounce::app::stopOnSignals();
                 return pounce::app::runWindow(options, window, std::cout, std::cerr);
 #else
                 std::cerr << "pounce window: this build has no window (POUNCE_VIEW is off)\n";
@@ -138,6 +142,12 @@ int finished(pounce::app::TerminalOutput& terminal, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(POUNCE_WINDOW_PROGRAM) && !defined(POUNCE_WINDOW)
+    // The window lives in an executable of its own, so that every other run starts without the
+    // display libraries.
+    if (argc > 1 && std::string(argv[1]) == "window")
+        return pounce::app::runProgramBeside(POUNCE_WINDOW_PROGRAM, argv, std::cerr);
+#endif
     pounce::app::TerminalOutput terminal;
     if (terminal.stdoutWasClosed()) {
         std::cerr << "pounce: standard output is closed (give it a file or /dev/null)\n";

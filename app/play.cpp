@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "autoplay.h"
 #include "engine/scene_manager.h"
 #include "fighter.h"
+#include "interruption.h"
 #include "narration.h"
 #include "output_guard.h"
 #include "script/literal.h"
@@ -376,18 +378,32 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
            "the game is paused)"
         << std::endl;
 
+    // A signal, or a front end that goes away, stops the run at the end of a frame.
+    auto check = std::make_unique<InterruptionCheck>(
+        frontEnd ? std::function<std::string()>([frontEnd] { return frontEnd->interruption(); })
+                 : std::function<std::string()>());
+    InterruptionCheck& interruption = *check;
+    engine.addSystem(std::move(check));
     int code = 0;
-    if (runner) {
-        code = runner->run(lines);
-    } else if (frontEnd && !frontEnd->autoplay()) {
-        code = frontEnd->run(*session);
-    } else {
-        code = autoplay(*session, o.levels, out, tally, &err, o.driver);
+    std::string interrupted;
+    try {
+        if (runner) {
+            code = runner->run(lines);
+        } else if (frontEnd && !frontEnd->autoplay()) {
+            code = frontEnd->run(*session);
+        } else {
+            code = autoplay(*session, o.levels, out, tally, &err, o.driver);
+        }
+        if (frontEnd) code = frontEnd->finish(*session, code, out, err);
+    } catch (const Interrupted& stop) {
+        interrupted = stop.why;
+        code = kInterrupted;
     }
-    if (frontEnd) code = frontEnd->finish(*session, code, out, err);
-    const auto summary = summaryJson(engine, tally, code,
-                                     o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
-                                     o.script.empty() ? "" : scriptName);
+    interruption.disarm();
+    auto summary = summaryJson(engine, tally, code,
+                               o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
+                               o.script.empty() ? "" : scriptName);
+    if (!interrupted.empty()) summary["interrupted"] = true;
     engine.trace().event("summary", summary);
     if (!so.traceFile.empty())
         for (const std::string& kind : session->traceSkipsNeverSeen())
@@ -412,7 +428,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    out << summaryLine(engine, tally, code, wall) << "\n";
+    out << summaryLine(engine, tally, code, wall)
+        << (interrupted.empty() ? "" : " (interrupted: " + interrupted + ")") << "\n";
     return code;
 }
 

@@ -17,7 +17,9 @@ constexpr long kScreenshotFrames = 1;
 class WindowFrontEnd : public RunFrontEnd {
   public:
     WindowFrontEnd(const WindowOptions& o, bool scripted)
-        : o_(o), snapshotOnly_(!o.screenshot.empty() && !scripted && !o.autoplay) {}
+        : o_(o),
+          scripted_(scripted),
+          snapshotOnly_(!o.screenshot.empty() && !scripted && !o.autoplay) {}
 
     bool attach(Session& session, std::string& error) override {
         view::ViewOptions vo;
@@ -26,6 +28,10 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.renderEveryFrame = snapshotOnly_;
         vo.interactive = !o_.autoplay;
         vo.title = o_.autoplay ? "Pounce (autoplay)" : "Pounce";
+        vo.contentDir = session.options().contentDir;
+        vo.debugShapes = o_.debugShapes;
+        vo.width = o_.width;
+        vo.height = o_.height;
         view_ = view::View::open(session.engine(), vo, error);
         if (!view_) error = "pounce window: " + error;
         return view_ != nullptr;
@@ -36,6 +42,13 @@ class WindowFrontEnd : public RunFrontEnd {
     void addCommands(script::Runner& runner) override { addWindowCommands(runner, *view_); }
 
     bool autoplay() const override { return o_.autoplay; }
+
+    // A person ends a game of their own by closing the window; under the autoplay driver or a
+    // script, closing it stops a run that had more to do.
+    std::string interruption() const override {
+        return view_ && view_->closed() && (o_.autoplay || scripted_) ? "the window was closed"
+                                                                      : "";
+    }
 
     int run(Session& session) override {
         Engine& engine = session.engine();
@@ -64,6 +77,7 @@ class WindowFrontEnd : public RunFrontEnd {
 
   private:
     WindowOptions o_;
+    bool scripted_;
     bool snapshotOnly_;
     std::unique_ptr<view::View> view_;
 };

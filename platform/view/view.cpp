@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "view/gl.h"
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
+#include "view/models/library.h"
 #include "view/screenshot.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
@@ -110,6 +112,7 @@ struct View::Impl {
     UiPainter painter;
     UiLayout layout;
     WorldFrame world;
+    models::Library library;
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
@@ -126,7 +129,11 @@ struct View::Impl {
     const UiWidget* widget(const std::string& path, std::string& error) const;
 
     Impl(Engine& e, const ViewOptions& o, double refresh)
-        : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {}
+        : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {
+        if (!o.contentDir.empty()) library = models::Library::load(o.contentDir);
+        for (const std::string& problem : library.errors())
+            std::fprintf(stderr, "pounce window: content error: %s\n", problem.c_str());
+    }
 
     ~Impl() {
         if (hook) hook->view = nullptr;
@@ -168,6 +175,8 @@ struct View::Impl {
                 closed = true;
                 engine.application().quit();
             }
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                options.debugShapes = !options.debugShapes;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 bridge.releaseAll();
         }
@@ -194,10 +203,10 @@ struct View::Impl {
 
         Scene* scene = engine.scenes().activeScene();
         if (scene)
-            collectWorld(*scene, world);
+            collectWorld(*scene, world, {&library, options.debugShapes});
         else
             world.clear();
-        const bool worldShown = world.camera && !world.shapes.empty();
+        const bool worldShown = world.camera && (!world.shapes.empty() || !world.models.empty());
         UiPlacement placement;
         placement.worldShown = worldShown;
         const bool first = hook->sceneChanged;

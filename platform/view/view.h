@@ -32,6 +32,11 @@ struct ViewOptions {
     // False while a person watches: the window's input does not reach the game.
     bool interactive = true;
     std::string title = "Pounce";
+    // The content folder whose recipes/ give the models and the maps' looks; empty: none, and
+    // the world is drawn as its colliders.
+    std::string contentDir;
+    // Colliders drawn over the models (F3 switches them at any time).
+    bool debugShapes = false;
 };
 
 class View {

@@ -716,6 +716,92 @@ std::vector<nlohmann::json> readTrace(const std::string& path) {
     return out;
 }
 
+// Runs pounce with `args` (standard output and error together), sends it `signal` once its
+// output holds `marker`, and waits for its end.
+CommandRun signalledOnce(const std::vector<std::string>& args, const std::string& marker,
+                         int signal) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv{const_cast<char*>(POUNCE_BINARY)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(POUNCE_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    CommandRun r;
+    bool sent = false;
+    char buf[4096];
+    for (int quiet = 0; quiet < 60;) {
+        pollfd pfd{out[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 1000) <= 0) {
+            ++quiet;
+            continue;
+        }
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<std::size_t>(n));
+        if (!sent && r.out.find(marker) != std::string::npos) sent = ::kill(pid, signal) == 0;
+    }
+    if (!sent) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    r.code = sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Ctrl-C or SIGTERM ends the frame that runs, then the run as a run: its summary says it was
+// interrupted, the done: line ends the narration, the store is closed with nothing left beside
+// it, and the exit status is 130.
+TEST(Command, AnInterruptedRunEndsItsFrameWritesItsSummaryAndClosesItsStore) {
+    const std::string dir = ::testing::TempDir() + "pounce_interrupted/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = dir + "long.pounce";
+    std::ofstream(script) << "wait limit 10000000\nprint scene\nwait 10000000\n";
+    struct Case {
+        int signal;
+        std::vector<std::string> args;
+        const char* marker;
+        const char* why;
+    };
+    const Case cases[] = {
+        {SIGINT, {"--levels", "1000", "--trace", dir + "trace.jsonl"}, "level 2 starts", "Ctrl-C"},
+        {SIGTERM, {"--script", script}, "scene = ", "SIGTERM"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--prefs", dir + "prefs.db", "--summary",
+                                         dir + "summary.json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandRun r = signalledOnce(args, c.marker, c.signal);
+        EXPECT_EQ(r.code, 130) << c.why << "\n" << r.out;
+        const std::string done = fmt::format("exit 130 (interrupted: {})\n", c.why);
+        ASSERT_GE(r.out.size(), done.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - done.size()), done) << r.out;
+        EXPECT_NE(r.out.rfind("\ndone: "), std::string::npos) << r.out;
+        // Nothing else is told: the run did not fail, nor did the game quit.
+        EXPECT_EQ(r.out.find("quit"), std::string::npos) << r.out;
+        std::ifstream in(dir + "summary.json");
+        const auto summary = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << c.why;
+        EXPECT_EQ(summary.value("exit", 0), 130) << c.why;
+        EXPECT_EQ(summary.value("interrupted", false), true) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(dir + "prefs.db-wal")) << c.why;
+    }
+    const auto trace = readTrace(dir + "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().value("event", ""), "summary");
+    EXPECT_EQ(trace.back().value("interrupted", false), true) << trace.back().dump();
+}
+
 // A fought level as a person plots it: the narration and the trace on one clock, the hero's
 // health and damage, positions at the asked rate, no sound or animation when left out (and a
 // word on a kind left out that never came), and the summary last; the same summary as JSON.
