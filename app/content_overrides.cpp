@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/registry.h"
+#include "nearest_name.h"
 #include "scene_names.h"
 
 namespace pounce::app {
@@ -86,6 +87,26 @@ std::string typeOf(const json& component) {
                : "";
 }
 
+std::vector<std::string> fieldNames(const std::string& type) {
+    std::vector<std::string> names;
+    if (const TypeInfo* t = Registry::instance().find(type))
+        for (const FieldInfo& f : t->fields)
+            names.push_back(f.name);
+    return names;
+}
+
+// The field names of every component on these objects, for a misspelt field.
+std::vector<std::string> fieldNamesOn(const std::vector<Found>& objects) {
+    std::vector<std::string> names;
+    for (const Found& f : objects) {
+        if (!f.object->contains("components") || !(*f.object)["components"].is_array()) continue;
+        for (const json& c : (*f.object)["components"])
+            for (std::string& name : fieldNames(typeOf(c)))
+                names.push_back(std::move(name));
+    }
+    return names;
+}
+
 // The entry of the field's value that the steps lead to.
 Result<void, ContentError> follow(const Walker& w, const ContentOverride& o, json& value,
                                   json*& slot) {
@@ -117,13 +138,22 @@ Result<void, ContentError> applyOne(Content& content, json& doc, const ContentOv
     std::vector<Found> objects;
     if (auto e = w.collect(doc["objects"], "", objects); !e) return e;
     if (!o.objectPath.empty()) {
+        std::vector<std::string> paths;
+        for (const Found& f : objects)
+            paths.push_back(f.path);
         std::erase_if(objects, [&](const Found& f) { return f.path != o.objectPath; });
         if (objects.empty())
-            return w.fail(fmt::format("no object \"{}\" in scene \"{}\"", o.objectPath, o.scene));
+            return w.fail(fmt::format("no object \"{}\" in scene \"{}\"{}", o.objectPath, o.scene,
+                                      nearestHint(o.objectPath, paths)));
         objects.resize(1);  // the first of that path, as references find it
     }
-    if (!o.type.empty() && !Registry::instance().find(o.type))
-        return w.fail(fmt::format("no component type \"{}\"", o.type));
+    if (!o.type.empty() && !Registry::instance().find(o.type)) {
+        std::vector<std::string> types;
+        for (const TypeInfo* t : Registry::instance().all())
+            types.push_back(t->name);
+        return w.fail(
+            fmt::format("no component type \"{}\"{}", o.type, nearestHint(o.type, types)));
+    }
     struct Candidate {
         json* component;
         std::string path;
@@ -141,7 +171,8 @@ Result<void, ContentError> applyOne(Content& content, json& doc, const ContentOv
                                                 : fmt::format("on \"{}\"", o.objectPath);
     if (found.empty())
         return w.fail(o.type.empty()
-                          ? fmt::format("no component {} has a field \"{}\"", on, o.field)
+                          ? fmt::format("no component {} has a field \"{}\"{}", on, o.field,
+                                        nearestHint(o.field, fieldNamesOn(objects)))
                           : fmt::format("no component {} {}", o.type, on));
     if (o.type.empty() && found.size() > 1) {
         std::string list;
@@ -156,7 +187,8 @@ Result<void, ContentError> applyOne(Content& content, json& doc, const ContentOv
     json& component = *found.front().component;
     const std::string type = typeOf(component);
     if (!declares(type, o.field))
-        return w.fail(fmt::format("{} has no field \"{}\"", type, o.field));
+        return w.fail(fmt::format("{} has no field \"{}\"{}", type, o.field,
+                                  nearestHint(o.field, fieldNames(type))));
     if (!component.contains(o.field) && !o.steps.empty())
         return w.fail(fmt::format(
             "{}.{} is not set in the scene file, so it has no entries to change; give its "
@@ -262,7 +294,7 @@ Result<void> installOverrides(Content& content, const std::vector<ContentOverrid
         if (!checked.insert(o.scene).second) continue;
         if (!sceneExists(content, o.scene))
             return failure(fmt::format("--set {}: no scene \"{}\"{}; {}", o.text, o.scene,
-                                       caseHint(content, o.scene), sceneList(content)));
+                                       sceneHint(content, o.scene), sceneList(content)));
         if (auto loaded = content.scene(o.scene); !loaded) {
             std::string sets;
             int count = 0;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -14,6 +16,7 @@
 #include "autoplay.h"
 #include "engine/scene_manager.h"
 #include "fighter.h"
+#include "interruption.h"
 #include "narration.h"
 #include "output_guard.h"
 #include "script/literal.h"
@@ -93,6 +96,15 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
         return true;
     }
     std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        const std::filesystem::path p(path);
+        error = p.is_relative() ? fmt::format(
+                                      "no such file: {} (relative paths are taken from "
+                                      "the current folder, {})",
+                                      path, std::filesystem::current_path(ec).string())
+                                : fmt::format("no such file: {}", path);
+        return false;
+    }
     if (std::filesystem::is_directory(path, ec)) {
         error = fmt::format("the script {} is a folder, not a file", path);
         return false;
@@ -313,10 +325,6 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
                 return BadInput;
             }
         }
-        if (o.levelsGiven)
-            err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
-        for (const std::string& option : o.driverGiven)
-            err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
     }
 
     auto session = Session::start(so, error);
@@ -341,39 +349,61 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     }
     Engine& engine = session->engine();
     RunTally tally;
-    narrate(engine, out, tally);
-    out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
-        << "\" (times are the run's clock, frames x frame time; game time stands still while "
-           "the game is paused)"
-        << std::endl;
-
-    int code = 0;
-    if (o.script.empty() && frontEnd && !frontEnd->autoplay()) {
-        code = frontEnd->run(*session);
-    } else if (o.script.empty()) {
-        code = autoplay(*session, o.levels, out, tally, &err, o.driver);
-    } else {
-        script::Runner runner(engine, scriptName, out, err);
-        runner.waitLimit = o.waitLimit;
-        addCommands(runner);
-        if (frontEnd) frontEnd->addCommands(runner);
-        runner.afterLine = [&session](std::string& why) {
+    // A script is checked whole before the run starts: a bad line is told first and alone.
+    std::optional<script::Runner> runner;
+    if (!o.script.empty()) {
+        runner.emplace(engine, scriptName, out, err);
+        runner->waitLimit = o.waitLimit;
+        addCommands(*runner);
+        if (frontEnd) frontEnd->addCommands(*runner);
+        runner->afterLine = [&session](std::string& why) {
             if (auto e = session->newContentError()) {
                 why = "a scene failed to load: " + *e;
                 return static_cast<int>(BadInput);
             }
             return 0;
         };
-        if (auto checked = runner.check(lines); !checked) {
+        if (auto checked = runner->check(lines); !checked) {
             err << checked.error() << "\n";
             return BadInput;
         }
-        code = runner.run(lines);
     }
-    if (frontEnd) code = frontEnd->finish(*session, code, out, err);
-    const auto summary = summaryJson(engine, tally, code,
-                                     o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
-                                     o.script.empty() ? "" : scriptName);
+    if (runner && o.levelsGiven)
+        err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
+    for (const std::string& option : runner ? o.driverGiven : std::vector<std::string>{})
+        err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
+    narrate(engine, out, tally);
+    out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
+        << "\" (times are the run's clock, frames x frame time; game time stands still while "
+           "the game is paused)"
+        << std::endl;
+
+    // A signal, or a front end that goes away, stops the run at the end of a frame.
+    auto check = std::make_unique<InterruptionCheck>(
+        frontEnd ? std::function<std::string()>([frontEnd] { return frontEnd->interruption(); })
+                 : std::function<std::string()>());
+    InterruptionCheck& interruption = *check;
+    engine.addSystem(std::move(check));
+    int code = 0;
+    std::string interrupted;
+    try {
+        if (runner) {
+            code = runner->run(lines);
+        } else if (frontEnd && !frontEnd->autoplay()) {
+            code = frontEnd->run(*session);
+        } else {
+            code = autoplay(*session, o.levels, out, tally, &err, o.driver);
+        }
+        if (frontEnd) code = frontEnd->finish(*session, code, out, err);
+    } catch (const Interrupted& stop) {
+        interrupted = stop.why;
+        code = kInterrupted;
+    }
+    interruption.disarm();
+    auto summary = summaryJson(engine, tally, code,
+                               o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
+                               o.script.empty() ? "" : scriptName);
+    if (!interrupted.empty()) summary["interrupted"] = true;
     engine.trace().event("summary", summary);
     if (!so.traceFile.empty())
         for (const std::string& kind : session->traceSkipsNeverSeen())
@@ -398,7 +428,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    out << summaryLine(engine, tally, code, wall) << "\n";
+    out << summaryLine(engine, tally, code, wall)
+        << (interrupted.empty() ? "" : " (interrupted: " + interrupted + ")") << "\n";
     return code;
 }
 

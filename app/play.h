@@ -62,6 +62,9 @@ class RunFrontEnd {
         (void)session;
         return 0;
     }
+    // Why the run cannot go on although nothing failed (the window was closed while autoplay
+    // or a script plays in it), asked at the end of every frame; "" while it can.
+    virtual std::string interruption() const { return ""; }
     // After the run; the exit status, `code` unless the front end fails at the end.
     virtual int finish(Session& session, int code, std::ostream& out, std::ostream& err) {
         (void)session, (void)out, (void)err;

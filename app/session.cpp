@@ -82,7 +82,7 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         first = build.front();
     }
     if (!sceneExists(e.scenes().content(), first)) {
-        error = fmt::format("no scene \"{}\"{}; {}", first, caseHint(e.scenes().content(), first),
+        error = fmt::format("no scene \"{}\"{}; {}", first, sceneHint(e.scenes().content(), first),
                             sceneList(e.scenes().content()));
         return nullptr;
     }

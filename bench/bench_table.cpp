@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
          0},
         {"10,000 objects with references, from text", cpuMs("BM_LoadLinkedSceneFromText"), "ms",
          15.0, "15 ms", false, 1.0},
+        {"10,000 objects from text vs its streaming parse", cpuMs("BM_LoadLinkedSceneFromText"),
+         "ms", cpuMs("BM_LimitStreamingParseLinkedScene"), "parse alone", false, 3.0},
         {"a window frame of \"Dry\" (median)", realMs("BM_WindowFrameDryFirstWave"), "ms", 8.0,
          "8 ms", false, 0},
         {"the window's sound: 32 sources followed, a frame",

@@ -29,16 +29,16 @@ class Shops {
     bool browseWeapons(ShopLook& look);
     bool browsePanels(ShopLook& look);
     bool browseSelector(ShopLook& look);
-    bool offer(const ShopVisit& shop, ShopLook& look, const std::string& name, int price,
+    bool offer(const ShopVisit& shop, ShopLook& look, const std::string& label, int price,
                const std::string& buyButton);
     void endLook(ShopVisit& shop, const ShopLook& look);
 
     Toolkit& t_;
     CoinVideos& videos_;
     KittenScreen& kittens_;
-    ShopVisit weapons_{nullptr, "the weapon screen", false, std::nullopt};
-    ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, std::nullopt};
-    ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, std::nullopt};
+    ShopVisit weapons_{nullptr, "the weapon screen", false, {}};
+    ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, {}};
+    ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, {}};
 };
 
 }  // namespace pounce::app::road

@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/short_text.h"
+#include "nearest_name.h"
 #include "script/literal.h"
 
 namespace pounce::script {
@@ -47,23 +48,34 @@ std::string namesOf(const std::vector<std::unique_ptr<GameObject>>& objects) {
 // object the path reaches ("Canvas/MainPanel holds Title, Play, Quit"), or the scene's roots.
 std::string whatIsThere(const Scene& scene, std::string_view path) {
     const GameObject* at = nullptr;
+    std::string meant;  // the path with its first unknown name replaced by the nearest there is
     for (std::size_t begin = 0; begin <= path.size();) {
         const std::size_t slash = std::min(path.find('/', begin), path.size());
         const std::string_view name = path.substr(begin, slash - begin);
         const auto& among = at ? at->children() : scene.roots();
         const GameObject* next = nullptr;
-        for (const auto& o : among)
-            if (o->name() == name && !o->pendingRemoval()) {
+        std::vector<std::string> names;
+        for (const auto& o : among) {
+            if (o->pendingRemoval()) continue;
+            if (o->name() == name) {
                 next = o.get();
                 break;
             }
-        if (!next) break;
+            names.push_back(o->name());
+        }
+        if (!next) {
+            if (auto near = app::nearestName(name, names))
+                meant =
+                    std::string(path.substr(0, begin)) + *near + std::string(path.substr(slash));
+            break;
+        }
         at = next;
         begin = slash + 1;
     }
-    if (!at) return "the scene's roots are " + namesOf(scene.roots());
+    const std::string hint = meant.empty() ? "" : "is it \"" + meant + "\"? ";
+    if (!at) return hint + "the scene's roots are " + namesOf(scene.roots());
     const std::string names = namesOf(at->children());
-    return at->path() + (names.empty() ? " has no children" : " holds " + names);
+    return hint + at->path() + (names.empty() ? " has no children" : " holds " + names);
 }
 
 // The names of a type's fields or handlers, for a message: "a, b, c", at most a dozen.
@@ -74,6 +86,14 @@ std::string listed(const std::vector<Info>& infos) {
     for (std::size_t i = 0; i < infos.size() && i <= kMost; ++i)
         out += (i ? ", " : "") + (i == kMost ? std::string("...") : infos[i].name);
     return out;
+}
+
+template <class Info>
+std::vector<std::string> namesIn(const std::vector<Info>& infos) {
+    std::vector<std::string> names;
+    for (const Info& i : infos)
+        names.push_back(i.name);
+    return names;
 }
 
 // Properties every object has; a component's are its object's.
@@ -351,8 +371,13 @@ Result<Value> Inspector::evalHead(const Chain& c) const {
             }
     });
     if (!found) {
-        if (!Registry::instance().find(c.name))
-            return failure(fmt::format("unknown component type \"{}\"", c.name));
+        if (!Registry::instance().find(c.name)) {
+            std::vector<std::string> types;
+            for (const TypeInfo* t : Registry::instance().all())
+                types.push_back(t->name);
+            return failure(fmt::format("unknown component type \"{}\"{}", c.name,
+                                       app::nearestHint(c.name, types)));
+        }
         return failure(fmt::format("no {} in scene \"{}\"", c.name, scene->name()));
     }
     return Value::component(found);
@@ -664,25 +689,31 @@ Result<bool> Inspector::compare(const Value& a, const std::string& op, const Val
 std::string noField(const Component& c, const std::string& field) {
     const TypeInfo* t = c.typeInfo();
     const std::string names = t ? listed(t->fields) : "";
-    return fmt::format("{} has no field \"{}\"{}", c.typeName(), field,
+    return fmt::format("{} has no field \"{}\"{}{}", c.typeName(), field,
+                       t ? app::nearestHint(field, namesIn(t->fields)) : "",
                        names.empty() ? "" : " (its fields: " + names + ")");
 }
 
 std::string noHandler(const Component& c, const std::string& handler, const std::string& on) {
     const TypeInfo* t = c.typeInfo();
     const std::string names = t ? listed(t->handlers) : "";
-    return fmt::format("no handler \"{}\" on {}{}", handler, on,
+    return fmt::format("no handler \"{}\" on {}{}{}", handler, on,
+                       t ? app::nearestHint(handler, namesIn(t->handlers)) : "",
                        names.empty() ? "" : " (its handlers: " + names + ")");
 }
 
 std::string noHandler(const GameObject& o, const std::string& handler) {
     std::string there;
+    std::vector<std::string> handlers;
     for (const auto& c : o.components()) {
         const TypeInfo* t = c->typeInfo();
         if (!t || t->handlers.empty()) continue;
         there += (there.empty() ? "" : "; ") + c->typeName() + " has " + listed(t->handlers);
+        for (std::string& name : namesIn(t->handlers))
+            handlers.push_back(std::move(name));
     }
-    return fmt::format("no handler \"{}\" on {} ({})", handler, o.name(),
+    return fmt::format("no handler \"{}\" on {}{} ({})", handler, o.name(),
+                       app::nearestHint(handler, handlers),
                        there.empty() ? "none of its components has handlers" : there);
 }
 

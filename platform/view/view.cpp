@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/system.h"
@@ -28,6 +30,8 @@
 #include "view/gl.h"
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
+#include "view/models/library.h"
+#include "view/models/recipe.h"
 #include "view/screenshot.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
@@ -110,12 +114,21 @@ struct View::Impl {
     UiPainter painter;
     UiLayout layout;
     WorldFrame world;
+    models::Library library;
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
     bool closed = false;
     VirtualInputSystem::Reads sceneReads;  // what the game read of the layer in this scene
     std::int64_t pictures = 0;
+    std::int64_t framesSeen = 0;
+    struct FrameShot {
+        std::int64_t frame = -1;
+        std::string file;
+        bool thenQuit = false;
+        bool taken = false;
+        std::string error;
+    } frameShot;
     std::optional<glm::vec2> pushedPointer;        // where pushed events left the pointer
     std::set<std::string> standing;                // panels the running scene showed from its start
     std::deque<std::vector<SDL_Event>> scheduled;  // pushed events, by the frame they arrive at
@@ -126,7 +139,11 @@ struct View::Impl {
     const UiWidget* widget(const std::string& path, std::string& error) const;
 
     Impl(Engine& e, const ViewOptions& o, double refresh)
-        : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {}
+        : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {
+        if (!o.contentDir.empty()) library = models::Library::load(o.contentDir);
+        for (const std::string& problem : library.errors())
+            std::fprintf(stderr, "pounce window: content error: %s\n", problem.c_str());
+    }
 
     ~Impl() {
         if (hook) hook->view = nullptr;
@@ -170,6 +187,8 @@ struct View::Impl {
                 closed = true;
                 engine.application().quit();
             }
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                options.debugShapes = !options.debugShapes;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 bridge.releaseAll();
         }
@@ -196,10 +215,10 @@ struct View::Impl {
 
         Scene* scene = engine.scenes().activeScene();
         if (scene)
-            collectWorld(*scene, world);
+            collectWorld(*scene, world, {&library, options.debugShapes});
         else
             world.clear();
-        const bool worldShown = world.camera && !world.shapes.empty();
+        const bool worldShown = world.camera && (!world.shapes.empty() || !world.models.empty());
         UiPlacement placement;
         placement.worldShown = worldShown;
         const bool first = hook->sceneChanged;
@@ -379,8 +398,31 @@ void View::frameEnded() {
         m.present();
         m.pacer.rendered(now);
     }
+    ++m.framesSeen;
+    if (m.frameShot.frame == m.framesSeen && !m.frameShot.taken) {
+        m.frameShot.taken = true;
+        if (!screenshot(m.frameShot.file, m.frameShot.error)) m.frameShot.taken = false;
+        if (m.frameShot.thenQuit) m.engine.application().quit();
+        m.frameShot.frame = -1;
+    }
     const double wait = m.pacer.waitAfterFrame(wallSeconds());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void View::screenshotAtFrame(std::int64_t frame, const std::string& file, bool thenQuit) {
+    impl_->frameShot = {frame, file, thenQuit, false, {}};
+}
+
+bool View::frameShotTaken() const {
+    return impl_->frameShot.taken;
+}
+
+const std::string& View::frameShotError() const {
+    return impl_->frameShot.error;
+}
+
+std::int64_t View::framesSeen() const {
+    return impl_->framesSeen;
 }
 
 bool View::screenshot(const std::string& file, std::string& error) {
@@ -416,12 +458,22 @@ bool View::screenshot(const std::string& file, std::string& error) {
     nlohmann::json touch = nlohmann::json::array();
     for (const auto& [name, r] : m.touch.drawn())
         touch.push_back({{"name", name}, {"rect", {r.x, r.y, r.w, r.h}}});
+    nlohmann::json models = nlohmann::json::array();
+    for (const WorldModel& w : m.world.models)
+        if (w.model && w.object)
+            models.push_back({{"object", w.object->path()},
+                              {"model", w.model->name},
+                              {"skin", w.skin},
+                              {"clip", w.clip ? w.clip->name : ""},
+                              {"time", w.time}});
     const nlohmann::json doc = {{"scene", m.engine.scenes().activeSceneName()},
+                                {"frame", m.framesSeen},
                                 {"size", {s.x, s.y}},
                                 {"pixels", {d.x, d.y}},
                                 {"camera", camera},
                                 {"panels", panels},
-                                {"touch", touch}};
+                                {"touch", touch},
+                                {"models", models}};
     std::filesystem::path side(file);
     side.replace_extension();
     side += ".layout.json";

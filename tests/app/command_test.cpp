@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -256,7 +257,7 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--scene range", "no scene \"range\" (is it \"Range\"?); the build has"},
         {"--scene Nowhere", "; outside it \"Camera Yard\", \"Flat Kittens\""},
         {"--script " + here(""), "is a folder, not a file"},
-        {"--script " + here("no_such_script"), "cannot read the script"},
+        {"--script " + here("no_such_script"), "no such file: "},
         {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
         {"--levels 1 --trace - --summary -", "--trace - and --summary - cannot share standard"},
         {"--levels 1 --summary /dev/full", "cannot write the summary /dev/full"},
@@ -535,10 +536,15 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     // A mistake on a subcommand's line names the subcommand and where its options are.
     const CommandRun unknown = shell(pounce + " play --levles");
     EXPECT_EQ(unknown.code, 2);
-    EXPECT_NE(unknown.out.find("pounce play: The following argument was not expected: --levles"
+    EXPECT_NE(unknown.out.find("pounce play: unknown option --levles (is it --levels?)"
                                "\nRun pounce play --help for its options."),
               std::string::npos)
         << unknown.out;
+    const CommandRun stray = shell(pounce + " play --prefs :memory: 7");
+    EXPECT_EQ(stray.code, 2);
+    EXPECT_NE(stray.out.find("pounce play: The following argument was not expected: 7"),
+              std::string::npos)
+        << stray.out;
     const CommandRun frames = shell(pounce + " window --frames -1");
     EXPECT_EQ(frames.code, 2);
     EXPECT_NE(frames.out.find("pounce window: --frames: Value -1 not in range 0 to 1000000\n"),
@@ -554,10 +560,110 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     EXPECT_NE(last.out.find("finished: 1 level cleared"), std::string::npos) << last.out;
     const CommandRun topic = shell(pounce + " help scrips");
     EXPECT_EQ(topic.code, 2);
-    EXPECT_NE(topic.out.find("unknown topic \"scrips\""), std::string::npos) << topic.out;
-    const CommandRun noTopic = shell(pounce + " help");
-    EXPECT_EQ(noTopic.code, 2);
-    EXPECT_NE(noTopic.out.find("(topics: scripts)"), std::string::npos) << noTopic.out;
+    EXPECT_NE(topic.out.find("unknown topic \"scrips\" (is it \"scripts\"?) (topics: scripts, "
+                             "trace, sweep, exit-codes)"),
+              std::string::npos)
+        << topic.out;
+}
+
+// `pounce help` lists its pages; each page is the file under docs/ that bears its name.
+TEST(Command, HelpListsItsTopicsAndEachIsTheReferencePage) {
+    const CommandRun topics = shell(std::string(POUNCE_BINARY) + " help");
+    EXPECT_EQ(topics.code, 0) << topics.out;
+    for (const char* topic : {"scripts", "trace", "sweep", "exit-codes"}) {
+        EXPECT_NE(topics.out.find(fmt::format("  {} ", topic)), std::string::npos) << topic << "\n"
+                                                                                   << topics.out;
+        const CommandRun page = capture(std::string(POUNCE_BINARY) + " help " + topic);
+        EXPECT_EQ(page.code, 0) << topic;
+        std::ifstream in(here(fmt::format("../../docs/{}.md", topic)));
+        std::stringstream doc;
+        doc << in.rdbuf();
+        EXPECT_FALSE(doc.str().empty()) << topic;
+        EXPECT_EQ(page.out, doc.str()) << topic;
+    }
+}
+
+// A name that is not there is told with the one the user most likely meant: an option, a
+// scene, a --set target, a help topic, an object or a field a script names.
+TEST(Command, AMisspeltNameIsToldWithTheNearestOne) {
+    const std::string pounce = std::string(POUNCE_BINARY) + " ";
+    const std::string demo = " --prefs :memory: --content " + here("demo_content");
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"play --level 2", "pounce play: unknown option --level (is it --levels?)\n"},
+        {"play --levels=2 --sed 4", "pounce play: unknown option --sed (is it --seed?)\n"},
+        {"play --zzzz", "pounce play: unknown option --zzzz\n"},
+        {"sweep --seed 1..2", "pounce sweep: unknown option --seed (is it --seeds?)\n"},
+        {"play --prefs :memory: --scene Dyr", "no scene \"Dyr\" (is it \"Dry\"?); the build has"},
+        {"play --prefs :memory: --scene weaponPanel", "(is it \"weaponPannel\"?)"},
+        {"play --prefs :memory: --scene 'snow Green'", "(is it \"snow green\"?)"},
+        {"play --prefs :memory: --scene Nowhere", "no scene \"Nowhere\"; the build has"},
+        {"play --prefs :memory: --set Dyr.totalEnemies=3", "no scene \"Dyr\" (is it \"Dry\"?)"},
+        {"play --prefs :memory: --set weaponPannel.NedScore[4]=3",
+         "no component in scene \"weaponPannel\" has a field \"NedScore\" (is it \"NeedScore\"?)"},
+        {"play --prefs :memory: --set weaponPannel.@weaponSelection.NedScore[4]=3",
+         "weaponSelection has no field \"NedScore\" (is it \"NeedScore\"?)"},
+        {"play --prefs :memory: --set weaponPannel.@weaponSelecton.NeedScore[4]=3",
+         "no component type \"weaponSelecton\" (is it \"weaponSelection\"?)"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = shell(pounce + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+    expectEach({
+        {"expect Canvas/Lable.text == \"hello\"\n", 2,
+         ":1: no object at \"Canvas/Lable\" in scene \"Start\" (is it \"Canvas/Label\"? Canvas "
+         "holds Label, Volume, Hide)"},
+        {"expect Canvs/Label.text == \"hello\"\n", 2,
+         "(is it \"Canvas/Label\"? the scene's roots are"},
+        {"expect @Text.txt == \"hello\"\n", 2, ":1: Text has no field \"txt\" (is it \"text\"?)"},
+        {"expect @Txt.text == \"hello\"\n", 2,
+         ":1: unknown component type \"Txt\" (is it \"Text\"?)"},
+    });
+}
+
+// A script file that is not there is named with the folder a relative path is taken from.
+TEST(Command, AMissingScriptIsToldWithTheFolderItWasLookedFor) {
+    const std::string folder = ::testing::TempDir() + "pounce_missing_script";
+    std::filesystem::create_directories(folder);
+    const CommandRun relative = shell("cd " + folder + " && " + std::string(POUNCE_BINARY) +
+                                      " play --prefs :memory: --script nothere.pounce");
+    EXPECT_EQ(relative.code, 2);
+    EXPECT_EQ(relative.out,
+              fmt::format("pounce: no such file: nothere.pounce (relative paths are taken from "
+                          "the current folder, {})\n",
+                          std::filesystem::canonical(folder).string()));
+    const CommandRun absolute = shell(std::string(POUNCE_BINARY) +
+                                      " play --prefs :memory: --script " + folder + "/x.pounce");
+    EXPECT_EQ(absolute.out, "pounce: no such file: " + folder + "/x.pounce\n");
+}
+
+// A command line or a script that is refused says only what is wrong: no narration before it
+// and no done: line after it. A run that started and failed ends with its done: line.
+TEST(Command, ARefusedRunSaysOnlyItsErrorAndAStartedOneEndsWithDone) {
+    const std::string pounce = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    const std::string script = ::testing::TempDir() + "pounce_refused.pounce";
+    std::ofstream(script) << "frames 2\njump high\n";
+    for (const std::string& args :
+         {std::string("--scene Dry --levels 2 --script ") + script, std::string("--scene Dyr"),
+          std::string("--levels 0"), std::string("--set Dry.nothing=1")}) {
+        const CommandRun r = shell(pounce + args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out.rfind("pounce", 0) == 0 || r.out.find(script) == 0, true) << args << "\n"
+                                                                                  << r.out;
+        EXPECT_EQ(r.out.find("] scene \""), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("done:"), std::string::npos) << args << "\n" << r.out;
+    }
+    std::ofstream(script) << "frames 2\nclick Nothing/Here\n";
+    const CommandRun started = shell(pounce + "--scene Dry --script " + script);
+    EXPECT_EQ(started.code, 2);
+    EXPECT_NE(started.out.find(":2: no object at \"Nothing/Here\""), std::string::npos)
+        << started.out;
+    EXPECT_NE(started.out.find("\ndone: "), std::string::npos) << started.out;
 }
 
 TEST(Command, ATraceOnStandardOutputLeavesItToTheTrace) {
@@ -608,6 +714,92 @@ std::vector<nlohmann::json> readTrace(const std::string& path) {
     for (std::string line; std::getline(in, line);)
         out.push_back(nlohmann::json::parse(line));
     return out;
+}
+
+// Runs pounce with `args` (standard output and error together), sends it `signal` once its
+// output holds `marker`, and waits for its end.
+CommandRun signalledOnce(const std::vector<std::string>& args, const std::string& marker,
+                         int signal) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv{const_cast<char*>(POUNCE_BINARY)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(POUNCE_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    CommandRun r;
+    bool sent = false;
+    char buf[4096];
+    for (int quiet = 0; quiet < 60;) {
+        pollfd pfd{out[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 1000) <= 0) {
+            ++quiet;
+            continue;
+        }
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<std::size_t>(n));
+        if (!sent && r.out.find(marker) != std::string::npos) sent = ::kill(pid, signal) == 0;
+    }
+    if (!sent) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    r.code = sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Ctrl-C or SIGTERM ends the frame that runs, then the run as a run: its summary says it was
+// interrupted, the done: line ends the narration, the store is closed with nothing left beside
+// it, and the exit status is 130.
+TEST(Command, AnInterruptedRunEndsItsFrameWritesItsSummaryAndClosesItsStore) {
+    const std::string dir = ::testing::TempDir() + "pounce_interrupted/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = dir + "long.pounce";
+    std::ofstream(script) << "wait limit 10000000\nprint scene\nwait 10000000\n";
+    struct Case {
+        int signal;
+        std::vector<std::string> args;
+        const char* marker;
+        const char* why;
+    };
+    const Case cases[] = {
+        {SIGINT, {"--levels", "1000", "--trace", dir + "trace.jsonl"}, "level 2 starts", "Ctrl-C"},
+        {SIGTERM, {"--script", script}, "scene = ", "SIGTERM"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--prefs", dir + "prefs.db", "--summary",
+                                         dir + "summary.json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandRun r = signalledOnce(args, c.marker, c.signal);
+        EXPECT_EQ(r.code, 130) << c.why << "\n" << r.out;
+        const std::string done = fmt::format("exit 130 (interrupted: {})\n", c.why);
+        ASSERT_GE(r.out.size(), done.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - done.size()), done) << r.out;
+        EXPECT_NE(r.out.rfind("\ndone: "), std::string::npos) << r.out;
+        // Nothing else is told: the run did not fail, nor did the game quit.
+        EXPECT_EQ(r.out.find("quit"), std::string::npos) << r.out;
+        std::ifstream in(dir + "summary.json");
+        const auto summary = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << c.why;
+        EXPECT_EQ(summary.value("exit", 0), 130) << c.why;
+        EXPECT_EQ(summary.value("interrupted", false), true) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(dir + "prefs.db-wal")) << c.why;
+    }
+    const auto trace = readTrace(dir + "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().value("event", ""), "summary");
+    EXPECT_EQ(trace.back().value("interrupted", false), true) << trace.back().dump();
 }
 
 // A fought level as a person plots it: the narration and the trace on one clock, the hero's

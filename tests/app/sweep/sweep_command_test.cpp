@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,11 +229,11 @@ TEST(SweepCommand, TheDriverIsAnAxisOfTheGridLikeATuningValue) {
         EXPECT_EQ(watching["videos"][0]["after_level"], 0);
         EXPECT_GT(watching["videos"][0]["paid"].get<int>(), 0);
         EXPECT_NE(never["levels"][0]["coins_at_end"], watching["levels"][0]["coins_at_end"]);
-        // The first purchase with coins: after level 1 without videos, before level 1 with them.
+        // The first purchase with coins: before level 1 with videos, later or never without.
         const auto firstCoins = [](const json& rec) {
             for (const json& p : rec["purchases"])
                 if (p["currency"] == "coins") return p["after_level"].get<int>();
-            return -1;
+            return std::numeric_limits<int>::max();
         };
         EXPECT_LT(firstCoins(watching), firstCoins(never)) << never << "\n" << watching;
         EXPECT_EQ(firstCoins(watching), 0) << watching;

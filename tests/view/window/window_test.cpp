@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,53 @@ TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("level 1 cleared"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("finished: 1 level cleared"), std::string::npos) << r.out;
+}
+
+// A watched run is shot at its frame N counted from the start, and then plays on to its end.
+TEST(Window, AnAutoplayIsShotAtItsFrameFromTheStartAndPlaysOn) {
+    const CommandRun r =
+        window("--autoplay --levels 1 --screenshot autoplay_frame.png --frames 1500");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("finished: 1 level cleared"), std::string::npos) << r.out;
+    const Picture p("autoplay_frame.png");
+    EXPECT_EQ(p.layout["frame"], 1500);
+    EXPECT_EQ(p.layout["scene"], "Dry");
+    // The level is drawn in its models, the hero in the kitten's.
+    bool kitten = false, zombie = false;
+    for (const auto& m : p.layout["models"]) {
+        kitten = kitten || (m["object"] == "Kitten" && m["model"] == "kitten_body");
+        zombie = zombie || m["model"] == "zombie";
+    }
+    EXPECT_TRUE(kitten) << p.layout["models"];
+    EXPECT_TRUE(zombie) << p.layout["models"];
+}
+
+// Closing the window or Ctrl-C while the autoplay driver plays in it interrupts the run: the
+// frame ends, the done: line says why, exit 130, and no failure of the driver is told.
+TEST(Window, ClosingTheWindowOrCtrlCInterruptsAutoplayWithExit130) {
+    const std::string server = std::to_string(100 + getpid() % 5000);
+    const std::string log = shot("interrupted_autoplay.txt");
+    const std::string closer =
+        "python3 " + std::string(POUNCE_WINDOW_SCRIPTS) + "/../close_window.py 'Pounce (autoplay)'";
+    const std::string runner = shot("interrupted_autoplay.sh");
+    for (const std::string& stop : {closer, std::string("kill -INT $p")}) {
+        std::ofstream(runner) << POUNCE_BINARY
+                              << " window --prefs :memory: --speed 0 --autoplay --levels 1000 > "
+                              << log << " 2>&1 & p=$!\n"
+                              << "for i in $(seq 600); do grep -q 'level 2 starts' " << log
+                              << " && break; sleep 0.1; done\n"
+                              << stop << "\nwait $p\necho exit=$?\n";
+        const CommandRun r = pounce::testing::shell("xvfb-run -a -n " + server +
+                                                    " -s '-screen 0 1280x720x24' sh " + runner);
+        std::ifstream in(log);
+        std::stringstream said;
+        said << in.rdbuf();
+        EXPECT_NE(r.out.find("exit=130"), std::string::npos) << stop << "\n" << r.out << said.str();
+        const std::string why = stop == closer ? "the window was closed" : "Ctrl-C";
+        EXPECT_NE(said.str().find("exit 130 (interrupted: " + why + ")\n"), std::string::npos)
+            << said.str();
+        EXPECT_EQ(said.str().find("cannot go on"), std::string::npos) << said.str();
+    }
 }
 
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {
