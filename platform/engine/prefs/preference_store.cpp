@@ -27,6 +27,7 @@
 // values carried into the new file), and a store of a newer version is read but never written.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,11 @@ class Store final : public PreferenceStore {
     bool HasKey(std::string_view key) const override {
         auto it = table_.find(key);
         return it != table_.end() && it->second.kind != Kind::None;
+    }
+    std::size_t keyCount() const override {
+        return static_cast<std::size_t>(
+            std::count_if(table_.begin(), table_.end(),
+                          [](const auto& e) { return e.second.kind != Kind::None; }));
     }
 
     // The setters catch only what allocating a new key can throw (out of memory); the value is
