@@ -18,6 +18,8 @@
 
 namespace pounce {
 
+class JsonNode;
+
 struct ContentError {
     std::string message;  // "file: object path: Type.field: what is wrong"
 };
@@ -65,6 +67,7 @@ class Content {
     void setSceneEdit(SceneEdit edit) { sceneEdit_ = std::move(edit); }
 
   private:
+    friend class AssetFileReader;
     Loaded<SceneBlueprint> compileDocument(const nlohmann::json& doc, const std::string& file,
                                            const std::string& name);
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
@@ -73,6 +76,8 @@ class Content {
     std::optional<ContentError> readNamed(std::string_view folder, std::string_view kind,
                                           const std::string& name, std::filesystem::path& file,
                                           std::string& text);
+    std::function<std::optional<JsonNode>(const std::string&, std::optional<ContentError>&)>
+    partNodes();
 
     std::filesystem::path dir_;
     AssetTable& assets_;
