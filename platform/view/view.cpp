@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/system.h"
@@ -30,6 +31,7 @@
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
 #include "view/models/library.h"
+#include "view/models/recipe.h"
 #include "view/screenshot.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
@@ -119,6 +121,14 @@ struct View::Impl {
     bool closed = false;
     VirtualInputSystem::Reads sceneReads;  // what the game read of the layer in this scene
     std::int64_t pictures = 0;
+    std::int64_t framesSeen = 0;
+    struct FrameShot {
+        std::int64_t frame = -1;
+        std::string file;
+        bool thenQuit = false;
+        bool taken = false;
+        std::string error;
+    } frameShot;
     std::optional<glm::vec2> pushedPointer;        // where pushed events left the pointer
     std::set<std::string> standing;                // panels the running scene showed from its start
     std::deque<std::vector<SDL_Event>> scheduled;  // pushed events, by the frame they arrive at
@@ -170,6 +180,8 @@ struct View::Impl {
             platform.handle(e);
             glm::vec2 at = platform.pointer();
             if (options.interactive) bridge.handle(e, overUi(at));
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && options.keyPressed)
+                if (auto key = keyForScancode(e.key.keysym.scancode)) options.keyPressed(*key);
             if (e.type == SDL_QUIT ||
                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 closed = true;
@@ -386,8 +398,31 @@ void View::frameEnded() {
         m.present();
         m.pacer.rendered(now);
     }
+    ++m.framesSeen;
+    if (m.frameShot.frame == m.framesSeen && !m.frameShot.taken) {
+        m.frameShot.taken = true;
+        if (!screenshot(m.frameShot.file, m.frameShot.error)) m.frameShot.taken = false;
+        if (m.frameShot.thenQuit) m.engine.application().quit();
+        m.frameShot.frame = -1;
+    }
     const double wait = m.pacer.waitAfterFrame(wallSeconds());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void View::screenshotAtFrame(std::int64_t frame, const std::string& file, bool thenQuit) {
+    impl_->frameShot = {frame, file, thenQuit, false, {}};
+}
+
+bool View::frameShotTaken() const {
+    return impl_->frameShot.taken;
+}
+
+const std::string& View::frameShotError() const {
+    return impl_->frameShot.error;
+}
+
+std::int64_t View::framesSeen() const {
+    return impl_->framesSeen;
 }
 
 bool View::screenshot(const std::string& file, std::string& error) {
@@ -423,12 +458,22 @@ bool View::screenshot(const std::string& file, std::string& error) {
     nlohmann::json touch = nlohmann::json::array();
     for (const auto& [name, r] : m.touch.drawn())
         touch.push_back({{"name", name}, {"rect", {r.x, r.y, r.w, r.h}}});
+    nlohmann::json models = nlohmann::json::array();
+    for (const WorldModel& w : m.world.models)
+        if (w.model && w.object)
+            models.push_back({{"object", w.object->path()},
+                              {"model", w.model->name},
+                              {"skin", w.skin},
+                              {"clip", w.clip ? w.clip->name : ""},
+                              {"time", w.time}});
     const nlohmann::json doc = {{"scene", m.engine.scenes().activeSceneName()},
+                                {"frame", m.framesSeen},
                                 {"size", {s.x, s.y}},
                                 {"pixels", {d.x, d.y}},
                                 {"camera", camera},
                                 {"panels", panels},
-                                {"touch", touch}};
+                                {"touch", touch},
+                                {"models", models}};
     std::filesystem::path side(file);
     side.replace_extension();
     side += ".layout.json";

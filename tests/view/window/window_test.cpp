@@ -327,6 +327,25 @@ TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
     EXPECT_NE(r.out.find("finished: 1 level cleared"), std::string::npos) << r.out;
 }
 
+// A watched run is shot at its frame N counted from the start, and then plays on to its end.
+TEST(Window, AnAutoplayIsShotAtItsFrameFromTheStartAndPlaysOn) {
+    const CommandRun r =
+        window("--autoplay --levels 1 --screenshot autoplay_frame.png --frames 1500");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("finished: 1 level cleared"), std::string::npos) << r.out;
+    const Picture p("autoplay_frame.png");
+    EXPECT_EQ(p.layout["frame"], 1500);
+    EXPECT_EQ(p.layout["scene"], "Dry");
+    // The level is drawn in its models, the hero in the kitten's.
+    bool kitten = false, zombie = false;
+    for (const auto& m : p.layout["models"]) {
+        kitten = kitten || (m["object"] == "Kitten" && m["model"] == "kitten_body");
+        zombie = zombie || m["model"] == "zombie";
+    }
+    EXPECT_TRUE(kitten) << p.layout["models"];
+    EXPECT_TRUE(zombie) << p.layout["models"];
+}
+
 // Closing the window or Ctrl-C while the autoplay driver plays in it interrupts the run: the
 // frame ends, the done: line says why, exit 130, and no failure of the driver is told.
 TEST(Window, ClosingTheWindowOrCtrlCInterruptsAutoplayWithExit130) {
