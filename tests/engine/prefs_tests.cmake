@@ -12,7 +12,7 @@ add_executable(prefs_tests ${CMAKE_CURRENT_LIST_DIR}/prefs_test.cpp
                            ${CMAKE_CURRENT_LIST_DIR}/prefs_power_test.cpp
                            ${CMAKE_CURRENT_LIST_DIR}/fault_vfs.cpp)
 pounce_include_root(prefs_tests engine)
-target_link_libraries(prefs_tests PRIVATE pounce_engine pounce_sqlite GTest::gtest_main)
+target_link_libraries(prefs_tests PRIVATE pounce_engine SQLite::SQLite3 GTest::gtest_main)
 target_compile_definitions(prefs_tests PRIVATE PREFS_KILL_HELPER_PATH="$<TARGET_FILE:prefs_kill_helper>"
                                                PREFS_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/prefs_fixtures")
 add_dependencies(prefs_tests prefs_kill_helper)
