@@ -307,6 +307,28 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
         EXPECT_FALSE(fs::exists(out)) << c.args;  // nothing played, nothing written
     }
+    // --slurm where no cluster answers is told before anything is written, with the way to
+    // start one here.
+    const std::string emptyConf = folder("empty.conf");
+    std::ofstream(emptyConf).flush();
+    const Case clusters[] = {
+        {"/nonexistent/slurm.conf",
+         "--slurm: SLURM_CONF names /nonexistent/slurm.conf, which is not there; for a one-node "
+         "cluster on this machine: eval \"$(scripts/slurm-local up)\""},
+        {emptyConf.c_str(), "--slurm: no Slurm cluster answers (sinfo: "},
+    };
+    for (const Case& c : clusters) {
+        const std::string out = folder("no-cluster");
+        const Ran r =
+            ::pounce::testing::shell("env SLURM_CONF=" + std::string(c.args) + " " + POUNCE_BINARY +
+                                     " sweep --slurm --seeds 1..2 --levels 1 --out " + out);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("eval \"$(scripts/slurm-local up)\"\nNothing was written.\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(fs::exists(out)) << c.args;
+    }
     // The merge names what it lacks as a user would.
     const std::string empty = folder("empty");
     fs::create_directories(empty);
