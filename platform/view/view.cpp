@@ -227,6 +227,8 @@ struct View::Impl {
             platform.handle(e);
             glm::vec2 at = platform.pointer();
             if (options.interactive) bridge.handle(e, overUi(at));
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && options.keyPressed)
+                if (auto key = keyForScancode(e.key.keysym.scancode)) options.keyPressed(*key);
             if (e.type == SDL_QUIT ||
                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 closed = true;

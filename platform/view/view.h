@@ -7,6 +7,7 @@
 // is due one and waits to keep the frames in step with the wall clock. The game's time stays
 // the fixed frame time; only the pacing looks at the clock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ struct ViewOptions {
     std::string contentDir;
     // Colliders drawn over the models (F3 switches them at any time).
     bool debugShapes = false;
+    // A key pressed in the window, for the front end's own keys (whether or not the game sees
+    // it); called from the end of the frame.
+    std::function<void(KeyCode)> keyPressed;
 };
 
 class View {

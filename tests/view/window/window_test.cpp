@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -462,6 +463,21 @@ TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("pounce window: no display"), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+// A screenshot, like the trace and the summary, never lands on what the run reads: refused
+// before the window opens.
+TEST(Window, AScreenshotOnTheScriptIsRefusedBeforeAnythingIsWritten) {
+    const std::string scriptFile = shot("refused_shot.pounce");
+    std::ofstream(scriptFile) << "frames 1\n";
+    const CommandRun r = window("--script " + scriptFile + " --screenshot " + scriptFile, false);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("pounce window: --screenshot " + scriptFile + ": that is the script"),
+              std::string::npos)
+        << r.out;
+    std::ifstream in(scriptFile);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "frames 1\n");
 }
 
 }  // namespace
