@@ -65,6 +65,7 @@ struct RunTally {
     std::vector<LevelRecord> levels;
     std::vector<PurchaseRecord> bought;
     double levelStartGame = 0.0;
+    bool levelLeft = false;  // the run went to another scene since the last level began
     // The driver's willingness to watch videos, when it is not the default: the summary then
     // tells it and the videos watched (with the default a run writes what it always wrote).
     std::string videoSetting;

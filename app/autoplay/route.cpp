@@ -79,8 +79,8 @@ class Road {
         t_.glance();
         t_.say(
             fmt::format("main menu, {} coins on the label", t_.labelText("Canvas/TopBar/Coins")));
-        // The second map opens at level 10 exactly; otherwise the first map.
-        const bool secondMap = t_.engine().prefs().GetInt(game::keys::currlevel1) == 10;
+        // The second map opens from level 10 on; before it, the first map.
+        const bool secondMap = t_.engine().prefs().GetInt(game::keys::currlevel1) >= 10;
         if (!t_.press("Canvas/MainPanel/Play")) return;
         t_.glance();
         if (!t_.press(secondMap ? "Canvas/Maps/Map2" : "Canvas/Maps/Map1")) return;

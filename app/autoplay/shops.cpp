@@ -145,17 +145,34 @@ bool Shops::browseSelector(ShopLook& look) {
     return true;
 }
 
+namespace {
+
+// The cheapest weapon left in the shop that the hero does not carry by now, if any.
+std::optional<int> cheapestLeft(const ShopVisit& shop) {
+    std::optional<int> cheapest;
+    for (const Offer& o : shop.left)
+        if (!game::ownedInAnyShop(o.weapon) && (!cheapest || o.price < *cheapest))
+            cheapest = o.price;
+    return cheapest;
+}
+
+}  // namespace
+
 const ShopVisit* Shops::worthAVisit() const {
-    for (const ShopVisit* shop : {&weapons_, &panels_, &selector_})
-        if (shop->looked && shop->cheapest && t_.balance() >= *shop->cheapest) return shop;
+    // In the order the road comes to them: the game menu's two shops, then the weapon screen
+    // on the way to the level.
+    for (const ShopVisit* shop : {&panels_, &selector_, &weapons_}) {
+        const auto cheapest = cheapestLeft(*shop);
+        if (shop->looked && cheapest && t_.balance() >= *cheapest) return shop;
+    }
     return nullptr;
 }
 
 bool Shops::visitAShop() {
     for (ShopVisit* shop : {&panels_, &selector_}) {
         if (!t_.find(shop->entry)) continue;  // content without this shop
-        const bool worth =
-            shop->looked ? shop->cheapest && t_.balance() >= *shop->cheapest : t_.balance() > 0;
+        const auto cheapest = cheapestLeft(*shop);
+        const bool worth = shop->looked ? cheapest && t_.balance() >= *cheapest : t_.balance() > 0;
         if (!worth) continue;
         t_.say(fmt::format("{} coins to spend; off to {}", t_.balance(), shop->where));
         if (!t_.press(shop->entry)) return true;
@@ -178,6 +195,7 @@ bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& labe
         return true;
     }
     if (price > t_.balance()) {
+        look.left.push_back({name, price});
         if (!look.cheapestLeft || price < *look.cheapestLeft) {
             look.cheapestLeft = price;
             look.cheapestName = name;
@@ -192,7 +210,7 @@ bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& labe
 
 void Shops::endLook(ShopVisit& shop, const ShopLook& look) {
     shop.looked = true;
-    shop.cheapest = look.cheapestLeft;
+    shop.left = look.left;
     if (look.bought.empty()) {
         t_.say(fmt::format("nothing affordable in {}", shop.where));
         return;

@@ -36,9 +36,9 @@ class Shops {
     Toolkit& t_;
     CoinVideos& videos_;
     KittenScreen& kittens_;
-    ShopVisit weapons_{nullptr, "the weapon screen", false, std::nullopt};
-    ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, std::nullopt};
-    ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, std::nullopt};
+    ShopVisit weapons_{nullptr, "the weapon screen", false, {}};
+    ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, {}};
+    ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, {}};
 };
 
 }  // namespace pounce::app::road

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "autoplay.h"
@@ -104,6 +105,36 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     EXPECT_TRUE(says(second, "no kitten the shop's money pays for")) << second.out;
     EXPECT_TRUE(says(second, "the hero wears the kitten_grey skin")) << second.out;
     std::filesystem::remove(prefs);
+}
+
+// A trip to the shops from the next level's pause dialog: the narration says the level starts
+// once and that the player comes back to it, and the reason for the trip names the shop the
+// road comes to first, where the purchase is then made.
+TEST(Autoplay, ATripToTheShopsNamesItsShopAndTheLevelStartsOnce) {
+    const Played p = play(POUNCE_CONTENT_DIR, ":memory:", 6);
+    ASSERT_EQ(p.code, 0) << p.out;
+    for (int level = 2; level <= 6; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(occurrences(p.out, fmt::format("] level {} starts:", level)), 1u) << p.out;
+    }
+    EXPECT_EQ(p.tally.levels.size(), 6u) << "one record per level played";
+    int trips = 0, boughtWhereSaid = 0;
+    for (auto at = p.out.find(" buy something in "); at != std::string::npos;
+         at = p.out.find(" buy something in ", at + 1)) {
+        ++trips;
+        const auto from = at + std::string(" buy something in ").size();
+        const std::string shop = p.out.substr(from, p.out.find(';', from) - from);
+        const auto back = p.out.find("] back to level ", at);
+        ASSERT_NE(back, std::string::npos) << p.out.substr(at);
+        const auto bought = p.out.find("player: bought in ", at);
+        if (bought == std::string::npos || bought > back) continue;  // nothing left worth it
+        EXPECT_EQ(p.out.substr(bought, std::string("player: bought in ").size() + shop.size()),
+                  "player: bought in " + shop)
+            << p.out.substr(at, back - at);
+        ++boughtWhereSaid;
+    }
+    EXPECT_GE(trips, 3) << p.out;
+    EXPECT_GE(boughtWhereSaid, 2) << p.out;
 }
 
 // A copy of the game's content with changes to the hero, each the first match of a text.
