@@ -276,6 +276,7 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         if (cmd.count("--" + name)) o.driverGiven.push_back("--" + name);
     }
     o.contentGiven = cmd.count("--content") > 0;
+    o.prefsGiven = cmd.count("--prefs") > 0;
     std::error_code ec;
     if (!std::filesystem::is_directory(o.session.contentDir, ec)) {
         error = fmt::format("--content: no folder {}", o.session.contentDir);
@@ -325,6 +326,15 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
                 return BadInput;
             }
         }
+        if (header.store && *header.store != "fresh") {
+            err << fmt::format(
+                "{}:{}: # store: takes fresh (a script written for a store with "
+                "no keys), not \"{}\"\n",
+                scriptName, header.storeLine, *header.store);
+            return BadInput;
+        }
+        // A script written for a fresh store leaves the user's own alone unless told otherwise.
+        if (header.store && !o.prefsGiven) so.prefsPath = ":memory:";
     }
 
     auto session = Session::start(so, error);
@@ -373,6 +383,7 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     for (const std::string& option : runner ? o.driverGiven : std::vector<std::string>{})
         err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
     narrate(engine, out, tally);
+    out << session->storeLine() << "\n";
     out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
         << "\" (times are the run's clock, frames x frame time; game time stands still while "
            "the game is paused)"
@@ -399,6 +410,11 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
         interrupted = stop.why;
         code = kInterrupted;
     }
+    if (runner && code == script::ExpectFailed && session->storeKeysAtStart() > 0)
+        err << fmt::format(
+            "this run used the store {}, which was not fresh; scripts are written for a fresh "
+            "store (--prefs :memory:)\n",
+            so.prefsPath);
     interruption.disarm();
     auto summary = summaryJson(engine, tally, code,
                                o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,

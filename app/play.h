@@ -21,6 +21,7 @@ namespace pounce::app {
 struct PlayOptions {
     SessionOptions session;
     bool contentGiven = false;  // --content given: a script's own content header gives way
+    bool prefsGiven = false;    // --prefs given: a script's "# store: fresh" gives way
     std::string script;         // empty: autoplay; "-": standard input
     int levels = 3;
     bool levelsGiven = false;

@@ -52,6 +52,7 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
            "the window's size in pixels, for play and for --screenshot")
         ->type_name("WxH")
         ->take_last();
+    cmd.add_flag("--mute", o.mute, "start with the sound off (M toggles it in the window)");
 }
 
 }  // namespace pounce::app

@@ -17,6 +17,7 @@ struct WindowOptions {
     bool debugShapes = false;  // colliders drawn over the models
     int width = 1280;          // the window's size in pixels (--size WxH)
     int height = 720;
+    bool mute = false;  // starts silent; M toggles the sound either way
 };
 
 void addWindowOptions(CLI::App& command, WindowOptions& options);

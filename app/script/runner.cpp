@@ -35,6 +35,10 @@ void readHeaderLine(const std::string& raw, int number, Header& h) {
         h.content = value;
         h.contentLine = number;
     }
+    if (key == "store") {
+        h.store = value;
+        h.storeLine = number;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct Header {
     int sceneLine = 0;                   // the line that names it
     std::optional<std::string> content;  // content folder, relative to the script's folder
     int contentLine = 0;                 // the line that names it
+    std::optional<std::string> store;    // "fresh": the script expects a store with no keys
+    int storeLine = 0;                   // the line that says so
 };
 
 // Reads a script's lines; a line that does not tokenize fails as "file:line: message".

@@ -1,8 +1,12 @@
 #include "window/window_command.h"
 
+#include <iostream>
 #include <memory>
+#include <string>
 
+#include "audio/audio_output.h"
 #include "engine/engine.h"
+#include "output_guard.h"
 #include "script/runner.h"
 #include "view/view.h"
 #include "window/window_script.h"
@@ -32,12 +36,25 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.debugShapes = o_.debugShapes;
         vo.width = o_.width;
         vo.height = o_.height;
+        vo.keyPressed = [this](KeyCode key) {
+            if (key == KeyCode::M && sound_) sound_->setMuted(!sound_->muted());
+        };
         view_ = view::View::open(session.engine(), vo, error);
-        if (!view_) error = "pounce window: " + error;
-        return view_ != nullptr;
+        if (!view_) {
+            error = "pounce window: " + error;
+            return false;
+        }
+        // A watched or scripted run is shot at its frame N from the start, and goes on.
+        if (!snapshotOnly_ && !o_.screenshot.empty() && o_.frames > 0)
+            view_->screenshotAtFrame(o_.frames, o_.screenshot, false);
+        openSound(session.engine());
+        return true;
     }
 
-    void detach() override { view_.reset(); }
+    void detach() override {
+        sound_.reset();
+        view_.reset();
+    }
 
     void addCommands(script::Runner& runner) override { addWindowCommands(runner, *view_); }
 
@@ -64,9 +81,15 @@ class WindowFrontEnd : public RunFrontEnd {
 
     int finish(Session& session, int code, std::ostream& out, std::ostream& err) override {
         if (o_.screenshot.empty()) return code;
-        if (!snapshotOnly_ && o_.frames > 0) session.engine().runFrames(o_.frames);
-        std::string error;
-        if (!view_->screenshot(o_.screenshot, error)) {
+        std::string error = view_->frameShotError();
+        // A run that ended before its frame N goes on to it.
+        if (!snapshotOnly_ && o_.frames > 0 && !view_->frameShotTaken() && error.empty() &&
+            view_->framesSeen() < o_.frames) {
+            view_->screenshotAtFrame(-1, "", false);
+            session.engine().runFrames(o_.frames - view_->framesSeen());
+        }
+        if (!error.empty() ||
+            (!view_->frameShotTaken() && !view_->screenshot(o_.screenshot, error))) {
             err << "pounce window: " << error << "\n";
             return script::BadInput;
         }
@@ -76,10 +99,21 @@ class WindowFrontEnd : public RunFrontEnd {
     }
 
   private:
+    // The sound follows the game; a machine without a sound device plays silent and says so once.
+    void openSound(Engine& engine) {
+        audio::AudioOutputOptions ao;
+        ao.soundDir = POUNCE_SOUND_DIR;
+        ao.muted = o_.mute;
+        std::string note;
+        sound_ = audio::AudioOutput::open(engine, ao, note);
+        if (!sound_) std::cerr << "pounce window: " << note << "\n";
+    }
+
     WindowOptions o_;
     bool scripted_;
     bool snapshotOnly_;
     std::unique_ptr<view::View> view_;
+    std::unique_ptr<audio::AudioOutput> sound_;
 };
 
 }  // namespace
@@ -92,6 +126,14 @@ int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream&
     }
     if (window.frames >= 0 && window.screenshot.empty()) {
         err << "pounce window: --frames counts the frames before a --screenshot\n";
+        return script::BadInput;
+    }
+    if (std::string error;
+        !outputsAreSafe({{"--screenshot", window.screenshot},
+                         {"--trace", run.session.traceFile},
+                         {"--summary", run.summaryFile}},
+                        {run.session.prefsPath, run.script, run.session.contentDir}, error)) {
+        err << "pounce window: " << error << "\n";
         return script::BadInput;
     }
     if (run.levelsGiven && !window.autoplay && run.script.empty())

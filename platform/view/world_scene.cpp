@@ -131,9 +131,10 @@ class Collector {
         const glm::vec4 color = own.value_or(inherited);
         const bool world = parentInWorld || p.hasCollider || p.renderer;
         bool dressed = dressedAbove;
-        // Names dress world objects only (and roots that are not widgets, such as a turret):
-        // a button called "Kitten" stays a button.
-        const bool dressable = world || (!o.parent() && !p.image && !p.text);
+        // Names dress world objects and objects that are not widgets (a turret, the weapon on
+        // its display): a button called "M4" stays a button.
+        const bool dressable = world || !(p.image || p.text || firstEnabled<Button>(o) ||
+                                          firstEnabled<Toggle>(o) || firstEnabled<Slider>(o));
         if (const models::ModelRecipe* model = dressable ? modelFor(o, p) : nullptr) {
             addModel(o, *model);
             dressed = true;

@@ -802,6 +802,57 @@ TEST(Command, AnInterruptedRunEndsItsFrameWritesItsSummaryAndClosesItsStore) {
     EXPECT_EQ(trace.back().value("interrupted", false), true) << trace.back().dump();
 }
 
+// The narration's first line names the store and the keys it held. A script written for a fresh
+// store says so and then leaves the user's store alone; one that does not, failing on a store
+// with saved progress, is told why it may have failed.
+TEST(Command, ARunNamesItsStoreAndAScriptForAFreshStoreLeavesTheUsersAlone) {
+    const std::string data = ::testing::TempDir() + "pounce_default_store";
+    std::filesystem::remove_all(data);
+    const std::string store = data + "/pounce/prefs.db";
+    const std::string pounce =
+        "env XDG_DATA_HOME=" + data + " HOME=" + data + "/home " + POUNCE_BINARY + " play ";
+    auto firstLine = [](const std::string& out) { return out.substr(0, out.find('\n')); };
+    const CommandRun first = capture(pounce + "--levels 1");
+    EXPECT_EQ(first.code, 0) << first.out;
+    EXPECT_EQ(firstLine(first.out), "store: " + store + ", 0 keys");
+    const CommandRun second = capture(pounce + "--levels 1");
+    EXPECT_NE(firstLine(second.out), "store: " + store + ", 0 keys");
+    EXPECT_EQ(firstLine(second.out).rfind("store: " + store + ", ", 0), 0u) << second.out;
+    EXPECT_EQ(firstLine(capture(pounce + "--prefs :memory: --levels 1").out),
+              "store: :memory: (this run only)");
+
+    const std::string fresh = data + "/fresh.pounce", plain = data + "/plain.pounce";
+    const std::string expectation = "expect prefs int currlevel1 == 0\n";
+    std::ofstream(fresh) << "# store: fresh\n" << expectation;
+    std::ofstream(plain) << expectation;
+    const CommandRun alone = shell(pounce + "--script " + fresh);
+    EXPECT_EQ(alone.code, 0) << alone.out;
+    EXPECT_EQ(firstLine(alone.out), "store: :memory: (this run only)");
+    const std::string hint = "this run used the store " + store +
+                             ", which was not fresh; scripts are written for a fresh store "
+                             "(--prefs :memory:)\n";
+    for (const std::string& args :
+         {"--script " + plain, "--prefs " + store + " --script " + fresh}) {
+        const CommandRun used = shell(pounce + args);
+        EXPECT_EQ(used.code, 1) << args << "\n" << used.out;
+        EXPECT_NE(used.out.find(": expected prefs int currlevel1 == 0, got 1"), std::string::npos)
+            << used.out;
+        EXPECT_NE(used.out.find(hint), std::string::npos) << args << "\n" << used.out;
+    }
+    // On a fresh store the failure is the script's own: no word on the store.
+    std::filesystem::remove_all(data + "/pounce");
+    std::ofstream(plain) << "expect prefs int currlevel1 == 5\n";
+    const CommandRun onFresh = shell(pounce + "--script " + plain);
+    EXPECT_EQ(onFresh.code, 1) << onFresh.out;
+    EXPECT_EQ(onFresh.out.find("not fresh"), std::string::npos) << onFresh.out;
+    std::ofstream(fresh) << "# store: new\nframes 1\n";
+    const CommandRun bad = shell(pounce + "--script " + fresh);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.out, fresh +
+                           ":1: # store: takes fresh (a script written for a store with no "
+                           "keys), not \"new\"\n");
+}
+
 // A fought level as a person plots it: the narration and the trace on one clock, the hero's
 // health and damage, positions at the asked rate, no sound or animation when left out (and a
 // word on a kind left out that never came), and the summary last; the same summary as JSON.

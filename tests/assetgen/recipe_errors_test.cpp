@@ -114,3 +114,23 @@ TEST(RecipeErrors, ARunReportsEveryBadRecipeAndAClipWithoutOneAndWritesNoManifes
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratorRun, ARecipeTakenAwayTakesItsOutputWithItAndLeavesOtherFilesAlone) {
+    const fs::path dir = scratch("dropped");
+    writeFile(dir / "content/assets/test.json", R"({"audio": {"beep": 0.2}})");
+    writeFile(dir / "recipes/sounds/beep.json", R"({"layers": [{"freq": 880}]})");
+    writeFile(dir / "recipes/sounds/spare.json", R"({"length": 0.1, "layers": [{}]})");
+    writeFile(dir / "out/notes.txt", "not the generator's");
+    const assetgen::GeneratorSettings settings{dir / "recipes", dir / "content", dir / "out"};
+    ASSERT_TRUE(assetgen::runGenerator(settings).errors.empty());
+    ASSERT_TRUE(fs::exists(dir / "out/sounds/spare.wav"));
+    fs::remove(dir / "recipes/sounds/spare.json");
+    ASSERT_TRUE(assetgen::runGenerator(settings).errors.empty());
+    EXPECT_FALSE(fs::exists(dir / "out/sounds/spare.wav"));
+    EXPECT_TRUE(fs::exists(dir / "out/sounds/beep.wav"));
+    EXPECT_TRUE(fs::exists(dir / "out/notes.txt"));
+}
+
+}  // namespace

@@ -118,6 +118,11 @@ class Store final : public PreferenceStore {
         auto it = table_.find(key);
         return it != table_.end() && it->second.kind != Kind::None;
     }
+    std::size_t keyCount() const override {
+        return static_cast<std::size_t>(
+            std::count_if(table_.begin(), table_.end(),
+                          [](const auto& e) { return e.second.kind != Kind::None; }));
+    }
 
     // The setters catch only what allocating a new key can throw (out of memory); the value is
     // then not stored.
