@@ -137,6 +137,12 @@ void SceneManager::endOfFrame() {
     std::erase_if(loads_, [](const std::shared_ptr<Load>& l) { return l->done; });
 }
 
+void SceneManager::reportError(ContentError error) {
+    engine_.log().write(error.message, LogLevel::Error);
+    lastError_ = std::move(error);
+    ++errorCount_;
+}
+
 bool SceneManager::startWith(const std::string& name, std::string* error) {
     auto loaded = content_.scene(name);
     if (!loaded) {
@@ -150,7 +156,14 @@ bool SceneManager::startWith(const std::string& name, std::string* error) {
     load.index = content_.buildIndexOf(name);
     load.builder = std::make_unique<BlueprintBuilder>(*loaded.value);
     load.builder->step(INT_MAX);
+    const int errorsBefore = errorCount_;
     activate(load);
+    // What the scene asked for as it came up (a navigation mesh too large to build) is as bad
+    // as a file that does not load.
+    if (errorCount_ != errorsBefore) {
+        if (error) *error = lastError_->message;
+        return false;
+    }
     return true;
 }
 
