@@ -1,10 +1,12 @@
 #include "engine/scene_manager.h"
 
 #include <climits>
+#include <system_error>
 
 #include <fmt/format.h>
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/scene.h"
 
 namespace pounce {
@@ -141,6 +143,19 @@ void SceneManager::reportError(ContentError error) {
     engine_.log().write(error.message, LogLevel::Error);
     lastError_ = std::move(error);
     ++errorCount_;
+}
+
+std::string SceneManager::fileOf(const Scene& scene) const {
+    const std::string file = scene.name() + ".json";
+    const auto onDisk = content_.dir() / "scenes" / file;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(onDisk, ec) ? onDisk.string() : file;
+}
+
+void SceneManager::reportError(const GameObject& where, const std::string& what) {
+    const Scene* scene = where.scene();
+    reportError(ContentError{
+        fmt::format("{}: {}: {}", scene ? fileOf(*scene) : "scene", where.path(), what)});
 }
 
 bool SceneManager::startWith(const std::string& name, std::string* error) {

@@ -11,6 +11,7 @@
 namespace pounce {
 
 class Engine;
+class GameObject;
 class Scene;
 
 class AsyncOperation {
@@ -62,6 +63,11 @@ class SceneManager {
     // A fault of the content found after its scene loaded (a navigation mesh it asks for cannot
     // be built): logged and counted like a scene that failed to load.
     void reportError(ContentError error);
+    // The same for an object, named as the loader names a fault: its scene's file, its path,
+    // then what is wrong.
+    void reportError(const GameObject& where, const std::string& what);
+    // The file a scene was read from (its name alone when it was not read from the folder).
+    std::string fileOf(const Scene& scene) const;
 
   private:
     struct Load;

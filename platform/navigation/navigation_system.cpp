@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -178,21 +177,11 @@ nav::BuildInput NavigationSystem::gather(const NavMeshSettings& s) const {
 
 namespace {
 
-// Named as the loader names a fault: the scene's file, the object's path, then what is wrong.
 void reportContentError(const GameObject& where, const std::string& what) {
-    Engine* engine = Engine::currentOrNull();
-    const Scene* scene = where.scene();
-    std::string file = (scene ? scene->name() : std::string("scene")) + ".json";
-    std::error_code ec;
-    if (engine && scene) {
-        const auto onDisk = engine->scenes().content().dir() / "scenes" / file;
-        if (std::filesystem::is_regular_file(onDisk, ec)) file = onDisk.string();
-    }
-    const std::string message = fmt::format("{}: {}: {}", file, where.path(), what);
-    if (engine) {
-        engine->scenes().reportError(ContentError{message});
+    if (Engine* engine = Engine::currentOrNull()) {
+        engine->scenes().reportError(where, what);
     } else {
-        Debug::LogError(message);
+        Debug::LogError(where.path() + ": " + what);
     }
 }
 
