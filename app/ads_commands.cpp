@@ -74,11 +74,11 @@ int adsCommand(const std::vector<Token>& args, std::string& error) {
         return -1;
     }
     if (what == "reward") {
-        Value amount;
-        if (args.size() != 3 || !script::Inspector::parseLiteral(args[1], amount) ||
-            !amount.isNumber())
+        const auto amount = args.size() == 3 ? script::Inspector::parseLiteral(args[1])
+                                             : Result<Value>(failure("no amount"));
+        if (!amount || !amount->isNumber())
             return bad(error, "ads reward takes AMOUNT \"TYPE\" (a number and a text)");
-        mobile->setReward(amount.asNumber(), args[2].text());
+        mobile->setReward(amount->asNumber(), args[2].text());
         return -1;
     }
     return bad(error, kUsage);

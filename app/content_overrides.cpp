@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/registry.h"
+#include "nearest_name.h"
 #include "scene_names.h"
 
 namespace pounce::app {
@@ -31,41 +32,44 @@ class Walker {
     Walker(Content& content, const ContentOverride& o) : content_(content), o_(o) {}
 
     // Every object of the list and below it, depth first, in scene order.
-    std::optional<ContentError> collect(json& list, const std::string& parent,
-                                        std::vector<Found>& out) {
-        if (!list.is_array()) return std::nullopt;  // the loader reports a malformed list
+    Result<void, ContentError> collect(json& list, const std::string& parent,
+                                       std::vector<Found>& out) {
+        if (!list.is_array()) return {};  // the loader reports a malformed list
         for (json& entry : list) {
-            if (auto e = expand(entry)) return e;
+            // Past the most a scene may build the loader refuses the scene, naming the parts
+            // that grew it; expanding more would only spend memory.
+            if (out.size() > Content::kMaxSceneObjects) return {};
+            if (auto e = expand(entry); !e) return e;
             if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
                 continue;
             const std::string path =
                 (parent.empty() ? "" : parent + "/") + entry["name"].get<std::string>();
             out.push_back({&entry, path});
             if (entry.contains("children"))
-                if (auto e = collect(entry["children"], path, out)) return e;
+                if (auto e = collect(entry["children"], path, out); !e) return e;
         }
-        return std::nullopt;
+        return {};
     }
 
-    ContentError fail(const std::string& why) const {
-        return ContentError{fmt::format("--set {}: {}", o_.text, why)};
+    Unexpected<ContentError> fail(const std::string& why) const {
+        return Unexpected(ContentError{fmt::format("--set {}: {}", o_.text, why)});
     }
 
   private:
     // An entry {"include": "NAME", ...} becomes the part with the entry's keys over it, as the
     // loader builds it.
-    std::optional<ContentError> expand(json& entry) {
+    Result<void, ContentError> expand(json& entry) {
         for (int depth = 0; entry.is_object() && entry.contains("include"); ++depth) {
             if (depth == kMaxIncludeDepth || !entry["include"].is_string())
-                return std::nullopt;  // the loader says what is wrong with it
+                return {};  // the loader says what is wrong with it
             auto part = content_.part(entry["include"].get<std::string>());
-            if (!part) return part.error;
+            if (!part) return Unexpected(*part.error);
             json merged = *part.value;  // a part that includes another keeps its "include"
             for (auto it = entry.begin(); it != entry.end(); ++it)
                 if (it.key() != "include") merged[it.key()] = it.value();
             entry = std::move(merged);
         }
-        return std::nullopt;
+        return {};
     }
 
     Content& content_;
@@ -83,9 +87,29 @@ std::string typeOf(const json& component) {
                : "";
 }
 
+std::vector<std::string> fieldNames(const std::string& type) {
+    std::vector<std::string> names;
+    if (const TypeInfo* t = Registry::instance().find(type))
+        for (const FieldInfo& f : t->fields)
+            names.push_back(f.name);
+    return names;
+}
+
+// The field names of every component on these objects, for a misspelt field.
+std::vector<std::string> fieldNamesOn(const std::vector<Found>& objects) {
+    std::vector<std::string> names;
+    for (const Found& f : objects) {
+        if (!f.object->contains("components") || !(*f.object)["components"].is_array()) continue;
+        for (const json& c : (*f.object)["components"])
+            for (std::string& name : fieldNames(typeOf(c)))
+                names.push_back(std::move(name));
+    }
+    return names;
+}
+
 // The entry of the field's value that the steps lead to.
-std::optional<ContentError> follow(const Walker& w, const ContentOverride& o, json& value,
-                                   json*& slot) {
+Result<void, ContentError> follow(const Walker& w, const ContentOverride& o, json& value,
+                                  json*& slot) {
     slot = &value;
     std::string where = o.field;
     for (const ContentOverride::Step& s : o.steps) {
@@ -105,22 +129,31 @@ std::optional<ContentError> follow(const Walker& w, const ContentOverride& o, js
             where += "." + s.member;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<ContentError> applyOne(Content& content, json& doc, const ContentOverride& o) {
+Result<void, ContentError> applyOne(Content& content, json& doc, const ContentOverride& o) {
     Walker w(content, o);
-    if (!doc.is_object() || !doc.contains("objects")) return std::nullopt;  // the loader says
+    if (!doc.is_object() || !doc.contains("objects")) return {};  // the loader says
     std::vector<Found> objects;
-    if (auto e = w.collect(doc["objects"], "", objects)) return e;
+    if (auto e = w.collect(doc["objects"], "", objects); !e) return e;
     if (!o.objectPath.empty()) {
+        std::vector<std::string> paths;
+        for (const Found& f : objects)
+            paths.push_back(f.path);
         std::erase_if(objects, [&](const Found& f) { return f.path != o.objectPath; });
         if (objects.empty())
-            return w.fail(fmt::format("no object \"{}\" in scene \"{}\"", o.objectPath, o.scene));
+            return w.fail(fmt::format("no object \"{}\" in scene \"{}\"{}", o.objectPath, o.scene,
+                                      nearestHint(o.objectPath, paths)));
         objects.resize(1);  // the first of that path, as references find it
     }
-    if (!o.type.empty() && !Registry::instance().find(o.type))
-        return w.fail(fmt::format("no component type \"{}\"", o.type));
+    if (!o.type.empty() && !Registry::instance().find(o.type)) {
+        std::vector<std::string> types;
+        for (const TypeInfo* t : Registry::instance().all())
+            types.push_back(t->name);
+        return w.fail(
+            fmt::format("no component type \"{}\"{}", o.type, nearestHint(o.type, types)));
+    }
     struct Candidate {
         json* component;
         std::string path;
@@ -138,7 +171,8 @@ std::optional<ContentError> applyOne(Content& content, json& doc, const ContentO
                                                 : fmt::format("on \"{}\"", o.objectPath);
     if (found.empty())
         return w.fail(o.type.empty()
-                          ? fmt::format("no component {} has a field \"{}\"", on, o.field)
+                          ? fmt::format("no component {} has a field \"{}\"{}", on, o.field,
+                                        nearestHint(o.field, fieldNamesOn(objects)))
                           : fmt::format("no component {} {}", o.type, on));
     if (o.type.empty() && found.size() > 1) {
         std::string list;
@@ -153,27 +187,27 @@ std::optional<ContentError> applyOne(Content& content, json& doc, const ContentO
     json& component = *found.front().component;
     const std::string type = typeOf(component);
     if (!declares(type, o.field))
-        return w.fail(fmt::format("{} has no field \"{}\"", type, o.field));
+        return w.fail(fmt::format("{} has no field \"{}\"{}", type, o.field,
+                                  nearestHint(o.field, fieldNames(type))));
     if (!component.contains(o.field) && !o.steps.empty())
         return w.fail(fmt::format(
             "{}.{} is not set in the scene file, so it has no entries to change; give its "
             "whole value",
             type, o.field));
     json* slot = nullptr;
-    if (auto e = follow(w, o, component[o.field], slot)) return e;
+    if (auto e = follow(w, o, component[o.field], slot); !e) return e;
     *slot = o.value;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::optional<ContentOverride> parseOverride(const std::string& text, std::string& error) {
+Result<ContentOverride> parseOverride(const std::string& text) {
     auto bad = [&](const std::string& why) {
-        error = fmt::format(
-            "--set {}: {} (expected SCENE[/OBJECT].[@TYPE.]FIELD[INDEX]=VALUE, "
-            "as in weaponPannel.NeedScore[4]=450)",
-            text, why);
-        return std::nullopt;
+        return failure(
+            fmt::format("--set {}: {} (expected SCENE[/OBJECT].[@TYPE.]FIELD[INDEX]=VALUE, "
+                        "as in weaponPannel.NeedScore[4]=450)",
+                        text, why));
     };
     const auto eq = text.find('=');
     if (eq == std::string::npos) return bad("no '='");
@@ -239,26 +273,28 @@ std::string overrideTarget(const ContentOverride& o) {
     return o.text.substr(0, o.text.find('='));
 }
 
-std::optional<ContentError> applyOverrides(Content& content, const std::string& scene, json& doc,
-                                           const std::vector<ContentOverride>& overrides) {
+Result<void, ContentError> applyOverrides(Content& content, const std::string& scene, json& doc,
+                                          const std::vector<ContentOverride>& overrides) {
     for (const ContentOverride& o : overrides)
         if (o.scene == scene)
-            if (auto e = applyOne(content, doc, o)) return e;
-    return std::nullopt;
+            if (auto e = applyOne(content, doc, o); !e) return e;
+    return {};
 }
 
-std::optional<std::string> installOverrides(Content& content,
-                                            const std::vector<ContentOverride>& overrides) {
-    if (overrides.empty()) return std::nullopt;
-    content.setSceneEdit([&content, overrides](const std::string& scene, json& doc) {
-        return applyOverrides(content, scene, doc, overrides);
-    });
+Result<void> installOverrides(Content& content, const std::vector<ContentOverride>& overrides) {
+    if (overrides.empty()) return {};
+    content.setSceneEdit(
+        [&content, overrides](const std::string& scene, json& doc) -> std::optional<ContentError> {
+            auto applied = applyOverrides(content, scene, doc, overrides);
+            if (!applied) return applied.error();
+            return std::nullopt;
+        });
     std::set<std::string> checked;
     for (const ContentOverride& o : overrides) {
         if (!checked.insert(o.scene).second) continue;
         if (!sceneExists(content, o.scene))
-            return fmt::format("--set {}: no scene \"{}\"{}; {}", o.text, o.scene,
-                               caseHint(content, o.scene), sceneList(content));
+            return failure(fmt::format("--set {}: no scene \"{}\"{}; {}", o.text, o.scene,
+                                       sceneHint(content, o.scene), sceneList(content)));
         if (auto loaded = content.scene(o.scene); !loaded) {
             std::string sets;
             int count = 0;
@@ -269,11 +305,11 @@ std::optional<std::string> installOverrides(Content& content,
                 }
             // A message that already names the one --set of its scene needs no more.
             const std::string& message = loaded.error->message;
-            if (count == 1 && message.rfind(sets + ":", 0) == 0) return message;
-            return fmt::format("{} (with {})", message, sets);
+            if (count == 1 && message.rfind(sets + ":", 0) == 0) return failure(message);
+            return failure(fmt::format("{} (with {})", message, sets));
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace pounce::app

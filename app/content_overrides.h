@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content.h"
+#include "engine/result.h"
 
 namespace pounce::app {
 
@@ -36,21 +37,20 @@ struct ContentOverride {
     nlohmann::json value;
 };
 
-// Reads "TARGET=VALUE"; nothing with `error` set when it cannot be one.
-std::optional<ContentOverride> parseOverride(const std::string& text, std::string& error);
+// Reads "TARGET=VALUE", or says why it cannot be one.
+Result<ContentOverride> parseOverride(const std::string& text);
 
 // The target spelled as given before the '=' ("weaponPannel.NeedScore[4]").
 std::string overrideTarget(const ContentOverride& o);
 
 // Applies the overrides that name `scene` to its document (the content's parts are read to see
 // inside included objects). The first error, worded with the override, if one does not fit.
-std::optional<ContentError> applyOverrides(Content& content, const std::string& scene,
-                                           nlohmann::json& doc,
-                                           const std::vector<ContentOverride>& overrides);
+Result<void, ContentError> applyOverrides(Content& content, const std::string& scene,
+                                          nlohmann::json& doc,
+                                          const std::vector<ContentOverride>& overrides);
 
 // Installs the overrides in a content folder's loader and checks each one against its scene
 // now, so that a wrong one fails the run at its start rather than whenever the scene loads.
-std::optional<std::string> installOverrides(Content& content,
-                                            const std::vector<ContentOverride>& overrides);
+Result<void> installOverrides(Content& content, const std::vector<ContentOverride>& overrides);
 
 }  // namespace pounce::app

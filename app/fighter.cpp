@@ -133,6 +133,40 @@ bool loaded(const Weapon* w) {
     return w && !w->melee && w->carried && w->hasAmmo();
 }
 
+// Damage a gun deals in a second of steady fire.
+float firepower(const Weapon& w) {
+    return w.damage * static_cast<float>(std::max(1, w.pellets)) / std::max(w.fireInterval, 0.01f);
+}
+
+// A rocket's blast reaches the hero too: the launcher is for when nothing else shoots.
+bool launcher(const Weapon& w) {
+    return w.gameObject().getComponent<ShotLauncher>() != nullptr;
+}
+
+// How much a gun is worth at this distance: none out of its range or with nothing to shoot
+// now; a gun that must reload first counts for little.
+float worth(const Weapon* w, float distance) {
+    if (!loaded(w) || w->range < distance) return 0.0f;
+    float v = launcher(*w) ? 1.0f : firepower(*w);
+    if (w->magazine <= 0) v *= 0.1f;
+    return v;
+}
+
+// The place of the best carried gun for this distance, or -1 when the one in hand is as good:
+// a player switches for a clearly better gun, not for every small difference.
+int betterGun(const WeaponHolder& holder, float distance) {
+    constexpr float kClearlyBetter = 1.25f;
+    const float held = worth(holder.current(), distance);
+    int best = -1;
+    float bestWorth = held * kClearlyBetter;
+    const auto& weapons = holder.weapons();
+    for (std::size_t i = 0; i < weapons.size(); ++i) {
+        const float v = worth(weapons[i].get(), distance);
+        if (v > bestWorth) best = static_cast<int>(i), bestWorth = v;
+    }
+    return best;
+}
+
 // Another carried gun with rounds, when the one in hand has none.
 bool otherGunLoaded(const WeaponHolder& holder) {
     for (const Weapon* w : holder.weapons())
@@ -152,12 +186,15 @@ EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 dir
     return e && !e->isDead() ? e : nullptr;
 }
 
-// With a gun in hand: reload an empty magazine, switch away from a spent gun, and otherwise,
-// with a clear line to the enemy, face it from a distance and pull the trigger while the aim
-// is on it. False when there is no gun to fight with (the claws take over) or when something
-// stands in the line (the hero walks round as it would with its claws).
-bool gunMove(const WeaponHolder* holder, const Aim& aim, Move& m) {
+// With a gun in hand: take the best carried gun for the distance, reload an empty magazine, switch
+// away from a spent gun, and otherwise, with a clear line to the enemy, face it from a distance and
+// pull the trigger while the aim is on it. False when there is no gun to fight with (the claws take
+// over) or when something stands in the line (the hero walks round as it would with its claws).
+bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m) {
     if (!holder) return false;
+    // The best gun for the distance in hand first, as a player taps its slot.
+    if (const int better = betterGun(*holder, aim.distance); better >= 0)
+        holder->SelectWeapon(better);
     const Weapon* gun = holder->current();
     if (!loaded(gun)) {
         m.next = otherGunLoaded(*holder);
@@ -181,7 +218,7 @@ bool gunMove(const WeaponHolder* holder, const Aim& aim, Move& m) {
     return true;
 }
 
-Move steer(Engine& engine, GameObject& hero, const WeaponHolder* holder) {
+Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder) {
     Move m;
     const Aim aim = chooseTarget(engine, hero.transform());
     if (!aim.enemy) return m;

@@ -2,6 +2,7 @@
 //
 // Each subcommand is one entry of the table in main(): its CLI11 subcommand, set up with its
 // options, and the function that runs it once parsed.
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -11,8 +12,13 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/prefs/preference_store.h"
+#include "help_pages.h"
+#include "interruption.h"
+#include "nearest_name.h"
 #include "play.h"
+#include "program_beside.h"
 #include "script/runner.h"
+#include "terminal_output.h"
 #include "window_options.h"
 #ifdef POUNCE_WINDOW
 #include "window/window_command.h"
@@ -33,8 +39,28 @@ using pounce::script::BadInput;
 const char* const kExitCodes =
     "Exit status: 0 done; 1 a failed expect, or autoplay could not go on; 2 bad usage, bad "
     "content or a bad script (with the file and line); 3 the game ended early (the game quit, "
-    "or autoplay's hero could not clear a level).\n"
-    "Scenario scripts: pounce help scripts (also docs/scripts.md).";
+    "or autoplay's hero could not clear a level); 130 interrupted (pounce help exit-codes).\n"
+    "Scenario scripts: pounce help scripts (also docs/scripts.md); pounce help lists every page.";
+
+// The words of a command line that look like options `command` does not have, each with the
+// nearest one it has: "unknown option --level (is it --levels?)"; "" when there are none.
+std::string unknownOptions(const CLI::App& command, const std::vector<std::string>& words) {
+    std::vector<std::string> names;
+    for (const CLI::App* at = &command; at; at = at->get_parent())
+        for (const CLI::Option* option : at->get_options())
+            for (const std::string& name : option->get_lnames())
+                names.push_back("--" + name);
+    std::string told;
+    for (const std::string& word : words) {
+        if (word.rfind("--", 0) != 0 || word.size() == 2) continue;
+        const std::string option = word.substr(0, word.find('='));
+        if (std::find(names.begin(), names.end(), option) != names.end()) continue;
+        const auto near = pounce::app::nearestName(option, names);
+        told += fmt::format("{}unknown option {}{}", told.empty() ? "" : "; ", option,
+                            near ? " (is it " + *near + "?)" : "");
+    }
+    return told;
+}
 
 struct Subcommand {
     CLI::App* app;
@@ -69,6 +95,7 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
         options, text);
     return {cmd, [cmd, &options, &text] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
+                pounce::app::stopOnSignals();
                 return pounce::app::play(options, std::cout, std::cerr);
             }};
 }
@@ -83,6 +110,7 @@ Subcommand addWindow(CLI::App& cli, pounce::app::PlayOptions& options,
     return {cmd, [cmd, &options, &text, &window] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
 #ifdef POUNCE_WINDOW
+                pounce::app::stopOnSignals();
                 return pounce::app::runWindow(options, window, std::cout, std::cerr);
 #else
                 std::cerr << "pounce window: this build has no window (POUNCE_VIEW is off)\n";
@@ -97,26 +125,34 @@ Subcommand addSweep(CLI::App& cli, pounce::app::sweep::SweepOptions& options) {
 }
 
 Subcommand addHelp(CLI::App& cli, std::string& topic) {
-    auto* cmd = cli.add_subcommand("help", "reference pages: pounce help scripts");
-    cmd->add_option("topic", topic, "scripts: the scenario script reference");
-    return {cmd, [&topic] {
-                if (topic.empty()) {
-                    std::cerr << "pounce help: which page? (topics: scripts)\n";
-                    return static_cast<int>(BadInput);
-                }
-                if (topic != "scripts") {
-                    std::cerr << "pounce help: unknown topic \"" << topic
-                              << "\" (topics: scripts)\n";
-                    return static_cast<int>(BadInput);
-                }
-                std::cout << pounce::app::scriptReference();
-                return 0;
-            }};
+    auto* cmd = cli.add_subcommand("help", "reference pages: pounce help lists them");
+    cmd->add_option("topic", topic, "scripts, trace, sweep or exit-codes");
+    return {cmd, [&topic] { return pounce::app::help(topic, std::cout, std::cerr); }};
+}
+
+// The exit status once standard output has taken everything: a full disk or a closed pipe
+// behind it is a failure, not a run that went well.
+int finished(pounce::app::TerminalOutput& terminal, int code) {
+    std::string error;
+    if (terminal.finish(error)) return code;
+    std::cerr << "pounce: " << error << "\n";
+    return code == 0 ? static_cast<int>(BadInput) : code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(POUNCE_WINDOW_PROGRAM) && !defined(POUNCE_WINDOW)
+    // The window lives in an executable of its own, so that every other run starts without the
+    // display libraries.
+    if (argc > 1 && std::string(argv[1]) == "window")
+        return pounce::app::runProgramBeside(POUNCE_WINDOW_PROGRAM, argv, std::cerr);
+#endif
+    pounce::app::TerminalOutput terminal;
+    if (terminal.stdoutWasClosed()) {
+        std::cerr << "pounce: standard output is closed (give it a file or /dev/null)\n";
+        return BadInput;
+    }
     CLI::App cli{"pounce: the game, headless or in a window, and sweeps of many seeded runs"};
     cli.set_version_flag("--version", std::string("pounce ") + POUNCE_VERSION);
     cli.require_subcommand(1);
@@ -162,18 +198,22 @@ int main(int argc, char** argv) {
         for (const auto& s : subcommands)
             if (e.get_exit_code() != 0 && s.app->parsed()) {
                 std::string name = "pounce " + s.app->get_name();
-                for (CLI::App* at = s.app; !at->get_subcommands().empty();) {
+                CLI::App* at = s.app;
+                while (!at->get_subcommands().empty()) {
                     at = at->get_subcommands().front();
                     name += " " + at->get_name();
                 }
-                std::cerr << name << ": " << e.what() << "\nRun " << name
-                          << " --help for its options.\n";
+                std::string unknown;
+                if (dynamic_cast<const CLI::ExtrasError*>(&e))
+                    unknown = unknownOptions(*at, std::vector<std::string>(argv + 2, argv + argc));
+                std::cerr << name << ": " << (unknown.empty() ? e.what() : unknown) << "\nRun "
+                          << name << " --help for its options.\n";
                 return BadInput;
             }
         const int code = cli.exit(e);
-        return code == 0 ? 0 : static_cast<int>(BadInput);
+        return finished(terminal, code == 0 ? 0 : static_cast<int>(BadInput));
     }
     for (const auto& s : subcommands)
-        if (s.app->parsed()) return s.run();
+        if (s.app->parsed()) return finished(terminal, s.run());
     return BadInput;
 }

@@ -80,6 +80,8 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
     engine.trace().addListener([e, &out, &tally](const std::string& kind, const nlohmann::json& d) {
         const std::string at = stamp(*e);
         if (kind == "scene") {
+            if (const LevelRecord* r = current(tally); r && r->scene != str(d, "scene"))
+                tally.levelLeft = true;
             close(*e, tally, "unfinished");
             out << at << "scene \"" << str(d, "scene") << "\"\n";
         } else if (kind == "purchase") {
@@ -102,6 +104,14 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
                 << " of the kitten shop's money, " << num(d, "money") << " left\n";
         } else if (kind == "level") {
             close(*e, tally, "unfinished");
+            // A level left before any of it was played (the trip to the shops from the next
+            // level's pause dialog) starts once: coming back to it is the same attempt.
+            const bool back = tally.levelLeft && !tally.levels.empty() &&
+                              tally.levels.back().level == num(d, "level") &&
+                              tally.levels.back().result == "unfinished" &&
+                              tally.levels.back().kills == 0;
+            tally.levelLeft = false;
+            if (back) tally.levels.pop_back();
             LevelRecord r;
             r.level = num(d, "level");
             r.target = num(d, "target");
@@ -109,7 +119,8 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             r.startT = rounded(runClock(*e));
             tally.levelStartGame = e->time().time;
             tally.levels.push_back(r);
-            out << at << "level " << r.level << " starts: " << count(r.target, "enemy", "enemies")
+            out << at << (back ? "back to level " : "level ") << r.level
+                << (back ? ": " : " starts: ") << count(r.target, "enemy", "enemies")
                 << " to defeat\n";
         } else if (kind == "cleared") {
             ++tally.levelsCleared;
@@ -127,6 +138,7 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             out << at << "the hero is down\n";
         } else if (kind == "kill") {
             ++tally.kills;
+            if (d.contains("weapon")) ++tally.killsByWeapon[str(d, "weapon")];
             if (LevelRecord* r = current(tally)) ++r->kills;
             out << at << "kill " << str(d, "count") << " of " << str(d, "target")
                 << (d.contains("weapon") ? " with " + str(d, "weapon") : "") << ", "
@@ -190,6 +202,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
         {"levels_cleared", t.levelsCleared},
         {"game_overs", t.gameOvers},
         {"kills", t.kills},
+        {"kills_by_weapon", t.killsByWeapon},
         {"coins", e.prefs().GetInt(game::keys::coins)},
         {"ads_shown", t.adsShown},
         {"purchases", bought},

@@ -4,6 +4,7 @@
 // same "t" as the trace's). The same events fill the run's tally, which the summary line, the
 // summary file and the trace's last record give.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -58,11 +59,13 @@ struct RunTally {
     int levelsCleared = 0;
     int gameOvers = 0;
     int kills = 0;
+    std::map<std::string, int> killsByWeapon;  // by the trace's name of the killing blow
     int adsShown = 0;
     int purchases = 0;
     std::vector<LevelRecord> levels;
     std::vector<PurchaseRecord> bought;
     double levelStartGame = 0.0;
+    bool levelLeft = false;  // the run went to another scene since the last level began
     // The driver's willingness to watch videos, when it is not the default: the summary then
     // tells it and the videos watched (with the default a run writes what it always wrote).
     std::string videoSetting;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -14,7 +16,9 @@
 #include "autoplay.h"
 #include "engine/scene_manager.h"
 #include "fighter.h"
+#include "interruption.h"
 #include "narration.h"
+#include "output_guard.h"
 #include "script/literal.h"
 #include "script/reference.h"
 #include "script/runner.h"
@@ -31,8 +35,8 @@ constexpr long long kMaxLevels = 1000000;
 
 int fightCommand(script::Runner& runner, const script::Args& args, std::string& msg) {
     double seconds = 120.0;  // the arguments were checked before the run
-    Value v;
-    if (!args.empty() && script::Inspector::parseLiteral(args[0], v)) seconds = v.asNumber();
+    if (!args.empty())
+        seconds = script::Inspector::parseLiteral(args[0]).value_or(seconds).asNumber();
     if (seconds > runner.waitLimit) {
         msg = script::pastWaitLimit(runner, seconds);
         return BadInput;
@@ -53,9 +57,9 @@ void addCommands(script::Runner& runner) {
            "120, at most the wait limit)",
            "fight 120"}},
          [](const script::Args& a) -> std::string {
-             Value v;
-             if (a.size() > 1 || (a.size() == 1 && (!script::Inspector::parseLiteral(a[0], v) ||
-                                                    !v.isNumber() || v.asNumber() < 0)))
+             const Value v =
+                 a.size() == 1 ? script::Inspector::parseLiteral(a[0]).value_or(Value()) : Value(0);
+             if (a.size() > 1 || !v.isNumber() || v.asNumber() < 0)
                  return "fight takes an optional number of seconds";
              return "";
          },
@@ -92,6 +96,15 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
         return true;
     }
     std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        const std::filesystem::path p(path);
+        error = p.is_relative() ? fmt::format(
+                                      "no such file: {} (relative paths are taken from "
+                                      "the current folder, {})",
+                                      path, std::filesystem::current_path(ec).string())
+                                : fmt::format("no such file: {}", path);
+        return false;
+    }
     if (std::filesystem::is_directory(path, ec)) {
         error = fmt::format("the script {} is a folder, not a file", path);
         return false;
@@ -224,12 +237,23 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
                         o.session.frameTime, error))
             return false;
     }
-    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, 1e9, "more than 0 seconds",
+    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, script::kMaxWaitLimit,
+                    fmt::format("more than 0 and at most {:g} seconds", script::kMaxWaitLimit),
                     o.waitLimit, error))
         return false;
     if (!readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
                     "0 to 1000 times a second", o.session.tracePositionsHz, error))
         return false;
+    for (const char* option : {"--trace", "--summary", "--script"}) {
+        if (cmd.count(option) == 0) continue;
+        const std::string& given = std::string(option) == "--trace"     ? o.session.traceFile
+                                   : std::string(option) == "--summary" ? o.summaryFile
+                                                                        : o.script;
+        if (given.empty()) {
+            error = fmt::format("{}: an empty file name", option);
+            return false;
+        }
+    }
     if (o.session.traceFile == "-" && o.summaryFile == "-") {
         error =
             "--trace - and --summary - cannot share standard output: the trace's last "
@@ -242,8 +266,8 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         if (!kind.empty()) o.session.traceSkip.push_back(kind);
     o.session.overrides.clear();
     for (const std::string& set : text.sets) {
-        auto parsed = parseOverride(set, error);
-        if (!parsed) return false;
+        auto parsed = parseOverride(set);
+        if (!parsed) return error = parsed.error(), false;
         o.session.overrides.push_back(std::move(*parsed));
     }
     o.driverGiven.clear();
@@ -252,12 +276,14 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
         if (cmd.count("--" + name)) o.driverGiven.push_back("--" + name);
     }
     o.contentGiven = cmd.count("--content") > 0;
+    o.prefsGiven = cmd.count("--prefs") > 0;
     std::error_code ec;
     if (!std::filesystem::is_directory(o.session.contentDir, ec)) {
         error = fmt::format("--content: no folder {}", o.session.contentDir);
         return false;
     }
-    return true;
+    return outputsAreSafe({{"--trace", o.session.traceFile}, {"--summary", o.summaryFile}},
+                          {o.session.prefsPath, o.script, o.session.contentDir}, error);
 }
 
 std::string scriptReference() {
@@ -283,10 +309,12 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             err << "pounce: " << error << "\n";
             return BadInput;
         }
-        if (!script::parseScript(text, scriptName, lines, error, &header)) {
-            err << error << "\n";
+        auto parsed = script::parseScript(text, scriptName, &header);
+        if (!parsed) {
+            err << parsed.error() << "\n";
             return BadInput;
         }
+        lines = std::move(*parsed);
         if (so.scene.empty() && header.scene) so.scene = *header.scene;
         if (!o.contentGiven && header.content) {
             const auto base = o.script == "-" ? std::filesystem::current_path()
@@ -298,10 +326,15 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
                 return BadInput;
             }
         }
-        if (o.levelsGiven)
-            err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
-        for (const std::string& option : o.driverGiven)
-            err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
+        if (header.store && *header.store != "fresh") {
+            err << fmt::format(
+                "{}:{}: # store: takes fresh (a script written for a store with "
+                "no keys), not \"{}\"\n",
+                scriptName, header.storeLine, *header.store);
+            return BadInput;
+        }
+        // A script written for a fresh store leaves the user's own alone unless told otherwise.
+        if (header.store && !o.prefsGiven) so.prefsPath = ":memory:";
     }
 
     auto session = Session::start(so, error);
@@ -326,39 +359,67 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     }
     Engine& engine = session->engine();
     RunTally tally;
-    narrate(engine, out, tally);
-    out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
-        << "\" (times are the run's clock, frames x frame time; game time stands still while "
-           "the game is paused)"
-        << std::endl;
-
-    int code = 0;
-    if (o.script.empty() && frontEnd && !frontEnd->autoplay()) {
-        code = frontEnd->run(*session);
-    } else if (o.script.empty()) {
-        code = autoplay(*session, o.levels, out, tally, &err, o.driver);
-    } else {
-        script::Runner runner(engine, scriptName, out, err);
-        runner.waitLimit = o.waitLimit;
-        addCommands(runner);
-        if (frontEnd) frontEnd->addCommands(runner);
-        runner.afterLine = [&session](std::string& why) {
+    // A script is checked whole before the run starts: a bad line is told first and alone.
+    std::optional<script::Runner> runner;
+    if (!o.script.empty()) {
+        runner.emplace(engine, scriptName, out, err);
+        runner->waitLimit = o.waitLimit;
+        addCommands(*runner);
+        if (frontEnd) frontEnd->addCommands(*runner);
+        runner->afterLine = [&session](std::string& why) {
             if (auto e = session->newContentError()) {
                 why = "a scene failed to load: " + *e;
                 return static_cast<int>(BadInput);
             }
             return 0;
         };
-        if (!runner.check(lines, error)) {
-            err << error << "\n";
+        if (auto checked = runner->check(lines); !checked) {
+            err << checked.error() << "\n";
             return BadInput;
         }
-        code = runner.run(lines);
     }
-    if (frontEnd) code = frontEnd->finish(*session, code, out, err);
-    const auto summary = summaryJson(engine, tally, code,
-                                     o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
-                                     o.script.empty() ? "" : scriptName);
+    if (runner && o.levelsGiven)
+        err << "pounce: --levels is for the autoplay driver; the script runs to its end\n";
+    for (const std::string& option : runner ? o.driverGiven : std::vector<std::string>{})
+        err << "pounce: " << option << " is for the autoplay driver; the script plays itself\n";
+    narrate(engine, out, tally);
+    out << session->storeLine() << "\n";
+    out << stamp(engine) << "scene \"" << engine.scenes().activeSceneName()
+        << "\" (times are the run's clock, frames x frame time; game time stands still while "
+           "the game is paused)"
+        << std::endl;
+
+    // A signal, or a front end that goes away, stops the run at the end of a frame.
+    auto check = std::make_unique<InterruptionCheck>(
+        frontEnd ? std::function<std::string()>([frontEnd] { return frontEnd->interruption(); })
+                 : std::function<std::string()>());
+    InterruptionCheck& interruption = *check;
+    engine.addSystem(std::move(check));
+    int code = 0;
+    std::string interrupted;
+    try {
+        if (runner) {
+            code = runner->run(lines);
+        } else if (frontEnd && !frontEnd->autoplay()) {
+            code = frontEnd->run(*session);
+        } else {
+            code = autoplay(*session, o.levels, out, tally, &err, o.driver);
+        }
+        if (frontEnd) code = frontEnd->finish(*session, code, out, err);
+    } catch (const Interrupted& stop) {
+        interrupted = stop.why;
+        code = kInterrupted;
+    }
+    if (runner && code == script::ExpectFailed && session->storeKeysAtStart() > 0)
+        err << fmt::format(
+            "this run used the store {}, which was not fresh; scripts are written for a fresh "
+            "store (--prefs :memory:)\n",
+            so.prefsPath);
+    interruption.disarm();
+    auto summary = summaryJson(engine, tally, code,
+                               o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
+                               o.script.empty() ? "" : scriptName);
+    if (!interrupted.empty()) summary["interrupted"] = true;
     engine.trace().event("summary", summary);
     if (!so.traceFile.empty())
         for (const std::string& kind : session->traceSkipsNeverSeen())
@@ -383,7 +444,8 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    out << summaryLine(engine, tally, code, wall) << "\n";
+    out << summaryLine(engine, tally, code, wall)
+        << (interrupted.empty() ? "" : " (interrupted: " + interrupted + ")") << "\n";
     return code;
 }
 

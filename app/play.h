@@ -21,6 +21,7 @@ namespace pounce::app {
 struct PlayOptions {
     SessionOptions session;
     bool contentGiven = false;  // --content given: a script's own content header gives way
+    bool prefsGiven = false;    // --prefs given: a script's "# store: fresh" gives way
     std::string script;         // empty: autoplay; "-": standard input
     int levels = 3;
     bool levelsGiven = false;
@@ -62,6 +63,9 @@ class RunFrontEnd {
         (void)session;
         return 0;
     }
+    // Why the run cannot go on although nothing failed (the window was closed while autoplay
+    // or a script plays in it), asked at the end of every frame; "" while it can.
+    virtual std::string interruption() const { return ""; }
     // After the run; the exit status, `code` unless the front end fails at the end.
     virtual int finish(Session& session, int code, std::ostream& out, std::ostream& err) {
         (void)session, (void)out, (void)err;

@@ -1,12 +1,12 @@
 #include "scene_names.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "engine/content.h"
+#include "nearest_name.h"
 
 namespace pounce::app {
 
@@ -17,13 +17,6 @@ std::string quoted(const std::vector<std::string>& names) {
     for (const auto& n : names)
         out += (out.empty() ? "\"" : ", \"") + n + "\"";
     return out;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // The scene files under scenes/ that the build does not list, by name.
@@ -53,11 +46,11 @@ std::string sceneList(const Content& content) {
            (outside.empty() ? "" : "; outside it " + outside);
 }
 
-std::string caseHint(const Content& content, const std::string& name) {
-    for (const auto& names : {content.buildList(), outsideTheBuild(content)})
-        for (const auto& n : names)
-            if (sameIgnoringCase(n, name)) return " (is it \"" + n + "\"?)";
-    return "";
+std::string sceneHint(const Content& content, const std::string& name) {
+    std::vector<std::string> names = content.buildList();
+    for (std::string& outside : outsideTheBuild(content))
+        names.push_back(std::move(outside));
+    return nearestHint(name, names);
 }
 
 }  // namespace pounce::app

@@ -16,7 +16,8 @@ bool sceneExists(const Content& content, const std::string& name);
 // `the build has "Main Menu", ...; outside it "Camera Yard", ...`.
 std::string sceneList(const Content& content);
 
-// The scene whose name differs from `name` only in case (" (is it "Range"?)"), or "".
-std::string caseHint(const Content& content, const std::string& name);
+// The scene the user most likely meant by `name` (" (is it "Range"?)"): one that differs in
+// case only, else the nearest by edit distance; "" when none is near.
+std::string sceneHint(const Content& content, const std::string& name);
 
 }  // namespace pounce::app

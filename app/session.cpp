@@ -49,6 +49,7 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     s->options_ = o;
     s->engine_ = std::make_unique<Engine>(eo);
     Engine& e = *s->engine_;
+    s->storeKeysAtStart_ = e.prefs().keyCount();
     if (!o.traceFile.empty() && !e.trace().openFile(o.traceFile)) {
         error = fmt::format("cannot write the trace file {}", o.traceFile);
         return nullptr;
@@ -67,8 +68,8 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         error = err->message;
         return nullptr;
     }
-    if (auto err = installOverrides(e.scenes().content(), o.overrides)) {
-        error = *err;
+    if (auto installed = installOverrides(e.scenes().content(), o.overrides); !installed) {
+        error = installed.error();
         return nullptr;
     }
     const auto& build = e.scenes().content().buildList();
@@ -82,7 +83,7 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
         first = build.front();
     }
     if (!sceneExists(e.scenes().content(), first)) {
-        error = fmt::format("no scene \"{}\"{}; {}", first, caseHint(e.scenes().content(), first),
+        error = fmt::format("no scene \"{}\"{}; {}", first, sceneHint(e.scenes().content(), first),
                             sceneList(e.scenes().content()));
         return nullptr;
     }
@@ -101,6 +102,18 @@ std::vector<std::string> Session::traceSkipsNeverSeen() const {
          std::set<std::string>(options_.traceSkip.begin(), options_.traceSkip.end()))
         if (!skippedKindsSeen_.count(kind)) unseen.push_back(kind);
     return unseen;
+}
+
+std::string Session::storeLine() const {
+    const std::string& path = options_.prefsPath;
+    if (path == ":memory:") return "store: :memory: (this run only)";
+    std::string shown = path;
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        const std::string prefix = std::string(home) + "/";
+        if (path.rfind(prefix, 0) == 0) shown = "~/" + path.substr(prefix.size());
+    }
+    return fmt::format("store: {}, {} key{}", shown, storeKeysAtStart_,
+                       storeKeysAtStart_ == 1 ? "" : "s");
 }
 
 std::optional<std::string> Session::newContentError() {

@@ -43,10 +43,17 @@ class Session {
     // nothing, and the run says so at its end.
     std::vector<std::string> traceSkipsNeverSeen() const;
 
+    // The keys the store held when the run opened it, before the game wrote any: 0 for a
+    // fresh store, which is what scenario scripts are written for.
+    std::size_t storeKeysAtStart() const { return storeKeysAtStart_; }
+    // "store: ~/.local/share/pounce/prefs.db, 3 keys" (or ":memory:, this run only").
+    std::string storeLine() const;
+
   private:
     SessionOptions options_;
     std::unique_ptr<Engine> engine_;
     int contentErrorsSeen_ = 0;
+    std::size_t storeKeysAtStart_ = 0;
     std::set<std::string> skippedKindsSeen_;
 };
 

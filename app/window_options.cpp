@@ -1,8 +1,27 @@
 #include "window_options.h"
 
+#include <cstdio>
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 namespace pounce::app {
+
+namespace {
+
+// "1280x720": both sides from 64 to 8192 pixels.
+bool parseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
 
 void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
     cmd.add_flag("--autoplay", o.autoplay, "watch the autoplay driver play (see --levels)");
@@ -19,6 +38,21 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
         ->check(CLI::Range(0.0, 1000.0))
         ->capture_default_str()
         ->take_last();
+    cmd.add_flag("--debug-shapes", o.debugShapes,
+                 "draw the colliders over the models (F3 switches them in the window)");
+    cmd.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& text) {
+               if (!parseSize(text, o.width, o.height))
+                   throw CLI::ValidationError("--size",
+                                              "WIDTHxHEIGHT in pixels, each 64 to 8192, is wanted "
+                                              "(such as 1280x720), not \"" +
+                                                  text + "\"");
+           },
+           "the window's size in pixels, for play and for --screenshot")
+        ->type_name("WxH")
+        ->take_last();
+    cmd.add_flag("--mute", o.mute, "start with the sound off (M toggles it in the window)");
 }
 
 }  // namespace pounce::app

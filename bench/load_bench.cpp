@@ -9,6 +9,7 @@
 #include <string>
 
 #include <fmt/format.h>
+#include <simdjson.h>
 
 #include "bench_game.h"
 #include "engine/engine.h"
@@ -82,6 +83,56 @@ void BM_LoadLinkedSceneFromText(benchmark::State& state) {
     state.counters["objects"] = 100 * 100;
 }
 BENCHMARK(BM_LoadLinkedSceneFromText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Every value of a document, read as a loader must read it: keys and strings unescaped,
+// numbers converted. Returns how many values there were.
+std::size_t visit(simdjson::ondemand::value v) {
+    using simdjson::ondemand::json_type;
+    std::size_t n = 1;
+    switch (v.type().value()) {
+        case json_type::object:
+            for (auto field : v.get_object()) {
+                std::string_view key = field.unescaped_key().value();
+                benchmark::DoNotOptimize(key);
+                n += visit(field.value().value());
+            }
+            break;
+        case json_type::array:
+            for (auto item : v.get_array())
+                n += visit(item.value());
+            break;
+        case json_type::number:
+            benchmark::DoNotOptimize(v.get_double().value());
+            break;
+        case json_type::string:
+            benchmark::DoNotOptimize(v.get_string().value());
+            break;
+        case json_type::boolean:
+            benchmark::DoNotOptimize(v.get_bool().value());
+            break;
+        case json_type::null:
+            break;
+    }
+    return n;
+}
+
+// The limit of the row above: the same text through a streaming parse (simdjson's On-Demand
+// API) that reads every key and value and compiles nothing.
+void BM_LimitStreamingParseLinkedScene(benchmark::State& state) {
+    const simdjson::padded_string json(linkedScene(100, 100));
+    simdjson::ondemand::parser parser;
+    std::size_t values = 0;
+    for (auto _ : state) {
+        auto doc = parser.iterate(json);
+        values = visit(doc.get_value().value());
+        benchmark::DoNotOptimize(values);
+    }
+    state.counters["values"] = static_cast<double>(values);
+}
+BENCHMARK(BM_LimitStreamingParseLinkedScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

@@ -2,4 +2,4 @@
 add_executable(sweep_bench ${CMAKE_CURRENT_LIST_DIR}/sweep_bench.cpp)
 pounce_include_root(sweep_bench engine physics navigation kits game)
 target_compile_definitions(sweep_bench PRIVATE POUNCE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
-target_link_libraries(sweep_bench PRIVATE pounce_app benchmark::benchmark_main)
+target_link_libraries(sweep_bench PRIVATE pounce_sweep benchmark::benchmark_main)

@@ -5,6 +5,7 @@ set(POUNCE_LAYER_DIR_physics ${CMAKE_SOURCE_DIR}/platform/physics)
 set(POUNCE_LAYER_DIR_navigation ${CMAKE_SOURCE_DIR}/platform/navigation)
 set(POUNCE_LAYER_DIR_kits ${CMAKE_SOURCE_DIR}/platform/kits)
 set(POUNCE_LAYER_DIR_view ${CMAKE_SOURCE_DIR}/platform/view)
+set(POUNCE_LAYER_DIR_audio ${CMAKE_SOURCE_DIR}/platform/audio)
 set(POUNCE_LAYER_DIR_game ${CMAKE_SOURCE_DIR}/game)
 set(POUNCE_LAYER_DIR_app ${CMAKE_SOURCE_DIR}/app)
 

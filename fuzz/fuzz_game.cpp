@@ -7,10 +7,18 @@
 
 namespace pounce::fuzz {
 
+std::filesystem::path gameContentDir() {
+    return POUNCE_CONTENT_DIR;
+}
+
 std::unique_ptr<Engine> freshEngine() {
+    return freshEngine(gameContentDir());
+}
+
+std::unique_ptr<Engine> freshEngine(const std::filesystem::path& contentDir) {
     app::registerAllTypes();
     EngineOptions o;
-    o.contentDir = POUNCE_CONTENT_DIR;
+    o.contentDir = contentDir;
     o.prefsPath = ":memory:";
     auto engine = std::make_unique<Engine>(o);
     engine->log().setSink([](const std::string&, LogLevel) {});

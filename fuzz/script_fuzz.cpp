@@ -28,10 +28,11 @@ bool raisesTheLimit(const pounce::script::Line& l) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pounce;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<script::Line> lines;
-    std::string error;
     script::Header header;
-    if (!script::parseScript(text, "fuzz.pounce", lines, error, &header)) return 0;
+    auto parsed = script::parseScript(text, "fuzz.pounce", &header);
+    if (!parsed) return 0;
+    const std::vector<script::Line>& lines = *parsed;
+    std::string error;
 
     auto engine = fuzz::freshEngine();
     if (!engine) return 0;
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     script::Runner runner(*engine, "fuzz.pounce", out);
     app::addAdsCommands(runner);
-    if (!runner.check(lines, error)) return 0;
+    if (!runner.check(lines)) return 0;
     for (const auto& l : lines)
         if (raisesTheLimit(l)) return 0;
     if (lines.size() > kMostLines) return 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Small scene calls that many of the game's components make.
+#include <algorithm>
 #include <vector>
 
 #include "engine/ref.h"
@@ -22,5 +23,11 @@ AudioSource* mainCameraAudio();
 
 // Puts the clip into the source and plays it; nothing without a source.
 void playClip(AudioSource* source, const AudioClip* clip);
+
+// The share of the way toward a target that one blend step goes (a rate times the frame time, a
+// damping): never past the target, never away from it, whatever the tuning value.
+inline float blendFactor(float f) {
+    return std::clamp(f, 0.0f, 1.0f);
+}
 
 }  // namespace pounce::game

@@ -36,15 +36,14 @@ std::optional<bool> upDown(const Token& t) {
     return std::nullopt;
 }
 
+// A literal the command's check has already read; null for anything else.
 Value literal(const Token& t) {
-    Value v;
-    Inspector::parseLiteral(t, v);
-    return v;
+    return Inspector::parseLiteral(t).value_or(Value());
 }
 
 bool isNumberLiteral(const Token& t) {
-    Value v;
-    return Inspector::parseLiteral(t, v) && v.isNumber();
+    auto v = Inspector::parseLiteral(t);
+    return v && v->isNumber();
 }
 
 // Why a number literal cannot be a float (out of its range), or "".
@@ -78,20 +77,21 @@ std::string readCondition(const Args& t, std::size_t from, Condition& c) {
         return fmt::format("a condition is VALUE OP LITERAL (OP: {})", kOpsText);
     for (std::size_t i = from; i + 2 < n; ++i)
         if (isOp(t[i].raw)) return fmt::format("a condition has one operator ({})", kOpsText);
-    std::string why;
-    Value v;
-    if (!Inspector::parseLiteral(t[n - 1], v, &why))
-        return fmt::format("the right side of a condition must be a literal: {}", why);
+    if (auto v = Inspector::parseLiteral(t[n - 1]); !v)
+        return fmt::format("the right side of a condition must be a literal: {}", v.error());
     c.value = slice(t, from, n - 2);
     c.op = t[n - 2].raw;
     c.expected = t[n - 1];
     return "";
 }
 
-// Evaluates a condition: false with `error` when it cannot be evaluated at all.
-bool holds(Runner& r, const Condition& c, bool& ok, Value& actual, std::string& error) {
-    if (!r.inspector().evaluate(c.value, actual, error)) return false;
-    return Inspector::compare(actual, c.op, literal(c.expected), ok, error);
+// Whether a condition holds, with the value it read in `actual`, or why it cannot be
+// evaluated at all.
+Result<bool> holds(Runner& r, const Condition& c, Value& actual) {
+    auto v = r.inspector().evaluate(c.value);
+    if (!v) return failure(v.error());
+    actual = std::move(*v);
+    return Inspector::compare(actual, c.op, literal(c.expected));
 }
 
 std::string describe(const Condition& c) {
@@ -124,9 +124,9 @@ int waitUntil(Runner& r, const Args& a, std::string& msg) {
     std::string error;
     Value actual;
     for (;;) {
-        bool ok = false;
-        error.clear();
-        if (holds(r, c, ok, actual, error) && ok) return kGoOn;
+        auto ok = holds(r, c, actual);
+        error = ok ? "" : ok.error();
+        if (ok && *ok) return kGoOn;
         if (e.time().unscaledTime - start >= bound - 1e-9) break;
         if (e.application().quitRequested())
             return msg = fmt::format("the game quit while waiting for {}", describe(c)), QuitEarly;
@@ -145,15 +145,20 @@ int wait(Runner& r, const Args& a, std::string& msg) {
     }
     const double seconds = literal(a[0]).asNumber();
     if (seconds > r.waitLimit) return msg = pastWaitLimit(r, seconds), BadInput;
-    r.engine().runFor(seconds);
+    if (!r.engine().runFor(seconds))
+        return msg = fmt::format("wait: {:g} s is more frames than the engine counts", seconds),
+               BadInput;
     return kGoOn;
 }
 
 std::string checkWait(const Args& a) {
     if (a.size() == 1 && isNumberLiteral(a[0]) && literal(a[0]).asNumber() >= 0) return "";
     if (a.size() == 2 && a[0].raw == "limit" && isNumberLiteral(a[1]) &&
-        literal(a[1]).asNumber() > 0)
-        return "";
+        literal(a[1]).asNumber() > 0) {
+        if (literal(a[1]).asNumber() <= kMaxWaitLimit) return "";
+        return fmt::format("wait limit: at most {:g} seconds, not {}", kMaxWaitLimit,
+                           shortText(a[1].raw));
+    }
     if (!a.empty() && a[0].raw == "until") {
         std::size_t end = a.size();
         if (a.size() >= 2 && a[a.size() - 2].raw == "within") {
@@ -170,8 +175,9 @@ std::string checkWait(const Args& a) {
 // ---- widgets and handlers
 
 int click(Runner& r, const Args& a, std::string& msg) {
-    GameObject* o = nullptr;
-    if (!r.inspector().objectOf(a, o, msg)) return BadInput;
+    auto found = r.inspector().objectOf(a);
+    if (!found) return msg = found.error(), BadInput;
+    GameObject* o = *found;
     auto* b = o->getComponent<Button>();
     if (!b) return msg = fmt::format("\"{}\" has no button", o->path()), BadInput;
     if (!b->press())
@@ -181,8 +187,9 @@ int click(Runner& r, const Args& a, std::string& msg) {
 }
 
 int call(Runner& r, const Args& a, std::string& msg) {
-    Value target;
-    if (!r.inspector().evaluate(slice(a, 0, 1), target, msg)) return BadInput;
+    auto evaluated = r.inspector().evaluate(slice(a, 0, 1));
+    if (!evaluated) return msg = evaluated.error(), BadInput;
+    const Value& target = *evaluated;
     if (!target.isRef() || !target.refObject())
         return msg = "call needs an object or a component", BadInput;
     const std::string method = a[1].raw;
@@ -214,8 +221,9 @@ int call(Runner& r, const Args& a, std::string& msg) {
 }
 
 int toggle(Runner& r, const Args& a, std::string& msg) {
-    GameObject* o = nullptr;
-    if (!r.inspector().objectOf(slice(a, 0, 1), o, msg)) return BadInput;
+    auto found = r.inspector().objectOf(slice(a, 0, 1));
+    if (!found) return msg = found.error(), BadInput;
+    GameObject* o = *found;
     auto* tg = o->getComponent<Toggle>();
     if (!tg) return msg = fmt::format("\"{}\" has no toggle", o->path()), BadInput;
     tg->setIsOn(a[1].raw == "on");
@@ -223,8 +231,9 @@ int toggle(Runner& r, const Args& a, std::string& msg) {
 }
 
 int slide(Runner& r, const Args& a, std::string& msg) {
-    GameObject* o = nullptr;
-    if (!r.inspector().objectOf(slice(a, 0, 1), o, msg)) return BadInput;
+    auto found = r.inspector().objectOf(slice(a, 0, 1));
+    if (!found) return msg = found.error(), BadInput;
+    GameObject* o = *found;
     auto* s = o->getComponent<Slider>();
     if (!s) return msg = fmt::format("\"{}\" has no slider", o->path()), BadInput;
     s->setValue(static_cast<float>(literal(a[1]).asNumber()));
@@ -251,8 +260,9 @@ std::string checkButton(const std::string& name, const Args& a) {
 // ---- values
 
 int set(Runner& r, const Args& a, std::string& msg) {
-    return r.inspector().assign(slice(a, 0, a.size() - 1), literal(a.back()), msg) ? kGoOn
-                                                                                   : BadInput;
+    auto done = r.inspector().assign(slice(a, 0, a.size() - 1), literal(a.back()));
+    if (!done) return msg = done.error(), BadInput;
+    return kGoOn;
 }
 
 std::string checkPrefs(const Args& a) {
@@ -261,10 +271,9 @@ std::string checkPrefs(const Args& a) {
     if (a.size() != 4 || a[0].raw != "set") return usage;
     const std::string& kind = a[1].raw;
     if (kind != "int" && kind != "float" && kind != "string") return usage;
-    Value v;
-    std::string why;
-    if (!Inspector::parseLiteral(a[3], v, &why))
-        return "the value of prefs set must be a literal: " + why;
+    auto read = Inspector::parseLiteral(a[3]);
+    if (!read) return "the value of prefs set must be a literal: " + read.error();
+    const Value& v = *read;
     if (kind == "int" && !v.isInt()) return "prefs set int takes a whole number";
     if (kind == "float" && !v.isNumber()) return "prefs set float takes a number";
     if (kind == "int" || kind == "float") {
@@ -334,18 +343,18 @@ int expect(Runner& r, const Args& a, std::string& msg) {
     }
     Condition c;
     readCondition(a, 0, c);
-    bool ok = false;
     Value actual;
-    if (!holds(r, c, ok, actual, msg)) return BadInput;
-    if (ok) return kGoOn;
+    auto ok = holds(r, c, actual);
+    if (!ok) return msg = ok.error(), BadInput;
+    if (*ok) return kGoOn;
     msg = fmt::format("expected {}, got {}", describe(c), shortText(actual.toLiteral()));
     return ExpectFailed;
 }
 
 int print(Runner& r, const Args& a, std::string& msg) {
-    Value v;
-    if (!r.inspector().evaluate(a, v, msg)) return BadInput;
-    r.out() << joined(a) << " = " << v.toLiteral() << std::endl;
+    auto v = r.inspector().evaluate(a);
+    if (!v) return msg = v.error(), BadInput;
+    r.out() << joined(a) << " = " << v->toLiteral() << std::endl;
     return kGoOn;
 }
 
@@ -360,9 +369,8 @@ std::vector<Command> builtinCommands() {
     c.push_back({"frames",
                  {{"frames N", "run N frames", "frames 60"}},
                  [](const Args& a) -> std::string {
-                     Value v;
-                     if (a.size() != 1 || !Inspector::parseLiteral(a[0], v) || !v.isInt() ||
-                         v.asInt() < 0)
+                     const Value v = a.size() == 1 ? literal(a[0]) : Value();
+                     if (!v.isInt() || v.asInt() < 0)
                          return "frames takes a whole number of frames";
                      return "";
                  },
@@ -391,8 +399,7 @@ std::vector<Command> builtinCommands() {
                    "call @ControlBackground weaponSceneLoadDry true"}},
                  [](const Args& a) -> std::string {
                      if (a.size() < 2 || a.size() > 3) return "call takes TARGET METHOD [ARG]";
-                     Value v;
-                     if (a.size() == 3 && !Inspector::parseLiteral(a[2], v))
+                     if (a.size() == 3 && !Inspector::parseLiteral(a[2]))
                          return "the argument of call must be a literal";
                      return "";
                  },
@@ -431,9 +438,9 @@ std::vector<Command> builtinCommands() {
     c.push_back({"mouse",
                  {{"mouse down|up N", "the engine's mouse button 0, 1 or 2", "mouse down 1"}},
                  [](const Args& a) -> std::string {
-                     Value v;
-                     if (a.size() != 2 || !upDown(a[0]) || !Inspector::parseLiteral(a[1], v) ||
-                         !v.isInt() || v.asInt() < 0 || v.asInt() > 2)
+                     const Value v = a.size() == 2 ? literal(a[1]) : Value();
+                     if (a.size() != 2 || !upDown(a[0]) || !v.isInt() || v.asInt() < 0 ||
+                         v.asInt() > 2)
                          return "mouse takes down|up 0|1|2";
                      return "";
                  },
@@ -489,11 +496,9 @@ std::vector<Command> builtinCommands() {
                    "set @weaponSelection.NeedScore [0, 100, 300, 500, 800, 1200, 1600, 2000, "
                    "2600]"}},
                  [](const Args& a) -> std::string {
-                     Value v;
-                     std::string why;
                      if (a.size() < 2) return "set takes TARGET LITERAL";
-                     if (!Inspector::parseLiteral(a.back(), v, &why))
-                         return "the value of set must be a literal: " + why;
+                     if (auto v = Inspector::parseLiteral(a.back()); !v)
+                         return "the value of set must be a literal: " + v.error();
                      return "";
                  },
                  set});

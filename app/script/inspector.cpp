@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/short_text.h"
+#include "nearest_name.h"
 #include "script/literal.h"
 
 namespace pounce::script {
@@ -47,23 +48,34 @@ std::string namesOf(const std::vector<std::unique_ptr<GameObject>>& objects) {
 // object the path reaches ("Canvas/MainPanel holds Title, Play, Quit"), or the scene's roots.
 std::string whatIsThere(const Scene& scene, std::string_view path) {
     const GameObject* at = nullptr;
+    std::string meant;  // the path with its first unknown name replaced by the nearest there is
     for (std::size_t begin = 0; begin <= path.size();) {
         const std::size_t slash = std::min(path.find('/', begin), path.size());
         const std::string_view name = path.substr(begin, slash - begin);
         const auto& among = at ? at->children() : scene.roots();
         const GameObject* next = nullptr;
-        for (const auto& o : among)
-            if (o->name() == name && !o->pendingRemoval()) {
+        std::vector<std::string> names;
+        for (const auto& o : among) {
+            if (o->pendingRemoval()) continue;
+            if (o->name() == name) {
                 next = o.get();
                 break;
             }
-        if (!next) break;
+            names.push_back(o->name());
+        }
+        if (!next) {
+            if (auto near = app::nearestName(name, names))
+                meant =
+                    std::string(path.substr(0, begin)) + *near + std::string(path.substr(slash));
+            break;
+        }
         at = next;
         begin = slash + 1;
     }
-    if (!at) return "the scene's roots are " + namesOf(scene.roots());
+    const std::string hint = meant.empty() ? "" : "is it \"" + meant + "\"? ";
+    if (!at) return hint + "the scene's roots are " + namesOf(scene.roots());
     const std::string names = namesOf(at->children());
-    return at->path() + (names.empty() ? " has no children" : " holds " + names);
+    return hint + at->path() + (names.empty() ? " has no children" : " holds " + names);
 }
 
 // The names of a type's fields or handlers, for a message: "a, b, c", at most a dozen.
@@ -74,6 +86,14 @@ std::string listed(const std::vector<Info>& infos) {
     for (std::size_t i = 0; i < infos.size() && i <= kMost; ++i)
         out += (i ? ", " : "") + (i == kMost ? std::string("...") : infos[i].name);
     return out;
+}
+
+template <class Info>
+std::vector<std::string> namesIn(const std::vector<Info>& infos) {
+    std::vector<std::string> names;
+    for (const Info& i : infos)
+        names.push_back(i.name);
+    return names;
 }
 
 // Properties every object has; a component's are its object's.
@@ -103,21 +123,23 @@ bool objectProperty(GameObject& o, const std::string& name, Value& out) {
     return true;
 }
 
-bool setObjectProperty(GameObject& o, const std::string& name, const Value& v, std::string& error) {
+// Whether `name` is a settable property of every object (and then it is set), or why the
+// value does not fit it.
+Result<bool> setObjectProperty(GameObject& o, const std::string& name, const Value& v) {
     if (name == "active" || name == "activeSelf") {
-        if (!v.isBool()) return error = "active takes true or false", false;
+        if (!v.isBool()) return failure("active takes true or false");
         o.SetActive(v.asBool());
     } else if (name == "name") {
-        if (!v.isString()) return error = "name takes a string", false;
+        if (!v.isString()) return failure("name takes a string");
         o.setName(v.asString());
     } else if (name == "tag") {
-        if (!v.isString()) return error = "tag takes a string", false;
+        if (!v.isString()) return failure("tag takes a string");
         o.setTag(v.asString());
     } else if (name == "position") {
-        if (!v.isVec3()) return error = "position takes (x, y, z)", false;
+        if (!v.isVec3()) return failure("position takes (x, y, z)");
         o.transform().setPosition(v.asVec3());
     } else if (name == "rotation") {
-        if (!v.isVec3()) return error = "rotation takes Euler angles (x, y, z)", false;
+        if (!v.isVec3()) return failure("rotation takes Euler angles (x, y, z)");
         o.transform().setEulerAngles(v.asVec3());
     } else {
         return false;
@@ -130,9 +152,9 @@ bool setObjectProperty(GameObject& o, const std::string& name, const Value& v, s
 Inspector::Inspector(Engine& engine) : engine_(engine) {
     Engine* e = &engine;
     auto number = [](const char* what, auto apply) {
-        return [what, apply](const Value& v, std::string& error) {
-            if (!v.isNumber()) return error = std::string(what) + " takes a number", false;
-            return apply(v.asNumber(), error);
+        return [what, apply](const Value& v) -> Result<void> {
+            if (!v.isNumber()) return failure(std::string(what) + " takes a number");
+            return apply(v.asNumber());
         };
     };
     addValue({{"scene", "the running scene's name", "expect scene == \"Main Menu\""},
@@ -140,24 +162,23 @@ Inspector::Inspector(Engine& engine) : engine_(engine) {
               {}});
     addValue({{"timescale", "the global time scale (settable, 0 to 100)", "set timescale 0"},
               [e] { return Value(e->time().timeScale); },
-              number("timescale", [e](double v, std::string& error) {
+              number("timescale", [e](double v) -> Result<void> {
                   // Below 0 the game's clock would run backwards; far above, a frame would
                   // step past whole fights.
                   if (v < 0 || v > kMostTimeScale)
-                      return error = fmt::format("timescale takes 0 to {}, not {}", kMostTimeScale,
-                                                 Value(v).toLiteral()),
-                             false;
+                      return failure(fmt::format("timescale takes 0 to {}, not {}", kMostTimeScale,
+                                                 Value(v).toLiteral()));
                   e->time().timeScale = v;
-                  return true;
+                  return {};
               })});
     addValue({{"volume", "the master volume (settable)", "expect volume == 1"},
               [e] { return Value(e->masterVolume()); },
-              number("volume", [e](double v, std::string& error) {
+              number("volume", [e](double v) -> Result<void> {
                   float f = 0.0f;
                   if (floatFrom(v, f) != NumberFit::Fits)
-                      return error = "volume: " + floatRangeError(Value(v).toLiteral()), false;
+                      return failure("volume: " + floatRangeError(Value(v).toLiteral()));
                   e->masterVolume() = f;
-                  return true;
+                  return {};
               })});
     addValue({{"link", "the last external link the game opened", "expect link == \"\""},
               [e] { return Value(e->application().lastLink()); },
@@ -223,11 +244,12 @@ std::vector<Form> Inspector::valueForms() {
     };
 }
 
-bool Inspector::parseLiteral(const Token& token, Value& out, std::string* error) {
-    return script::parseLiteral(token.raw, out, error);
+Result<Value> Inspector::parseLiteral(const Token& token) {
+    return script::parseLiteral(token.raw);
 }
 
-bool Inspector::parseChain(const std::string& r, Chain& out, std::string& error) {
+Result<Inspector::Chain> Inspector::parseChain(const std::string& r) {
+    Chain out;
     std::size_t i = 0;
     if (!r.empty() && (r[0] == '(' || r[0] == '[')) {  // a literal followed by steps
         const char close = r[0] == '(' ? ')' : ']';
@@ -247,11 +269,11 @@ bool Inspector::parseChain(const std::string& r, Chain& out, std::string& error)
                 break;
             }
         }
-        std::string why;
-        if (i >= r.size() || !script::parseLiteral(r.substr(0, i + 1), out.literal, &why))
-            return error = fmt::format("cannot read \"{}\"{}", shortText(r),
-                                       why.empty() ? "" : ": " + why),
-                   false;
+        if (i >= r.size()) return failure(fmt::format("cannot read \"{}\"", shortText(r)));
+        auto literal = script::parseLiteral(r.substr(0, i + 1));
+        if (!literal)
+            return failure(fmt::format("cannot read \"{}\": {}", shortText(r), literal.error()));
+        out.literal = std::move(*literal);
         out.head = Chain::Head::Literal;
         out.name = r.substr(0, i + 1);
         ++i;
@@ -264,8 +286,8 @@ bool Inspector::parseChain(const std::string& r, Chain& out, std::string& error)
     } else if (!r.empty() && r[0] == '"') {
         out.head = Chain::Head::Path;
         std::size_t end = 0;
-        auto text = readQuoted(r, 0, end, &error);
-        if (!text) return false;
+        auto text = readQuoted(r, 0, end);
+        if (!text) return failure(text.error());
         out.name = *text;
         i = end;
     } else {
@@ -274,71 +296,70 @@ bool Inspector::parseChain(const std::string& r, Chain& out, std::string& error)
             ++i;
         out.name = r.substr(0, i);
     }
-    if (out.name.empty()) return error = fmt::format("\"{}\" names nothing", r), false;
-    return parseSteps(r, i, out.steps, error);
+    if (out.name.empty()) return failure(fmt::format("\"{}\" names nothing", r));
+    auto steps = parseSteps(r, i);
+    if (!steps) return failure(steps.error());
+    out.steps = std::move(*steps);
+    return out;
 }
 
-bool Inspector::parseSteps(const std::string& r, std::size_t i, std::vector<Step>& out,
-                           std::string& error) {
+Result<std::vector<Inspector::Step>> Inspector::parseSteps(const std::string& r, std::size_t i) {
+    std::vector<Step> out;
     while (i < r.size()) {
         if (r[i] == '.') {
             std::size_t j = i + 1;
             while (j < r.size() && r[j] != '.' && r[j] != '[')
                 ++j;
-            if (j == i + 1) return error = fmt::format("empty field name in \"{}\"", r), false;
+            if (j == i + 1) return failure(fmt::format("empty field name in \"{}\"", r));
             out.push_back({r.substr(i + 1, j - i - 1), -1});
             i = j;
         } else if (r[i] == '[') {
             const std::size_t close = r.find(']', i);
-            if (close == std::string::npos)
-                return error = fmt::format("unclosed [ in \"{}\"", r), false;
+            if (close == std::string::npos) return failure(fmt::format("unclosed [ in \"{}\"", r));
             const std::string idx = r.substr(i + 1, close - i - 1);
             char* end = nullptr;
             const long n = std::strtol(idx.c_str(), &end, 10);
             if (idx.empty() || *end)
-                return error = fmt::format("bad index [{}] in \"{}\"", idx, r), false;
+                return failure(fmt::format("bad index [{}] in \"{}\"", idx, r));
             out.push_back({"", n});
             i = close + 1;
         } else {
-            return error = fmt::format("cannot read \"{}\"", shortText(r)), false;
+            return failure(fmt::format("cannot read \"{}\"", shortText(r)));
         }
     }
-    return true;
+    return out;
 }
 
-bool Inspector::splitStatic(const std::string& raw, const StaticInfo*& s, std::vector<Step>& steps,
-                            std::string& error) {
+Result<Inspector::StaticPath> Inspector::splitStatic(const std::string& raw) {
     // The longest prefix that names a static wins: "Type.field[2].x", then "Type.field", ...
     std::size_t cut = std::min(raw.find('['), raw.size());
     std::string firstError;
     for (;;) {
         std::string why;
-        s = Registry::instance().findStatic(raw.substr(0, cut), &why);
+        const StaticInfo* s = Registry::instance().findStatic(raw.substr(0, cut), &why);
         if (firstError.empty()) firstError = why;
         if (s) {
-            steps.clear();
-            return parseSteps(raw, cut, steps, error);
+            auto steps = parseSteps(raw, cut);
+            if (!steps) return failure(steps.error());
+            return StaticPath{s, std::move(*steps)};
         }
         const std::size_t dot = raw.rfind('.', cut - 1);
         if (cut == 0 || dot == std::string::npos || dot == 0) break;
         cut = dot;
     }
-    error = firstError;
-    return false;
+    return failure(firstError);
 }
 
-bool Inspector::evalHead(const Chain& c, Value& out, std::string& error) const {
-    if (c.head == Chain::Head::Literal) return out = c.literal, true;
+Result<Value> Inspector::evalHead(const Chain& c) const {
+    if (c.head == Chain::Head::Literal) return c.literal;
     Scene* scene = engine_.scenes().activeScene();
-    if (!scene) return error = "no scene is loaded", false;
+    if (!scene) return failure("no scene is loaded");
     if (c.head == Chain::Head::Path) {
         GameObject* o = scene->find(c.name);
         if (!o)
-            return error = fmt::format("no object at \"{}\" in scene \"{}\" ({})", c.name,
-                                       scene->name(), whatIsThere(*scene, c.name)),
-                   false;
-        out = Value::object(o);
-        return true;
+            return failure(fmt::format("no object at \"{}\" in scene \"{}\" ({})", c.name,
+                                       scene->name(), whatIsThere(*scene, c.name)));
+        return Value::object(o);
     }
     Component* found = nullptr;
     scene->forEachObject([&](GameObject& o) {
@@ -350,107 +371,99 @@ bool Inspector::evalHead(const Chain& c, Value& out, std::string& error) const {
             }
     });
     if (!found) {
-        if (!Registry::instance().find(c.name))
-            return error = fmt::format("unknown component type \"{}\"", c.name), false;
-        return error = fmt::format("no {} in scene \"{}\"", c.name, scene->name()), false;
+        if (!Registry::instance().find(c.name)) {
+            std::vector<std::string> types;
+            for (const TypeInfo* t : Registry::instance().all())
+                types.push_back(t->name);
+            return failure(fmt::format("unknown component type \"{}\"{}", c.name,
+                                       app::nearestHint(c.name, types)));
+        }
+        return failure(fmt::format("no {} in scene \"{}\"", c.name, scene->name()));
     }
-    out = Value::component(found);
-    return true;
+    return Value::component(found);
 }
 
-bool Inspector::stepInto(const Value& in, const Step& s, Value& out, std::string& error) const {
+Result<Value> Inspector::stepInto(const Value& in, const Step& s) const {
     if (s.field.empty()) {
-        if (!in.isArray()) return error = fmt::format("{} is not a list", in.toLiteral()), false;
+        if (!in.isArray()) return failure(fmt::format("{} is not a list", in.toLiteral()));
         const auto& a = in.asArray();
         if (s.index < 0 || s.index >= static_cast<long>(a.size()))
-            return error = fmt::format("index [{}] is outside a list of {}", s.index, a.size()),
-                   false;
-        out = a[s.index];
-        return true;
+            return failure(fmt::format("index [{}] is outside a list of {}", s.index, a.size()));
+        return a[s.index];
     }
     const std::string& f = s.field;
     if (in.isVec3()) {
         const glm::vec3 v = in.asVec3();
-        if (f == "x") return out = v.x, true;
-        if (f == "y") return out = v.y, true;
-        if (f == "z") return out = v.z, true;
-        if (f == "magnitude") return out = glm::length(v), true;
+        if (f == "x") return Value(v.x);
+        if (f == "y") return Value(v.y);
+        if (f == "z") return Value(v.z);
+        if (f == "magnitude") return Value(glm::length(v));
     } else if (in.isVec4()) {
         const glm::vec4 v = in.asVec4();
-        if (f == "r" || f == "x") return out = v.x, true;
-        if (f == "g" || f == "y") return out = v.y, true;
-        if (f == "b" || f == "z") return out = v.z, true;
-        if (f == "a" || f == "w") return out = v.w, true;
+        if (f == "r" || f == "x") return Value(v.x);
+        if (f == "g" || f == "y") return Value(v.y);
+        if (f == "b" || f == "z") return Value(v.z);
+        if (f == "a" || f == "w") return Value(v.w);
     } else if (in.isArray()) {
         if (f == "length" || f == "Length" || f == "Count")
-            return out = static_cast<std::int64_t>(in.asArray().size()), true;
+            return Value(static_cast<std::int64_t>(in.asArray().size()));
     } else if (in.isRecord()) {
-        if (const Value* v = in.asRecord().find(f)) return out = *v, true;
-        return error = fmt::format("the record has no field \"{}\"", f), false;
+        if (const Value* v = in.asRecord().find(f)) return Value(*v);
+        return failure(fmt::format("the record has no field \"{}\"", f));
     } else if (in.isEnum()) {
-        if (f == "name") return out = in.asEnum().name, true;
-        if (f == "value") return out = in.asEnum().value, true;
+        if (f == "name") return Value(in.asEnum().name);
+        if (f == "value") return Value(in.asEnum().value);
     } else if (in.isRef()) {
         const ObjectValue& r = in.asRef();
         if (r.asset) {
-            if (f == "name") return out = r.asset->name, true;
+            if (f == "name") return Value(r.asset->name);
             if (f == "length") {
-                if (auto* a = dynamic_cast<const AudioClip*>(r.asset)) return out = a->length, true;
-                if (auto* a = dynamic_cast<const AnimationClip*>(r.asset))
-                    return out = a->length, true;
+                if (auto* a = dynamic_cast<const AudioClip*>(r.asset)) return Value(a->length);
+                if (auto* a = dynamic_cast<const AnimationClip*>(r.asset)) return Value(a->length);
             }
         } else if (r.component) {
-            if (objectProperty(*r.object, f, out)) return true;
-            if (f == "enabled") return out = r.component->enabled(), true;
-            if (const FieldInfo* fi = findField(r.component->typeInfo(), f)) {
-                out = fi->get(*r.component);
-                return true;
-            }
-            return error = noField(*r.component, f), false;
+            if (Value out; objectProperty(*r.object, f, out)) return out;
+            if (f == "enabled") return Value(r.component->enabled());
+            if (const FieldInfo* fi = findField(r.component->typeInfo(), f))
+                return fi->get(*r.component);
+            return failure(noField(*r.component, f));
         } else if (r.object) {
-            if (objectProperty(*r.object, f, out)) return true;
+            if (Value out; objectProperty(*r.object, f, out)) return out;
             for (auto& c : r.object->components())
-                if (const FieldInfo* fi = findField(c->typeInfo(), f)) {
-                    out = fi->get(*c);
-                    return true;
-                }
-            return error =
-                       fmt::format("object \"{}\" has nothing called \"{}\"", r.object->path(), f),
-                   false;
+                if (const FieldInfo* fi = findField(c->typeInfo(), f)) return fi->get(*c);
+            return failure(
+                fmt::format("object \"{}\" has nothing called \"{}\"", r.object->path(), f));
         }
     } else if (in.isNull()) {
-        return error = fmt::format("cannot read \"{}\" of null", f), false;
+        return failure(fmt::format("cannot read \"{}\" of null", f));
     }
-    return error = fmt::format("{} has no \"{}\"", in.toLiteral(), f), false;
+    return failure(fmt::format("{} has no \"{}\"", in.toLiteral(), f));
 }
 
-bool Inspector::evalChain(const Chain& c, std::size_t steps, Value& out, std::string& error) const {
-    if (!evalHead(c, out, error)) return false;
-    for (std::size_t i = 0; i < steps; ++i) {
-        Value next;
-        if (!stepInto(out, c.steps[i], next, error)) return false;
-        out = std::move(next);
-    }
-    return true;
+Result<Value> Inspector::evalChain(const Chain& c, std::size_t steps) const {
+    auto out = evalHead(c);
+    for (std::size_t i = 0; out && i < steps; ++i)
+        out = stepInto(*out, c.steps[i]);
+    return out;
 }
 
-bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& error) const {
-    if (t.empty()) return error = "a value is missing", false;
+Result<Value> Inspector::evaluate(const std::vector<Token>& t) const {
+    if (t.empty()) return failure("a value is missing");
     const std::string& w = t[0].raw;
     if (t.size() == 1) {
         for (const auto& n : named_)
-            if (n.form.syntax == w) return out = n.get(), true;
+            if (n.form.syntax == w) return n.get();
         for (const auto& p : providers_)
-            if (auto v = p(w)) return out = *v, true;
-        if (parseLiteral(t[0], out)) return true;
-        Chain c;
-        if (!parseChain(w, c, error)) return false;
-        return evalChain(c, c.steps.size(), out, error);
+            if (auto v = p(w)) return *v;
+        if (auto literal = parseLiteral(t[0])) return literal;
+        auto c = parseChain(w);
+        if (!c) return failure(c.error());
+        return evalChain(*c, c->steps.size());
     }
     if (w == "count" && t.size() == 2) {
         const std::string type = t[1].text();
         if (!Registry::instance().find(type))
-            return error = fmt::format("unknown component type \"{}\"", type), false;
+            return failure(fmt::format("unknown component type \"{}\"", type));
         std::int64_t n = 0;
         if (Scene* s = engine_.scenes().activeScene())
             s->forEachObject([&](GameObject& o) {
@@ -458,59 +471,53 @@ bool Inspector::evaluate(const std::vector<Token>& t, Value& out, std::string& e
                 for (auto& c : o.components())
                     if (c->typeInfo() && c->typeInfo()->name == type && !c->pendingRemoval()) ++n;
             });
-        return out = n, true;
+        return Value(n);
     }
     if (w == "static" && t.size() == 2) {
-        const StaticInfo* s = nullptr;
-        std::vector<Step> steps;
-        if (!splitStatic(t[1].text(), s, steps, error)) return false;
-        out = s->get();
-        for (const Step& step : steps) {
-            Value next;
-            if (!stepInto(out, step, next, error)) return false;
-            out = std::move(next);
-        }
-        return true;
+        auto s = splitStatic(t[1].text());
+        if (!s) return failure(s.error());
+        Result<Value> out = s->info->get();
+        for (std::size_t i = 0; out && i < s->steps.size(); ++i)
+            out = stepInto(*out, s->steps[i]);
+        return out;
     }
     if (w == "prefs" && t.size() == 3) {
         const std::string kind = t[1].raw, key = t[2].text();
         PreferenceStore& p = engine_.prefs();
-        if (kind == "int") return out = p.GetInt(key), true;
-        if (kind == "float") return out = p.GetFloat(key), true;
-        if (kind == "string") return out = p.GetString(key), true;
-        if (kind == "has") return out = p.HasKey(key), true;
-        return error = "prefs takes int, float, string or has", false;
+        if (kind == "int") return Value(p.GetInt(key));
+        if (kind == "float") return Value(p.GetFloat(key));
+        if (kind == "string") return Value(p.GetString(key));
+        if (kind == "has") return Value(p.HasKey(key));
+        return failure("prefs takes int, float, string or has");
     }
-    return error = fmt::format("cannot read the value \"{}\"", shortText(w)), false;
+    return failure(fmt::format("cannot read the value \"{}\"", shortText(w)));
 }
 
-bool Inspector::objectOf(const std::vector<Token>& tokens, GameObject*& object,
-                         std::string& error) const {
-    Value v;
-    if (!evaluate(tokens, v, error)) return false;
-    object = v.refObject();
-    if (!object || v.asRef().asset)
-        return error = fmt::format("{} is not an object", v.toLiteral()), false;
-    return true;
+Result<GameObject*> Inspector::objectOf(const std::vector<Token>& tokens) const {
+    auto v = evaluate(tokens);
+    if (!v) return failure(v.error());
+    GameObject* object = v->refObject();
+    if (!object || v->asRef().asset)
+        return failure(fmt::format("{} is not an object", v->toLiteral()));
+    return object;
 }
 
 // `whole` with the part that `steps` from `at` on name replaced by `value`: an element of a
 // list, a field of a record, a part of a vector or colour, at any depth.
-bool Inspector::replacePart(const Value& whole, const std::vector<Step>& steps, std::size_t at,
-                            const Value& value, Value& out, std::string& error) {
-    if (at == steps.size()) return out = value, true;
+Result<Value> Inspector::replacePart(const Value& whole, const std::vector<Step>& steps,
+                                     std::size_t at, const Value& value) {
+    if (at == steps.size()) return value;
     const std::string& f = steps[at].field;
     if (f.empty()) {
-        if (!whole.isArray())
-            return error = fmt::format("{} is not a list", whole.toLiteral()), false;
+        if (!whole.isArray()) return failure(fmt::format("{} is not a list", whole.toLiteral()));
         Value::Array a = whole.asArray();
         const long i = steps[at].index;
         if (i < 0 || i >= static_cast<long>(a.size()))
-            return error = fmt::format("index [{}] is outside a list of {}", i, a.size()), false;
-        Value part;
-        if (!replacePart(a[i], steps, at + 1, value, part, error)) return false;
-        a[i] = std::move(part);
-        return out = std::move(a), true;
+            return failure(fmt::format("index [{}] is outside a list of {}", i, a.size()));
+        auto part = replacePart(a[i], steps, at + 1, value);
+        if (!part) return part;
+        a[i] = std::move(*part);
+        return Value(std::move(a));
     }
     if (whole.isRecord()) {  // a field of a plain record, such as a shop item
         Value::Record r = whole.asRecord();
@@ -518,17 +525,17 @@ bool Inspector::replacePart(const Value& whole, const std::vector<Step>& steps, 
         while (i < r.names.size() && r.names[i] != f)
             ++i;
         if (i == r.names.size() || i >= r.values.size())
-            return error = fmt::format("the record has no field \"{}\"", f), false;
-        Value part;
-        if (!replacePart(r.values[i], steps, at + 1, value, part, error)) return false;
-        r.values[i] = std::move(part);
-        return out = std::move(r), true;
+            return failure(fmt::format("the record has no field \"{}\"", f));
+        auto part = replacePart(r.values[i], steps, at + 1, value);
+        if (!part) return part;
+        r.values[i] = std::move(*part);
+        return Value(std::move(r));
     }
     if (at + 1 != steps.size() || !value.isNumber())
-        return error = fmt::format("\"{}\" of {} takes a number", f, whole.toLiteral()), false;
+        return failure(fmt::format("\"{}\" of {} takes a number", f, whole.toLiteral()));
     float x = 0.0f;
     if (floatFrom(value, x) != NumberFit::Fits)
-        return error = fmt::format("\"{}\": {}", f, floatRangeError(value.toLiteral())), false;
+        return failure(fmt::format("\"{}\": {}", f, floatRangeError(value.toLiteral())));
     if (whole.isVec3()) {
         glm::vec3 v = whole.asVec3();
         if (f == "x")
@@ -538,8 +545,8 @@ bool Inspector::replacePart(const Value& whole, const std::vector<Step>& steps, 
         else if (f == "z")
             v.z = x;
         else
-            return error = fmt::format("a vector has no part \"{}\" to set", f), false;
-        return out = v, true;
+            return failure(fmt::format("a vector has no part \"{}\" to set", f));
+        return Value(v);
     }
     if (whole.isVec4()) {
         glm::vec4 v = whole.asVec4();
@@ -552,111 +559,103 @@ bool Inspector::replacePart(const Value& whole, const std::vector<Step>& steps, 
         else if (f == "a" || f == "w")
             v.w = x;
         else
-            return error = fmt::format("a colour has no part \"{}\" to set", f), false;
-        return out = v, true;
+            return failure(fmt::format("a colour has no part \"{}\" to set", f));
+        return Value(v);
     }
-    return error = fmt::format("{} has no part \"{}\" to set", whole.toLiteral(), f), false;
+    return failure(fmt::format("{} has no part \"{}\" to set", whole.toLiteral(), f));
 }
 
-bool Inspector::assign(const std::vector<Token>& target, const Value& value, std::string& error) {
+Result<void> Inspector::assign(const std::vector<Token>& target, const Value& value) {
     if (target.size() == 2 && target[0].raw == "static") {
-        const StaticInfo* s = nullptr;
-        std::vector<Step> steps;
-        if (!splitStatic(target[1].text(), s, steps, error)) return false;
-        Value whole = value;
-        if (!steps.empty() && !replacePart(s->get(), steps, 0, value, whole, error)) return false;
-        if (!s->set(whole)) {
-            const std::string range = rangeError(s->type, whole);
-            return error = range.empty() ? fmt::format("static {} takes {}, got {}", s->name,
+        auto path = splitStatic(target[1].text());
+        if (!path) return failure(path.error());
+        const StaticInfo* s = path->info;
+        auto whole = replacePart(s->get(), path->steps, 0, value);
+        if (!whole) return failure(whole.error());
+        if (!s->set(*whole)) {
+            const std::string range = rangeError(s->type, *whole);
+            return failure(range.empty() ? fmt::format("static {} takes {}, got {}", s->name,
                                                        s->type.describe(), value.toLiteral())
-                                         : fmt::format("static {}: {}", s->name, range),
-                   false;
+                                         : fmt::format("static {}: {}", s->name, range));
         }
-        return true;
+        return {};
     }
-    if (target.size() != 1) return error = "cannot set that", false;
+    if (target.size() != 1) return failure("cannot set that");
     for (const auto& n : named_) {
         if (n.form.syntax != target[0].raw) continue;
-        if (!n.set) return error = fmt::format("{} cannot be set", n.form.syntax), false;
-        return n.set(value, error);
+        if (!n.set) return failure(fmt::format("{} cannot be set", n.form.syntax));
+        return n.set(value);
     }
-    Chain c;
-    if (!parseChain(target[0].raw, c, error)) return false;
-    if (c.steps.empty()) return error = "name the field to set (TARGET.field)", false;
+    auto chain = parseChain(target[0].raw);
+    if (!chain) return failure(chain.error());
+    const Chain& c = *chain;
+    if (c.steps.empty()) return failure("name the field to set (TARGET.field)");
     // Walk the path; the field to set is the last named field of an object or component on it,
     // and the steps after it pick the part of that field's value to replace.
-    std::vector<Value> values(1);
-    if (!evalHead(c, values[0], error)) return false;
+    auto head = evalHead(c);
+    if (!head) return failure(head.error());
+    std::vector<Value> values{std::move(*head)};
     std::size_t holderAt = c.steps.size();
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         const Value& v = values[i];
         if (!c.steps[i].field.empty() && v.isRef() && !v.asRef().asset && v.refObject())
             holderAt = i;
         if (i + 1 == c.steps.size()) break;
-        Value next;
-        if (!stepInto(v, c.steps[i], next, error)) return false;
-        values.push_back(std::move(next));
+        auto next = stepInto(v, c.steps[i]);
+        if (!next) return failure(next.error());
+        values.push_back(std::move(*next));
     }
     if (holderAt == c.steps.size())
-        return error =
-                   fmt::format("\"{}\" names no field of an object or component", target[0].raw),
-               false;
-    Value whole = value;
+        return failure(
+            fmt::format("\"{}\" names no field of an object or component", target[0].raw));
+    Result<Value> whole = value;
     if (holderAt + 1 < c.steps.size()) {
-        Value current;
-        if (!stepInto(values[holderAt], c.steps[holderAt], current, error)) return false;
-        if (!replacePart(current, c.steps, holderAt + 1, value, whole, error)) return false;
+        auto current = stepInto(values[holderAt], c.steps[holderAt]);
+        if (!current) return failure(current.error());
+        whole = replacePart(*current, c.steps, holderAt + 1, value);
+        if (!whole) return failure(whole.error());
     }
-    return assignField(values[holderAt], c.steps[holderAt].field, whole, error);
+    return assignField(values[holderAt], c.steps[holderAt].field, *whole);
 }
 
-bool Inspector::assignField(const Value& holder, const std::string& f, const Value& value,
-                            std::string& error) {
+Result<void> Inspector::assignField(const Value& holder, const std::string& f, const Value& value) {
     GameObject& o = *holder.refObject();
     Component* comp = holder.asRef().component;
-    if (setObjectProperty(o, f, value, error)) return true;
-    if (!error.empty()) return false;
+    auto property = setObjectProperty(o, f, value);
+    if (!property) return failure(property.error());
+    if (*property) return {};
     if (comp && f == "enabled") {
-        if (!value.isBool()) return error = "enabled takes true or false", false;
+        if (!value.isBool()) return failure("enabled takes true or false");
         comp->setEnabled(value.asBool());
-        return true;
+        return {};
     }
-    auto trySet = [&](Component& target, const FieldInfo& fi) {
-        if (fi.set(target, value)) return true;
+    auto trySet = [&](Component& target, const FieldInfo& fi) -> Result<void> {
+        if (fi.set(target, value)) return {};
         const std::string range = rangeError(fi.type, value);
-        error = range.empty() ? fmt::format("{}.{} takes {}, got {}", target.typeName(), f,
-                                            fi.type.describe(), value.toLiteral())
-                              : fmt::format("{}.{}: {}", target.typeName(), f, range);
-        return false;
+        return failure(range.empty() ? fmt::format("{}.{} takes {}, got {}", target.typeName(), f,
+                                                   fi.type.describe(), value.toLiteral())
+                                     : fmt::format("{}.{}: {}", target.typeName(), f, range));
     };
     if (comp) {
         if (const FieldInfo* fi = findField(comp->typeInfo(), f)) return trySet(*comp, *fi);
-        return error = noField(*comp, f), false;
+        return failure(noField(*comp, f));
     }
     for (auto& cc : o.components())
         if (const FieldInfo* fi = findField(cc->typeInfo(), f)) return trySet(*cc, *fi);
-    return error = fmt::format("object \"{}\" has nothing called \"{}\"", o.path(), f), false;
+    return failure(fmt::format("object \"{}\" has nothing called \"{}\"", o.path(), f));
 }
 
-bool Inspector::compare(const Value& a, const std::string& op, const Value& b, bool& result,
-                        std::string& error) {
+Result<bool> Inspector::compare(const Value& a, const std::string& op, const Value& b) {
     const bool ordering = op == "<" || op == "<=" || op == ">" || op == ">=";
     if (op != "==" && op != "!=" && !ordering)
-        return error = fmt::format("unknown operator \"{}\"", op), false;
-    auto finish = [&](int cmp) {  // cmp: -1, 0, 1
-        if (op == "==")
-            result = cmp == 0;
-        else if (op == "!=")
-            result = cmp != 0;
-        else if (op == "<")
-            result = cmp < 0;
-        else if (op == "<=")
-            result = cmp <= 0;
-        else if (op == ">")
-            result = cmp > 0;
-        else
-            result = cmp >= 0;
-        return true;
+        return failure(fmt::format("unknown operator \"{}\"", op));
+    auto finish = [&](int cmp) -> Result<bool> {  // cmp: -1, 0, 1
+        if (op == "==") return cmp == 0;
+        if (op == "!=") return cmp != 0;
+        if (op == "<") return cmp < 0;
+        if (op == "<=") return cmp <= 0;
+        if (op == ">") return cmp > 0;
+        return cmp >= 0;
     };
     if (a.isNumber() && b.isNumber()) {
         const double x = a.asNumber(), y = b.asNumber();
@@ -666,8 +665,7 @@ bool Inspector::compare(const Value& a, const std::string& op, const Value& b, b
         return finish(
             a.asEnum().value == b.asNumber() ? 0 : (a.asEnum().value < b.asNumber() ? -1 : 1));
     if (ordering)
-        return error = fmt::format("{} and {} cannot be ordered", a.toLiteral(), b.toLiteral()),
-               false;
+        return failure(fmt::format("{} and {} cannot be ordered", a.toLiteral(), b.toLiteral()));
     bool equal = false;
     if (b.isNull()) {
         equal = a.isNull() || (a.isRef() && !a.asRef().object && !a.asRef().asset);
@@ -683,8 +681,7 @@ bool Inspector::compare(const Value& a, const std::string& op, const Value& b, b
     } else if (a.isNull()) {
         equal = false;
     } else {
-        return error = fmt::format("{} and {} cannot be compared", a.toLiteral(), b.toLiteral()),
-               false;
+        return failure(fmt::format("{} and {} cannot be compared", a.toLiteral(), b.toLiteral()));
     }
     return finish(equal ? 0 : 1);
 }
@@ -692,25 +689,31 @@ bool Inspector::compare(const Value& a, const std::string& op, const Value& b, b
 std::string noField(const Component& c, const std::string& field) {
     const TypeInfo* t = c.typeInfo();
     const std::string names = t ? listed(t->fields) : "";
-    return fmt::format("{} has no field \"{}\"{}", c.typeName(), field,
+    return fmt::format("{} has no field \"{}\"{}{}", c.typeName(), field,
+                       t ? app::nearestHint(field, namesIn(t->fields)) : "",
                        names.empty() ? "" : " (its fields: " + names + ")");
 }
 
 std::string noHandler(const Component& c, const std::string& handler, const std::string& on) {
     const TypeInfo* t = c.typeInfo();
     const std::string names = t ? listed(t->handlers) : "";
-    return fmt::format("no handler \"{}\" on {}{}", handler, on,
+    return fmt::format("no handler \"{}\" on {}{}{}", handler, on,
+                       t ? app::nearestHint(handler, namesIn(t->handlers)) : "",
                        names.empty() ? "" : " (its handlers: " + names + ")");
 }
 
 std::string noHandler(const GameObject& o, const std::string& handler) {
     std::string there;
+    std::vector<std::string> handlers;
     for (const auto& c : o.components()) {
         const TypeInfo* t = c->typeInfo();
         if (!t || t->handlers.empty()) continue;
         there += (there.empty() ? "" : "; ") + c->typeName() + " has " + listed(t->handlers);
+        for (std::string& name : namesIn(t->handlers))
+            handlers.push_back(std::move(name));
     }
-    return fmt::format("no handler \"{}\" on {} ({})", handler, o.name(),
+    return fmt::format("no handler \"{}\" on {}{} ({})", handler, o.name(),
+                       app::nearestHint(handler, handlers),
                        there.empty() ? "none of its components has handlers" : there);
 }
 

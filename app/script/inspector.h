@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "engine/value.h"
 #include "script/form.h"
 #include "script/tokenizer.h"
@@ -29,7 +30,7 @@ class Inspector {
     struct NamedValue {
         Form form;  // form.syntax is the name
         std::function<Value()> get;
-        std::function<bool(const Value&, std::string& error)> set;
+        std::function<Result<void>(const Value&)> set;
     };
     void addValue(NamedValue v) { named_.push_back(std::move(v)); }
     const std::vector<NamedValue>& namedValues() const { return named_; }
@@ -41,18 +42,17 @@ class Inspector {
     using Provider = std::function<std::optional<Value>(const std::string& name)>;
     void addProvider(Provider p) { providers_.push_back(std::move(p)); }
 
-    // Evaluates a value expression; false with `error` set when it cannot.
-    bool evaluate(const std::vector<Token>& tokens, Value& out, std::string& error) const;
+    // The value an expression names, or why it cannot be read.
+    Result<Value> evaluate(const std::vector<Token>& tokens) const;
     // Sets what a value expression names (a field, an element or part of one, a property, a
     // static or a settable named value) to a literal.
-    bool assign(const std::vector<Token>& target, const Value& value, std::string& error);
+    Result<void> assign(const std::vector<Token>& target, const Value& value);
     // The object a value refers to (an object, or a component's object).
-    bool objectOf(const std::vector<Token>& tokens, GameObject*& object, std::string& error) const;
+    Result<GameObject*> objectOf(const std::vector<Token>& tokens) const;
 
-    static bool parseLiteral(const Token& token, Value& out, std::string* error = nullptr);
-    // Compares two values with OP; false with `error` when they cannot be compared so.
-    static bool compare(const Value& a, const std::string& op, const Value& b, bool& result,
-                        std::string& error);
+    static Result<Value> parseLiteral(const Token& token);
+    // Whether `a OP b` holds, or why the two cannot be compared so.
+    static Result<bool> compare(const Value& a, const std::string& op, const Value& b);
 
   private:
     struct Step {
@@ -65,19 +65,20 @@ class Inspector {
         std::string name;
         std::vector<Step> steps;
     };
-    static bool parseChain(const std::string& raw, Chain& out, std::string& error);
-    static bool parseSteps(const std::string& r, std::size_t i, std::vector<Step>& out,
-                           std::string& error);
     // A static named with trailing steps ("Type.list[2]", "field.x").
-    static bool splitStatic(const std::string& raw, const StaticInfo*& s, std::vector<Step>& steps,
-                            std::string& error);
-    bool assignField(const Value& holder, const std::string& field, const Value& value,
-                     std::string& error);
-    static bool replacePart(const Value& whole, const std::vector<Step>& steps, std::size_t at,
-                            const Value& value, Value& out, std::string& error);
-    bool evalHead(const Chain& c, Value& out, std::string& error) const;
-    bool stepInto(const Value& in, const Step& s, Value& out, std::string& error) const;
-    bool evalChain(const Chain& c, std::size_t steps, Value& out, std::string& error) const;
+    struct StaticPath {
+        const StaticInfo* info = nullptr;
+        std::vector<Step> steps;
+    };
+    static Result<Chain> parseChain(const std::string& raw);
+    static Result<std::vector<Step>> parseSteps(const std::string& r, std::size_t i);
+    static Result<StaticPath> splitStatic(const std::string& raw);
+    Result<void> assignField(const Value& holder, const std::string& field, const Value& value);
+    static Result<Value> replacePart(const Value& whole, const std::vector<Step>& steps,
+                                     std::size_t at, const Value& value);
+    Result<Value> evalHead(const Chain& c) const;
+    Result<Value> stepInto(const Value& in, const Step& s) const;
+    Result<Value> evalChain(const Chain& c, std::size_t steps) const;
 
     Engine& engine_;
     std::vector<NamedValue> named_;

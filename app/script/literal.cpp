@@ -49,8 +49,8 @@ class LiteralReader {
 
     bool readString(Value& out) {
         std::size_t end = 0;
-        auto text = readQuoted(s_, i_, end, &error);
-        if (!text) return false;
+        auto text = readQuoted(s_, i_, end);
+        if (!text) return fail(text.error());
         i_ = end;
         out = *text;
         return true;
@@ -153,15 +153,11 @@ bool parseNumber(const std::string& s, double& out, bool& isInt) {
     return true;
 }
 
-bool parseLiteral(const std::string& raw, Value& out, std::string* error) {
+Result<Value> parseLiteral(const std::string& raw) {
     LiteralReader r(raw);
     Value v;
-    if (!r.readAll(v)) {
-        if (error) *error = r.error;
-        return false;
-    }
-    out = std::move(v);
-    return true;
+    if (!r.readAll(v)) return failure(r.error);
+    return v;
 }
 
 }  // namespace pounce::script

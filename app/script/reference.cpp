@@ -35,10 +35,12 @@ std::string reference(const Runner& runner) {
 
 `pounce play --script FILE` drives the game with a script instead of the autoplay driver
 (`--script -` reads standard input). This page is written by `pounce help scripts` from the
-command's own tables; every example under `tests/scenarios/` runs as it is on a fresh store
-(`pounce play --prefs :memory: --script tests/scenarios/level/pause.pounce`): on a store with
-saved progress the level, the coins and the weapons differ, and a script's expectations may
-not hold.
+command's own tables. Every example under `tests/scenarios/` runs as it is on a fresh store;
+those that need one say `# store: fresh`, and without `--prefs` run on `:memory:`
+(`pounce play --script tests/scenarios/level/pause.pounce`). On a store with saved progress the
+level, the coins and the weapons differ and a script's expectations may not hold: the first line
+of the narration names the store and its keys, and a failed `expect` on a store that was not
+fresh says so.
 
 One command a line; `#` starts a comment; strings are in double quotes, with the escapes `\"`,
 `\\`, `\n` and `\t`. Comment lines before the first command may hold settings:
@@ -47,6 +49,7 @@ One command a line; `#` starts a comment; strings are in double quotes, with the
 |---|---|
 | `# scene: NAME` | start in that scene instead of build index 0 (`--scene` overrides it) |
 | `# content: DIR` | the content folder, relative to the script's folder (`--content` overrides it) |
+| `# store: fresh` | the script expects a store with no keys: without `--prefs` it runs on `:memory:`, not on the user's store |
 
 Every line is checked before the first one runs. Exit status: 0 every line ran, 1 an `expect`
 or `wait until` failed, 2 a bad script, bad content or bad usage, 3 the game quit before the

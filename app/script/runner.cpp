@@ -35,12 +35,17 @@ void readHeaderLine(const std::string& raw, int number, Header& h) {
         h.content = value;
         h.contentLine = number;
     }
+    if (key == "store") {
+        h.store = value;
+        h.storeLine = number;
+    }
 }
 
 }  // namespace
 
-bool parseScript(const std::string& text, const std::string& file, std::vector<Line>& out,
-                 std::string& error, Header* header) {
+Result<std::vector<Line>> parseScript(const std::string& text, const std::string& file,
+                                      Header* header) {
+    std::vector<Line> out;
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -49,18 +54,16 @@ bool parseScript(const std::string& text, const std::string& file, std::vector<L
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         // Editors that save UTF-8 with a byte order mark put it before the first command.
         if (number == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
-        Line line{number, raw, {}};
-        if (auto e = tokenize(raw, line.tokens)) {
-            error = fmt::format("{}:{}: {}", file, number, *e);
-            return false;
-        }
+        auto tokens = tokenize(raw);
+        if (!tokens) return failure(fmt::format("{}:{}: {}", file, number, tokens.error()));
+        Line line{number, raw, std::move(*tokens)};
         if (line.tokens.empty()) {
             if (header && out.empty()) readHeaderLine(raw, number, *header);
             continue;
         }
         out.push_back(std::move(line));
     }
-    return true;
+    return out;
 }
 
 Runner::Runner(Engine& engine, std::string file, std::ostream& out)
@@ -96,7 +99,7 @@ const Command* Runner::command(const std::string& name) const {
     return nullptr;
 }
 
-bool Runner::check(const std::vector<Line>& lines, std::string& error) const {
+Result<void> Runner::check(const std::vector<Line>& lines) const {
     for (const Line& l : lines) {
         const std::string& name = l.tokens[0].raw;
         const Command* c = command(name);
@@ -110,12 +113,11 @@ bool Runner::check(const std::vector<Line>& lines, std::string& error) const {
             e = fmt::format("unknown command \"{}\" (pounce help scripts lists them)", name);
         else if (c->check)
             e = c->check(Args(l.tokens.begin() + 1, l.tokens.end()));
-        if (!e.empty()) {
-            error = fmt::format("{}:{}: {}", file_, l.number, shortText(e, 2 * kQuoteLimit));
-            return false;
-        }
+        if (!e.empty())
+            return failure(
+                fmt::format("{}:{}: {}", file_, l.number, shortText(e, 2 * kQuoteLimit)));
     }
-    return true;
+    return {};
 }
 
 int Runner::fail(const Line& line, int code, const std::string& message) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "script/form.h"
 #include "script/inspector.h"
 #include "script/tokenizer.h"
@@ -36,11 +37,17 @@ struct Header {
     int sceneLine = 0;                   // the line that names it
     std::optional<std::string> content;  // content folder, relative to the script's folder
     int contentLine = 0;                 // the line that names it
+    std::optional<std::string> store;    // "fresh": the script expects a store with no keys
+    int storeLine = 0;                   // the line that says so
 };
 
-// Reads a script; a line that does not tokenize is reported as "file:line: message".
-bool parseScript(const std::string& text, const std::string& file, std::vector<Line>& out,
-                 std::string& error, Header* header = nullptr);
+// Reads a script's lines; a line that does not tokenize fails as "file:line: message".
+Result<std::vector<Line>> parseScript(const std::string& text, const std::string& file,
+                                      Header* header = nullptr);
+
+// The longest a wait limit may be: about 31 years of game time, so that every wait's frame
+// count stays a number the engine can count to.
+inline constexpr double kMaxWaitLimit = 1e9;
 
 class Runner;
 using Args = std::vector<Token>;  // a line's tokens after the command's name
@@ -78,13 +85,13 @@ class Runner {
     std::ostream& out() { return out_; }
 
     // No line may run the game for longer than this (unscaled seconds; `wait limit S` and the
-    // command's --wait-limit change it).
+    // command's --wait-limit change it, up to kMaxWaitLimit).
     double waitLimit = 600.0;
     // The log line after the one the last `expect log` matched.
     std::size_t logCursor = 0;
 
     // Checks every line's command and arguments before anything runs.
-    bool check(const std::vector<Line>& lines, std::string& error) const;
+    Result<void> check(const std::vector<Line>& lines) const;
     // Runs the lines; the exit status of the run.
     int run(const std::vector<Line>& lines);
     // Runs one line: kGoOn or the exit status that ends the run (front ends that step a

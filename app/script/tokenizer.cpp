@@ -6,9 +6,8 @@
 
 namespace pounce::script {
 
-std::optional<std::string> readQuoted(const std::string& raw, std::size_t at, std::size_t& end,
-                                      std::string* error) {
-    if (at >= raw.size() || raw[at] != '"') return std::nullopt;
+Result<std::string> readQuoted(const std::string& raw, std::size_t at, std::size_t& end) {
+    if (at >= raw.size() || raw[at] != '"') return failure("a double quote is expected");
     std::string text;
     for (std::size_t i = at + 1; i < raw.size(); ++i) {
         const char c = raw[i];
@@ -35,14 +34,11 @@ std::optional<std::string> readQuoted(const std::string& raw, std::size_t at, st
                 text += '\t';
                 break;
             default:
-                if (error)
-                    *error =
-                        std::string("unknown escape \\") + raw[i] + " (known: \\\" \\\\ \\n \\t)";
-                return std::nullopt;
+                return failure(std::string("unknown escape \\") + raw[i] +
+                               " (known: \\\" \\\\ \\n \\t)");
         }
     }
-    if (error) *error = "a double quote is not closed";
-    return std::nullopt;
+    return failure("a double quote is not closed");
 }
 
 std::string quote(const std::string& text) {
@@ -60,8 +56,8 @@ std::string Token::text() const {
     return raw;
 }
 
-std::optional<std::string> tokenize(const std::string& line, std::vector<Token>& out) {
-    out.clear();
+Result<std::vector<Token>> tokenize(const std::string& line) {
+    std::vector<Token> out;
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n) {
@@ -74,8 +70,7 @@ std::optional<std::string> tokenize(const std::string& line, std::vector<Token>&
             const char c = line[i];
             if (c == '"') {
                 std::size_t end = 0;
-                std::string error;
-                if (!readQuoted(line, i, end, &error)) return error;
+                if (auto text = readQuoted(line, i, end); !text) return failure(text.error());
                 raw += line.substr(i, end - i);
                 i = end;
                 continue;
@@ -85,8 +80,8 @@ std::optional<std::string> tokenize(const std::string& line, std::vector<Token>&
             } else if (c == ')' || c == ']') {
                 const char want = c == ')' ? '(' : '[';
                 if (open.empty() || open.back() != want)
-                    return std::string("a ") + (c == ')' ? "parenthesis" : "bracket") +
-                           " closes what it did not open";
+                    return failure(std::string("a ") + (c == ')' ? "parenthesis" : "bracket") +
+                                   " closes what it did not open");
                 open.pop_back();
             } else if (open.empty() && (std::isspace(static_cast<unsigned char>(c)) || c == '#')) {
                 break;
@@ -95,11 +90,11 @@ std::optional<std::string> tokenize(const std::string& line, std::vector<Token>&
             ++i;
         }
         if (!open.empty())
-            return std::string("a ") + (open.back() == '(' ? "parenthesis" : "bracket") +
-                   " is not closed";
+            return failure(std::string("a ") + (open.back() == '(' ? "parenthesis" : "bracket") +
+                           " is not closed");
         out.push_back({raw});
     }
-    return std::nullopt;
+    return out;
 }
 
 }  // namespace pounce::script

@@ -2,9 +2,10 @@
 // Splits a script line into tokens: whitespace separates, double quotes group (and stay in the
 // token's raw text), parentheses and square brackets group a vector or list literal, and '#'
 // outside quotes starts a comment. Inside quotes a backslash escapes: \" \\ \n \t.
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/result.h"
 
 namespace pounce::script {
 
@@ -17,15 +18,14 @@ struct Token {
 };
 
 // The text of a double-quoted string starting at `raw[at]`; `end` is set just past its closing
-// quote. Nothing when the quote is not closed or an escape is unknown (`error` says which).
-std::optional<std::string> readQuoted(const std::string& raw, std::size_t at, std::size_t& end,
-                                      std::string* error = nullptr);
+// quote. A failure when no quote starts there, the quote is not closed or an escape is unknown.
+Result<std::string> readQuoted(const std::string& raw, std::size_t at, std::size_t& end);
 
 // A text as a double-quoted string with escapes, so that it reads back the same.
 std::string quote(const std::string& text);
 
-// Tokens of one line, or an error message (an unclosed quote, parenthesis or bracket, or an
+// Tokens of one line, or why it has none (an unclosed quote, parenthesis or bracket, or an
 // unknown escape).
-std::optional<std::string> tokenize(const std::string& line, std::vector<Token>& out);
+Result<std::vector<Token>> tokenize(const std::string& line);
 
 }  // namespace pounce::script

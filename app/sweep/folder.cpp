@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "sweep/report.h"
+#include "sweep/safe_output.h"
 #include "sweep/stats.h"
 
 namespace pounce::app::sweep {
@@ -37,7 +38,7 @@ bool lockFolder(const std::string& dir, std::string& error) {
     static std::set<std::string> held;  // folders this process locked already
     const std::string path = (fs::weakly_canonical(fs::path(dir)) / ".lock").string();
     if (held.count(path)) return true;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (fd >= 0) ::close(fd);
         error = fmt::format("--out: another sweep is writing into {} now", dir);
@@ -87,11 +88,8 @@ bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional
                             kDescriptionFile);
         return false;
     }
-    std::ofstream f(file, std::ios::trunc);
-    f << wanted.dump(2) << "\n";
-    f.flush();
-    if (!f.good()) {
-        error = fmt::format("--out: cannot write {}", file.string());
+    if (auto why = writeOutput(file, wanted.dump(2) + "\n")) {
+        error = "--out: " + *why;
         return false;
     }
     return true;
@@ -129,8 +127,8 @@ std::optional<FolderDescription> readDescription(const std::string& dir, std::st
 }
 
 std::vector<RunRecord> recordsOf(const std::string& dir, const Plan& plan, std::size_t begin,
-                                 std::size_t end, int& unreadable) {
-    const auto all = readRecords((fs::path(dir) / kRecordsFile).string(), unreadable);
+                                 std::size_t end, int& unreadable, std::vector<std::string>* bad) {
+    const auto all = readRecords((fs::path(dir) / kRecordsFile).string(), unreadable, bad);
     const std::vector<Group> groups = groupsOf(plan);
     const auto seeds = static_cast<std::size_t>(plan.seedCount());
     std::map<std::size_t, RunRecord> byRun;
@@ -152,15 +150,14 @@ std::vector<RunRecord> recordsOf(const std::string& dir, const Plan& plan, std::
 bool writeResults(const std::string& dir, const Plan& plan, const std::vector<RunRecord>& records,
                   const std::string& timing, std::ostream& out, std::ostream& err) {
     const fs::path base(dir);
-    if (!writeRecords((base / kRecordsFile).string(), records))
-        err << "pounce sweep: cannot rewrite " << (base / kRecordsFile).string() << "\n";
+    if (std::string why; !writeRecords((base / kRecordsFile).string(), records, &why))
+        err << "pounce sweep: " << why << "\n";
     const auto stats = computeStats(plan, records);
     {
-        std::ofstream f(base / kSummaryFile, std::ios::trunc);
-        writeSummaryCsv(stats, f, hasDriverAxes(plan));
-        f.flush();
-        if (!f.good()) {
-            err << "pounce sweep: cannot write " << (base / kSummaryFile).string() << "\n";
+        std::ostringstream csv;
+        writeSummaryCsv(stats, csv, hasDriverAxes(plan));
+        if (auto why = writeOutput(base / kSummaryFile, csv.str())) {
+            err << "pounce sweep: " << *why << "\n";
             return false;
         }
     }

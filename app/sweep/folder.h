@@ -36,7 +36,8 @@ std::optional<FolderDescription> readDescription(const std::string& dir, std::st
 // The records of the folder that belong to runs [begin, end) of the sweep, one per run (the
 // last one recorded wins), in the sweep's order.
 std::vector<RunRecord> recordsOf(const std::string& dir, const Plan& plan, std::size_t begin,
-                                 std::size_t end, int& unreadable);
+                                 std::size_t end, int& unreadable,
+                                 std::vector<std::string>* bad = nullptr);
 
 // Writes summary.csv and report.html from the records of the whole sweep (in its order) and
 // rewrites runs.jsonl in that order; `timing` goes into the report. Tells `out` where they are

@@ -106,7 +106,11 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
     outcome.planned = end - begin;
 
     int unreadable = 0;
-    std::vector<RunRecord> kept = recordsOf(s.dir, plan, begin, end, unreadable);
+    std::vector<std::string> bad;
+    std::vector<RunRecord> kept = recordsOf(s.dir, plan, begin, end, unreadable, &bad);
+    // A record is read back as input: one that is not a record is told, and its run plays again.
+    for (const std::string& line : bad)
+        err << "sweep: " << line << "; not a record: that run plays again\n";
     if (s.retryFailed) std::erase_if(kept, [](const RunRecord& r) { return r.failed; });
     // The log starts again from the records kept: a line cut short by a stop is dropped before
     // new lines follow it.

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,77 @@ std::vector<char*> argvOf(const std::vector<std::string>& args) {
     return out;
 }
 
+// Starts a child of the sweep. fork and exec rather than posix_spawn, for what the child sets up
+// for itself between the two: it dies with the sweep (PR_SET_PDEATHSIG, then a look that the
+// sweep did not die before that), and it carries its own time limit (an alarm, which exec keeps,
+// a little past the sweep's deadline), so that no run outlives a sweep that was killed. Between
+// fork and exec only async-signal-safe calls; everything is made ready before the fork.
+pid_t startChild(const ChildLaunch& child, std::string& error) {
+    auto argv = argvOf(child.argv);
+    const char* out = child.stdoutFile.empty() ? "/dev/null" : child.stdoutFile.c_str();
+    const char* err = child.stderrFile.empty() ? "/dev/null" : child.stderrFile.c_str();
+    const pid_t parent = ::getpid();
+    const unsigned alarmSeconds =
+        child.timeLimit > 0 ? static_cast<unsigned>(std::min(std::ceil(child.timeLimit) + 1.0, 1e9))
+                            : 0;
+    int report[2];  // the child writes exec's errno here; closed on exec
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        error = std::string("cannot start ") + child.argv[0] + ": " + std::strerror(errno);
+        ::close(report[0]);
+        ::close(report[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        // No signal blocked and the usual dispositions, whatever the sweep does with SIGCHLD
+        // and SIGINT.
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig)
+            ::sigaction(sig, &dfl, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        int failure = 0;
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) failure = errno;
+        if (::getppid() != parent) ::_exit(127);  // the sweep is gone already
+        auto onto = [&failure](const char* path, int flags, int fd) {
+            const int opened = ::open(path, flags | O_CLOEXEC, 0644);
+            if (opened < 0 || ::dup2(opened, fd) < 0) {
+                if (failure == 0) failure = errno;
+            }
+            if (opened >= 0 && opened != fd) ::close(opened);
+        };
+        onto("/dev/null", O_RDONLY, 0);
+        onto(out, O_WRONLY | O_CREAT | O_TRUNC, 1);
+        onto(err, O_WRONLY | O_CREAT | O_TRUNC, 2);
+        if (failure == 0) {
+            if (alarmSeconds > 0) ::alarm(alarmSeconds);
+            ::execve(argv[0], argv.data(), environ);
+            failure = errno;
+        }
+        [[maybe_unused]] ssize_t wrote = ::write(report[1], &failure, sizeof failure);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int failure = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        error = std::string("cannot start ") + child.argv[0] + ": " + std::strerror(failure);
+        return -1;
+    }
+    return pid;
+}
+
 struct Running {
     std::size_t index;
     Clock::time_point started;
@@ -98,19 +170,12 @@ void runChildren(std::size_t count, int jobs, const PoolCallbacks& cb) {
         while (!stopping && next < count && running.size() < static_cast<std::size_t>(jobs)) {
             const std::size_t index = next++;
             const ChildLaunch child = cb.launch(index);
-            SpawnSetup setup;
-            setup.redirect(0, "");
-            setup.redirect(1, child.stdoutFile);
-            setup.redirect(2, child.stderrFile);
-            auto argv = argvOf(child.argv);
-            pid_t pid = 0;
             const auto started = Clock::now();
-            const int rc =
-                posix_spawn(&pid, argv[0], &setup.actions, &setup.attr, argv.data(), environ);
-            if (rc != 0) {
+            std::string startError;
+            const pid_t pid = startChild(child, startError);
+            if (pid < 0) {
                 ChildEnd end;
-                end.startError =
-                    std::string("cannot start ") + child.argv[0] + ": " + std::strerror(rc);
+                end.startError = startError;
                 cb.done(index, end);
                 continue;
             }

@@ -1,5 +1,5 @@
 #pragma once
-// Child processes, a few at a time: each started with posix_spawn (no shell between us and the
+// Child processes, a few at a time: each started with fork and exec (no shell between us and the
 // program, so no argument is ever read as a command), its output sent to files, stopped when it
 // runs past its time limit. The engine is one per process, so a sweep plays one game in each.
 #include <cstddef>

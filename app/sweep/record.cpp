@@ -12,6 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/short_text.h"
+#include "sweep/safe_output.h"
+
 namespace pounce::app::sweep {
 
 namespace {
@@ -33,6 +36,49 @@ bool writeAll(int fd, const std::string& text) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A record is read back as input: figures a run cannot have (a count below 0, a level before
+// the first, a time that is not a finite number from 0) make it no record.
+std::optional<std::string> outOfRange(const RunRecord& r) {
+    auto count = [](const char* name, long long v) -> std::optional<std::string> {
+        if (v < 0) return fmt::format("\"{}\": {} is below 0", name, v);
+        return std::nullopt;
+    };
+    auto seconds = [](const char* name, double v) -> std::optional<std::string> {
+        if (!std::isfinite(v) || v < 0)
+            return fmt::format("\"{}\": {} is not a time from 0 seconds", name, v);
+        return std::nullopt;
+    };
+    std::optional<std::string> why;
+    auto check = [&why](std::optional<std::string> w) {
+        if (!why) why = std::move(w);
+    };
+    check(count("group_index", r.group));
+    check(seconds("wall_seconds", r.wallSeconds));
+    if (r.signal) check(count("signal", *r.signal));
+    if (r.exit) check(count("exit", *r.exit));
+    check(count("levels_cleared", r.levelsCleared));
+    check(count("game_overs", r.gameOvers));
+    check(count("kills", r.kills));
+    check(count("coins", r.coins));
+    check(count("ads_shown", r.adsShown));
+    for (const LevelResult& l : r.levels) {
+        if (l.level < 1) check(fmt::format("a level numbered {}: levels count from 1", l.level));
+        check(count("levels[].game_overs", l.gameOvers));
+        check(count("levels[].kills", l.kills));
+        check(count("levels[].coins_at_end", l.coinsAtEnd));
+        check(seconds("levels[].game_seconds", l.gameSeconds));
+    }
+    for (const Purchase& p : r.purchases) {
+        check(count("purchases[].price", p.price));
+        check(count("purchases[].after_level", p.afterLevel));
+    }
+    for (const Video& v : r.videos) {
+        check(count("videos[].paid", v.paid));
+        check(count("videos[].after_level", v.afterLevel));
+    }
+    return why;
 }
 
 }  // namespace
@@ -167,45 +213,53 @@ std::optional<RunRecord> recordFromJson(const json& j, std::string& error) {
         }
         r.wallSeconds = j.at("wall_seconds").get<double>();
     } catch (const json::exception& e) {
-        error = e.what();
+        // The parser's words without its own tag ("[json.exception.type_error.302] ").
+        const std::string what = e.what();
+        const auto tag = what.find("] ");
+        error = tag == std::string::npos ? what : what.substr(tag + 2);
+        return std::nullopt;
+    }
+    if (auto why = outOfRange(r)) {
+        error = *why;
         return std::nullopt;
     }
     return r;
 }
 
-std::vector<RunRecord> readRecords(const std::string& path, int& unreadable) {
+std::vector<RunRecord> readRecords(const std::string& path, int& unreadable,
+                                   std::vector<std::string>* bad) {
     std::vector<RunRecord> out;
     unreadable = 0;
     std::ifstream in(path);
     std::string line, error;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty()) continue;
         const json j = json::parse(line, nullptr, false);
+        error =
+            j.is_discarded() ? "not a whole line of JSON (cut short when a sweep stopped?)" : "";
         auto r = j.is_discarded() ? std::nullopt : recordFromJson(j, error);
-        if (r)
+        if (r) {
             out.push_back(std::move(*r));
-        else
-            ++unreadable;
+            continue;
+        }
+        ++unreadable;
+        if (bad) bad->push_back(fmt::format("{}:{}: {}", path, number, printable(error)));
     }
     return out;
 }
 
-bool writeRecords(const std::string& path, const std::vector<RunRecord>& records) {
-    const std::string temp = path + ".new";
-    {
-        std::ofstream f(temp, std::ios::trunc);
-        for (const RunRecord& r : records)
-            f << recordJson(r).dump() << "\n";
-        f.flush();
-        if (!f.good()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+bool writeRecords(const std::string& path, const std::vector<RunRecord>& records,
+                  std::string* why) {
+    std::string text;
+    for (const RunRecord& r : records)
+        text += recordJson(r).dump() + "\n";
+    auto error = writeOutput(path, text);
+    if (error && why) *why = *error;
+    return !error;
 }
 
 bool RecordLog::open(const std::string& path, std::string& error) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd_ < 0) error = fmt::format("cannot write {}: {}", path, std::strerror(errno));
     return fd_ >= 0;
 }

@@ -64,10 +64,14 @@ nlohmann::json recordJson(const RunRecord& record);
 std::optional<RunRecord> recordFromJson(const nlohmann::json& j, std::string& error);
 
 // The records of a runs.jsonl file in file order. A line that is not a record (the last one,
-// cut short when a sweep was stopped) is counted in `unreadable` and left out.
-std::vector<RunRecord> readRecords(const std::string& path, int& unreadable);
-// Writes records as a new runs.jsonl in place of the old one, all or nothing.
-bool writeRecords(const std::string& path, const std::vector<RunRecord>& records);
+// cut short when a sweep was stopped, or one with figures no run can have) is counted in
+// `unreadable`, told in `bad` ("FILE:LINE: why") and left out.
+std::vector<RunRecord> readRecords(const std::string& path, int& unreadable,
+                                   std::vector<std::string>* bad = nullptr);
+// Writes records as a new runs.jsonl in place of the old one, all or nothing (safe_output.h);
+// false with `why`.
+bool writeRecords(const std::string& path, const std::vector<RunRecord>& records,
+                  std::string* why = nullptr);
 
 // Appends records one line at a time as runs end, so that a stopped sweep keeps what it did.
 class RecordLog {

@@ -1,5 +1,7 @@
 #include "sweep/report.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "sweep/process_pool.h"
+#include "sweep/safe_output.h"
 
 namespace pounce::app::sweep {
 
@@ -251,15 +254,32 @@ std::optional<Plot> videoPlot(const Plan& plan, const std::vector<GroupStats>& s
     return p;
 }
 
-// Runs gnuplot on the script in `dir`; a warning when it cannot draw.
-std::optional<std::string> draw(const std::string& dir) {
-    const CommandResult r = runCommand({"gnuplot", "report.gp"}, true, dir);
+// Runs gnuplot on `script` in a private folder made inside `dir` (nothing planted there can
+// catch what it writes), then moves each plot into `dir`; a warning when it cannot draw.
+std::optional<std::string> draw(const std::string& dir, const std::string& script,
+                                const std::vector<Plot>& plots) {
+    std::string work = (fs::path(dir) / ".draw-XXXXXX").string();
+    if (!::mkdtemp(work.data()))
+        return fmt::format("the plots could not be drawn: cannot make a folder in {}", dir);
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{work};
+    if (auto why = writeOutput(fs::path(work) / "report.gp", script))
+        return "the plots could not be drawn: " + *why;
+    const CommandResult r = runCommand({"gnuplot", "report.gp"}, true, work);
     if (r.startError)
         return "the plots could not be drawn: gnuplot is not installed (Debian: apt-get "
                "install gnuplot-nox)";
     if (r.exitCode != 0)
         return fmt::format("the plots could not be drawn: gnuplot stopped with {}",
                            r.output.empty() ? "no message" : r.output);
+    for (const Plot& p : plots)
+        if (auto why = moveOutput(fs::path(work) / p.file, fs::path(dir) / p.file))
+            return "the plots could not be drawn: " + *why;
     return std::nullopt;
 }
 
@@ -416,8 +436,7 @@ std::string htmlEscape(const std::string& s) {
 
 std::optional<std::string> writeReport(const std::string& dir, const ReportInput& in) {
     const fs::path plotsDir = fs::path(dir) / "plots";
-    std::error_code ec;
-    fs::create_directories(plotsDir, ec);
+    const auto folderRefused = outputFolder(plotsDir);
     Script script;
     script.raw() << kPreamble;
     std::vector<Plot> plots = levelPlots(*in.plan, *in.stats, script);
@@ -426,19 +445,15 @@ std::optional<std::string> writeReport(const std::string& dir, const ReportInput
     for (const Plot& p : plots)
         script.plot(p);
     std::optional<std::string> warning;
-    {
-        std::ofstream f(plotsDir / "report.gp", std::ios::trunc);
-        f << script.str();
-        if (!f.good()) warning = "the plots could not be drawn: cannot write plots/report.gp";
-    }
+    if (folderRefused)
+        warning = "the plots could not be drawn: " + *folderRefused;
+    else if (auto why = writeOutput(plotsDir / "report.gp", script.str()))
+        warning = "the plots could not be drawn: " + *why;
     if (plots.empty())
         warning = "no run played a level: nothing to plot";
     else if (!warning)
-        warning = draw(plotsDir.string());
-    std::ofstream f(fs::path(dir) / "report.html", std::ios::trunc);
-    f << html(in, plots, warning);
-    f.flush();
-    if (!f.good()) return "cannot write " + (fs::path(dir) / "report.html").string();
+        warning = draw(plotsDir.string(), script.str(), plots);
+    if (auto why = writeOutput(fs::path(dir) / "report.html", html(in, plots, warning))) return why;
     return warning;
 }
 

@@ -21,8 +21,8 @@ bool checkSets(const Plan& plan, std::string& error) {
     for (const Group& g : groupsOf(plan)) {
         std::map<std::string, std::vector<ContentOverride>> byScene;
         for (const std::string& text : g.sets) {
-            auto o = parseOverride(text, error);
-            if (!o) return false;
+            auto o = parseOverride(text);
+            if (!o) return error = o.error(), false;
             byScene[o->scene].push_back(std::move(*o));
         }
         for (const auto& [scene, overrides] : byScene) {
@@ -37,8 +37,8 @@ bool checkSets(const Plan& plan, std::string& error) {
                 error = e->message;
                 return false;
             }
-            if (auto e = installOverrides(content, overrides)) {
-                error = *e;
+            if (auto installed = installOverrides(content, overrides); !installed) {
+                error = installed.error();
                 return false;
             }
         }

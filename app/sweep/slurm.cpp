@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -142,6 +143,44 @@ std::string arrayList(const std::vector<int>& tasks) {
     return out;
 }
 
+// The last line a command wrote, for a message: Slurm's commands end with their reason.
+std::string lastLine(const std::string& output) {
+    std::string text = trim(output);
+    const auto newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+// Whether Slurm's commands reach a cluster from here; what is missing and what to do when not.
+// Asked before the sweep writes anything.
+bool clusterAnswers(std::string& error) {
+    const std::string start =
+        "for a one-node cluster on this machine: eval \"$(scripts/slurm-local up)\"";
+    const char* conf = std::getenv("SLURM_CONF");
+    std::error_code ec;
+    if (conf && *conf && !fs::is_regular_file(conf, ec)) {
+        // Slurm itself would retry a minute before it says so.
+        error = fmt::format("--slurm: SLURM_CONF names {}, which is not there; {}", conf, start);
+        return false;
+    }
+    const CommandResult r = runCommand({"sinfo", "-h", "-o", "%T"}, true);
+    if (r.startError) {
+        error = fmt::format(
+            "--slurm: Slurm's sinfo cannot be run ({}); it comes with Debian's slurm-client; {}",
+            *r.startError, start);
+        return false;
+    }
+    if (r.exitCode == 0) return true;
+    const bool configured = (conf && *conf) || fs::exists("/etc/slurm/slurm.conf", ec);
+    std::string said = lastLine(r.output);
+    if (said.rfind("sinfo: ", 0) == 0) said.erase(0, 7);
+    error = fmt::format("--slurm: no Slurm cluster answers{} (sinfo: {}); {}",
+                        configured ? ""
+                                   : ": SLURM_CONF is not set and there is no "
+                                     "/etc/slurm/slurm.conf",
+                        said, start);
+    return false;
+}
+
 void cancel(const std::string& job, std::ostream& err) {
     err << "sweep: stopping; cancelling the job array " << job << "\n";
     runCommand({"scancel", job}, true);
@@ -163,6 +202,10 @@ std::string shellQuote(const std::string& w) {
 
 int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
     std::string error;
+    if (!clusterAnswers(error)) {
+        err << "pounce sweep: " << error << "\nNothing was written.\n";
+        return 2;
+    }
     if (!prepareFolder(s.dir, s.plan, std::nullopt, error)) {
         err << "pounce sweep: " << error << "\n";
         return 2;

@@ -111,7 +111,7 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
         // Each value must read as an override; whether it fits the content is checked once the
         // whole grid is known (checkSets).
         for (const std::string& v : axis->values)
-            if (!parseOverride(axis->target + "=" + v, error)) return false;
+            if (auto o = parseOverride(axis->target + "=" + v); !o) return error = o.error(), false;
         groups *= axis->values.size();
         if (groups > kMaxGroups) {
             error = fmt::format("--set: more than {} combinations of values", kMaxGroups);

@@ -1,8 +1,12 @@
 #include "window/window_command.h"
 
+#include <iostream>
 #include <memory>
+#include <string>
 
+#include "audio/audio_output.h"
 #include "engine/engine.h"
+#include "output_guard.h"
 #include "script/runner.h"
 #include "view/view.h"
 #include "window/window_script.h"
@@ -17,7 +21,9 @@ constexpr long kScreenshotFrames = 1;
 class WindowFrontEnd : public RunFrontEnd {
   public:
     WindowFrontEnd(const WindowOptions& o, bool scripted)
-        : o_(o), snapshotOnly_(!o.screenshot.empty() && !scripted && !o.autoplay) {}
+        : o_(o),
+          scripted_(scripted),
+          snapshotOnly_(!o.screenshot.empty() && !scripted && !o.autoplay) {}
 
     bool attach(Session& session, std::string& error) override {
         view::ViewOptions vo;
@@ -26,16 +32,40 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.renderEveryFrame = snapshotOnly_;
         vo.interactive = !o_.autoplay;
         vo.title = o_.autoplay ? "Pounce (autoplay)" : "Pounce";
+        vo.contentDir = session.options().contentDir;
+        vo.debugShapes = o_.debugShapes;
+        vo.width = o_.width;
+        vo.height = o_.height;
+        vo.keyPressed = [this](KeyCode key) {
+            if (key == KeyCode::M && sound_) sound_->setMuted(!sound_->muted());
+        };
         view_ = view::View::open(session.engine(), vo, error);
-        if (!view_) error = "pounce window: " + error;
-        return view_ != nullptr;
+        if (!view_) {
+            error = "pounce window: " + error;
+            return false;
+        }
+        // A watched or scripted run is shot at its frame N from the start, and goes on.
+        if (!snapshotOnly_ && !o_.screenshot.empty() && o_.frames > 0)
+            view_->screenshotAtFrame(o_.frames, o_.screenshot, false);
+        openSound(session.engine());
+        return true;
     }
 
-    void detach() override { view_.reset(); }
+    void detach() override {
+        sound_.reset();
+        view_.reset();
+    }
 
     void addCommands(script::Runner& runner) override { addWindowCommands(runner, *view_); }
 
     bool autoplay() const override { return o_.autoplay; }
+
+    // A person ends a game of their own by closing the window; under the autoplay driver or a
+    // script, closing it stops a run that had more to do.
+    std::string interruption() const override {
+        return view_ && view_->closed() && (o_.autoplay || scripted_) ? "the window was closed"
+                                                                      : "";
+    }
 
     int run(Session& session) override {
         Engine& engine = session.engine();
@@ -51,9 +81,15 @@ class WindowFrontEnd : public RunFrontEnd {
 
     int finish(Session& session, int code, std::ostream& out, std::ostream& err) override {
         if (o_.screenshot.empty()) return code;
-        if (!snapshotOnly_ && o_.frames > 0) session.engine().runFrames(o_.frames);
-        std::string error;
-        if (!view_->screenshot(o_.screenshot, error)) {
+        std::string error = view_->frameShotError();
+        // A run that ended before its frame N goes on to it.
+        if (!snapshotOnly_ && o_.frames > 0 && !view_->frameShotTaken() && error.empty() &&
+            view_->framesSeen() < o_.frames) {
+            view_->screenshotAtFrame(-1, "", false);
+            session.engine().runFrames(o_.frames - view_->framesSeen());
+        }
+        if (!error.empty() ||
+            (!view_->frameShotTaken() && !view_->screenshot(o_.screenshot, error))) {
             err << "pounce window: " << error << "\n";
             return script::BadInput;
         }
@@ -63,9 +99,21 @@ class WindowFrontEnd : public RunFrontEnd {
     }
 
   private:
+    // The sound follows the game; a machine without a sound device plays silent and says so once.
+    void openSound(Engine& engine) {
+        audio::AudioOutputOptions ao;
+        ao.soundDir = POUNCE_SOUND_DIR;
+        ao.muted = o_.mute;
+        std::string note;
+        sound_ = audio::AudioOutput::open(engine, ao, note);
+        if (!sound_) std::cerr << "pounce window: " << note << "\n";
+    }
+
     WindowOptions o_;
+    bool scripted_;
     bool snapshotOnly_;
     std::unique_ptr<view::View> view_;
+    std::unique_ptr<audio::AudioOutput> sound_;
 };
 
 }  // namespace
@@ -78,6 +126,14 @@ int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream&
     }
     if (window.frames >= 0 && window.screenshot.empty()) {
         err << "pounce window: --frames counts the frames before a --screenshot\n";
+        return script::BadInput;
+    }
+    if (std::string error;
+        !outputsAreSafe({{"--screenshot", window.screenshot},
+                         {"--trace", run.session.traceFile},
+                         {"--summary", run.summaryFile}},
+                        {run.session.prefsPath, run.script, run.session.contentDir}, error)) {
+        err << "pounce window: " << error << "\n";
         return script::BadInput;
     }
     if (run.levelsGiven && !window.autoplay && run.script.empty())

@@ -35,6 +35,11 @@ int mouseButton(const std::string& name) {
     return 0;
 }
 
+// A literal of the line, or null when the token is none.
+Value number(const Token& t) {
+    return script::Inspector::parseLiteral(t).value_or(Value());
+}
+
 int windowCommand(script::Runner& runner, view::View& view, const std::vector<Token>& args,
                   std::string& error) {
     const std::string what = args.empty() ? "" : args[0].raw;
@@ -42,9 +47,9 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
     bool down = false;
     if (what == "click" || what == "shows" || what == "hides") {
         if (rest.empty()) return bad(error, "window " + what + " takes an object");
-        GameObject* o = nullptr;
-        if (!runner.inspector().objectOf(rest, o, error)) return script::BadInput;
-        const std::string path = o->path();
+        auto o = runner.inspector().objectOf(rest);
+        if (!o) return error = o.error(), script::BadInput;
+        const std::string path = (*o)->path();
         if (what == "click") return view.pushClick(path, error) ? script::kGoOn : script::BadInput;
         const bool drawn = view.layout().drawn(path);
         if (drawn == (what == "shows")) return script::kGoOn;
@@ -54,14 +59,13 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
         return script::ExpectFailed;
     }
     if (what == "drag") {
-        Value dx, dy;
-        if (rest.size() < 3 || !script::Inspector::parseLiteral(rest[rest.size() - 2], dx) ||
-            !script::Inspector::parseLiteral(rest.back(), dy) || !dx.isNumber() || !dy.isNumber())
+        const Value dx = rest.size() < 3 ? Value() : number(rest[rest.size() - 2]);
+        const Value dy = rest.size() < 3 ? Value() : number(rest.back());
+        if (!dx.isNumber() || !dy.isNumber())
             return bad(error, "window drag takes OBJ DX DY in pixels");
-        GameObject* o = nullptr;
-        if (!runner.inspector().objectOf({rest.begin(), rest.end() - 2}, o, error))
-            return script::BadInput;
-        return view.pushDrag(o->path(),
+        auto o = runner.inspector().objectOf({rest.begin(), rest.end() - 2});
+        if (!o) return error = o.error(), script::BadInput;
+        return view.pushDrag((*o)->path(),
                              {static_cast<float>(dx.asNumber()), static_cast<float>(dy.asNumber())},
                              error)
                    ? script::kGoOn
@@ -82,10 +86,9 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
         return script::kGoOn;
     }
     if (what == "point") {
-        Value x, y;
-        if (rest.size() != 2 || !script::Inspector::parseLiteral(rest[0], x) ||
-            !script::Inspector::parseLiteral(rest[1], y) || !x.isNumber() || !y.isNumber())
-            return bad(error, "window point takes X Y in pixels");
+        const Value x = rest.size() == 2 ? number(rest[0]) : Value();
+        const Value y = rest.size() == 2 ? number(rest[1]) : Value();
+        if (!x.isNumber() || !y.isNumber()) return bad(error, "window point takes X Y in pixels");
         view.pushPointer({static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())});
         return script::kGoOn;
     }

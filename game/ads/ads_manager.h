@@ -6,11 +6,12 @@
 
 #include "engine/component.h"
 #include "engine/registry.h"
+#include "game/state/full_screen_ads.h"
 #include "kits/ads/mobile_ads.h"
 
 namespace pounce::game {
 
-class adsManager : public Component {
+class adsManager : public Component, public FullScreenAds {
   public:
     std::string VexaGameId;
     bool VexaTestMode = true;
@@ -25,7 +26,7 @@ class adsManager : public Component {
     void start() override;
     void RequestInterstitial();
     void VexaJust();
-    void AdmobVexaShow();
+    void AdmobVexaShow() override;
     void ShowInterstial();
     void RequestBanner();
     void ShowBannerAd();

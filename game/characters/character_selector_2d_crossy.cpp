@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/characters/selectable_character.h"
+#include "game/scene_helpers.h"
 
 namespace pounce::game {
 
@@ -68,7 +69,7 @@ void CharacterSelector_2D_Crossy::Reposition() {
 void CharacterSelector_2D_Crossy::RepositionToCharacter(float position) {
     if (!m_ScrollPanel) return;
     const glm::vec3 p = m_ScrollPanel->anchoredPosition();
-    const float f = std::min(Time::deltaTime() * kGlideRate, 1.0f);
+    const float f = blendFactor(Time::deltaTime() * kGlideRate);
     m_ScrollPanel->setAnchoredPosition({p.x + (position - p.x) * f, p.y, 0.0f});
 }
 

@@ -5,6 +5,7 @@
 #include "engine/angles.h"
 #include "engine/game_object.h"
 #include "engine/transform.h"
+#include "game/scene_helpers.h"
 
 namespace pounce::game {
 
@@ -18,8 +19,7 @@ void FollowCamera::lateUpdate() {
     const float current = Angles::Yaw(transform().rotation());
     const float wanted = Angles::Yaw(t.rotation());
     // The frame time does not enter: damping 1 takes the target's heading at once.
-    const float yaw =
-        current + std::clamp(damping, 0.0f, 1.0f) * Angles::DeltaAngle(current, wanted);
+    const float yaw = current + blendFactor(damping) * Angles::DeltaAngle(current, wanted);
     transform().setPosition(t.position() - Angles::YawRotation(yaw) * offset);
     transform().lookAt(t.position());
 }

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "game/scene_helpers.h"
 
 namespace pounce::game {
 
@@ -40,7 +41,7 @@ void ThirdPersonCamera::fixedUpdate() {
     Transform* marker =
         EngineInput::GetButton("Fire2") && lookAtPos ? lookAtPos.get() : standardPos.get();
     if (!missing_.check(marker != nullptr, *this, "object named \"CamPos\"")) return;
-    const float f = Time::deltaTime() * smooth;
+    const float f = blendFactor(Time::deltaTime() * smooth);
     Transform& t = transform();
     t.setPosition(glm::mix(t.position(), marker->position(), f));
     faceAlong(t, glm::mix(t.forward(), marker->forward(), f));

@@ -92,6 +92,7 @@ void InGamelevleGreen::update() {
 }
 
 void InGamelevleGreen::gameOverTest() {
+    if (restarting_) return;
     if (!palyerh) {
         if (GameObject* hero = Object::FindWithTag("Player"))
             palyerh = hero->getComponent<PlayerHealth>();
@@ -149,6 +150,7 @@ void InGamelevleGreen::Restrat_levelMode() {
     const std::string scene = SceneManagement::GetActiveSceneName();
     Debug::Log("current scene name: " + scene);
     startRoutine(AsynchronousLoad(scene));
+    restarting_ = true;
     isGameStopped = false;
     admobsss = false;
     setActive(Dialog_Over, false);

@@ -71,6 +71,9 @@ class InGamelevleGreen : public Component {
     void clearedTest();
 
     bool announced_ = false;
+    // Restart asked for the scene again: until it replaces this one, the hero's health is still
+    // nought, and that is the game over already told, not a new one.
+    bool restarting_ = false;
 };
 
 }  // namespace pounce::game

@@ -99,12 +99,18 @@ void ControlBackground::CloseScenePannel() {
     showMenus();
 }
 
+namespace {
+// The stored level from which the second map opens.
+constexpr int kSecondMapLevel = 10;
+}  // namespace
+
 void ControlBackground::weaponSceneLoadDry(bool sceneName) {
     if (sceneName) {
         isDryScene = true;
         hideMenus();
         startRoutine(AsynchronousLoad("LevelSelector 1"));
-    } else if (PlayerPrefs::GetInt(keys::currlevel1) == 10) {
+    } else if (PlayerPrefs::GetInt(keys::currlevel1) >= kSecondMapLevel) {
+        // Open from level 10 on: a player who has gone past it keeps the second map.
         isDryScene = false;
         hideMenus();
         startRoutine(AsynchronousLoad("LevelSelector 2"));

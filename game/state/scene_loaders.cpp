@@ -4,8 +4,8 @@
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/ui.h"
-#include "game/ads/ads_manager.h"
 #include "game/state/asynchronous_load.h"
+#include "game/state/full_screen_ads.h"
 
 namespace pounce::game {
 
@@ -17,7 +17,7 @@ void LevelLoader::laod_scen(int levelName) {
     if (sliderBar) sliderBar->gameObject().SetActive(true);
     if (Loading_Gameobject) Loading_Gameobject->SetActive(true);
     startRoutine(AsynchronousLoad(levelName));
-    if (adsManager* ads = adsManager::find()) ads->AdmobVexaShow();
+    if (FullScreenAds* ads = FullScreenAds::find()) ads->AdmobVexaShow();
 }
 
 Routine LevelLoader::AsynchronousLoad(int scene) {

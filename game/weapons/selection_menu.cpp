@@ -10,6 +10,7 @@
 #include "game/state/keys.h"
 #include "game/state/progress.h"
 #include "game/weapons/shop_dialogs.h"
+#include "game/weapons/shop_weapons.h"
 
 namespace pounce::game {
 
@@ -128,7 +129,8 @@ void SelectionMenu::buy(std::string_view weapon, int price, std::string_view key
     Play_clip();
     // No test of ownership: buying an owned weapon again takes the price again; the redraw
     // hides an owned weapon's buy button so a player does not come here twice.
-    progress::buyForCoins(price, key, keys::panels::owned, weapon, "purchase panels");
+    progress::buyForCoins(price, key, keys::panels::owned,
+                          heroWeaponOf(key, keys::panels::owned, weapon), kPanelsShop);
 }
 
 void SelectionMenu::Get_MP5_click() {

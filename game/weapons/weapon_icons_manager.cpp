@@ -17,7 +17,7 @@ struct Icon {
     std::string_view weapon;
     Ref<GameObject> WeaponIconsManager::*image;
 };
-constexpr std::array<Icon, 8> kIcons{{
+constexpr std::array<Icon, 10> kIcons{{
     {"AK47", &WeaponIconsManager::AK47Image},
     {"M1911", &WeaponIconsManager::m191},
     {"MP5", &WeaponIconsManager::MP5Image},
@@ -26,6 +26,8 @@ constexpr std::array<Icon, 8> kIcons{{
     {"Shotgun", &WeaponIconsManager::ShotgunImage},
     {"Katana", &WeaponIconsManager::KatanaImage},
     {"Knife", &WeaponIconsManager::Knife},
+    {"Minigun", &WeaponIconsManager::MinigunImage},
+    {"Crossbow", &WeaponIconsManager::CrossbowImage},
 }};
 constexpr std::string_view kGrenade = "Frag Grenade";
 
@@ -75,6 +77,8 @@ void WeaponIconsManager::describe(TypeBuilder<WeaponIconsManager>& t) {
         .field("SniperImage", &WeaponIconsManager::SniperImage)
         .field("Knife", &WeaponIconsManager::Knife)
         .field("KatanaImage", &WeaponIconsManager::KatanaImage)
+        .field("MinigunImage", &WeaponIconsManager::MinigunImage)
+        .field("CrossbowImage", &WeaponIconsManager::CrossbowImage)
         .handler("ChangeIcons", &WeaponIconsManager::ChangeIcons)
         .handler("bulletCounter", &WeaponIconsManager::bulletCounter)
         .handler("grebulletCounter", &WeaponIconsManager::grebulletCounter);

@@ -27,6 +27,8 @@ class WeaponIconsManager : public Component {
     Ref<GameObject> SniperImage;
     Ref<GameObject> Knife;
     Ref<GameObject> KatanaImage;
+    Ref<GameObject> MinigunImage;   // the weapon screen's machine gun
+    Ref<GameObject> CrossbowImage;  // the weapon screen's bow
 
     void start() override;
     void lateUpdate() override;

@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/prefs/preference_store.h"
 #include "game/state/keys.h"
+#include "game/weapons/shop_weapons.h"
 #include "kits/shooter/weapon.h"
 
 namespace pounce::game {
@@ -36,6 +37,16 @@ void weaponPanel::start() {
         if (PlayerPrefs::GetInt(g.key) != keys::loadout::granted) continue;
         // A row without an object, or an object without a weapon, grants nothing.
         GameObject* object = this->*g.object;
+        Weapon* weapon = object ? object->getComponent<Weapon>() : nullptr;
+        if (!weapon) continue;
+        wepn_beh = weapon;
+        weapon->carried = true;
+    }
+    // A weapon bought in any shop is carried: the weapon object of that name beside the others
+    // under this panel.
+    for (const ShopWeapon& w : kShopWeapons) {
+        if (PlayerPrefs::GetString(w.key) != w.ownedValue) continue;
+        GameObject* object = gameObject().findChild(w.heroWeapon);
         Weapon* weapon = object ? object->getComponent<Weapon>() : nullptr;
         if (!weapon) continue;
         wepn_beh = weapon;

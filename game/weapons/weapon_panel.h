@@ -1,6 +1,7 @@
 #pragma once
 // The level's grants of extra weapons: on its first frame, each weapon object whose integer
-// key in the store is exactly 1 has its shooter-kit weapon carried from then on. Other values
+// key in the store is exactly 1 has its shooter-kit weapon carried from then on, and so has
+// each weapon object below this one that a shop holds as bought (shop_weapons.h). Other values
 // (absent, 0, 2, text) leave the weapon as the scene set it; nothing is taken away.
 #include "engine/component.h"
 #include "engine/registry.h"

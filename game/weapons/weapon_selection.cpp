@@ -10,6 +10,7 @@
 #include "game/scene_helpers.h"
 #include "game/state/asynchronous_load.h"
 #include "game/state/progress.h"
+#include "game/weapons/shop_weapons.h"
 #include "game/weapons/weapon_catalogue.h"
 #include "kits/ui_anim/ui_panel_anim.h"
 
@@ -152,8 +153,10 @@ void weaponSelection::BuyWeapon() {
     PlayerPrefs::Save();
     if (!w.purchaseLog.empty()) Debug::Log(std::string(w.purchaseLog));
     Engine::current().trace().event(
-        "purchase",
-        {{"item", std::string(w.name)}, {"price", price}, {"balance", progress::coinBalance()}});
+        "purchase", {{"item", std::string(heroWeaponOf(w.ownershipKey, w.ownedValue, w.name))},
+                     {"price", price},
+                     {"balance", progress::coinBalance()},
+                     {"shop", std::string(kWeaponScreenShop)}});
 }
 
 void weaponSelection::Play_clip() {

@@ -12,6 +12,7 @@
 #include "game/state/keys.h"
 #include "game/state/progress.h"
 #include "game/weapons/shop_dialogs.h"
+#include "game/weapons/shop_weapons.h"
 
 namespace pounce::game {
 
@@ -167,7 +168,9 @@ void WeaponSelector::buy(const SelectorWeapon& w) {
     setActive(this->*w.ownButton, false);
     setMarker(_equiped);
     setNeedCoins("");
-    progress::buyForCoins(price, w.key, w.ownedValue, w.item, "weapon selector");
+    // The trace names the weapon as the level and the kills do.
+    progress::buyForCoins(price, w.key, w.ownedValue, heroWeaponOf(w.key, w.ownedValue, w.item),
+                          kSelectorShop);
 }
 
 void WeaponSelector::Get_m4() {

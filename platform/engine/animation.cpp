@@ -25,6 +25,7 @@ bool Animation::Play(const std::string& name) {
     if (current_ != c)
         Engine::current().trace().event("anim", {{"object", gameObject().name()}, {"clip", name}});
     current_ = c;
+    last_ = c;
     time_ = 0.0f;
     return true;
 }
@@ -51,7 +52,10 @@ void Animation::start() {
 void Animation::update() {
     if (!current_) return;
     time_ += static_cast<float>(Engine::current().time().deltaTime);
-    if (!current_->loop && time_ >= current_->length) current_ = nullptr;
+    if (!current_->loop && time_ >= current_->length) {
+        time_ = current_->length;
+        current_ = nullptr;
+    }
 }
 
 void Animation::describe(TypeBuilder<Animation>& t) {

@@ -28,6 +28,10 @@ class Animation : public Component {
     // Length in seconds of a clip by name; 0 when the player has no such clip.
     float clipLength(const std::string& name) const;
     std::string currentName() const { return current_ ? current_->name : ""; }
+    // What a picture of it shows: the clip playing, else the last one played, held where it
+    // stopped (a death clip stays on its last pose); `time()` is how far into it.
+    const AnimationClip* shownClip() const { return current_ ? current_ : last_; }
+    float time() const { return time_; }
 
     void start() override;
     void update() override;
@@ -35,6 +39,7 @@ class Animation : public Component {
 
   private:
     const AnimationClip* current_ = nullptr;
+    const AnimationClip* last_ = nullptr;
     float time_ = 0.0f;
 };
 

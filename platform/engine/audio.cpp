@@ -25,12 +25,17 @@ void AudioSource::awake() {
     if (playOnAwake && clip) Play();
 }
 
+void AudioSource::started(const AudioClip* c, bool oneShot) {
+    ++playCount_;
+    lastPlayed_ = c;
+    recentStarts_[static_cast<std::size_t>(playCount_) % kRecentStarts] = {playCount_, c, oneShot};
+    traceSound(*this, c, oneShot);
+}
+
 void AudioSource::Play() {
     remaining_ = playLength(clip, pitch);
     if (!clip) return;
-    ++playCount_;
-    lastPlayed_ = clip;
-    traceSound(*this, clip, false);
+    started(clip, false);
 }
 
 void AudioSource::Stop() {
@@ -40,9 +45,7 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClip* oneShot) {
     if (!oneShot) return;
     oneShots_.push_back(playLength(oneShot, pitch));
-    ++playCount_;
-    lastPlayed_ = oneShot;
-    traceSound(*this, oneShot, true);
+    started(oneShot, true);
 }
 
 void AudioSource::update() {
@@ -67,6 +70,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("loop", &AudioSource::loop)
         .field("pitch", &AudioSource::pitch)
         .field("volume", &AudioSource::volume)
+        .field("spatialBlend", &AudioSource::spatialBlend)
         .property("playing", &AudioSource::isPlaying)
         .property("playCount", &AudioSource::playCount)
         .handler("Play", &AudioSource::Play)

@@ -1,6 +1,9 @@
 #pragma once
 // Headless audio with real state: a source plays its clip for the clip's length (scaled by its
-// pitch, in unscaled time), one-shots included, and the master volume is kept.
+// pitch, in unscaled time), one-shots included, and the master volume is kept. A front end that
+// makes the sound audible follows this state; it never changes it.
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/assets.h"
@@ -16,6 +19,9 @@ class AudioSource : public Component {
     bool loop = false;
     float pitch = 1.0f;
     float volume = 1.0f;
+    // 0: heard as it is wherever the source stands (UI clicks, music); 1: heard from where its
+    // object stands, quieter with distance and panned toward its side.
+    float spatialBlend = 0.0f;
 
     void Play();
     void Stop();
@@ -23,6 +29,19 @@ class AudioSource : public Component {
     bool isPlaying() const { return remaining_ > 0.0f || !oneShots_.empty(); }
     int playCount() const { return playCount_; }  // plays started, one-shots included
     const AudioClip* lastPlayed() const { return lastPlayed_; }
+
+    // For front ends that play the sound: the last plays started, each numbered by the
+    // playCount() it brought (so a reader that remembers the count it saw finds the new ones),
+    // whether the clip itself is still sounding, and how many one-shots are.
+    struct Start {
+        int number = 0;
+        const AudioClip* clip = nullptr;
+        bool oneShot = false;
+    };
+    static constexpr std::size_t kRecentStarts = 8;
+    const std::array<Start, kRecentStarts>& recentStarts() const { return recentStarts_; }
+    bool clipPlaying() const { return remaining_ > 0.0f; }
+    std::size_t oneShotsPlaying() const { return oneShots_.size(); }
 
     void awake() override;
     void update() override;
@@ -35,6 +54,8 @@ class AudioSource : public Component {
     std::vector<float> oneShots_;
     int playCount_ = 0;
     const AudioClip* lastPlayed_ = nullptr;
+    std::array<Start, kRecentStarts> recentStarts_{};
+    void started(const AudioClip* c, bool oneShot);
 };
 
 // The master volume.

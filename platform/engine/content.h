@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,6 +17,8 @@
 #include "engine/scene_blueprint.h"
 
 namespace pounce {
+
+class JsonNode;
 
 struct ContentError {
     std::string message;  // "file: object path: Type.field: what is wrong"
@@ -30,6 +33,9 @@ struct Loaded {
 
 class Content {
   public:
+    // The most objects one scene or template file may build, parts included.
+    static constexpr std::size_t kMaxSceneObjects = 100000;
+
     Content(std::filesystem::path dir, AssetTable& assets)
         : dir_(std::move(dir)), assets_(assets) {}
 
@@ -61,9 +67,17 @@ class Content {
     void setSceneEdit(SceneEdit edit) { sceneEdit_ = std::move(edit); }
 
   private:
+    friend class AssetFileReader;
     Loaded<SceneBlueprint> compileDocument(const nlohmann::json& doc, const std::string& file,
                                            const std::string& name);
     std::optional<ContentError> loadAssetFile(const std::filesystem::path& file);
+    // FOLDER/NAME.json of the content folder, read into `text`: an error when the name leads
+    // outside the folder or the file cannot be read. `kind` ("part") names it in the error.
+    std::optional<ContentError> readNamed(std::string_view folder, std::string_view kind,
+                                          const std::string& name, std::filesystem::path& file,
+                                          std::string& text);
+    std::function<std::optional<JsonNode>(const std::string&, std::optional<ContentError>&)>
+    partNodes();
 
     std::filesystem::path dir_;
     AssetTable& assets_;

@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/number_range.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
@@ -191,9 +192,11 @@ void Engine::runFrames(std::int64_t n) {
         frame();
 }
 
-void Engine::runFor(double seconds) {
-    const auto frames = static_cast<std::int64_t>(std::ceil(seconds / time_.frameTime - 1e-9));
+bool Engine::runFor(double seconds) {
+    std::int64_t frames = 0;
+    if (frameCountFrom(seconds, time_.frameTime, frames) != NumberFit::Fits) return false;
     runFrames(frames);
+    return true;
 }
 
 void Engine::destroy(GameObject* object, float delay) {

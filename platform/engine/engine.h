@@ -89,8 +89,9 @@ class Engine {
     // Runs one frame of the loop.
     void frame();
     void runFrames(std::int64_t n);
-    // Runs whole frames for `seconds` of unscaled time.
-    void runFor(double seconds);
+    // Runs whole frames for `seconds` of unscaled time; false, running none, when that many
+    // frames is not a count (NaN, or beyond a 64-bit count).
+    bool runFor(double seconds);
 
     // Removal at the end of this frame, or after `delay` seconds of game time.
     void destroy(GameObject* object, float delay = 0.0f);

@@ -36,6 +36,15 @@ NumberFit floatFrom(double d, float& out) {
     return NumberFit::Fits;
 }
 
+NumberFit frameCountFrom(double seconds, double frameTime, std::int64_t& out) {
+    const double frames = std::ceil(seconds / frameTime - 1e-9);
+    // 2^63 is exactly a double; every double below it converts.
+    constexpr double kCountEnd = 9223372036854775808.0;
+    if (std::isnan(frames) || !(frames < kCountEnd)) return NumberFit::OutOfRange;
+    out = frames > 0 ? static_cast<std::int64_t>(frames) : 0;
+    return NumberFit::Fits;
+}
+
 NumberFit intFrom(const Value& v, int& out) {
     if (v.isInt()) return intFrom(v.asInt(), out);
     if (v.isFloat()) return intFrom(v.asNumber(), out);

@@ -17,6 +17,9 @@ NumberFit intFrom(std::int64_t v, int& out);
 NumberFit intFrom(double d, int& out);
 // A finite double within float's range (rounded to the nearest float).
 NumberFit floatFrom(double d, float& out);
+// The whole frames of `frameTime` seconds that `seconds` take, rounded up (0 for no time or
+// less): OutOfRange for a NaN or a count beyond int64, never a cast that overflows.
+NumberFit frameCountFrom(double seconds, double frameTime, std::int64_t& out);
 
 // The same for a Value: WrongKind unless it is a number (a whole one for int).
 NumberFit intFrom(const Value& v, int& out);

@@ -4,7 +4,9 @@
 #include <link.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -20,14 +22,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/system.h"
 #include "kits/virtual_input/virtual_input.h"
 #include "view/frame_pacer.h"
 #include "view/gl.h"
+#include "view/hud_layout.h"
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
+#include "view/models/library.h"
+#include "view/models/recipe.h"
 #include "view/screenshot.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
@@ -42,8 +48,10 @@ constexpr float kFontPixels = 22.0f;
 const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
+// One layout for every screen, by its short side: 720 pixels of it are the layout's unit scale,
+// in landscape and in portrait alike.
 float uiScale(glm::vec2 screen) {
-    return std::max(0.5f, std::min(screen.x / 1280.0f, screen.y / 720.0f));
+    return std::max(0.5f, std::min(screen.x, screen.y) / 720.0f);
 }
 
 // Mesa unloads its GL driver when the window's display connection closes. The driver's own
@@ -75,6 +83,37 @@ class ViewHook : public System {
 double wallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void styleImGui(float scale);
+
+// The font rasterised at the size the screen draws it, never stretched: built again when the
+// window's scale changes.
+void buildFont(glm::vec2 screen, float& builtAt) {
+    ImGuiIO& io = ImGui::GetIO();
+    builtAt = uiScale(screen);
+    styleImGui(builtAt);
+    io.Fonts->Clear();
+    bool font = false;
+    for (const char* f : kFontFiles)
+        if (!font && std::filesystem::exists(f))
+            font = io.Fonts->AddFontFromFileTTF(f, kFontPixels * builtAt) != nullptr;
+    if (!font) {
+        ImFontConfig cfg;
+        cfg.SizePixels = kFontPixels * builtAt;
+        io.Fonts->AddFontDefault(&cfg);
+    }
+}
+
+// The font is built at the size it is drawn, so the nearest texel is the right one; without a
+// GPU, filtering every UI pixel costs more than anything else in a picture.
+void sharpenFontTexture() {
+    ImGuiIO& io = ImGui::GetIO();
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void styleImGui(float scale) {
@@ -110,12 +149,22 @@ struct View::Impl {
     UiPainter painter;
     UiLayout layout;
     WorldFrame world;
+    models::Library library;
+    HudLayout hud;
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
     bool closed = false;
     VirtualInputSystem::Reads sceneReads;  // what the game read of the layer in this scene
     std::int64_t pictures = 0;
+    std::int64_t framesSeen = 0;
+    struct FrameShot {
+        std::int64_t frame = -1;
+        std::string file;
+        bool thenQuit = false;
+        bool taken = false;
+        std::string error;
+    } frameShot;
     std::optional<glm::vec2> pushedPointer;        // where pushed events left the pointer
     std::set<std::string> standing;                // panels the running scene showed from its start
     std::deque<std::vector<SDL_Event>> scheduled;  // pushed events, by the frame they arrive at
@@ -126,7 +175,18 @@ struct View::Impl {
     const UiWidget* widget(const std::string& path, std::string& error) const;
 
     Impl(Engine& e, const ViewOptions& o, double refresh)
-        : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {}
+        : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {
+        if (!o.contentDir.empty()) library = models::Library::load(o.contentDir);
+        for (const std::string& problem : library.errors())
+            std::fprintf(stderr, "pounce window: content error: %s\n", problem.c_str());
+        if (!o.contentDir.empty()) {
+            std::string error;
+            if (auto h = loadHudLayout(o.contentDir, error))
+                hud = std::move(*h);
+            else
+                std::fprintf(stderr, "pounce window: content error: %s\n", error.c_str());
+        }
+    }
 
     ~Impl() {
         if (hook) hook->view = nullptr;
@@ -152,8 +212,12 @@ struct View::Impl {
     }
 
     bool overUi(glm::vec2 p) const {
-        for (const UiPanel& panel : layout.panels)
+        for (const UiPanel& panel : layout.panels) {
             if (panel.rect.contains(p)) return true;
+            if (panel.hud)
+                for (const UiWidget& w : panel.widgets)
+                    if (w.rect.contains(p)) return true;
+        }
         return touch.covers(p);
     }
 
@@ -163,11 +227,15 @@ struct View::Impl {
             platform.handle(e);
             glm::vec2 at = platform.pointer();
             if (options.interactive) bridge.handle(e, overUi(at));
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && options.keyPressed)
+                if (auto key = keyForScancode(e.key.keysym.scancode)) options.keyPressed(*key);
             if (e.type == SDL_QUIT ||
                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 closed = true;
                 engine.application().quit();
             }
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                options.debugShapes = !options.debugShapes;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 bridge.releaseAll();
         }
@@ -179,6 +247,12 @@ struct View::Impl {
         const glm::vec2 s = screen();
         const glm::ivec2 d = drawable();
         const float scale = uiScale(s);
+        if (std::abs(scale - fontScale) > 0.02f * fontScale) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            buildFont(s, fontScale);
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+            sharpenFontTexture();
+        }
         ImGui_ImplOpenGL3_NewFrame();
         ImGuiIO& io = ImGui::GetIO();
         io.FontGlobalScale = scale / fontScale;
@@ -194,12 +268,13 @@ struct View::Impl {
 
         Scene* scene = engine.scenes().activeScene();
         if (scene)
-            collectWorld(*scene, world);
+            collectWorld(*scene, world, {&library, options.debugShapes});
         else
             world.clear();
-        const bool worldShown = world.camera && !world.shapes.empty();
+        const bool worldShown = world.camera && (!world.shapes.empty() || !world.models.empty());
         UiPlacement placement;
         placement.worldShown = worldShown;
+        placement.hud = &hud;
         const bool first = hook->sceneChanged;
         if (first) {
             standing.clear();
@@ -236,7 +311,7 @@ struct View::Impl {
         // Controls for what the scene's game reads, and none while the game stands still.
         const TouchSet controls = touchControlsFor(sceneReads, layout);
         if (worldShown && engine.time().timeScale > 0.0 && controls.any())
-            held = touch.draw(s, scale, controls, input);
+            held = touch.draw(s, scale, controls, input, &hud);
         else
             touch.hide();
         painter.draw(layout, input, actions);
@@ -319,30 +394,14 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    impl->fontScale = uiScale(impl->screen());
-    styleImGui(impl->fontScale);
-    bool font = false;
-    for (const char* f : kFontFiles)
-        if (!font && std::filesystem::exists(f))
-            font = io.Fonts->AddFontFromFileTTF(f, kFontPixels * impl->fontScale) != nullptr;
-    if (!font) {
-        ImFontConfig cfg;
-        cfg.SizePixels = kFontPixels * impl->fontScale;
-        io.Fonts->AddFontDefault(&cfg);
-    }
+    buildFont(impl->screen(), impl->fontScale);
     impl->imguiRenderer = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!impl->imguiRenderer) {
         error = "the UI renderer found no OpenGL 3.3";
         return nullptr;
     }
-    // The font is built at the size it is drawn, so the nearest texel is the right one; without a
-    // GPU, filtering every UI pixel costs more than anything else in a picture.
     ImGui_ImplOpenGL3_CreateDeviceObjects();
-    glBindTexture(GL_TEXTURE_2D,
-                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    sharpenFontTexture();
     impl->renderer = std::make_unique<WorldRenderer>();
 
     // The on-screen controls follow what the game reads of the input layer.
@@ -377,8 +436,31 @@ void View::frameEnded() {
         m.present();
         m.pacer.rendered(now);
     }
+    ++m.framesSeen;
+    if (m.frameShot.frame == m.framesSeen && !m.frameShot.taken) {
+        m.frameShot.taken = true;
+        if (!screenshot(m.frameShot.file, m.frameShot.error)) m.frameShot.taken = false;
+        if (m.frameShot.thenQuit) m.engine.application().quit();
+        m.frameShot.frame = -1;
+    }
     const double wait = m.pacer.waitAfterFrame(wallSeconds());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void View::screenshotAtFrame(std::int64_t frame, const std::string& file, bool thenQuit) {
+    impl_->frameShot = {frame, file, thenQuit, false, {}};
+}
+
+bool View::frameShotTaken() const {
+    return impl_->frameShot.taken;
+}
+
+const std::string& View::frameShotError() const {
+    return impl_->frameShot.error;
+}
+
+std::int64_t View::framesSeen() const {
+    return impl_->framesSeen;
 }
 
 bool View::screenshot(const std::string& file, std::string& error) {
@@ -393,13 +475,16 @@ bool View::screenshot(const std::string& file, std::string& error) {
     nlohmann::json panels = nlohmann::json::array();
     for (const UiPanel& p : m.layout.panels) {
         nlohmann::json widgets = nlohmann::json::array();
-        for (const UiWidget& w : p.widgets)
+        for (const UiWidget& w : p.widgets) {
             widgets.push_back({{"path", w.path},
                                {"kind", widgetKindName(w.kind)},
                                {"label", w.label},
                                {"rect", {w.rect.x, w.rect.y, w.rect.w, w.rect.h}}});
+            if (w.slot) widgets.back()["style"] = hudStyleName(w.slot->style);
+        }
         panels.push_back({{"path", p.path},
                           {"strip", p.strip},
+                          {"hud", p.hud},
                           {"rect", {p.rect.x, p.rect.y, p.rect.w, p.rect.h}},
                           {"widgets", widgets}});
     }
@@ -414,12 +499,22 @@ bool View::screenshot(const std::string& file, std::string& error) {
     nlohmann::json touch = nlohmann::json::array();
     for (const auto& [name, r] : m.touch.drawn())
         touch.push_back({{"name", name}, {"rect", {r.x, r.y, r.w, r.h}}});
+    nlohmann::json models = nlohmann::json::array();
+    for (const WorldModel& w : m.world.models)
+        if (w.model && w.object)
+            models.push_back({{"object", w.object->path()},
+                              {"model", w.model->name},
+                              {"skin", w.skin},
+                              {"clip", w.clip ? w.clip->name : ""},
+                              {"time", w.time}});
     const nlohmann::json doc = {{"scene", m.engine.scenes().activeSceneName()},
+                                {"frame", m.framesSeen},
                                 {"size", {s.x, s.y}},
                                 {"pixels", {d.x, d.y}},
                                 {"camera", camera},
                                 {"panels", panels},
-                                {"touch", touch}};
+                                {"touch", touch},
+                                {"models", models}};
     std::filesystem::path side(file);
     side.replace_extension();
     side += ".layout.json";

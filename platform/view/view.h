@@ -7,6 +7,7 @@
 // is due one and waits to keep the frames in step with the wall clock. The game's time stays
 // the fixed frame time; only the pacing looks at the clock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,14 @@ struct ViewOptions {
     // False while a person watches: the window's input does not reach the game.
     bool interactive = true;
     std::string title = "Pounce";
+    // The content folder whose recipes/ give the models and the maps' looks; empty: none, and
+    // the world is drawn as its colliders.
+    std::string contentDir;
+    // Colliders drawn over the models (F3 switches them at any time).
+    bool debugShapes = false;
+    // A key pressed in the window, for the front end's own keys (whether or not the game sees
+    // it); called from the end of the frame.
+    std::function<void(KeyCode)> keyPressed;
 };
 
 class View {
@@ -49,6 +58,14 @@ class View {
     // controls drawn and the camera as JSON beside it (FILE without its extension, plus
     // ".layout.json").
     bool screenshot(const std::string& file, std::string& error);
+
+    // Takes the screenshot at the end of frame `frame` counted from the start of the run (the
+    // first frame this view saw is 1), then asks the game to quit when `thenQuit`.
+    void screenshotAtFrame(std::int64_t frame, const std::string& file, bool thenQuit);
+    // Whether that screenshot was taken, and what went wrong when it failed.
+    bool frameShotTaken() const;
+    const std::string& frameShotError() const;
+    std::int64_t framesSeen() const;
 
     // As of the last UI frame.
     const UiLayout& layout() const;

@@ -11,6 +11,8 @@
 
 #include "view/gl.h"
 #include "view/meshes.h"
+#include "view/model_renderer.h"
+#include "view/models/library.h"
 
 namespace pounce::view {
 
@@ -40,6 +42,55 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
+}
+)";
+
+// The ground of a map: its colour with a pattern in world metres, lit as a floor facing up.
+const char* const kGroundVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec2 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPosition, 1.0);
+    vWorld = w.xz;
+    gl_Position = uViewProjection * w;
+}
+)";
+
+const char* const kGroundFragmentShader = R"(#version 330 core
+in vec2 vWorld;
+uniform vec3 uGround;
+uniform vec3 uDetail;
+uniform int uPattern;
+uniform float uLight;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + 1.0), u.x), u.y);
+}
+void main() {
+    vec3 c = uGround;
+    if (uPattern == 1) {
+        // Sand: wind ripples that wander, and darker drifts.
+        float r = sin(vWorld.x * 2.2 + sin(vWorld.y * 0.35) * 3.0 + noise(vWorld * 0.5) * 2.0);
+        c = mix(uGround, uDetail, smoothstep(0.55, 1.0, r) * 0.7 + noise(vWorld * 0.12) * 0.35);
+    } else if (uPattern == 2) {
+        // Snow: soft drifts with a blue shade in their hollows.
+        float d = noise(vWorld * 0.18) * 0.6 + noise(vWorld * 0.7) * 0.4;
+        c = mix(uGround, uDetail, smoothstep(0.45, 0.9, d));
+    } else if (uPattern == 3) {
+        // Concrete slabs: joints every two metres and a mottled surface.
+        vec2 g = abs(fract(vWorld * 0.5) - 0.5);
+        float joint = step(0.47, max(g.x, g.y));
+        c = mix(uGround, uDetail, noise(vWorld * 1.3) * 0.5 + joint * 0.8);
+    } else {
+        vec2 g = abs(fract(vWorld) - 0.5);
+        c = mix(uGround, uDetail, step(0.48, max(g.x, g.y)) * 0.6);
+    }
+    fragColor = vec4(c * uLight, 1.0);
 }
 )";
 
@@ -85,9 +136,57 @@ struct Mesh {
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
 constexpr float kShadowAlpha = 0.28f;
 
+GLuint link(const char* vertex, const char* fragment) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return p;
+}
+
+int groundPatternCode(models::GroundPattern p) {
+    switch (p) {
+        case models::GroundPattern::Plain:
+            return 0;
+        case models::GroundPattern::Ripples:
+            return 1;
+        case models::GroundPattern::Snow:
+            return 2;
+        case models::GroundPattern::Tiles:
+            return 3;
+    }
+    return 0;
+}
+
 }  // namespace
 
 struct WorldRenderer::Impl {
+    GLuint groundProgram = 0;
+    GLint gModel = -1, gViewProjection = -1, gGround = -1, gDetail = -1, gPattern = -1, gLight = -1;
+    ModelRenderer models;
+
+    // A ground in its map's look; leaves the shapes' program bound again.
+    void drawMapGround(const WorldShape& s, const models::MapLook& look, const glm::mat4& vp) {
+        const glm::mat4 pose =
+            glm::translate(glm::mat4(1.0f), s.position) * glm::mat4_cast(s.rotation);
+        const glm::mat4 model =
+            glm::scale(pose, glm::vec3(s.halfExtents.x * 2, 1, s.halfExtents.z * 2));
+        glUseProgram(groundProgram);
+        glUniformMatrix4fv(gModel, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix4fv(gViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(gGround, 1, glm::value_ptr(look.ground));
+        glUniform3fv(gDetail, 1, glm::value_ptr(look.groundDetail));
+        glUniform1i(gPattern, groundPatternCode(look.pattern));
+        glUniform1f(gLight, 0.45f + 0.55f * std::max(-kSun.y, 0.0f));
+        glBindVertexArray(square.vao);
+        glDrawArrays(GL_TRIANGLES, 0, square.count);
+        glUseProgram(program);
+    }
+
     GLuint program = 0;
     GLint uModel = -1, uViewProjection = -1, uNormalMatrix = -1, uColor = -1, uSun = -1, uLit = -1;
     Mesh cube, sphere, hemisphere, cylinder, square, disc;
@@ -153,6 +252,15 @@ struct WorldRenderer::Impl {
         }
     }
 
+    void drawDisc(glm::vec3 at, float groundY, float r) {
+        const float above = at.y - groundY;
+        if (above < -0.05f || above > 20.0f) return;
+        const glm::mat4 m =
+            glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(at.x, groundY + 0.01f, at.z)),
+                       glm::vec3(r, 1.0f, r));
+        drawMesh(disc, m, glm::vec4(0, 0, 0, kShadowAlpha), false);
+    }
+
     // A dark disc on the ground under a shape, as wide as the shape.
     void drawShadow(const WorldShape& s, float groundY) {
         float r = 0;
@@ -189,6 +297,13 @@ WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {
     m.uColor = glGetUniformLocation(m.program, "uColor");
     m.uSun = glGetUniformLocation(m.program, "uSun");
     m.uLit = glGetUniformLocation(m.program, "uLit");
+    m.groundProgram = link(kGroundVertexShader, kGroundFragmentShader);
+    m.gModel = glGetUniformLocation(m.groundProgram, "uModel");
+    m.gViewProjection = glGetUniformLocation(m.groundProgram, "uViewProjection");
+    m.gGround = glGetUniformLocation(m.groundProgram, "uGround");
+    m.gDetail = glGetUniformLocation(m.groundProgram, "uDetail");
+    m.gPattern = glGetUniformLocation(m.groundProgram, "uPattern");
+    m.gLight = glGetUniformLocation(m.groundProgram, "uLight");
     // Detail enough for a smooth outline at this size; every vertex is shaded on the CPU when
     // the renderer is Mesa's software one.
     m.cube.upload(cubeMesh());
@@ -205,14 +320,18 @@ WorldRenderer::~WorldRenderer() {
         mesh->release();
     if (m.grid.vao) m.grid.release();
     glDeleteProgram(m.program);
+    glDeleteProgram(m.groundProgram);
 }
 
 void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport) {
     Impl& m = *impl_;
     glViewport(0, 0, viewport.x, viewport.y);
-    const bool world = frame.camera && !frame.shapes.empty();
+    const bool world = frame.camera && (!frame.shapes.empty() || !frame.models.empty());
     // A sky over the world; the menus' own dark backdrop without one.
-    if (world)
+    if (world && frame.map)
+        glClearColor(frame.map->skyHorizon.r, frame.map->skyHorizon.g, frame.map->skyHorizon.b,
+                     1.0f);
+    else if (world)
         glClearColor(0.55f, 0.72f, 0.88f, 1.0f);
     else
         glClearColor(0.11f, 0.13f, 0.18f, 1.0f);
@@ -236,13 +355,19 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport) {
     glDisable(GL_DEPTH_TEST);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind == ShapeKind::Ground) {
-            m.drawShape(s, s.color);
+            if (frame.map)
+                m.drawMapGround(s, *frame.map, vp);
+            else
+                m.drawShape(s, s.color);
             if (!ground) groundY = s.position.y;
             ground = true;
         }
     glEnable(GL_DEPTH_TEST);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind != ShapeKind::Ground) m.drawShape(s, s.color);
+    m.models.draw(frame, vp, kSun);
+    glUseProgram(m.program);
+    glBindVertexArray(0);
 
     // See-through things last, without writing depth, so everything behind them shows.
     glEnable(GL_BLEND);
@@ -251,6 +376,10 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport) {
     if (ground)
         for (const WorldShape& s : frame.shapes)
             if (!s.trigger) m.drawShadow(s, groundY);
+    if (ground)
+        for (const WorldModel& w : frame.models)
+            if (w.model && w.model->shadowRadius > 0.0f)
+                m.drawDisc(w.position, groundY, w.model->shadowRadius);
     for (const WorldShape& s : frame.shapes)
         if (s.trigger) m.drawShape(s, glm::vec4(glm::vec3(s.color), 0.35f));
     glDepthMask(GL_TRUE);

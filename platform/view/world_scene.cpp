@@ -7,13 +7,16 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
+#include "engine/animation.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "physics/box_collider.h"
 #include "physics/collider.h"
 #include "physics/ground_collider.h"
 #include "physics/transform_pose.h"
 #include "view/component_lookup.h"
+#include "view/models/library.h"
 #include "view/palette.h"
 
 namespace pounce::view {
@@ -80,14 +83,30 @@ std::optional<glm::vec4> subtreeColor(const GameObject& o) {
     return std::nullopt;
 }
 
+// The texture name the first active renderer in the subtree draws with.
+std::string subtreeTexture(const GameObject& o) {
+    if (!o.activeInHierarchy()) return {};
+    if (const Renderer* r = firstEnabled<Renderer>(o))
+        if (const Texture* t = r->drawnTexture()) return t->name;
+    for (const auto& child : o.children()) {
+        std::string name = subtreeTexture(*child);
+        if (!name.empty()) return name;
+    }
+    return {};
+}
+
+// How long a hit shows as a red flash, in seconds of its clip.
+constexpr float kHitFlash = 0.25f;
+
 class Collector {
   public:
-    explicit Collector(WorldFrame& out) : out_(out), main_(Camera::main()) {}
+    Collector(WorldFrame& out, const CollectOptions& options)
+        : out_(out), options_(options), main_(Camera::main()) {}
 
     void root(const GameObject& r) {
         rootColliders_ = 0;
         markers_.clear();
-        visit(r, colorForName(baseName(r.name())), false);
+        visit(r, colorForName(baseName(r.name())), false, false);
         // A renderer with no collider anywhere in its tree still marks where its object is.
         if (rootColliders_ == 0)
             for (const auto& [object, color] : markers_)
@@ -104,23 +123,111 @@ class Collector {
             shown_ = &c;
     }
 
-    void visit(const GameObject& o, glm::vec4 inherited, bool parentInWorld) {
+    // `dressedAbove`: a model drawn for an object above stands for this one's shapes too.
+    void visit(const GameObject& o, glm::vec4 inherited, bool parentInWorld, bool dressedAbove) {
         if (!o.activeInHierarchy() || o.pendingRemoval()) return;
         const Parts p = partsOf(o);
         const std::optional<glm::vec4> own = subtreeColor(o);
         const glm::vec4 color = own.value_or(inherited);
         const bool world = parentInWorld || p.hasCollider || p.renderer;
+        bool dressed = dressedAbove;
+        // Names dress world objects and objects that are not widgets (a turret, the weapon on
+        // its display): a button called "M4" stays a button.
+        const bool dressable = world || !(p.image || p.text || firstEnabled<Button>(o) ||
+                                          firstEnabled<Toggle>(o) || firstEnabled<Slider>(o));
+        if (const models::ModelRecipe* model = dressable ? modelFor(o, p) : nullptr) {
+            addModel(o, *model);
+            dressed = true;
+        }
         if (!p.colliders.empty()) {
             const glm::vec3 scale = lossyScale(o.transform());
             const phys::Pose pose = worldPose(o.transform());
-            for (const Collider* c : p.colliders)
+            for (const Collider* c : p.colliders) {
+                if (dressed && !options_.debugShapes) {
+                    ++rootColliders_;
+                    continue;
+                }
                 addCollider(*c, pose, scale, color, own.has_value());
+                if (dressed) out_.shapes.back().trigger = true;  // see-through over the model
+            }
         }
-        if (p.renderer) markers_.emplace_back(&o, color);
+        if (p.renderer && !dressed) markers_.emplace_back(&o, color);
         if (const Camera* c = firstEnabled<Camera>(o)) consider(*c);
         if (parentInWorld && (p.image || p.text)) addLabel(o, p);
         for (const auto& child : o.children())
-            visit(*child, color, world);
+            visit(*child, color, world, dressed);
+    }
+
+    // The model a renderer's mesh names, else the one that dresses objects of this name.
+    const models::ModelRecipe* modelFor(const GameObject& o, const Parts& p) const {
+        if (!options_.library) return nullptr;
+        if (p.renderer && p.renderer->mesh)
+            if (const auto* m = options_.library->forMesh(p.renderer->mesh->name)) return m;
+        return options_.library->forObject(std::string(baseName(o.name())));
+    }
+
+    void addModel(const GameObject& o, const models::ModelRecipe& model) {
+        WorldModel w;
+        w.model = &model;
+        w.object = &o;
+        const std::string texture = subtreeTexture(o);
+        if (model.skins.count(texture)) w.skin = texture;
+        for (const Animation* a : o.componentsOf<Animation>())
+            if (const AnimationClip* shown = a->shownClip()) {
+                w.clip = model.clip(shown->name);
+                w.time = a->time();
+                if (shown->name.ends_with("_hit") && w.time < kHitFlash)
+                    w.flash = 1.0f - w.time / kHitFlash;
+                break;
+            }
+        const phys::Pose pose = worldPose(o.transform());
+        w.position = pose.position;
+        const glm::mat4 base =
+            glm::translate(glm::mat4(1.0f), pose.position) * glm::mat4_cast(pose.rotation);
+        const glm::vec3 scale = lossyScale(o.transform());
+        const BoxCollider* box = nullptr;
+        if (model.fit != models::Fit::None)
+            for (const Collider* c : o.componentsOf<Collider>())
+                if ((box = dynamic_cast<const BoxCollider*>(c))) break;
+        if (!box) {
+            w.placement = glm::scale(base, scale);
+            out_.models.push_back(w);
+            return;
+        }
+        // Fitted to the box: the model's rest extent stretched over it, standing on its floor.
+        const phys::Shape s = box->shape(scale);
+        const models::Bounds& b = options_.library->bounds(model);
+        const glm::vec3 from = glm::max(b.size(), glm::vec3(1e-3f));
+        const glm::vec3 restFloor((b.min.x + b.max.x) * 0.5f, b.min.y, (b.min.z + b.max.z) * 0.5f);
+        const glm::mat4 boxSpace =
+            base * glm::translate(glm::mat4(1.0f), s.offset) * glm::mat4_cast(s.rotation);
+        const glm::vec3 size = s.halfExtents * 2.0f;
+        if (model.fit == models::Fit::Box) {
+            w.placement = glm::translate(boxSpace, glm::vec3(0, -s.halfExtents.y, 0)) *
+                          glm::scale(glm::mat4(1.0f), size / from) *
+                          glm::translate(glm::mat4(1.0f), -restFloor);
+            out_.models.push_back(w);
+            return;
+        }
+        // Tiled: copies side by side along the box's longer side, each fitted to its share. A
+        // tile is built along its x: along a box's z it is turned a quarter.
+        const int along = size.x >= size.z ? 0 : 2;
+        const int count =
+            std::max(1, static_cast<int>(std::lround(size[along] / model.tileLength)));
+        glm::vec3 piece = size;
+        piece[along] = size[along] / static_cast<float>(count);
+        const glm::mat4 turn =
+            along == 0 ? glm::mat4(1.0f)
+                       : glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(0, 1, 0));
+        const glm::vec3 tile = along == 0 ? piece : glm::vec3(piece.z, piece.y, piece.x);
+        for (int i = 0; i < count; ++i) {
+            glm::vec3 centre(0, -s.halfExtents.y, 0);
+            centre[along] = -s.halfExtents[along] + piece[along] * (static_cast<float>(i) + 0.5f);
+            w.placement = glm::translate(boxSpace, centre) * turn *
+                          glm::scale(glm::mat4(1.0f), tile / from) *
+                          glm::translate(glm::mat4(1.0f), -restFloor);
+            out_.models.push_back(w);
+        }
     }
 
     // `coloured`: a renderer in the collider's own object or below gives `color`.
@@ -195,6 +302,7 @@ class Collector {
     }
 
     WorldFrame& out_;
+    const CollectOptions& options_;
     const Camera* main_;
     const Camera* shown_ = nullptr;
     int rootColliders_ = 0;
@@ -210,9 +318,10 @@ bool inWorld(const GameObject& object) {
     return false;
 }
 
-void collectWorld(const Scene& scene, WorldFrame& out) {
+void collectWorld(const Scene& scene, WorldFrame& out, const CollectOptions& options) {
     out.clear();
-    Collector collect(out);
+    if (options.library) out.map = options.library->map(scene.name());
+    Collector collect(out, options);
     for (const auto& r : scene.roots())
         collect.root(*r);
     if (const Camera* cam = collect.shownCamera()) {

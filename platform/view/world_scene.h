@@ -22,6 +22,13 @@ class Scene;
 
 namespace pounce::view {
 
+namespace models {
+struct ModelRecipe;
+struct ClipRecipe;
+struct MapLook;
+class Library;
+}  // namespace models
+
 enum class ShapeKind { Box, Sphere, Capsule, Ground, Marker };
 
 struct WorldShape {
@@ -45,6 +52,18 @@ struct WorldLabel {
     std::string text;
 };
 
+// An object dressed by one of our models, posed at its animation's time.
+struct WorldModel {
+    const models::ModelRecipe* model = nullptr;
+    std::string skin;  // a skin of the model, or empty for its own colours
+    const models::ClipRecipe* clip = nullptr;
+    float time = 0.0f;
+    glm::mat4 placement{1.0f};  // model space to world
+    glm::vec3 position{0.0f};   // of its object, for its shadow
+    float flash = 0.0f;         // a red flash while it is hit, 0 to 1
+    const GameObject* object = nullptr;
+};
+
 struct CameraPose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -62,16 +81,27 @@ struct WorldFrame {
     std::optional<CameraPose> camera;
     std::vector<WorldShape> shapes;
     std::vector<WorldLabel> labels;
+    std::vector<WorldModel> models;
+    const models::MapLook* map = nullptr;  // the scene's ground and sky, when it has a look
 
     void clear() {
         camera.reset();
         shapes.clear();
         labels.clear();
+        models.clear();
+        map = nullptr;
     }
 };
 
+struct CollectOptions {
+    // Objects a model dresses are drawn as that model instead of their colliders.
+    const models::Library* library = nullptr;
+    // Colliders of dressed objects too, see-through over their models.
+    bool debugShapes = false;
+};
+
 // Fills `out` from the active objects of `scene`.
-void collectWorld(const Scene& scene, WorldFrame& out);
+void collectWorld(const Scene& scene, WorldFrame& out, const CollectOptions& options = {});
 
 // True when the object or one above it carries a collider or a renderer: its widgets belong to
 // the world, not to the screen.

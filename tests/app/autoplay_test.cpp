@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "autoplay.h"
@@ -73,23 +74,23 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
     EXPECT_EQ(first.tally.levelsCleared, 2);
     EXPECT_GE(first.tally.kills, 13) << "six and seven kills at least";
-    // Nothing on sale for 0 coins; the first level's 180 buy the MP5 on a trip back to the
-    // shops from the second level's pause dialog.
+    // Nothing on sale for 0 coins; the first level's 180 would buy the MP5 on a trip back to
+    // the shops from the second level's pause dialog, but the weapon selector's first opening
+    // on the way gives the MP5, and the hero is not made to pay for it again.
     for (const char* step : {"nothing affordable in the weapon screen",
                              "180 coins buy something in the weapon screen; going back to the "
                              "menu after level 1",
-                             "bought MP5 for 120 coins", "level 2 starts: 7 enemies to defeat"})
+                             "scene \"Weapon selector\"",
+                             "in the weapon screen: the MP5 costs 120, but the hero carries one "
+                             "already",
+                             "level 2 starts: 7 enemies to defeat"})
         EXPECT_TRUE(says(first, step)) << step << "\n" << first.out;
-    // The summary's purchase records: the kitten first (its shop's own money), then the MP5.
-    ASSERT_EQ(first.tally.bought.size(), 2u);
+    EXPECT_FALSE(says(first, "bought MP5")) << first.out;
+    // The summary's purchase records: the kitten alone (its shop's own money).
+    ASSERT_EQ(first.tally.bought.size(), 1u);
     EXPECT_EQ(first.tally.bought[0].currency, "kitten money");
     EXPECT_EQ(first.tally.bought[0].levelsCleared, 0);
-    EXPECT_EQ(first.tally.bought[1].currency, "coins");
-    EXPECT_EQ(first.tally.bought[1].item, "MP5");
-    EXPECT_EQ(first.tally.bought[1].price, 120);
-    EXPECT_EQ(first.tally.bought[1].level, 2);
-    EXPECT_EQ(first.tally.bought[1].levelsCleared, 1);
-    EXPECT_EQ(first.tally.bought[1].scene, "weaponPannel");
+    EXPECT_GE(first.tally.killsByWeapon.at("MP5"), 1) << first.out;
     // On the way the kitten screen sells the one kitten its own 4200 pays for, and the level
     // dresses the hero in it.
     EXPECT_TRUE(says(first, "bought the kitten Smokey for 4200 of the kitten shop's money, 0 left"))
@@ -104,6 +105,36 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     EXPECT_TRUE(says(second, "no kitten the shop's money pays for")) << second.out;
     EXPECT_TRUE(says(second, "the hero wears the kitten_grey skin")) << second.out;
     std::filesystem::remove(prefs);
+}
+
+// A trip to the shops from the next level's pause dialog: the narration says the level starts
+// once and that the player comes back to it, and the reason for the trip names the shop the
+// road comes to first, where the purchase is then made.
+TEST(Autoplay, ATripToTheShopsNamesItsShopAndTheLevelStartsOnce) {
+    const Played p = play(POUNCE_CONTENT_DIR, ":memory:", 6);
+    ASSERT_EQ(p.code, 0) << p.out;
+    for (int level = 2; level <= 6; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(occurrences(p.out, fmt::format("] level {} starts:", level)), 1u) << p.out;
+    }
+    EXPECT_EQ(p.tally.levels.size(), 6u) << "one record per level played";
+    int trips = 0, boughtWhereSaid = 0;
+    for (auto at = p.out.find(" buy something in "); at != std::string::npos;
+         at = p.out.find(" buy something in ", at + 1)) {
+        ++trips;
+        const auto from = at + std::string(" buy something in ").size();
+        const std::string shop = p.out.substr(from, p.out.find(';', from) - from);
+        const auto back = p.out.find("] back to level ", at);
+        ASSERT_NE(back, std::string::npos) << p.out.substr(at);
+        const auto bought = p.out.find("player: bought in ", at);
+        if (bought == std::string::npos || bought > back) continue;  // nothing left worth it
+        EXPECT_EQ(p.out.substr(bought, std::string("player: bought in ").size() + shop.size()),
+                  "player: bought in " + shop)
+            << p.out.substr(at, back - at);
+        ++boughtWhereSaid;
+    }
+    EXPECT_GE(trips, 3) << p.out;
+    EXPECT_GE(boughtWhereSaid, 2) << p.out;
 }
 
 // A copy of the game's content with changes to the hero, each the first match of a text.
@@ -199,14 +230,19 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
     std::size_t at = 0;
     for (const char* step : {
              "2000 coins to spend; off to the purchase panels",
-             "in the purchase panels: Modern M4 costs 1000, buying it",
+             "in the purchase panels: the M4 costs 1000, buying it",
              "bought M4 for 1000 coins in \"Purchase panels\", 1000 coins left",
-             "in the purchase panels: Modern MP5 costs 500, buying it",
-             "bought in the purchase panels: Modern M4, Modern MP5; 500 coins left",
+             "in the purchase panels: the MP5 costs 500, buying it",
+             "bought in the purchase panels: M4, MP5; 500 coins left",
              "500 coins to spend; off to the weapon selector",
-             "in the weapon selector: Modern SHOT GUN costs 400, buying it",
-             "bought in the weapon selector: Modern SHOT GUN; 100 coins left",
+             "in the weapon selector: the Shotgun costs 400, buying it",
+             "bought Shotgun for 400 coins in \"Weapon selector\", 100 coins left",
+             // One weapon is carried once: the selector's M4 and the weapon screen's are
+             // passed by, though the balance would buy the weapon screen's.
+             "in the weapon selector: the M4 costs 800, but the hero carries one already",
+             "bought in the weapon selector: Shotgun; 100 coins left",
              "scene \"weaponPannel\"",
+             "in the weapon screen: the M4 costs 300, but the hero carries one already",
              "finished: 1 level cleared, back in the game menu with 280 coins",
          }) {
         const auto found = p.out.find(step, at);

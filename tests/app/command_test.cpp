@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,9 @@ TEST(Command, NoLineRunsPastTheWaitLimit) {
         {"wait limit 1\nwait until frame > 1000 within 2\n", 2, ":2: 2 s is past the wait limit"},
         {"wait until frame\n", 2, ":1: a condition is VALUE OP LITERAL"},
         {"fight 601\n", 2, ":1: 601 s is past the wait limit of 600 s"},
+        // A limit no wait can count frames to is refused before anything runs.
+        {"wait limit 1e308\nwait 1e300\n", 2, ":1: wait limit: at most 1e+09 seconds, not 1e308"},
+        {"wait limit 1e9\nwait 1e10\n", 2, ":2: 1e+10 s is past the wait limit of 1e+09 s"},
         {"fight soon\n", 2, ":1: fight takes an optional number of seconds"},
     });
 }
@@ -241,7 +245,11 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--dt inf", "--dt: \"inf\" is not a number"},
         {"--dt 2", "--dt: a frame lasts 0.0001 to 1 s, not 2"},
         {"--seed -3", "--seed: \"-3\" is not a whole number from 0"},
-        {"--wait-limit 0", "--wait-limit: more than 0 seconds"},
+        {"--wait-limit 0", "--wait-limit: more than 0 and at most 1e+09 seconds, not 0"},
+        {"--wait-limit 1e308", "--wait-limit: more than 0 and at most 1e+09 seconds, not 1e308"},
+        {"--levels 1 --trace ''", "--trace: an empty file name"},
+        {"--levels 1 --summary ''", "--summary: an empty file name"},
+        {"--script ''", "--script: an empty file name"},
         {"--content " + here("no_such_folder"), "--content: no folder"},
         {"--scene Nowhere",
          "no scene \"Nowhere\"; the build has \"Main Menu\", \"LevelSelector 1\""},
@@ -249,7 +257,7 @@ TEST(Command, BadContentAndBadOptionsExitWithTwo) {
         {"--scene range", "no scene \"range\" (is it \"Range\"?); the build has"},
         {"--scene Nowhere", "; outside it \"Camera Yard\", \"Flat Kittens\""},
         {"--script " + here(""), "is a folder, not a file"},
-        {"--script " + here("no_such_script"), "cannot read the script"},
+        {"--script " + here("no_such_script"), "no such file: "},
         {"--levels 1 --trace /dev/full", "the trace /dev/full could not be written completely"},
         {"--levels 1 --trace - --summary -", "--trace - and --summary - cannot share standard"},
         {"--levels 1 --summary /dev/full", "cannot write the summary /dev/full"},
@@ -330,6 +338,85 @@ TEST(Command, NumbersThatDoNotFitAreRefusedNamingWhereTheyWereWritten) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;  // "" is found anywhere
     }
     std::filesystem::remove_all(dir);
+}
+
+// A run's outputs never land on what it reads or keeps: the store (and its companions, under
+// any name), the script, the content. Refused before anything is written, the store intact.
+TEST(Command, OutputsThatWouldOverwriteTheStoreTheScriptOrTheContentAreRefused) {
+    const std::string dir = ::testing::TempDir() + "pounce_outputs_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(here("demo_content"), dir + "/content",
+                          std::filesystem::copy_options::recursive);
+    const std::string run = std::string(POUNCE_BINARY) + " play --prefs " + dir +
+                            "/p.db --content " + dir + "/content --script " + dir + "/s.pounce";
+    std::ofstream(dir + "/s.pounce") << "prefs set int coins 10\n";
+    ASSERT_EQ(shell(run).code, 0);
+    std::filesystem::create_symlink(dir + "/p.db", dir + "/alias.db");
+    std::filesystem::create_hard_link(dir + "/s.pounce", dir + "/script-link");
+    struct Case {
+        std::string options;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--summary " + dir + "/p.db", "--summary " + dir + "/p.db: that is the preference file"},
+        {"--trace " + dir + "/p.db", "--trace " + dir + "/p.db: that is the preference file"},
+        {"--trace " + dir + "/alias.db", "that is the preference file (--prefs)"},
+        {"--trace " + dir + "/../" + std::filesystem::path(dir).filename().string() + "/p.db-wal",
+         "that is the preference file's -wal file"},
+        {"--summary " + dir + "/p.db-shm", "that is the preference file's -shm file"},
+        {"--summary " + dir + "/script-link", "that is the script (--script)"},
+        {"--trace " + dir + "/content/build.json", "that is a content file (--content)"},
+        {"--trace " + dir + "/t.json --summary " + dir + "/t.json",
+         "--summary " + dir + "/t.json: that is also the file of --trace"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = shell(run + " " + c.options);
+        EXPECT_EQ(r.code, 2) << c.options << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.options << "\n" << r.out;
+    }
+    std::ofstream(dir + "/s.pounce") << "expect prefs int coins == 10\n";
+    const CommandRun after = shell(run);
+    EXPECT_EQ(after.code, 0) << after.out;
+    EXPECT_EQ(after.out.find("prefs:"), std::string::npos) << after.out;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/content/build.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/t.json"));
+    std::filesystem::remove_all(dir);
+}
+
+// Where standard output goes is part of the run: closed or full, the run fails (a closed one
+// before anything else, so that no file of the run takes its descriptor).
+TEST(Command, AStandardOutputThatCannotTakeTheRunFailsIt) {
+    const std::string play = std::string(POUNCE_BINARY) + " play --prefs :memory: --levels 1";
+    const CommandRun closed = capture(play + " 2>&1 >&-");
+    EXPECT_EQ(closed.code, 2) << closed.out;
+    EXPECT_NE(closed.out.find("pounce: standard output is closed"), std::string::npos)
+        << closed.out;
+    const CommandRun full = capture(play + " 2>&1 >/dev/full");
+    EXPECT_EQ(full.code, 2) << full.out;
+    EXPECT_NE(full.out.find("pounce: cannot write to standard output"), std::string::npos)
+        << full.out;
+    const CommandRun summaryOnFull = capture(play + " --summary - 2>/dev/null >/dev/full");
+    EXPECT_EQ(summaryOnFull.code, 2);
+}
+
+// Text a user supplied (a --set, a script's strings, a name in content) reaches the terminal
+// with its control bytes written out: an ESC [2J in a name cannot clear the screen.
+TEST(Command, ControlBytesInWhatTheUserGaveAreShownEscaped) {
+    const CommandRun set = shell(std::string(POUNCE_BINARY) +
+                                 " play --prefs :memory: --levels 1 --set \"$(printf "
+                                 "'weapon\\033[2JPannel.NeedScore[4]=1')\"");
+    EXPECT_EQ(set.code, 2) << set.out;
+    EXPECT_NE(set.out.find("no scene \"weapon\\x1b[2JPannel\""), std::string::npos) << set.out;
+    EXPECT_EQ(set.out.find('\x1b'), std::string::npos) << set.out;
+    const CommandRun script =
+        pounce("", "print \"bell\x07here\"\nexpect 1 == \"\x1b]0;title\x07\"\n");
+    EXPECT_EQ(script.code, 1) << script.out;
+    EXPECT_NE(script.out.find("\"bell\\x07here\""), std::string::npos) << script.out;
+    EXPECT_NE(script.out.find("expected 1 == \"\\x1b]0;title\\x07\""), std::string::npos)
+        << script.out;
+    for (char c : script.out)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << script.out;
 }
 
 TEST(Command, LongValuesAreQuotedShortAndDeepListsRefused) {
@@ -449,10 +536,15 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     // A mistake on a subcommand's line names the subcommand and where its options are.
     const CommandRun unknown = shell(pounce + " play --levles");
     EXPECT_EQ(unknown.code, 2);
-    EXPECT_NE(unknown.out.find("pounce play: The following argument was not expected: --levles"
+    EXPECT_NE(unknown.out.find("pounce play: unknown option --levles (is it --levels?)"
                                "\nRun pounce play --help for its options."),
               std::string::npos)
         << unknown.out;
+    const CommandRun stray = shell(pounce + " play --prefs :memory: 7");
+    EXPECT_EQ(stray.code, 2);
+    EXPECT_NE(stray.out.find("pounce play: The following argument was not expected: 7"),
+              std::string::npos)
+        << stray.out;
     const CommandRun frames = shell(pounce + " window --frames -1");
     EXPECT_EQ(frames.code, 2);
     EXPECT_NE(frames.out.find("pounce window: --frames: Value -1 not in range 0 to 1000000\n"),
@@ -468,10 +560,110 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
     EXPECT_NE(last.out.find("finished: 1 level cleared"), std::string::npos) << last.out;
     const CommandRun topic = shell(pounce + " help scrips");
     EXPECT_EQ(topic.code, 2);
-    EXPECT_NE(topic.out.find("unknown topic \"scrips\""), std::string::npos) << topic.out;
-    const CommandRun noTopic = shell(pounce + " help");
-    EXPECT_EQ(noTopic.code, 2);
-    EXPECT_NE(noTopic.out.find("(topics: scripts)"), std::string::npos) << noTopic.out;
+    EXPECT_NE(topic.out.find("unknown topic \"scrips\" (is it \"scripts\"?) (topics: scripts, "
+                             "trace, sweep, exit-codes)"),
+              std::string::npos)
+        << topic.out;
+}
+
+// `pounce help` lists its pages; each page is the file under docs/ that bears its name.
+TEST(Command, HelpListsItsTopicsAndEachIsTheReferencePage) {
+    const CommandRun topics = shell(std::string(POUNCE_BINARY) + " help");
+    EXPECT_EQ(topics.code, 0) << topics.out;
+    for (const char* topic : {"scripts", "trace", "sweep", "exit-codes"}) {
+        EXPECT_NE(topics.out.find(fmt::format("  {} ", topic)), std::string::npos) << topic << "\n"
+                                                                                   << topics.out;
+        const CommandRun page = capture(std::string(POUNCE_BINARY) + " help " + topic);
+        EXPECT_EQ(page.code, 0) << topic;
+        std::ifstream in(here(fmt::format("../../docs/{}.md", topic)));
+        std::stringstream doc;
+        doc << in.rdbuf();
+        EXPECT_FALSE(doc.str().empty()) << topic;
+        EXPECT_EQ(page.out, doc.str()) << topic;
+    }
+}
+
+// A name that is not there is told with the one the user most likely meant: an option, a
+// scene, a --set target, a help topic, an object or a field a script names.
+TEST(Command, AMisspeltNameIsToldWithTheNearestOne) {
+    const std::string pounce = std::string(POUNCE_BINARY) + " ";
+    const std::string demo = " --prefs :memory: --content " + here("demo_content");
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"play --level 2", "pounce play: unknown option --level (is it --levels?)\n"},
+        {"play --levels=2 --sed 4", "pounce play: unknown option --sed (is it --seed?)\n"},
+        {"play --zzzz", "pounce play: unknown option --zzzz\n"},
+        {"sweep --seed 1..2", "pounce sweep: unknown option --seed (is it --seeds?)\n"},
+        {"play --prefs :memory: --scene Dyr", "no scene \"Dyr\" (is it \"Dry\"?); the build has"},
+        {"play --prefs :memory: --scene weaponPanel", "(is it \"weaponPannel\"?)"},
+        {"play --prefs :memory: --scene 'snow Green'", "(is it \"snow green\"?)"},
+        {"play --prefs :memory: --scene Nowhere", "no scene \"Nowhere\"; the build has"},
+        {"play --prefs :memory: --set Dyr.totalEnemies=3", "no scene \"Dyr\" (is it \"Dry\"?)"},
+        {"play --prefs :memory: --set weaponPannel.NedScore[4]=3",
+         "no component in scene \"weaponPannel\" has a field \"NedScore\" (is it \"NeedScore\"?)"},
+        {"play --prefs :memory: --set weaponPannel.@weaponSelection.NedScore[4]=3",
+         "weaponSelection has no field \"NedScore\" (is it \"NeedScore\"?)"},
+        {"play --prefs :memory: --set weaponPannel.@weaponSelecton.NeedScore[4]=3",
+         "no component type \"weaponSelecton\" (is it \"weaponSelection\"?)"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = shell(pounce + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    }
+    expectEach({
+        {"expect Canvas/Lable.text == \"hello\"\n", 2,
+         ":1: no object at \"Canvas/Lable\" in scene \"Start\" (is it \"Canvas/Label\"? Canvas "
+         "holds Label, Volume, Hide)"},
+        {"expect Canvs/Label.text == \"hello\"\n", 2,
+         "(is it \"Canvas/Label\"? the scene's roots are"},
+        {"expect @Text.txt == \"hello\"\n", 2, ":1: Text has no field \"txt\" (is it \"text\"?)"},
+        {"expect @Txt.text == \"hello\"\n", 2,
+         ":1: unknown component type \"Txt\" (is it \"Text\"?)"},
+    });
+}
+
+// A script file that is not there is named with the folder a relative path is taken from.
+TEST(Command, AMissingScriptIsToldWithTheFolderItWasLookedFor) {
+    const std::string folder = ::testing::TempDir() + "pounce_missing_script";
+    std::filesystem::create_directories(folder);
+    const CommandRun relative = shell("cd " + folder + " && " + std::string(POUNCE_BINARY) +
+                                      " play --prefs :memory: --script nothere.pounce");
+    EXPECT_EQ(relative.code, 2);
+    EXPECT_EQ(relative.out,
+              fmt::format("pounce: no such file: nothere.pounce (relative paths are taken from "
+                          "the current folder, {})\n",
+                          std::filesystem::canonical(folder).string()));
+    const CommandRun absolute = shell(std::string(POUNCE_BINARY) +
+                                      " play --prefs :memory: --script " + folder + "/x.pounce");
+    EXPECT_EQ(absolute.out, "pounce: no such file: " + folder + "/x.pounce\n");
+}
+
+// A command line or a script that is refused says only what is wrong: no narration before it
+// and no done: line after it. A run that started and failed ends with its done: line.
+TEST(Command, ARefusedRunSaysOnlyItsErrorAndAStartedOneEndsWithDone) {
+    const std::string pounce = std::string(POUNCE_BINARY) + " play --prefs :memory: ";
+    const std::string script = ::testing::TempDir() + "pounce_refused.pounce";
+    std::ofstream(script) << "frames 2\njump high\n";
+    for (const std::string& args :
+         {std::string("--scene Dry --levels 2 --script ") + script, std::string("--scene Dyr"),
+          std::string("--levels 0"), std::string("--set Dry.nothing=1")}) {
+        const CommandRun r = shell(pounce + args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out.rfind("pounce", 0) == 0 || r.out.find(script) == 0, true) << args << "\n"
+                                                                                  << r.out;
+        EXPECT_EQ(r.out.find("] scene \""), std::string::npos) << args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("done:"), std::string::npos) << args << "\n" << r.out;
+    }
+    std::ofstream(script) << "frames 2\nclick Nothing/Here\n";
+    const CommandRun started = shell(pounce + "--scene Dry --script " + script);
+    EXPECT_EQ(started.code, 2);
+    EXPECT_NE(started.out.find(":2: no object at \"Nothing/Here\""), std::string::npos)
+        << started.out;
+    EXPECT_NE(started.out.find("\ndone: "), std::string::npos) << started.out;
 }
 
 TEST(Command, ATraceOnStandardOutputLeavesItToTheTrace) {
@@ -522,6 +714,143 @@ std::vector<nlohmann::json> readTrace(const std::string& path) {
     for (std::string line; std::getline(in, line);)
         out.push_back(nlohmann::json::parse(line));
     return out;
+}
+
+// Runs pounce with `args` (standard output and error together), sends it `signal` once its
+// output holds `marker`, and waits for its end.
+CommandRun signalledOnce(const std::vector<std::string>& args, const std::string& marker,
+                         int signal) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(out[1], STDERR_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv{const_cast<char*>(POUNCE_BINARY)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(POUNCE_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    CommandRun r;
+    bool sent = false;
+    char buf[4096];
+    for (int quiet = 0; quiet < 60;) {
+        pollfd pfd{out[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 1000) <= 0) {
+            ++quiet;
+            continue;
+        }
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<std::size_t>(n));
+        if (!sent && r.out.find(marker) != std::string::npos) sent = ::kill(pid, signal) == 0;
+    }
+    if (!sent) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(out[0]);
+    r.code = sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Ctrl-C or SIGTERM ends the frame that runs, then the run as a run: its summary says it was
+// interrupted, the done: line ends the narration, the store is closed with nothing left beside
+// it, and the exit status is 130.
+TEST(Command, AnInterruptedRunEndsItsFrameWritesItsSummaryAndClosesItsStore) {
+    const std::string dir = ::testing::TempDir() + "pounce_interrupted/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = dir + "long.pounce";
+    std::ofstream(script) << "wait limit 10000000\nprint scene\nwait 10000000\n";
+    struct Case {
+        int signal;
+        std::vector<std::string> args;
+        const char* marker;
+        const char* why;
+    };
+    const Case cases[] = {
+        {SIGINT, {"--levels", "1000", "--trace", dir + "trace.jsonl"}, "level 2 starts", "Ctrl-C"},
+        {SIGTERM, {"--script", script}, "scene = ", "SIGTERM"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "--prefs", dir + "prefs.db", "--summary",
+                                         dir + "summary.json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandRun r = signalledOnce(args, c.marker, c.signal);
+        EXPECT_EQ(r.code, 130) << c.why << "\n" << r.out;
+        const std::string done = fmt::format("exit 130 (interrupted: {})\n", c.why);
+        ASSERT_GE(r.out.size(), done.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - done.size()), done) << r.out;
+        EXPECT_NE(r.out.rfind("\ndone: "), std::string::npos) << r.out;
+        // Nothing else is told: the run did not fail, nor did the game quit.
+        EXPECT_EQ(r.out.find("quit"), std::string::npos) << r.out;
+        std::ifstream in(dir + "summary.json");
+        const auto summary = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << c.why;
+        EXPECT_EQ(summary.value("exit", 0), 130) << c.why;
+        EXPECT_EQ(summary.value("interrupted", false), true) << c.why;
+        EXPECT_FALSE(std::filesystem::exists(dir + "prefs.db-wal")) << c.why;
+    }
+    const auto trace = readTrace(dir + "trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().value("event", ""), "summary");
+    EXPECT_EQ(trace.back().value("interrupted", false), true) << trace.back().dump();
+}
+
+// The narration's first line names the store and the keys it held. A script written for a fresh
+// store says so and then leaves the user's store alone; one that does not, failing on a store
+// with saved progress, is told why it may have failed.
+TEST(Command, ARunNamesItsStoreAndAScriptForAFreshStoreLeavesTheUsersAlone) {
+    const std::string data = ::testing::TempDir() + "pounce_default_store";
+    std::filesystem::remove_all(data);
+    const std::string store = data + "/pounce/prefs.db";
+    const std::string pounce =
+        "env XDG_DATA_HOME=" + data + " HOME=" + data + "/home " + POUNCE_BINARY + " play ";
+    auto firstLine = [](const std::string& out) { return out.substr(0, out.find('\n')); };
+    const CommandRun first = capture(pounce + "--levels 1");
+    EXPECT_EQ(first.code, 0) << first.out;
+    EXPECT_EQ(firstLine(first.out), "store: " + store + ", 0 keys");
+    const CommandRun second = capture(pounce + "--levels 1");
+    EXPECT_NE(firstLine(second.out), "store: " + store + ", 0 keys");
+    EXPECT_EQ(firstLine(second.out).rfind("store: " + store + ", ", 0), 0u) << second.out;
+    EXPECT_EQ(firstLine(capture(pounce + "--prefs :memory: --levels 1").out),
+              "store: :memory: (this run only)");
+
+    const std::string fresh = data + "/fresh.pounce", plain = data + "/plain.pounce";
+    const std::string expectation = "expect prefs int currlevel1 == 0\n";
+    std::ofstream(fresh) << "# store: fresh\n" << expectation;
+    std::ofstream(plain) << expectation;
+    const CommandRun alone = shell(pounce + "--script " + fresh);
+    EXPECT_EQ(alone.code, 0) << alone.out;
+    EXPECT_EQ(firstLine(alone.out), "store: :memory: (this run only)");
+    const std::string hint = "this run used the store " + store +
+                             ", which was not fresh; scripts are written for a fresh store "
+                             "(--prefs :memory:)\n";
+    for (const std::string& args :
+         {"--script " + plain, "--prefs " + store + " --script " + fresh}) {
+        const CommandRun used = shell(pounce + args);
+        EXPECT_EQ(used.code, 1) << args << "\n" << used.out;
+        EXPECT_NE(used.out.find(": expected prefs int currlevel1 == 0, got 1"), std::string::npos)
+            << used.out;
+        EXPECT_NE(used.out.find(hint), std::string::npos) << args << "\n" << used.out;
+    }
+    // On a fresh store the failure is the script's own: no word on the store.
+    std::filesystem::remove_all(data + "/pounce");
+    std::ofstream(plain) << "expect prefs int currlevel1 == 5\n";
+    const CommandRun onFresh = shell(pounce + "--script " + plain);
+    EXPECT_EQ(onFresh.code, 1) << onFresh.out;
+    EXPECT_EQ(onFresh.out.find("not fresh"), std::string::npos) << onFresh.out;
+    std::ofstream(fresh) << "# store: new\nframes 1\n";
+    const CommandRun bad = shell(pounce + "--script " + fresh);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.out, fresh +
+                           ":1: # store: takes fresh (a script written for a store with no "
+                           "keys), not \"new\"\n");
 }
 
 // A fought level as a person plots it: the narration and the trace on one clock, the hero's

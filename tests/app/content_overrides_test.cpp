@@ -64,6 +64,11 @@ TEST(ContentOverrides, ATargetThatDoesNotFitFailsTheRunAtItsStart) {
         {"weaponPannel.NeedScore[1][0]=1", "NeedScore[1] is not a list in the scene file"},
         {"weaponPannel.NeedScore[4]=\"many\"",
          "weaponSelection.NeedScore[4]: expected a whole number, got \"many\" (with --set"},
+        // A template named by --set is a file of the content folder, like one named by content.
+        {"Dry.@Level1.enemies[0]=\"/any/absolute/evil\"",
+         "templates: template \"/any/absolute/evil\" names a file outside the content folder"},
+        {"Dry.@Level1.enemies[0]=\"../../x\"",
+         "templates: template \"../../x\" names a file outside the content folder"},
         {"weaponPannel.NeedScore", "no '='"},
         {"weaponPannel.NeedScore[x]=1", "an index is [N]"},
     };

@@ -126,7 +126,19 @@ struct FaultVfsCalls {
         return of(f).real->pMethods->xDeviceCharacteristics(of(f).real);
     }
     static int shmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return of(f).real->pMethods->xShmMap(of(f).real, page, size, extend, out);
+        File& file = of(f);
+        bool full = false;
+        {
+            std::lock_guard lock(file.owner->mutex_);
+            full = file.owner->diskFull_;
+        }
+        if (!full || !extend)
+            return file.real->pMethods->xShmMap(file.real, page, size, extend, out);
+        // A region of the shared-memory index that does not exist yet needs room on the disk,
+        // as for the unix VFS on a full disk.
+        int rc = file.real->pMethods->xShmMap(file.real, page, size, 0, out);
+        if (rc == SQLITE_OK && *out == nullptr) rc = SQLITE_IOERR_SHMSIZE;
+        return rc;
     }
     static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
         return of(f).real->pMethods->xShmLock(of(f).real, offset, n, flags);

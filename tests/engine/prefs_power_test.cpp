@@ -273,3 +273,52 @@ TEST_F(PrefsPowerTest, SavesThatCannotWriteLoseNothingAndTheNextOneThatCanSuccee
 }
 
 }  // namespace
+
+// A disk already full when the game starts: the store is still read (SQLite cannot make the
+// shared-memory file it wants for that), the game plays on its values, the one line says that
+// saves will fail, and the first Save once there is room writes everything changed meanwhile.
+namespace {
+
+TEST_F(PrefsPowerTest, ADiskFullAtOpenPlaysOnTheStoredValuesAndSavesOnceThereIsRoom) {
+    {
+        auto p = open();
+        p->SetInt("coins", 10);
+        p->SetString("Isshotgun", "EQUIPED");
+        p->SetFloat("sens", 4.0f);
+        p->Save();
+    }
+    ASSERT_TRUE(reports_.empty());
+    FaultVfs vfs;
+    vfs.setDiskFull(true);
+    {
+        auto p = open();
+        ASSERT_EQ(reports_.size(), 1u);
+        std::printf("    report: %s\n", reports_[0].c_str());
+        EXPECT_NE(reports_[0].find("no room on the disk"), std::string::npos) << reports_[0];
+        EXPECT_NE(reports_[0].find("saves will fail until there is room"), std::string::npos)
+            << reports_[0];
+        EXPECT_EQ(p->GetInt("coins"), 10);
+        EXPECT_EQ(p->GetString("Isshotgun"), "EQUIPED");
+
+        p->SetInt("coins", 40);
+        p->DeleteKey("Isshotgun");
+        p->Save();  // still full: tries, fails, says nothing more
+        EXPECT_EQ(reports_.size(), 1u);
+
+        vfs.setDiskFull(false);
+        p->SetString("help", "HELP");
+        p->Save();
+        ASSERT_EQ(reports_.size(), 2u);
+        EXPECT_NE(reports_[1].find("room on the disk again"), std::string::npos) << reports_[1];
+        EXPECT_EQ(storedInt(path_, "coins"), 40);
+    }
+    auto p = open();
+    EXPECT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(p->GetInt("coins"), 40);
+    EXPECT_FALSE(p->HasKey("Isshotgun"));
+    EXPECT_EQ(p->GetString("help"), "HELP");
+    EXPECT_EQ(p->GetFloat("sens"), 4.0f);
+    EXPECT_EQ(integrity(path_), "ok");
+}
+
+}  // namespace

@@ -559,6 +559,9 @@ struct BadFile {
     // Writes the bad file at `path` (and maybe companions).
     std::function<void(const std::string& path, const std::string& dir)> make;
     bool hasWal = false;
+    // A key that SQLite still reads from the damaged file, which must come back in the new
+    // store; null when nothing of it is readable.
+    const char* carried = nullptr;
 };
 
 void makeValidStore(const std::string& path, int keys) {
@@ -601,18 +604,21 @@ std::vector<BadFile> badFiles() {
              for (std::size_t at = 4096 * 3; at + 4096 < bytes.size(); at += 4096 * 7)
                  bytes.replace(at, 64, pseudoRandomBytes(64, static_cast<std::uint32_t>(at)));
              writeFile(path, bytes);
-         }},
+         },
+         false, "key0"},
         {"one byte short of its pages",  // SQLite reads the missing byte as 0
          [](const std::string& path, const std::string& dir) {
              std::string tmp = dir + "/whole.db";
              makeValidStore(tmp, 20);
              std::string bytes = readFile(tmp);
              writeFile(path, bytes.substr(0, bytes.size() - 1));
-         }},
+         },
+         false, "key1"},
         {"rows out of key order",  // passes quick_check; a Save would then duplicate a key
          [](const std::string& path, const std::string&) {
              writeFile(path, readFile(std::string(PREFS_FIXTURES) + "/keys_out_of_order.db"));
-         }},
+         },
+         false, "coins"},
         {"format this version cannot read (read version 3)",
          [](const std::string& path, const std::string& dir) {
              std::string tmp = dir + "/whole.db";
@@ -632,7 +638,8 @@ std::vector<BadFile> badFiles() {
              sqlOn(path,
                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
                    "INSERT INTO prefs VALUES('volume', 1, 5);");
-         }},
+         },
+         false, "volume"},
         {"our id without our table",
          [](const std::string& path, const std::string&) {
              sqlOn(path,
@@ -653,7 +660,7 @@ std::vector<BadFile> badFiles() {
 
 class BadFileTest : public PrefsTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(BadFileTest, IsReportedKeptAsideAndReplacedByAnEmptyStore) {
+TEST_P(BadFileTest, IsReportedKeptAsideAndReplacedByAStoreOfWhatStillReads) {
     const BadFile bad = badFiles()[static_cast<std::size_t>(GetParam())];
     SCOPED_TRACE(bad.name);
     bad.make(path_, dir_);
@@ -677,9 +684,15 @@ TEST_P(BadFileTest, IsReportedKeptAsideAndReplacedByAnEmptyStore) {
             EXPECT_EQ(readFile(aside + "-wal"), originalWal);
             EXPECT_TRUE(fs::exists(aside + "-shm"));
         }
-        // An empty, working store at the original path.
-        EXPECT_FALSE(p->HasKey("key1"));
-        EXPECT_FALSE(p->HasKey("volume"));
+        // A working store at the original path: empty, or holding what still read (and the
+        // line names it).
+        if (bad.carried) {
+            EXPECT_TRUE(p->HasKey(bad.carried));
+            EXPECT_NE(line.find(std::string("\"") + bad.carried + "\""), std::string::npos) << line;
+        } else {
+            EXPECT_FALSE(p->HasKey("key1"));
+            EXPECT_FALSE(p->HasKey("volume"));
+        }
         p->SetInt("volume", 8);
         p->Save();
     }
@@ -746,6 +759,127 @@ TEST_F(PrefsTest, AStoreThatReadsButCannotBeWrittenIsKeptAsideAndItsValuesCarrie
     EXPECT_EQ(p->GetInt("coins"), 1530);
     EXPECT_EQ(p->GetString("Isshotgun"), "EQUIPED");
     EXPECT_EQ(p->GetFloat("Sensitivity"), 0.35f);
+}
+
+// Damage that leaves every row readable to plain SQLite, though the file fails its checks:
+// the file is kept aside as it is, and every value goes on in a new store, named in the line.
+TEST_F(PrefsTest, DamageThatStillReadsIsKeptAsideAndEveryValueCarried) {
+    struct Damage {
+        const char* name;
+        std::function<void(std::string& bytes, const std::string& path)> apply;
+        // What the line says came back; a value whose bytes are gone is left out, not guessed.
+        std::string carried =
+            "carried its 4 values into a new store: \"Isshotgun\", \"coins\", "
+            "\"currlevel1\", \"sens\"";
+    };
+    auto put32 = [](std::string& bytes, std::size_t at, std::uint32_t v) {
+        for (int n = 0; n < 4; ++n)
+            bytes[at + static_cast<std::size_t>(n)] = static_cast<char>(v >> (24 - 8 * n));
+    };
+    // The keys table is the b-tree on page 2: its header, then its cell pointers.
+    constexpr std::size_t kTable = 4096;
+    const Damage damages[] = {
+        // The first value saved lies at the very end of its page.
+        {"cut to 8191 bytes", [](std::string& b, const std::string&) { b.resize(8191); },
+         "the first \"coins\"); moved it to " + path_ +
+             ".corrupt-1 and carried its 3 values into a new store: \"Isshotgun\", "
+             "\"currlevel1\", \"sens\""},
+        {"reserved bytes per page set", [](std::string& b, const std::string&) { b[20] = 8; }},
+        {"a bad freelist",
+         [&](std::string& b, const std::string&) {
+             put32(b, 32, 7);  // a trunk page past the end of the file
+             put32(b, 36, 3);
+         }},
+        {"a changed cell count", [](std::string& b, const std::string&) { ++b[kTable + 4]; }},
+        {"a changed cell pointer",
+         [](std::string& b, const std::string&) {
+             std::swap(b[kTable + 8], b[kTable + 10]);
+             std::swap(b[kTable + 9], b[kTable + 11]);
+         }},
+        {"an application id of 0", [&](std::string& b, const std::string&) { put32(b, 68, 0); }},
+        {"another program's application id",
+         [&](std::string& b, const std::string&) { put32(b, 68, 0x12345678); }},
+        {"schema format 9", [&](std::string& b, const std::string&) { put32(b, 44, 9); }},
+        {"an empty file beside a WAL of saves",
+         [](std::string& b, const std::string& path) {
+             // The saves went into the WAL and never into the file (killed before any
+             // checkpoint): only the WAL has them.
+             fs::remove(path);
+             sqlOn(path,
+                   "PRAGMA journal_mode=WAL; PRAGMA application_id=1347306309; "
+                   "PRAGMA user_version=1; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                   "kind INTEGER NOT NULL, value) WITHOUT ROWID; INSERT INTO prefs VALUES "
+                   "('coins', 1, 10), ('Isshotgun', 3, 'EQUIPED'), ('sens', 2, 0.25), "
+                   "('currlevel1', 1, 4);",
+                   /*keepWal=*/true);
+             b.clear();
+         }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        reports_.clear();
+        {
+            auto p = open();
+            p->SetInt("coins", 10);
+            p->SetString("Isshotgun", "EQUIPED");
+            p->SetFloat("sens", 0.25f);
+            p->SetInt("currlevel1", 4);
+            p->Save();
+        }
+        std::string bytes = readFile(path_);
+        ASSERT_EQ(bytes.size(), 8192u);
+        d.apply(bytes, path_);
+        writeFile(path_, bytes);
+        const std::string wal = fs::exists(path_ + "-wal") ? readFile(path_ + "-wal") : "";
+        {
+            auto p = open();
+            ASSERT_EQ(reports_.size(), 1u);
+            std::printf("    report: %s\n", reports_[0].c_str());
+            EXPECT_NE(reports_[0].find(d.carried), std::string::npos) << reports_[0];
+            EXPECT_NE(reports_[0].find(" and carried its "), std::string::npos) << reports_[0];
+            EXPECT_EQ(readFile(path_ + ".corrupt-1"), bytes);
+            if (!wal.empty()) {
+                EXPECT_EQ(readFile(path_ + ".corrupt-1-wal"), wal);
+            }
+            EXPECT_EQ(p->GetInt("coins", -1),
+                      d.carried.find("carried its 4") != std::string::npos ? 10 : -1);
+            p->SetInt("coins", 40);
+            p->Save();
+        }
+        auto p = open();
+        EXPECT_EQ(reports_.size(), 1u);  // the new store is sound
+        EXPECT_EQ(p->GetInt("coins"), 40);
+        EXPECT_EQ(p->GetString("Isshotgun"), "EQUIPED");
+        EXPECT_EQ(p->GetFloat("sens"), 0.25f);
+        EXPECT_EQ(p->GetInt("currlevel1"), 4);
+    }
+}
+
+// A store whose runs were killed before their checkpoints leaves a large WAL; the next open
+// copies it into the file and truncates it, and nothing is lost.
+TEST_F(PrefsTest, ALargeWalLeftByKilledRunsIsCheckpointedAtOpen) {
+    {
+        auto p = open();
+        p->SetInt("coins", 10);
+        p->Save();
+    }
+    std::string sql;
+    for (int n = 0; n < 40; ++n)
+        sql += "INSERT OR REPLACE INTO prefs VALUES('blob', 3, '" +
+               std::string(60000, 'a' + n % 26) + "');";
+    sql += "UPDATE prefs SET value = 30 WHERE key = 'coins';";
+    sqlOn(path_, sql, /*keepWal=*/true);
+    ASSERT_GT(fs::file_size(path_ + "-wal"), 1u << 21);
+    {
+        auto p = open();
+        EXPECT_TRUE(reports_.empty());
+        EXPECT_LT(fs::file_size(path_ + "-wal"), 1u << 16);
+        EXPECT_EQ(p->GetInt("coins"), 30);
+        EXPECT_EQ(p->GetString("blob"), std::string(60000, 'a' + 39 % 26));
+    }
+    EXPECT_LT(fs::file_size(path_), 1u << 18);
 }
 
 TEST_F(PrefsTest, StoredNumbersBeyondTheirKindAreLeftOutNotNarrowed) {

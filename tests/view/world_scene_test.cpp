@@ -7,6 +7,7 @@
 
 #include "engine/assets.h"
 #include "game_fixture.h"
+#include "view/models/library.h"
 #include "view/palette.h"
 #include "view/world_scene.h"
 
@@ -210,6 +211,95 @@ TEST_F(WorldScene, TheScreenShowsTheDeepestEnabledCameraAndTheMainOneBetweenEqua
     frames(1);
     ASSERT_TRUE(collect().camera);
     EXPECT_FLOAT_EQ(collect().camera->fieldOfView, 40.0f);
+}
+
+// A model in metres, one unit cube standing on its floor, with a clip.
+models::ModelRecipe cubeModel(const std::string& name, std::vector<std::string> dresses,
+                              models::Fit fit) {
+    models::ModelRecipe m;
+    m.name = name;
+    m.dresses = std::move(dresses);
+    m.fit = fit;
+    m.tileLength = 2.0f;
+    m.colors["main"] = glm::vec3(0.5f);
+    models::PartRecipe part;
+    part.name = "root";
+    models::ShapeRecipe cube;
+    cube.at = glm::vec3(0, 0.5f, 0);
+    cube.color = "main";
+    part.shapes.push_back(cube);
+    m.parts.push_back(part);
+    m.skins["kitten_grey"] = {};
+    models::ClipRecipe hit;
+    hit.name = "zombie_hit";
+    hit.length = 0.4f;
+    m.clips.push_back(hit);
+    return m;
+}
+
+TEST_F(WorldScene, DressedObjectsAreModelsInPlaceOfTheirShapesFittedToTheirBoxes) {
+    models::Library lib;
+    lib.add(cubeModel("zombie", {"Zombie"}, models::Fit::None));
+    lib.add(cubeModel("rock", {"Rock"}, models::Fit::Box));
+    lib.add(cubeModel("fence", {"Fence"}, models::Fit::Tile));
+    lib.add(cubeModel("kitten_body", {}, models::Fit::None));
+    loadInline(R"json({"objects": [
+      {"name": "Zombie(Clone)", "position": [1, 0, 2],
+       "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.8,
+                       "center": [0, 0.9, 0]},
+                      {"type": "Animation", "clip": "zombie_hit", "clips": ["zombie_hit"]}],
+       "children": [{"name": "Claw", "components": [{"type": "SphereCollider"}]}]},
+      {"name": "Rock1", "position": [5, 0, 0],
+       "components": [{"type": "BoxCollider", "size": [3, 2, 4], "center": [0, 1, 0]}]},
+      {"name": "FenceWest", "position": [-9, 0, 0],
+       "components": [{"type": "BoxCollider", "size": [1, 2, 8], "center": [0, 1, 0]}]},
+      {"name": "Pet", "components": [{"type": "Renderer", "mesh": "kitten_body",
+                                       "mainTexture": "kitten_grey"}]},
+      {"name": "Crate", "components": [{"type": "BoxCollider"}]}
+    ]})json");
+    frames(1);
+    WorldFrame f;
+    collectWorld(*engine().scenes().activeScene(), f, {&lib, false});
+    // Only the crate, which no model dresses, is still drawn as its collider.
+    ASSERT_EQ(f.shapes.size(), 1u);
+    EXPECT_EQ(f.shapes[0].object->name(), "Crate");
+    ASSERT_EQ(f.models.size(), 1u + 1u + 4u + 1u);
+    auto corners = [](const WorldModel& w) {
+        return std::pair(glm::vec3(w.placement * glm::vec4(-0.5f, 0, -0.5f, 1)),
+                         glm::vec3(w.placement * glm::vec4(0.5f, 1, 0.5f, 1)));
+    };
+    const WorldModel& zombie = f.models[0];
+    EXPECT_EQ(zombie.model->name, "zombie");
+    ASSERT_TRUE(zombie.clip);
+    EXPECT_EQ(zombie.clip->name, "zombie_hit");
+    EXPECT_GT(zombie.flash, 0.5f);  // just hit: flashing red
+    expectNear(zombie.position, {1, 0, 2});
+    // The rock's cube covers its box exactly.
+    const auto [low, high] = corners(f.models[1]);
+    expectNear(low, {3.5f, 0, -2});
+    expectNear(high, {6.5f, 2, 2});
+    // The fence is four tiles of two metres along its length (z), each turned to run along it.
+    float zMin = 1e9f, zMax = -1e9f;
+    for (int i = 2; i < 6; ++i) {
+        EXPECT_EQ(f.models[static_cast<std::size_t>(i)].model->name, "fence");
+        const auto [a, b] = corners(f.models[static_cast<std::size_t>(i)]);
+        EXPECT_NEAR(std::abs(a.z - b.z), 2.0f, 1e-4f);
+        EXPECT_NEAR(std::abs(a.x - b.x), 1.0f, 1e-4f);
+        zMin = std::min({zMin, a.z, b.z});
+        zMax = std::max({zMax, a.z, b.z});
+    }
+    EXPECT_NEAR(zMin, -4.0f, 1e-4f);
+    EXPECT_NEAR(zMax, 4.0f, 1e-4f);
+    // A renderer's mesh names its model; its texture picks the skin.
+    EXPECT_EQ(f.models[6].model->name, "kitten_body");
+    EXPECT_EQ(f.models[6].skin, "kitten_grey");
+
+    // Under the debug switch the colliders come back, see-through, over the models.
+    collectWorld(*engine().scenes().activeScene(), f, {&lib, true});
+    EXPECT_EQ(f.models.size(), 7u);
+    EXPECT_EQ(std::count_if(f.shapes.begin(), f.shapes.end(),
+                            [](const WorldShape& s) { return s.trigger; }),
+              4);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 // values carried into the new file), and a store of a newer version is read but never written.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "engine/prefs/prefs_internal.h"
+#include "engine/short_text.h"
 
 namespace pounce {
 namespace {
@@ -54,6 +56,31 @@ using prefs_detail::Table;
 // rare: that wait then stays far below one Save in a thousand. A checkpoint copies only the
 // latest version of each changed page, so its cost does not grow with this number.
 constexpr int kCheckpointPages = 1000;
+
+// A WAL larger than this at open (left by runs that were killed before their checkpoint) is
+// checkpointed and truncated then, so that a store's files stay near the size of its data.
+constexpr std::int64_t kLargeWalAtOpen = 1 << 20;
+
+// The keys of `table`, sorted and quoted, at most a dozen named: for the line that says which
+// values came back from a damaged file.
+std::string keyList(const Table& table) {
+    std::vector<std::string_view> keys;
+    for (const auto& [key, entry] : table)
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    constexpr std::size_t kNamed = 12;
+    std::string out;
+    for (std::size_t n = 0; n < keys.size() && n < kNamed; ++n)
+        out += (n ? ", \"" : "\"") + shortText(keys[n], 40) + "\"";
+    if (keys.size() > kNamed) out += " and " + std::to_string(keys.size() - kNamed) + " more";
+    return out;
+}
+
+// A write that failed for want of room on the disk, which may come back while the game runs.
+bool lackOfRoom(int code) {
+    return (code & 0xff) == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE ||
+           code == SQLITE_IOERR_SHMMAP;
+}
 
 bool sameBits(float a, float b) {
     std::uint32_t x, y;
@@ -90,6 +117,11 @@ class Store final : public PreferenceStore {
     bool HasKey(std::string_view key) const override {
         auto it = table_.find(key);
         return it != table_.end() && it->second.kind != Kind::None;
+    }
+    std::size_t keyCount() const override {
+        return static_cast<std::size_t>(
+            std::count_if(table_.begin(), table_.end(),
+                          [](const auto& e) { return e.second.kind != Kind::None; }));
     }
 
     // The setters catch only what allocating a new key can throw (out of memory); the value is
@@ -132,6 +164,8 @@ class Store final : public PreferenceStore {
         auto it = table_.find(key);
         if (it == table_.end() || it->second.kind == Kind::None) return;
         if (!db_) {
+            if (waitingForRoom_) deletedWhileWaiting_.emplace_back(it->first);
+            changedWhileWaiting_ = changedWhileWaiting_ || waitingForRoom_;
             table_.erase(it);
             return;
         }
@@ -145,8 +179,15 @@ class Store final : public PreferenceStore {
         table_.clear();
         dirty_.clear();
         if (db_) wipeAll_ = true;
+        if (waitingForRoom_) wipeWhileWaiting_ = changedWhileWaiting_ = true;
     }
     void Save() override {
+        if (waitingForRoom_ && !db_) {
+            try {
+                reopenWhenThereIsRoom();
+            } catch (...) {
+            }
+        }
         if (dirty_.empty() && !wipeAll_) return;  // nothing changed: no SQLite call at all
         try {
             write();
@@ -161,7 +202,11 @@ class Store final : public PreferenceStore {
         return *it;
     }
     void markDirty(Table::value_type& slot) {
-        if (!db_ || slot.second.dirty) return;
+        if (!db_) {
+            changedWhileWaiting_ = changedWhileWaiting_ || waitingForRoom_;
+            return;
+        }
+        if (slot.second.dirty) return;
         dirty_.push_back(&slot);  // node addresses of an unordered_map survive rehashing
         slot.second.dirty = true;
     }
@@ -171,7 +216,8 @@ class Store final : public PreferenceStore {
     bool step(sqlite3_stmt* stmt);
     void report(const std::string& line) const;
     void runInMemory();
-    bool openForWriting(const std::string& path, bool createSchema);
+    bool openForWriting(const std::string& path, bool createSchema, bool quiet = false);
+    void reopenWhenThereIsRoom();
     void close();
 
     static int walHook(void* self, sqlite3*, const char*, int pages) {
@@ -186,6 +232,12 @@ class Store final : public PreferenceStore {
     std::vector<Table::value_type*> dirty_;
     bool wipeAll_ = false;
     bool saveFailing_ = false;  // the current run of failed Saves has been reported
+    // The file could not be opened for writing for want of room: values are played from
+    // memory and each Save that has something to write tries to open it again.
+    bool waitingForRoom_ = false;
+    bool changedWhileWaiting_ = false;
+    bool wipeWhileWaiting_ = false;
+    std::vector<std::string> deletedWhileWaiting_;
 
     sqlite3* db_ = nullptr;  // null: in memory only (":memory:" or after a reported failure)
     sqlite3_stmt* begin_ = nullptr;
@@ -271,7 +323,8 @@ void Store::openPath(const std::string& path) {
             }
             report("prefs: " + path + " is " + probe.reason + "; moved it to " + aside +
                    " and carried its " + std::to_string(table_.size()) +
-                   (table_.size() == 1 ? " value" : " values") + " into a new store");
+                   (table_.size() == 1 ? " value" : " values") +
+                   " into a new store: " + keyList(table_));
             if (!openForWriting(path, true)) return;
             for (auto& slot : table_)
                 markDirty(slot);
@@ -300,17 +353,29 @@ void Store::openPath(const std::string& path) {
     }
 }
 
-bool Store::openForWriting(const std::string& path, bool createSchema) {
+bool Store::openForWriting(const std::string& path, bool createSchema, bool quiet) {
     const char* stage = "open";
     auto fail = [&](int rc) {
         std::string why =
             rc == SQLITE_READONLY
                 ? std::string("the file is read-only")
                 : stage + std::string(": ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        report("prefs: cannot open " + path + " for writing (" + why + "); " +
-               (table_.empty() ? std::string() : "its values are loaded but ") +
-               "changes will be kept in memory and not saved this run");
+        const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+        if (lackOfRoom(code) || lackOfRoom(rc)) {
+            if (!quiet)
+                report("prefs: no room on the disk to write " + path + " (" + why + "); " +
+                       (table_.empty() ? std::string() : "its values are loaded, but ") +
+                       "saves will fail until there is room, and every Save tries again");
+            runInMemory();
+            waitingForRoom_ = true;
+            return false;
+        }
+        if (!quiet)
+            report("prefs: cannot open " + path + " for writing (" + why + "); " +
+                   (table_.empty() ? std::string() : "its values are loaded but ") +
+                   "changes will be kept in memory and not saved this run");
         runInMemory();
+        waitingForRoom_ = false;
         return false;
     };
 
@@ -346,6 +411,11 @@ bool Store::openForWriting(const std::string& path, bool createSchema) {
         return fail(rc);
     // No checkpoint ever runs on this connection; the Checkpointer thread does them.
     if ((rc = sqlite3_wal_autocheckpoint(db_, 0)) != SQLITE_OK) return fail(rc);
+    // Except once here, for a WAL that runs killed before their checkpoint left large: every
+    // open would otherwise read it all again, and it would only grow.
+    if (struct stat wal;
+        ::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > kLargeWalAtOpen)
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 
     if (createSchema) {
         stage = "schema";
@@ -451,6 +521,21 @@ void Store::write() {
             table_.erase(table_.find(std::string_view(slot->first)));
     }
     dirty_.clear();
+}
+
+void Store::reopenWhenThereIsRoom() {
+    if (!changedWhileWaiting_) return;  // nothing to save yet: the disk is not asked
+    if (!openForWriting(path_, false, /*quiet=*/true)) return;
+    // The file holds what it held at open; everything in memory goes in with this Save.
+    waitingForRoom_ = changedWhileWaiting_ = false;
+    wipeAll_ = wipeWhileWaiting_;
+    wipeWhileWaiting_ = false;
+    for (std::string& key : deletedWhileWaiting_)
+        if (table_.find(key) == table_.end()) table_.emplace(std::move(key), Entry{});
+    deletedWhileWaiting_.clear();
+    for (auto& slot : table_)
+        markDirty(slot);
+    report("prefs: there is room on the disk again; " + path_ + " is saved from now on");
 }
 
 void Store::runInMemory() {

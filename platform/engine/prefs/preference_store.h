@@ -31,6 +31,8 @@ class PreferenceStore {
     virtual void SetFloat(std::string_view key, float value) = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) const = 0;
+    // The keys that hold a value (0 for a fresh store).
+    virtual std::size_t keyCount() const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
     // Makes every change so far durable (it survives the process being killed right after).

@@ -90,6 +90,20 @@ std::string moveAside(const std::string& path, std::string& error);
 // Reads all rows of the prefs table through `db` into `table`, counting in `leftOut` the rows
 // whose value does not fit its kind. Returns an SQLite result code.
 int loadTable(sqlite3* db, Table& table, LeftOut* leftOut = nullptr);
+// One row of `SELECT key, kind, value` into `table`; false when it is left out.
+bool readRow(sqlite3_stmt* row, Table& table, LeftOut* leftOut);
+
+// The read-only SQLite look of probeFile at one file (`immutable`: no -shm, no locks, no WAL).
+Probe probeDatabase(const std::string& path, bool immutable);
+
+// What a damaged prefs table still gives: the rows from the first key up to the first page that
+// fails, and from the last key down to it. Returns the number of keys in `table`.
+std::size_t salvageRows(sqlite3* db, Table& table);
+// The last copy of the database's first page that the WAL at `walPath` holds, or "".
+std::string firstPageFromWal(const std::string& walPath);
+// probeDatabase of a copy made of `mainBytes` and the WAL at `walPath` ("" for none), in a
+// private temporary folder that is removed afterwards.
+Probe probeRepairedCopy(const std::string& mainBytes, const std::string& walPath);
 
 // Runs PASSIVE checkpoints of the file's WAL on its own thread and its own connection, so
 // that the main thread's Save never pays for one. `request()` is cheap and may be called from

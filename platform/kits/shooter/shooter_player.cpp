@@ -59,16 +59,19 @@ void ShooterPlayer::update() {
 }
 
 // Every frame asks for a copy of the hit points five seconds of game time on; a frame in which
-// one or more of those requests fall due takes the copy.
+// one or more of those requests fall due takes the copy. Frames at one game time (paused, or a
+// frame step of nought) ask for the same moment: it is kept once, so the queue holds at most
+// the distinct game times of five seconds however long the game stands.
 void ShooterPlayer::copyHealth() {
     const double now = Engine::current().time().time;
-    copiesDue_.push_back(now + kHealthCopyDelay);
-    bool due = false;
+    const double due = now + kHealthCopyDelay;
+    if (copiesDue_.empty() || copiesDue_.back() < due) copiesDue_.push_back(due);
+    bool fallsDue = false;
     while (!copiesDue_.empty() && copiesDue_.front() <= now) {
         copiesDue_.pop_front();
-        due = true;
+        fallsDue = true;
     }
-    if (due) curr_health = hitPoints;
+    if (fallsDue) curr_health = hitPoints;
 }
 
 void ShooterPlayer::useRay() {

@@ -44,6 +44,9 @@ class ShooterPlayer : public Component, public DamageReceiver {
     // Where the hero's weapons shoot: from chest height along the player's facing.
     ShotRay aim() const;
 
+    // Copies of the hit points asked for and not yet taken.
+    std::size_t healthCopiesPending() const { return copiesDue_.size(); }
+
     void TakeDamage(const DamageHit& hit) override;
     bool takesDamage() const override { return !isDead(); }
 

@@ -3,13 +3,18 @@
 // a failing run is recorded and the sweep goes on, and a resumed sweep plays only what its
 // folder lacks.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -228,11 +233,11 @@ TEST(SweepCommand, TheDriverIsAnAxisOfTheGridLikeATuningValue) {
         EXPECT_EQ(watching["videos"][0]["after_level"], 0);
         EXPECT_GT(watching["videos"][0]["paid"].get<int>(), 0);
         EXPECT_NE(never["levels"][0]["coins_at_end"], watching["levels"][0]["coins_at_end"]);
-        // The first purchase with coins: after level 1 without videos, before level 1 with them.
+        // The first purchase with coins: before level 1 with videos, later or never without.
         const auto firstCoins = [](const json& rec) {
             for (const json& p : rec["purchases"])
                 if (p["currency"] == "coins") return p["after_level"].get<int>();
-            return -1;
+            return std::numeric_limits<int>::max();
         };
         EXPECT_LT(firstCoins(watching), firstCoins(never)) << never << "\n" << watching;
         EXPECT_EQ(firstCoins(watching), 0) << watching;
@@ -302,6 +307,28 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
         EXPECT_FALSE(fs::exists(out)) << c.args;  // nothing played, nothing written
     }
+    // --slurm where no cluster answers is told before anything is written, with the way to
+    // start one here.
+    const std::string emptyConf = folder("empty.conf");
+    std::ofstream(emptyConf).flush();
+    const Case clusters[] = {
+        {"/nonexistent/slurm.conf",
+         "--slurm: SLURM_CONF names /nonexistent/slurm.conf, which is not there; for a one-node "
+         "cluster on this machine: eval \"$(scripts/slurm-local up)\""},
+        {emptyConf.c_str(), "--slurm: no Slurm cluster answers (sinfo: "},
+    };
+    for (const Case& c : clusters) {
+        const std::string out = folder("no-cluster");
+        const Ran r =
+            ::pounce::testing::shell("env SLURM_CONF=" + std::string(c.args) + " " + POUNCE_BINARY +
+                                     " sweep --slurm --seeds 1..2 --levels 1 --out " + out);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("eval \"$(scripts/slurm-local up)\"\nNothing was written.\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(fs::exists(out)) << c.args;
+    }
     // The merge names what it lacks as a user would.
     const std::string empty = folder("empty");
     fs::create_directories(empty);
@@ -315,6 +342,156 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
     }
+}
+
+// A sweep started as a child of this test, and the runs it started.
+pid_t startSweep(const std::string& out, const std::string& extra) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        const std::string args = std::string("--seeds 1..4 --levels 200 --jobs 2 --quiet ") + extra;
+        std::vector<std::string> words = {POUNCE_BINARY,      "sweep", "--content",
+                                          POUNCE_CONTENT_DIR, "--out", out};
+        std::istringstream ss(args);
+        for (std::string w; ss >> w;)
+            words.push_back(w);
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> out;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t c; in >> c;)
+        out.push_back(c);
+    return out;
+}
+
+// Gone, or a zombie: it ended.
+bool ended(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+template <typename Ready>
+bool waitFor(Ready ready, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
+// kill -9 of a sweep takes its runs with it; and a run whose sweep cannot stop it (here a
+// stopped sweep) ends at its own time limit.
+TEST(SweepCommand, RunsDieWithTheirSweepAndKeepTheirOwnTimeLimit) {
+    {
+        const pid_t sweepPid = startSweep(folder("killed"), "");
+        ASSERT_GT(sweepPid, 0);
+        std::vector<pid_t> runs;
+        ASSERT_TRUE(waitFor([&] { return (runs = childrenOf(sweepPid)).size() == 2; }, 10));
+        ::kill(sweepPid, SIGKILL);
+        ::waitpid(sweepPid, nullptr, 0);
+        for (pid_t run : runs)
+            EXPECT_TRUE(waitFor([&] { return ended(run); }, 5)) << "run " << run << " outlived";
+    }
+    {
+        const pid_t sweepPid = startSweep(folder("stopped"), "--time-limit 0.5");
+        ASSERT_GT(sweepPid, 0);
+        std::vector<pid_t> runs;
+        ASSERT_TRUE(waitFor([&] { return (runs = childrenOf(sweepPid)).size() == 2; }, 10));
+        ::kill(sweepPid, SIGSTOP);
+        for (pid_t run : runs)
+            EXPECT_TRUE(waitFor([&] { return ended(run); }, 5)) << "run " << run << " outlived";
+        ::kill(sweepPid, SIGKILL);
+        ::waitpid(sweepPid, nullptr, 0);
+    }
+}
+
+// A record read back on resume is input: one with figures no run can have is told with its line
+// and played again; so is a line cut short.
+TEST(SweepCommand, ABadRecordIsToldWithItsLineAndPlayedAgain) {
+    const std::string dir = folder("bad_records");
+    const std::string args = "--seeds 1..3 --levels 1";
+    ASSERT_EQ(pounce(sweep(args, dir)).code, 0);
+    const auto before = records(dir);
+    {
+        std::ofstream f(fs::path(dir) / "runs.jsonl", std::ios::trunc);
+        json negative = before[1];
+        negative["levels_cleared"] = -5;
+        json lateLevel = before[2];
+        lateLevel["levels"][0]["game_seconds"] = -1.0;
+        f << before[0].dump() << "\n" << negative.dump() << "\n" << lateLevel.dump() << "\n";
+        f << before[1].dump().substr(0, 30) << "\n";
+    }
+    const Ran r = pounce(sweep(args, dir, false));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string file = (fs::path(dir) / "runs.jsonl").string();
+    for (const std::string& says :
+         {file + ":2: \"levels_cleared\": -5 is below 0; not a record: that run plays again",
+          file + ":3: \"levels[].game_seconds\": -1 is not a time from 0 seconds",
+          file + ":4: not a whole line of JSON"})
+        EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+    EXPECT_NE(r.out.find("1 of 3 runs already recorded"), std::string::npos) << r.out;
+    const auto after = records(dir);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1]["levels_cleared"], before[1]["levels_cleared"]);
+}
+
+// Outputs go in under a temporary name and are renamed into place: a link planted where one goes
+// is refused with one line, and what it points to is left alone.
+TEST(SweepCommand, ALinkWhereAnOutputGoesIsRefusedNotFollowed) {
+    const std::string dir = folder("links");
+    const std::string elsewhere = folder("elsewhere");
+    fs::create_directories(elsewhere);
+    const std::string args = "--seeds 1..2 --levels 1";
+    ASSERT_EQ(pounce(sweep(args, dir)).code, 0);
+    const std::string report = text(fs::path(dir) / "report.html");
+
+    fs::remove_all(fs::path(dir) / "plots");
+    fs::create_directory_symlink(elsewhere, fs::path(dir) / "plots");
+    const Ran plots = pounce(sweep(args, dir));
+    EXPECT_NE(plots.out.find("pounce sweep: the plots could not be drawn: " + dir +
+                             "/plots is a symbolic link"),
+              std::string::npos)
+        << plots.out;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+
+    fs::remove(fs::path(dir) / "plots");
+    fs::create_directory(fs::path(dir) / "plots");
+    fs::create_symlink(elsewhere + "/coins.svg", fs::path(dir) / "plots" / "coins.svg");
+    const Ran svg = pounce(sweep(args, dir));
+    EXPECT_NE(svg.out.find(dir + "/plots/coins.svg is a symbolic link"), std::string::npos)
+        << svg.out;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+
+    fs::remove(fs::path(dir) / "summary.csv");
+    fs::create_symlink(elsewhere + "/summary.csv", fs::path(dir) / "summary.csv");
+    const Ran summary = pounce(sweep(args, dir));
+    EXPECT_EQ(summary.code, 1) << summary.out;
+    EXPECT_NE(summary.out.find("pounce sweep: " + dir +
+                               "/summary.csv is a symbolic link; an output of the sweep is never "
+                               "written through one (remove it)"),
+              std::string::npos)
+        << summary.out;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_TRUE(fs::is_symlink(fs::path(dir) / "summary.csv"));
+
+    // Nothing is left of the temporary names.
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace

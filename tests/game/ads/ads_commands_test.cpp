@@ -19,19 +19,18 @@ class AdsCommandsTest : public GameFixture {
   protected:
     // Runs `text` as a script; the exit status.
     int run(const std::string& text) {
-        std::vector<script::Line> lines;
-        std::string error;
-        if (!script::parseScript(text, "test.pounce", lines, error)) {
-            ADD_FAILURE() << error;
+        auto lines = script::parseScript(text, "test.pounce");
+        if (!lines) {
+            ADD_FAILURE() << lines.error();
             return -1;
         }
         script::Runner runner(engine(), "test.pounce", out);
         app::addAdsCommands(runner);
-        if (!runner.check(lines, error)) {
-            ADD_FAILURE() << error;
+        if (auto checked = runner.check(*lines); !checked) {
+            ADD_FAILURE() << checked.error();
             return -1;
         }
-        return runner.run(lines);
+        return runner.run(*lines);
     }
     ads::MobileAdsSystem& mobile() { return *engine().system<ads::MobileAdsSystem>(); }
     ads::VideoAdsSystem& video() { return *engine().system<ads::VideoAdsSystem>(); }

@@ -153,3 +153,63 @@ TEST_F(Cameras, EveryLevelsCameraOrbitsItsKitten) {
 
 }  // namespace
 }  // namespace pounce::testing
+
+namespace pounce::testing {
+namespace {
+
+// Every blend toward a target goes part of the way, never past it and never away from it,
+// however large or negative its tuning value: the gliding camera's rate times the frame time
+// and the following camera's damping alike.
+TEST_F(Cameras, EveryBlendStaysBetweenWhereItWasAndItsTarget) {
+    struct Case {
+        const char* camera;  // the component and its tuning field
+        const char* field;
+        float value;
+        bool reaches;  // the blend arrives at the target in the time given
+    };
+    const Case cases[] = {
+        {"ThirdPersonCamera", "smooth", 3.0f, true},
+        {"ThirdPersonCamera", "smooth", 150.0f, true},
+        {"ThirdPersonCamera", "smooth", 1e9f, true},
+        {"ThirdPersonCamera", "smooth", 0.0f, false},
+        {"ThirdPersonCamera", "smooth", -5.0f, false},
+        {"FollowCamera", "damping", 0.5f, true},
+        {"FollowCamera", "damping", 5.0f, true},
+        {"FollowCamera", "damping", -1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.camera) + "." + c.field + " = " + std::to_string(c.value));
+        restart();
+        // The gliding camera heads from y 10 down to its marker at 0; the following camera
+        // from behind the hero to behind it again once the hero has turned round.
+        const bool glides = std::string(c.camera) == "ThirdPersonCamera";
+        loadInline(std::string(R"({"objects": [
+          {"name": "Hero", "rotation": [0, 0, 0]},
+          {"name": "CamPos", "position": [0, 0, 0]},
+          {"name": "Cam", "position": [0, 10, -6], "components": [{"type": ")") +
+                   c.camera + (glides ? "" : R"(", "target": "Hero)") + R"(", ")" + c.field +
+                   R"(": )" + std::to_string(c.value) + "}]}]}");
+        engine().time().frameTime = 0.02;
+        if (!glides) {
+            frames(1);
+            find("Hero")->transform().setRotation(Angles::YawRotation(180.0f));
+        }
+        // Where the blend stands: the height for the gliding camera, the turn made for the
+        // following one (0 where it was, 1 at the target).
+        const auto progress = [&] {
+            const glm::vec3 p = find("Cam")->transform().position();
+            return glides ? (10.0f - p.y) / 10.0f : (p.z + 6.0f) / 12.0f;
+        };
+        for (int frame = 0; frame < 240; ++frame) {
+            frames(1);
+            const float at = progress();
+            ASSERT_TRUE(std::isfinite(at)) << "frame " << frame;
+            ASSERT_GE(at, -1e-4f) << "frame " << frame;
+            ASSERT_LE(at, 1.0f + 1e-4f) << "frame " << frame;
+        }
+        EXPECT_NEAR(progress(), c.reaches ? 1.0f : 0.0f, 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace pounce::testing

@@ -112,12 +112,13 @@ TEST_F(ControlBackgroundTest, SoundSwitchClicksOnlyWhenTurnedOn) {
     EXPECT_TRUE(active("SoundOff"));
 }
 
-TEST_F(ControlBackgroundTest, SecondMapButtonLoadsOnlyAtLevelTen) {
+TEST_F(ControlBackgroundTest, SecondMapButtonLoadsFromLevelTenOn) {
     struct Case {
         int currlevel;
         bool loads;
     };
-    for (const Case c : {Case{0, false}, Case{9, false}, Case{10, true}, Case{11, false}}) {
+    for (const Case c : {Case{0, false}, Case{-1, false}, Case{9, false}, Case{10, true},
+                         Case{11, true}, Case{100, true}}) {
         restart();
         SCOPED_TRACE(::testing::Message() << "currlevel1 " << c.currlevel);
         engine().prefs().SetInt("currlevel1", c.currlevel);

@@ -37,15 +37,18 @@ const char* kHud = R"({"objects": [{"name": "HUD", "components": [{"type": "Weap
     "grenade_bullet_counter": "HUD/Grenade", "bullet_counterGame": "HUD/Counter",
     "AK47Image": "HUD/AK47", "m191": "HUD/M1911", "MP5Image": "HUD/MP5",
     "ShotgunImage": "HUD/Shotgun", "m4": "HUD/M4", "SniperImage": "HUD/Sniper",
-    "Knife": "HUD/Knife", "KatanaImage": "HUD/Katana"}],
+    "Knife": "HUD/Knife", "KatanaImage": "HUD/Katana", "MinigunImage": "HUD/Minigun",
+    "CrossbowImage": "HUD/Crossbow"}],
   "children": [
     {"name": "PickUp"}, {"name": "Grenade", "components": [{"type": "Text", "text": "-"}]},
     {"name": "Counter", "children": [{"name": "Label", "components": [{"type": "Text", "text": "-"}]}]},
     {"name": "AK47"}, {"name": "M1911"}, {"name": "MP5"}, {"name": "Shotgun"}, {"name": "M4"},
-    {"name": "Sniper"}, {"name": "Knife"}, {"name": "Katana"}]}]})";
+    {"name": "Sniper"}, {"name": "Knife"}, {"name": "Katana"}, {"name": "Minigun"},
+    {"name": "Crossbow"}]}]})";
 
 TEST_F(Loadout, TheHudShowsTheIconCounterAndPromptOfTheWeaponInHand) {
-    const char* icons[] = {"AK47", "M1911", "MP5", "Shotgun", "M4", "Sniper", "Knife", "Katana"};
+    const char* icons[] = {"AK47",   "M1911", "MP5",    "Shotgun", "M4",
+                           "Sniper", "Knife", "Katana", "Minigun", "Crossbow"};
     struct Case {
         std::optional<std::string> name;
         const char* icon;  // the one icon shown, or null
@@ -63,7 +66,9 @@ TEST_F(Loadout, TheHudShowsTheIconCounterAndPromptOfTheWeaponInHand) {
         {"Katana", "Katana", false, false},
         {"Knife", "Knife", false, false},
         {"Frag Grenade", nullptr, true, true},
-        {"Minigun", nullptr, true, false},
+        {"Minigun", "Minigun", true, false},
+        {"Crossbow", "Crossbow", true, false},
+        {"Thumper", nullptr, true, false},
         {"ak47", nullptr, true, false},
     };
     for (const Case& c : cases) {
@@ -142,6 +147,57 @@ TEST_F(Loadout, EachKeyGrantsItsOwnWeaponOnlyForAnIntegerOne) {
                       value == 1 ? find(std::string("Hero/Weapons/") + k[1])->getComponent<Weapon>()
                                  : nullptr);
         }
+    }
+}
+
+// What each shop stores once a weapon is bought, exactly as the shop writes it, carries the
+// hero's weapon of that name; a value another shop would write, in another case, does not.
+TEST_F(Loadout, AWeaponBoughtInAnyShopIsCarried) {
+    const char* weapons[] = {"MP5",     "M4",       "AK47",   "Shotgun", "Sniper",
+                             "Minigun", "Crossbow", "Katana", "M1911"};
+    std::string children;
+    for (const char* w : weapons)
+        children += std::string(children.empty() ? "" : ", ") + R"({"name": ")" + w +
+                    R"(", "active": false, "components": [{"type": "Weapon"}]})";
+    const std::string scene =
+        R"({"objects": [{"name": "Hero", "children": [{"name": "Weapons", "components": [
+        {"type": "WeaponHolder"}, {"type": "weaponPanel"}], "children": [)" +
+        children + "]}]}]}";
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* carried;  // null: nothing
+    };
+    const Case cases[] = {
+        {"IsM4", "true", "M4"},
+        {"IsM4", "True", nullptr},
+        {"weponm6", "True", "M4"},
+        {"weponm6", "true", nullptr},
+        {"M4", "Eqm4", "M4"},
+        {"M4", "true", nullptr},
+        {"Isshotgun", "EQUIPED", "Shotgun"},
+        {"Isshotgun", "true", nullptr},
+        {"Shotgun", "Eqshot", "Shotgun"},
+        {"Sniper", "Eqsniper", "Sniper"},
+        {"weponsniper", "True", "Sniper"},
+        {"IsSniper", "true", "Sniper"},
+        {"IsKatana", "true", "Minigun"},
+        {"IsBow", "true", "Crossbow"},
+        {"IsAk47", "true", "AK47"},
+        {"MP5", "Eqmp", "MP5"},
+        {"weponmp5", "True", "MP5"},
+        {"M1911", "Eqm1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        restart();
+        PlayerPrefs::SetString(c.key, c.value);
+        loadInline(scene);
+        frames(1);
+        for (const char* w : weapons)
+            EXPECT_EQ(find(std::string("Hero/Weapons/") + w)->getComponent<Weapon>()->carried,
+                      c.carried && std::string(c.carried) == w)
+                << w;
     }
 }
 

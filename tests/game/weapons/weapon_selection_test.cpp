@@ -168,11 +168,17 @@ TEST_F(WeaponSelectionTest, BuyingWithTheExactBalanceLeavesNothing) {
     EXPECT_TRUE(active("Equiped"));
     EXPECT_EQ(text("Coins"), "500") << "the label keeps the opening balance";
     ASSERT_EQ(purchases->size(), 1u);
-    EXPECT_EQ((*purchases)[0], (nlohmann::json{{"item", "MP5"}, {"price", 120}, {"balance", 0}}));
+    EXPECT_EQ((*purchases)[0],
+              (nlohmann::json{
+                  {"item", "MP5"}, {"price", 120}, {"balance", 0}, {"shop", "weapon screen"}}));
 }
 
 TEST_F(WeaponSelectionTest, TheShotgunIsMarkedEquiped) {
     engine().prefs().SetInt("coins", 1000);
+    const auto purchases = std::make_shared<std::vector<nlohmann::json>>();
+    engine().trace().addListener([purchases](const std::string& kind, const nlohmann::json& d) {
+        if (kind == "purchase") purchases->push_back(d);
+    });
     weaponSelection& s = open();
     showIndex(s, 4);
     s.BuyWeapon();
@@ -180,6 +186,9 @@ TEST_F(WeaponSelectionTest, TheShotgunIsMarkedEquiped) {
     EXPECT_EQ(engine().prefs().GetInt("coins"), 400);
     EXPECT_TRUE(s.Isshotgun);
     EXPECT_TRUE(logged("SHOT GUN"));
+    // The trace names it as the level and its kills do, not as the screen's label.
+    ASSERT_EQ(purchases->size(), 1u);
+    EXPECT_EQ((*purchases)[0]["item"], "Shotgun");
 }
 
 TEST_F(WeaponSelectionTest, TooFewCoinsOpensTheDialogAndStoresNothing) {

@@ -240,6 +240,29 @@ TEST_F(ShooterKit, ThePlayersBarFollowsItsHitPointsAndADownPlayerRunsTheHookEver
     EXPECT_FALSE(player().takesDamage());
 }
 
+// While the game stands every frame asks for the copy at the same moment: the requests do not
+// pile up, and once time runs again the copy comes five seconds of game time after the pause.
+TEST_F(ShooterKit, APausedGameKeepsTheHealthCopiesItOwesBounded) {
+    range();
+    seconds(1.0);
+    const std::size_t running = player().healthCopiesPending();
+    EXPECT_GT(running, 0u);
+    engine().time().timeScale = 0.0;
+    player().hitPoints = 30.0f;
+    frames(3600);  // a paused minute
+    EXPECT_LE(player().healthCopiesPending(), running + 1);
+    EXPECT_FLOAT_EQ(ShooterPlayer::curr_health, 100.0f);
+    engine().time().timeScale = 1.0;
+    seconds(3.9);
+    EXPECT_FLOAT_EQ(ShooterPlayer::curr_health, 100.0f);
+    seconds(0.2);
+    EXPECT_FLOAT_EQ(ShooterPlayer::curr_health, 30.0f);
+    // Running, at most one a frame for the five seconds ahead.
+    EXPECT_LE(
+        player().healthCopiesPending(),
+        static_cast<std::size_t>(ShooterPlayer::kHealthCopyDelay / engine().time().frameTime) + 2);
+}
+
 TEST_F(ShooterKit, TheUseRaySetsThePickUpFlagOnUsableObjectsOnly) {
     range(R"({"name": "Crate", "tag": "Usable", "position": [0, 0, 1.5], "components": [
                {"type": "BoxCollider", "size": [1, 2, 0.5], "center": [0, 1, 0]}]})");

@@ -1,0 +1,62 @@
+#pragma once
+// A level scene: the fight until the kill target is met, the cleared dialog's next level, the
+// restarts after a game over or a worn-down start, and the trip from a level to the shops when
+// the coins buy something. A timed hostage level first has its hostages led to their zone.
+#include <optional>
+#include <string>
+
+#include "fighter.h"
+#include "shops.h"
+#include "toolkit.h"
+
+namespace pounce::game {
+class InGamelevleGreen;
+}
+
+namespace pounce::app::road {
+
+class LevelFight {
+  public:
+    LevelFight(Toolkit& t, const Shops& shops, int levels)
+        : t_(t), shops_(shops), levels_(levels) {}
+
+    void level();
+    void hostageLevel();
+    // Whether the running scene is a level at all.
+    bool inLevel() const { return controller() != nullptr; }
+
+    int cleared() const { return cleared_; }
+    // The last level is cleared and the menu asked for.
+    bool done() const { return done_; }
+
+  private:
+    bool restartAfterGameOver(int number);
+    bool restartFromPause();
+    bool menuFromPause();
+    std::optional<int> heroHealth() const;
+    std::string heroSkin() const;
+    Button* awaitClearedOrGameOver();
+    bool awaitGameOver();
+    bool losing(int number);
+    bool levelCleared(int number, Button& next);
+    game::InGamelevleGreen* controller() const;
+    bool gameOverShown() const;
+    bool awaitReload();
+    FightResult fightAgainstClock();
+
+    Toolkit& t_;
+    const Shops& shops_;
+    int levels_;
+    int cleared_ = 0;
+    int lossLevel_ = 0;   // the level the losses below were on
+    int lossesHere_ = 0;  // game overs and restarts on it in a row
+    bool done_ = false;
+};
+
+// The mission clock as it shows: "2:05".
+std::string clockText();
+
+// Leads the hostages of the running scene into their pick-up zone, saying how many came in.
+void leadHostages(Toolkit& t);
+
+}  // namespace pounce::app::road

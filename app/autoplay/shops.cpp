@@ -1,0 +1,225 @@
+#include "shops.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "game/weapons/shop_weapons.h"
+#include "narration.h"
+
+namespace pounce::app::road {
+
+namespace {
+
+// The purchase panels' five slots in the order a person reads them, and the buy buttons that a
+// slot may show (the AK's video button carries no price and is passed by).
+const char* const kPanelSlots[] = {"AK", "M4", "Sniper", "Bow", "MP5"};
+const char* const kPanelBuyButtons[] = {"AK", "M4", "Sniper", "MP5"};
+// The weapon selector's view buttons and the buy buttons that a view may show.
+const char* const kSelectorViews[] = {"ShotGun", "M4", "Sniper", "AK47", "M1911", "MP5"};
+const char* const kSelectorBuyButtons[] = {"GetShotgun", "GetM4", "GetSniper"};
+// The weapon screen's button to the kitten screen.
+const char* const kKittensButton = "Canvas/BottomBar/Characters";
+
+}  // namespace
+
+void Shops::weaponScreen() {
+    t_.glance();
+    if (kittens_.takeBackFromKittens() && t_.shown("Canvas/BottomBar/Play")) {
+        // The weapons were looked at on the way to the kitten screen moments ago.
+        t_.say("back on the weapon screen with the kitten chosen");
+        if (!t_.press("Canvas/BottomBar/Play")) return;
+        t_.leaveScene();
+        return;
+    }
+    t_.say(fmt::format("weapon screen, {}", count(t_.balance(), "coin", "coins")));
+    if (!videos_.onEntry()) return;
+    t_.say("browsing the weapons with Next");
+    ShopLook look;
+    if (!browseWeapons(look)) return;
+    if (GameObject* dialog = t_.find("Canvas/NotEnough"); dialog && dialog->activeInHierarchy())
+        if (!t_.press("Canvas/NotEnough/OK")) return;
+    endLook(weapons_, look);
+    if (!videos_.whenShort(weapons_, look, [this](ShopLook& again) {
+            t_.say("browsing the weapons again");
+            if (!browseWeapons(again)) return false;
+            endLook(weapons_, again);
+            return true;
+        }))
+        return;
+    if (!kittens_.visited() && t_.shown(kKittensButton)) {
+        t_.say("off to the kitten screen before playing");
+        if (!t_.press(kKittensButton)) return;
+        t_.leaveScene();
+        return;
+    }
+    if (!t_.press("Canvas/BottomBar/Play")) return;
+    t_.leaveScene();
+}
+
+// Once round the weapon screen's catalogue, buying each weapon on sale that the balance allows;
+// false when the road cannot go on.
+bool Shops::browseWeapons(ShopLook& look) {
+    for (int step = 0; step < 9 && !t_.code(); ++step) {
+        if (t_.shown("Canvas/WeaponPanel/Buy")) {
+            const auto price = Toolkit::number(t_.labelText("Canvas/WeaponPanel/Buy/Price"));
+            const std::size_t before = look.bought.size();
+            if (price && !offer(weapons_, look, t_.labelText("Canvas/WeaponPanel/Title/Name"),
+                                *price, "Canvas/WeaponPanel/Buy"))
+                return false;
+            if (look.bought.size() > before) t_.glance();
+        }
+        if (!t_.press("Canvas/WeaponPanel/Next", false)) return false;
+        t_.glance();
+    }
+    return !t_.code();
+}
+
+// Opens the five-slot panel, goes through its slots buying what the balance allows, then back
+// to the game menu.
+void Shops::purchasePanels() {
+    t_.glance();
+    t_.say(fmt::format("purchase panels, {}", count(t_.balance(), "coin", "coins")));
+    if (!videos_.onEntry()) return;
+    ShopLook look;
+    if (!browsePanels(look)) return;
+    if (!videos_.whenShort(panels_, look, [this](ShopLook& again) { return browsePanels(again); }))
+        return;
+    if (!t_.press("Canvas/TopBar/Back")) return;
+    t_.leaveScene();
+}
+
+// The five-slot panel opened, its slots gone through, and closed again.
+bool Shops::browsePanels(ShopLook& look) {
+    if (!t_.press("Canvas/Border/Choose")) return false;
+    t_.glance();
+    for (const char* slot : kPanelSlots) {
+        if (!t_.press(std::string("Canvas/Main/Selection/Slots/") + slot, false)) return false;
+        t_.engine().runFrames(1);  // the panel draws the stored slot on its next frame
+        for (const char* buy : kPanelBuyButtons) {
+            const std::string path = std::string("Canvas/Main/Selection/Buy/") + buy;
+            if (!t_.shown(path)) continue;
+            const auto price = Toolkit::lastNumber(t_.labelText(path + "/Label"));
+            if (!price) continue;
+            if (!offer(panels_, look, t_.labelText("Canvas/Main/Selection/Name"), *price, path))
+                return false;
+        }
+    }
+    endLook(panels_, look);
+    if (!t_.press("Canvas/Main/Selection/Close")) return false;
+    t_.glance();
+    return true;
+}
+
+// Views each weapon, buys the ones for coins that the balance allows, then back to the game
+// menu.
+void Shops::weaponSelector() {
+    t_.glance();
+    t_.say(fmt::format("weapon selector, {}", count(t_.balance(), "coin", "coins")));
+    if (!videos_.onEntry()) return;
+    ShopLook look;
+    if (!browseSelector(look)) return;
+    endLook(selector_, look);
+    if (!videos_.whenShort(selector_, look, [this](ShopLook& again) {
+            if (!browseSelector(again)) return false;
+            endLook(selector_, again);
+            return true;
+        }))
+        return;
+    if (!t_.press("Canvas/TopBar/Back")) return;
+    t_.leaveScene();
+}
+
+bool Shops::browseSelector(ShopLook& look) {
+    for (const char* view : kSelectorViews) {
+        if (!t_.press(std::string("Canvas/Weapons/Views/") + view, false)) return false;
+        for (const char* buy : kSelectorBuyButtons) {
+            const std::string path = std::string("Canvas/Weapons/Own/") + buy;
+            if (!t_.shown(path)) continue;
+            const auto price = Toolkit::lastNumber(t_.labelText("Canvas/Weapons/NeedCoins"));
+            if (!price) continue;
+            if (!offer(selector_, look, t_.labelText("Canvas/Weapons/Name"), *price, path))
+                return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The cheapest weapon left in the shop that the hero does not carry by now, if any.
+std::optional<int> cheapestLeft(const ShopVisit& shop) {
+    std::optional<int> cheapest;
+    for (const Offer& o : shop.left)
+        if (!game::ownedInAnyShop(o.weapon) && (!cheapest || o.price < *cheapest))
+            cheapest = o.price;
+    return cheapest;
+}
+
+}  // namespace
+
+const ShopVisit* Shops::worthAVisit() const {
+    // In the order the road comes to them: the game menu's two shops, then the weapon screen
+    // on the way to the level.
+    for (const ShopVisit* shop : {&panels_, &selector_, &weapons_}) {
+        const auto cheapest = cheapestLeft(*shop);
+        if (shop->looked && cheapest && t_.balance() >= *cheapest) return shop;
+    }
+    return nullptr;
+}
+
+bool Shops::visitAShop() {
+    for (ShopVisit* shop : {&panels_, &selector_}) {
+        if (!t_.find(shop->entry)) continue;  // content without this shop
+        const auto cheapest = cheapestLeft(*shop);
+        const bool worth = shop->looked ? cheapest && t_.balance() >= *cheapest : t_.balance() > 0;
+        if (!worth) continue;
+        t_.say(fmt::format("{} coins to spend; off to {}", t_.balance(), shop->where));
+        if (!t_.press(shop->entry)) return true;
+        t_.leaveScene();
+        return true;
+    }
+    return false;
+}
+
+// Buys the weapon on show when the balance allows and the hero does not carry it already
+// (bought in another shop); false when the road cannot go on. The narration names the weapon
+// as the level and the kills do.
+bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& label, int price,
+                  const std::string& buyButton) {
+    const game::ShopWeapon* item = game::shopWeaponByLabel(label);
+    const std::string name = item ? std::string(item->heroWeapon) : label;
+    if (item && game::ownedInAnyShop(item->heroWeapon)) {
+        t_.say(fmt::format("in {}: the {} costs {}, but the hero carries one already", shop.where,
+                           name, price));
+        return true;
+    }
+    if (price > t_.balance()) {
+        look.left.push_back({name, price});
+        if (!look.cheapestLeft || price < *look.cheapestLeft) {
+            look.cheapestLeft = price;
+            look.cheapestName = name;
+        }
+        return true;
+    }
+    t_.say(fmt::format("in {}: the {} costs {}, buying it", shop.where, name, price));
+    if (!t_.press(buyButton)) return false;
+    look.bought.push_back(name);
+    return true;
+}
+
+void Shops::endLook(ShopVisit& shop, const ShopLook& look) {
+    shop.looked = true;
+    shop.left = look.left;
+    if (look.bought.empty()) {
+        t_.say(fmt::format("nothing affordable in {}", shop.where));
+        return;
+    }
+    std::string list;
+    for (const std::string& name : look.bought)
+        list += (list.empty() ? "" : ", ") + name;
+    t_.say(fmt::format("bought in {}: {}; {} left", shop.where, list,
+                       count(t_.balance(), "coin", "coins")));
+}
+
+}  // namespace pounce::app::road

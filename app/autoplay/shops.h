@@ -1,0 +1,44 @@
+#pragma once
+// The three weapon shops: the weapon screen on the way to a level, the purchase panels and the
+// weapon selector off the game menu. The driver looks round each, buys what the balance allows
+// and remembers the cheapest thing left, so it comes back when the coins reach it.
+#include "kitten_screen.h"
+#include "shop_look.h"
+#include "toolkit.h"
+#include "videos.h"
+
+namespace pounce::app::road {
+
+class Shops {
+  public:
+    Shops(Toolkit& t, CoinVideos& videos, KittenScreen& kittens)
+        : t_(t), videos_(videos), kittens_(kittens) {}
+
+    void weaponScreen();
+    void purchasePanels();
+    void weaponSelector();
+
+    // A shop looked round before has something on sale that the balance now buys.
+    const ShopVisit* worthAVisit() const;
+    // Goes into the first shop off the game menu the balance may buy something in: one never
+    // looked at while there are coins, or one whose cheapest price left the balance now
+    // reaches. False when there is none.
+    bool visitAShop();
+
+  private:
+    bool browseWeapons(ShopLook& look);
+    bool browsePanels(ShopLook& look);
+    bool browseSelector(ShopLook& look);
+    bool offer(const ShopVisit& shop, ShopLook& look, const std::string& label, int price,
+               const std::string& buyButton);
+    void endLook(ShopVisit& shop, const ShopLook& look);
+
+    Toolkit& t_;
+    CoinVideos& videos_;
+    KittenScreen& kittens_;
+    ShopVisit weapons_{nullptr, "the weapon screen", false, {}};
+    ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, {}};
+    ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, {}};
+};
+
+}  // namespace pounce::app::road

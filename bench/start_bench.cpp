@@ -1,0 +1,93 @@
+// What starting the command costs, against the bare process start beside it: `pounce --version`
+// (the dynamic linker and the static set-up of every run), and `pounce play --levels 1` as a
+// process against the same work done in this process (start-up and exit are the difference).
+// Wall time: a start is mostly the kernel's and the dynamic linker's work, not this process's.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "autoplay.h"
+#include "narration.h"
+#include "session.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace pounce;
+
+// Runs the program to its end with its output thrown away; false when it did not exit 0.
+bool runToEnd(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void runEach(benchmark::State& state, const std::vector<std::string>& args) {
+    for (auto _ : state)
+        if (!runToEnd(args)) {
+            state.SkipWithError((args[0] + " did not exit 0").c_str());
+            return;
+        }
+}
+
+void BM_StartBareProcess(benchmark::State& state) {
+    runEach(state, {POUNCE_BARE_START});
+}
+BENCHMARK(BM_StartBareProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_StartVersion(benchmark::State& state) {
+    runEach(state, {POUNCE_BINARY, "--version"});
+}
+BENCHMARK(BM_StartVersion)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_PlayOneLevelProcess(benchmark::State& state) {
+    runEach(state, {POUNCE_BINARY, "play", "--prefs", ":memory:", "--levels", "1", "--seed", "7",
+                    "--content", POUNCE_CONTENT_DIR});
+}
+BENCHMARK(BM_PlayOneLevelProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same run as the process above, inside this one: the session, the narration (written to a
+// string instead of a pipe) and the autoplay driver, and the session's end.
+void BM_PlayOneLevelInProcess(benchmark::State& state) {
+    for (auto _ : state) {
+        app::SessionOptions o;
+        o.contentDir = POUNCE_CONTENT_DIR;
+        o.prefsPath = ":memory:";
+        o.seed = 7;
+        std::string error;
+        auto session = app::Session::start(o, error);
+        if (!session) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        std::ostringstream out;
+        app::RunTally tally;
+        app::narrate(session->engine(), out, tally);
+        if (app::autoplay(*session, 1, out, tally) != 0) {
+            state.SkipWithError("the autoplay run did not finish");
+            return;
+        }
+        session.reset();
+    }
+}
+BENCHMARK(BM_PlayOneLevelInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,773 @@
+#pragma once
+// Compiles the object trees of one scene or template file into blueprints, from any parsed
+// form of its text (see content_json.h for the questions it asks of a value). References are
+// paths from a root of the same file.
+//
+// Objects are numbered in depth-first order as they are compiled (the order the builder
+// creates them in) and each remembers only its parent, so a deep tree costs memory in
+// proportion to its objects; paths are spelled out for errors and looked up by walking names.
+// Where a value sits is kept as the names that lead to it and spelled out only for an error.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+#include <glm/vec4.hpp>
+
+#include "engine/content.h"
+#include "engine/number_range.h"
+#include "engine/registry.h"
+#include "engine/scene_blueprint.h"
+#include "engine/short_text.h"
+
+namespace pounce {
+
+std::string quoteName(std::string_view name);
+
+// Where a value sits in an object while it is compiled: "Type.field[2].name".
+struct Where {
+    std::string_view type, field;
+    const Where* parent = nullptr;
+    std::size_t index = 0;
+    std::string_view member = {};  // with a parent: a field of a record, not a list entry
+    std::string str() const {
+        if (parent && !member.empty()) return fmt::format("{}.{}", parent->str(), member);
+        if (parent) return fmt::format("{}[{}]", parent->str(), index);
+        return fmt::format("{}.{}", type, shortText(field));
+    }
+};
+
+// The same place, kept past the compile of its value (a reference resolved at the end); the
+// names point into the parsed file, which outlives the compile. Most places are a field of a
+// component, which costs no allocation.
+class Location {
+  public:
+    explicit Location(const Where& w) {
+        const Where* root = &w;
+        std::size_t depth = 0;
+        for (; root->parent; root = root->parent)
+            ++depth;
+        type_ = root->type;
+        field_ = root->field;
+        steps_.resize(depth);
+        for (const Where* s = &w; s->parent; s = s->parent)
+            steps_[--depth] = {s->member, s->index};
+    }
+    std::string str() const {
+        std::string out = fmt::format("{}.{}", type_, shortText(field_));
+        for (const Step& s : steps_)
+            out += s.member.empty() ? fmt::format("[{}]", s.index) : fmt::format(".{}", s.member);
+        return out;
+    }
+
+  private:
+    struct Step {
+        std::string_view member;
+        std::size_t index = 0;
+    };
+    std::string_view type_, field_;
+    std::vector<Step> steps_;
+};
+
+template <class Node>
+class Compiler {
+  public:
+    // Objects nested deeper than this are refused: building, destroying and moving object
+    // trees recurse, and no scene comes near it.
+    static constexpr int kMaxObjectDepth = 100;
+
+    // `partOf(name, error)` gives the part file of that name as a Node, or sets the error.
+    using PartSource =
+        std::function<std::optional<Node>(const std::string&, std::optional<ContentError>&)>;
+
+    Compiler(PartSource parts, Content& content, AssetTable& assets, std::string file)
+        : parts_(std::move(parts)), content_(content), assets_(assets), file_(std::move(file)) {}
+
+    // The roots of a scene: `list` is its "objects".
+    std::optional<ContentError> compileRoots(Node list, std::vector<ObjectBlueprint>& roots) {
+        if (!list.isArray()) return fail(kNoObject, "\"objects\" must be a list of objects");
+        // Parts that include parts twice over grow a file's objects exponentially: the total
+        // is counted before anything is built.
+        if (const std::uint64_t total = listSize(list); total > Content::kMaxSceneObjects)
+            return fail(kNoObject, tooManyObjects(total, bestIncludeInList(list)));
+        roots.resize(list.size());
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (auto e = compileObject(single(list.item(i)), kNoObject, 1, roots[i])) return e;
+        return resolveAll();
+    }
+    // The one root of a template.
+    std::optional<ContentError> compileRoot(Node entry, ObjectBlueprint& root) {
+        if (const std::uint64_t total = entrySize(entry); total > Content::kMaxSceneObjects)
+            return fail(kNoObject, tooManyObjects(total, bestIncludeInEntry(entry)));
+        if (auto e = compileObject(single(entry), kNoObject, 1, root)) return e;
+        return resolveAll();
+    }
+
+    int objectCount() const { return static_cast<int>(nodes_.size()); }
+
+  private:
+    static constexpr int kNoObject = -1;
+
+    // An object entry as the compiler reads it: one value of the file, or an entry that
+    // includes a part seen through the part (see compileIncluded). The first layer's members
+    // win; "include" is read from the last layer only.
+    struct Entry {
+        std::span<const Node> layers;
+        std::optional<Node> member(std::string_view key) const {
+            if (layers.size() == 1) return layers[0].member(key);
+            if (key == "include") return layers.back().member(key);
+            for (const Node& layer : layers)
+                if (auto m = layer.member(key)) return m;
+            return std::nullopt;
+        }
+        bool isObject() const { return layers[0].isObject(); }
+        template <class F>
+        std::optional<ContentError> eachMember(F&& f) const {
+            if (layers.size() == 1) return layers[0].eachMember(f);
+            struct Member {
+                std::string_view key;
+                Node value;
+                std::size_t layer;
+            };
+            std::vector<Member> members;
+            for (std::size_t l = 0; l < layers.size(); ++l)
+                layers[l].eachMember(
+                    [&](std::string_view key, Node v) -> std::optional<ContentError> {
+                        if (key != "include" || l + 1 == layers.size())
+                            members.push_back({key, v, l});
+                        return std::nullopt;
+                    });
+            std::stable_sort(members.begin(), members.end(),
+                             [](const Member& a, const Member& b) { return a.key < b.key; });
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (i > 0 && members[i].key == members[i - 1].key) continue;  // an upper layer's
+                if (auto e = f(members[i].key, members[i].value)) return e;
+            }
+            return std::nullopt;
+        }
+    };
+    // Layers live in the caller's frame for the length of the compile of their entry.
+    struct SingleEntry {
+        std::array<Node, 1> layer;
+        Entry entry() const { return Entry{layer}; }
+    };
+    static SingleEntry singleOf(Node n) { return SingleEntry{{n}}; }
+
+    struct Built {
+        const ObjectBlueprint* object;
+        int parent;
+    };
+    struct PendingRef {
+        ValueBlueprint* target;
+        std::string path;
+        FieldType type;  // Object, Transform or Component
+        int node;
+        Location where;
+    };
+    struct PendingListener {
+        ValueBlueprint::Listener* target;
+        std::string path;
+        int node;
+        Location where;
+    };
+
+    std::optional<ContentError> compileObject(const SingleEntry& one, int parent, int depth,
+                                              ObjectBlueprint& out) {
+        return compileObject(one.entry(), parent, depth, out);
+    }
+    static SingleEntry single(Node n) { return singleOf(n); }
+
+    // ---- objects ----
+
+    // "A/B/C" for an object of this file.
+    std::string pathOf(int node) const {
+        std::vector<std::string_view> names;
+        for (int n = node; n != kNoObject; n = nodes_[static_cast<std::size_t>(n)].parent)
+            names.push_back(nodes_[static_cast<std::size_t>(n)].object->name);
+        std::string out;
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            out += (it == names.rbegin() ? "" : "/") + shortText(*it);
+        return shortText(out);
+    }
+
+    std::optional<ContentError> fail(int node, const std::string& what) const {
+        return ContentError{node == kNoObject
+                                ? fmt::format("{}: {}", file_, what)
+                                : fmt::format("{}: {}: {}", file_, pathOf(node), what)};
+    }
+    std::optional<ContentError> fail(int node, const std::string& where,
+                                     const std::string& what) const {
+        return fail(node, where + ": " + what);
+    }
+
+    // A vector of floats; `error` says why it is not one.
+    static bool readVec(Node j, std::size_t n, glm::vec4& out, std::string& error) {
+        if (!j.isArray() || j.size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Node x = j.item(i);
+            if (!x.isNumber()) return false;
+            float f = 0.0f;
+            if (floatFrom(x.number(), f) != NumberFit::Fits) {
+                error = floatRangeError(x.quote());
+                return false;
+            }
+            out[static_cast<int>(i)] = f;
+        }
+        return true;
+    }
+
+    // An entry {"include": "NAME", ...} builds the object tree of parts/NAME.json in its place;
+    // the entry's other keys (name, position, active...) replace the part's own.
+    std::optional<ContentError> compileIncluded(const Entry& entry, Node nameJ, int parent,
+                                                int depth, ObjectBlueprint& out) {
+        if (!nameJ.isString()) return fail(parent, "\"include\" must name a part");
+        const std::string name(nameJ.string());
+        if (std::find(including_.begin(), including_.end(), name) != including_.end())
+            return fail(parent, fmt::format("part {} includes itself", quoteName(name)));
+        std::optional<ContentError> error;
+        const std::optional<Node> part = parts_(name, error);
+        if (!part) return error;
+        std::vector<Node> layers(entry.layers.begin(), entry.layers.end());
+        layers.push_back(*part);
+        including_.push_back(name);
+        auto err = compileObject(Entry{layers}, parent, depth, out);
+        including_.pop_back();
+        if (err && err->message.find("(in part ") == std::string::npos)
+            err->message += fmt::format(" (in part {})", quoteName(name));
+        return err;
+    }
+
+    std::optional<ContentError> compileObject(const Entry& j, int parent, int depth,
+                                              ObjectBlueprint& out) {
+        if (!j.isObject()) return fail(parent, "an object entry must be a JSON object");
+        if (depth > kMaxObjectDepth)
+            return fail(parent, fmt::format("objects nest deeper than {} levels", kMaxObjectDepth));
+        if (auto include = j.member("include"))
+            return compileIncluded(j, *include, parent, depth, out);
+        const auto name = j.member("name");
+        if (!name || !name->isString()) return fail(parent, "an object needs a \"name\" string");
+        out.name = name->string();
+        const int me = static_cast<int>(nodes_.size());
+        nodes_.push_back({&out, parent});
+        // One pass over the keys: large scenes are mostly objects, and lookups add up.
+        return j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
+            for (const ObjectKey& k : kObjectKeys)
+                if (k.name == key) return (this->*k.read)(v, key, me, depth, out);
+            return fail(me, fmt::format("unknown key {}", quoteName(key)));
+        });
+    }
+
+    std::optional<ContentError> readName(Node, std::string_view, int, int, ObjectBlueprint&) {
+        return std::nullopt;  // read first, to name the object in errors
+    }
+    std::optional<ContentError> readTag(Node v, std::string_view, int me, int,
+                                        ObjectBlueprint& out) {
+        if (!v.isString()) return fail(me, "\"tag\" must be a string");
+        out.tag = v.string();
+        return std::nullopt;
+    }
+    std::optional<ContentError> readLayer(Node v, std::string_view, int me, int,
+                                          ObjectBlueprint& out) {
+        const Value n = v.isInteger() ? v.numberValue() : Value();
+        if (!n.isInt() || n.asInt() < 0 || n.asInt() > 31)
+            return fail(me, "\"layer\" must be a whole number from 0 to 31");
+        out.layer = static_cast<int>(n.asInt());
+        return std::nullopt;
+    }
+    std::optional<ContentError> readActive(Node v, std::string_view, int me, int,
+                                           ObjectBlueprint& out) {
+        if (!v.isBool()) return fail(me, "\"active\" must be true or false");
+        out.active = v.boolean();
+        return std::nullopt;
+    }
+    std::optional<ContentError> readVector(Node v, std::string_view key, int me, int,
+                                           ObjectBlueprint& out) {
+        glm::vec4 vec(0.0f);
+        std::string range;
+        if (!readVec(v, 3, vec, range))
+            return fail(me,
+                        fmt::format("\"{}\" {}", key, range.empty() ? "must be [x, y, z]" : range));
+        (key == "position"   ? out.position
+         : key == "rotation" ? out.rotation
+                             : out.scale) = glm::vec3(vec);
+        return std::nullopt;
+    }
+    std::optional<ContentError> readComponents(Node v, std::string_view, int me, int,
+                                               ObjectBlueprint& out) {
+        if (!v.isArray()) return fail(me, "\"components\" must be a list");
+        out.components.resize(v.size());
+        for (std::size_t i = 0; i < out.components.size(); ++i)
+            if (auto e = compileComponent(v.item(i), me, out.components[i])) return e;
+        return std::nullopt;
+    }
+    std::optional<ContentError> readChildren(Node v, std::string_view, int me, int depth,
+                                             ObjectBlueprint& out) {
+        if (!v.isArray()) return fail(me, "\"children\" must be a list");
+        out.children.resize(v.size());
+        for (std::size_t i = 0; i < out.children.size(); ++i)
+            if (auto e = compileObject(single(v.item(i)), me, depth + 1, out.children[i])) return e;
+        return std::nullopt;
+    }
+
+    // One reader per key of an object entry.
+    using KeyReader = std::optional<ContentError> (Compiler::*)(Node, std::string_view, int, int,
+                                                                ObjectBlueprint&);
+    struct ObjectKey {
+        std::string_view name;
+        KeyReader read;
+    };
+    static constexpr ObjectKey kObjectKeys[] = {
+        {"name", &Compiler::readName},         {"tag", &Compiler::readTag},
+        {"layer", &Compiler::readLayer},       {"active", &Compiler::readActive},
+        {"position", &Compiler::readVector},   {"rotation", &Compiler::readVector},
+        {"scale", &Compiler::readVector},      {"components", &Compiler::readComponents},
+        {"children", &Compiler::readChildren},
+    };
+
+    // ---- components and their fields ----
+
+    std::optional<ContentError> compileComponent(Node j, int node, ComponentBlueprint& out) {
+        const auto typeJ = j.isObject() ? j.member("type") : std::nullopt;
+        if (!typeJ || !typeJ->isString()) return fail(node, "a component needs a \"type\" string");
+        const std::string_view typeName = typeJ->string();
+        out.type = Registry::instance().find(std::string(typeName));
+        if (!out.type)
+            return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
+        out.fields.reserve(j.size());  // pending references point into this list
+        return j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
+            if (key == "type") return std::nullopt;
+            const Where where{typeName, key};
+            if (key == "enabled") {
+                if (!v.isBool()) return fail(node, where.str(), "must be true or false");
+                out.enabled = v.boolean();
+                return std::nullopt;
+            }
+            const FieldInfo* f = out.type->field(std::string(key));
+            if (!f) return fail(node, fmt::format("{} has no field {}", typeName, quoteName(key)));
+            out.fields.emplace_back(f, ValueBlueprint{});
+            return compileValue(v, f->type, node, where, out.fields.back().second);
+        });
+    }
+
+    std::optional<ContentError> wrongKind(int node, const Where& where, const FieldType& t,
+                                          Node j) const {
+        return fail(node, where.str(), fmt::format("expected {}, got {}", t.describe(), j.quote()));
+    }
+
+    std::optional<ContentError> compileValue(Node j, const FieldType& t, int node,
+                                             const Where& where, ValueBlueprint& out) {
+        out.kind = ValueBlueprint::Kind::Literal;
+        return (this->*kKindReaders[static_cast<std::size_t>(t.kind)])(j, t, node, where, out);
+    }
+
+    std::optional<ContentError> readBool(Node j, const FieldType& t, int node, const Where& where,
+                                         ValueBlueprint& out) {
+        if (!j.isBool()) return wrongKind(node, where, t, j);
+        out.literal = j.boolean();
+        return std::nullopt;
+    }
+    std::optional<ContentError> readInt(Node j, const FieldType& t, int node, const Where& where,
+                                        ValueBlueprint& out) {
+        if (!j.isNumber()) return wrongKind(node, where, t, j);
+        int i = 0;
+        switch (intFrom(j.numberValue(), i)) {
+            case NumberFit::Fits:
+                if ((t.minimum && i < *t.minimum) || (t.maximum && i > *t.maximum))
+                    return wrongKind(node, where, t, j);
+                out.literal = i;
+                return std::nullopt;
+            case NumberFit::OutOfRange:
+                return fail(node, where.str(), intRangeError(j.quote()));
+            case NumberFit::WrongKind:
+                break;
+        }
+        return wrongKind(node, where, t, j);
+    }
+    std::optional<ContentError> readFloat(Node j, const FieldType& t, int node, const Where& where,
+                                          ValueBlueprint& out) {
+        if (!j.isNumber()) return wrongKind(node, where, t, j);
+        float f = 0.0f;
+        if (floatFrom(j.number(), f) != NumberFit::Fits)
+            return fail(node, where.str(), floatRangeError(j.quote()));
+        out.literal = j.number();
+        return std::nullopt;
+    }
+    std::optional<ContentError> readString(Node j, const FieldType& t, int node, const Where& where,
+                                           ValueBlueprint& out) {
+        if (!j.isString()) return wrongKind(node, where, t, j);
+        out.literal = std::string(j.string());
+        return std::nullopt;
+    }
+    std::optional<ContentError> readVec3(Node j, const FieldType& t, int node, const Where& where,
+                                         ValueBlueprint& out) {
+        glm::vec4 v(0.0f);
+        std::string range;
+        if (!readVec(j, 3, v, range))
+            return range.empty() ? wrongKind(node, where, t, j) : fail(node, where.str(), range);
+        out.literal = glm::vec3(v);
+        return std::nullopt;
+    }
+    std::optional<ContentError> readColor(Node j, const FieldType& t, int node, const Where& where,
+                                          ValueBlueprint& out) {
+        glm::vec4 v(1.0f);
+        std::string range;
+        if (!readVec(j, 4, v, range) && (!range.empty() || !readVec(j, 3, v, range)))
+            return range.empty() ? wrongKind(node, where, t, j) : fail(node, where.str(), range);
+        if (j.size() == 3) v.a = 1.0f;
+        out.literal = v;
+        return std::nullopt;
+    }
+    // Object, Transform and Component fields: a path resolved once every object is compiled.
+    std::optional<ContentError> readReference(Node j, const FieldType& t, int node,
+                                              const Where& where, ValueBlueprint& out) {
+        if (j.isNull()) return std::nullopt;
+        if (!j.isString()) return wrongKind(node, where, t, j);
+        out.kind = ValueBlueprint::Kind::ObjectRef;
+        refs_.push_back({&out, std::string(j.string()), t, node, Location(where)});
+        return std::nullopt;
+    }
+    std::optional<ContentError> readAsset(Node j, const FieldType& t, int node, const Where& where,
+                                          ValueBlueprint& out) {
+        if (j.isNull()) return std::nullopt;
+        if (!j.isString()) return wrongKind(node, where, t, j);
+        const std::string name(j.string());
+        if (t.asset == AssetKind::Template) {
+            auto loaded = content_.templ(name);
+            if (!loaded) return loaded.error;
+        }
+        const Asset* a = assets_.find(t.asset, name);
+        if (!a)
+            return fail(node, where.str(),
+                        fmt::format("no {} named {}", assetKindName(t.asset), quoteName(name)));
+        out.literal = Value::asset(a);
+        return std::nullopt;
+    }
+    std::optional<ContentError> readEnum(Node j, const FieldType& t, int node, const Where& where,
+                                         ValueBlueprint& out) {
+        int v = 0;
+        Value in;
+        if (j.isString())
+            in = std::string(j.string());
+        else if (j.isInteger())
+            in = j.numberValue();
+        if (!enumFromValue(in, t.enumNames, v)) return wrongKind(node, where, t, j);
+        out.literal = enumValue(v, t.enumNames);
+        return std::nullopt;
+    }
+    std::optional<ContentError> readArray(Node j, const FieldType& t, int node, const Where& where,
+                                          ValueBlueprint& out) {
+        if (!j.isArray()) return wrongKind(node, where, t, j);
+        out.kind = ValueBlueprint::Kind::Array;
+        out.items.resize(j.size());
+        for (std::size_t i = 0; i < out.items.size(); ++i)
+            if (auto e = compileValue(j.item(i), *t.element, node, Where{{}, {}, &where, i},
+                                      out.items[i]))
+                return e;
+        return std::nullopt;
+    }
+    // A plain record: an object naming some of its fields; read-only named values (no record
+    // layout) cannot be given.
+    std::optional<ContentError> readRecord(Node j, const FieldType& t, int node, const Where& where,
+                                           ValueBlueprint& out) {
+        if (!j.isObject() || !t.record) return wrongKind(node, where, t, j);
+        out.kind = ValueBlueprint::Kind::Record;
+        out.items.resize(j.size());
+        out.names.reserve(j.size());
+        std::size_t i = 0;
+        return j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
+            const RecordFieldInfo* f = t.record->field(std::string(key));
+            if (!f)
+                return fail(node, where.str(),
+                            fmt::format("{} has no field {}", t.record->name, quoteName(key)));
+            out.names.emplace_back(key);
+            return compileValue(v, f->type, node, Where{{}, {}, &where, 0, key}, out.items[i++]);
+        });
+    }
+    std::optional<ContentError> readEvent(Node j, const FieldType& t, int node, const Where& where,
+                                          ValueBlueprint& out) {
+        if (!j.isArray()) return wrongKind(node, where, t, j);
+        out.kind = ValueBlueprint::Kind::Listeners;
+        out.listeners.resize(j.size());
+        for (std::size_t i = 0; i < out.listeners.size(); ++i)
+            if (auto e = readListener(j.item(i), node, Where{{}, {}, &where, i}, out.listeners[i]))
+                return e;
+        return std::nullopt;
+    }
+    std::optional<ContentError> readListener(Node l, int node, const Where& where,
+                                             ValueBlueprint::Listener& dst) {
+        const auto target = l.isObject() ? l.member("target") : std::nullopt;
+        const auto handler = l.isObject() ? l.member("handler") : std::nullopt;
+        const auto component = l.isObject() ? l.member("component") : std::nullopt;
+        if (!l.isObject() || !target || !target->isString() || !handler || !handler->isString())
+            return fail(node, where.str(), "a listener needs \"target\" and \"handler\" strings");
+        if (component && !component->isString())
+            return fail(node, where.str(), "a listener's \"component\" must be a type name");
+        if (auto e = l.eachMember([&](std::string_view key, Node) -> std::optional<ContentError> {
+                if (key != "target" && key != "component" && key != "handler" && key != "arg")
+                    return fail(node, where.str(),
+                                fmt::format("unknown listener key {}", quoteName(key)));
+                return std::nullopt;
+            }))
+            return e;
+        dst.component = component ? std::string(component->string()) : "GameObject";
+        dst.handler = handler->string();
+        if (const auto a = l.member("arg")) {
+            if (a->isBool())
+                dst.arg = a->boolean();
+            else if (a->isNumber())
+                dst.arg = a->numberValue();
+            else if (a->isString())
+                dst.arg = std::string(a->string());
+            else
+                return fail(node, where.str(), "\"arg\" must be a bool, number or string");
+        }
+        listeners_.push_back({&dst, std::string(target->string()), node, Location(where)});
+        return std::nullopt;
+    }
+
+    // One reader per kind of field, in the order of FieldKind.
+    using KindReader = std::optional<ContentError> (Compiler::*)(Node, const FieldType&, int,
+                                                                 const Where&, ValueBlueprint&);
+    static constexpr KindReader kKindReaders[] = {
+        &Compiler::readBool,      &Compiler::readInt,       &Compiler::readFloat,
+        &Compiler::readString,    &Compiler::readVec3,      &Compiler::readVec3,
+        &Compiler::readColor,     &Compiler::readReference, &Compiler::readReference,
+        &Compiler::readReference, &Compiler::readAsset,     &Compiler::readEnum,
+        &Compiler::readEvent,     &Compiler::readArray,     &Compiler::readRecord,
+    };
+    static_assert(std::size(kKindReaders) == static_cast<std::size_t>(FieldKind::Record) + 1);
+
+    // ---- counting before building ----
+
+    // Object counts saturate here, far beyond any limit, so that no sum can overflow.
+    static constexpr std::uint64_t kCountCeiling = std::uint64_t{1} << 62;
+    static std::uint64_t addCounts(std::uint64_t a, std::uint64_t b) {
+        return std::min(a + std::min(b, kCountCeiling), kCountCeiling);
+    }
+
+    // The objects an entry builds, with its children and every part it includes. Entries the
+    // compiler will refuse (a bad include, a part that includes itself) count what they would
+    // hold so far: the compiler reports them.
+    std::uint64_t entrySize(Node j) {
+        if (!j.isObject()) return 0;
+        const auto children = j.member("children");
+        if (const auto include = j.member("include")) {
+            // The entry's own children replace the part's.
+            if (children) return addCounts(1, listSize(*children));
+            return include->isString() ? partSize(std::string(include->string())) : 0;
+        }
+        return addCounts(1, children ? listSize(*children) : 0);
+    }
+    std::uint64_t listSize(Node list) {
+        std::uint64_t n = 0;
+        if (list.isArray())
+            list.eachItem([&](Node entry) -> std::optional<ContentError> {
+                n = addCounts(n, entrySize(entry));
+                return std::nullopt;
+            });
+        return n;
+    }
+    std::uint64_t partSize(const std::string& name) {
+        if (auto it = partSizes_.find(name); it != partSizes_.end()) return it->second;
+        std::optional<ContentError> error;
+        const auto part = parts_(name, error);
+        if (!part) return 0;
+        partSizes_[name] = 0;  // a part met again while it is counted includes itself
+        const std::uint64_t n = entrySize(*part);
+        partSizes_[name] = n;
+        return n;
+    }
+
+    // The entry of `list`, or below it, that includes the largest part.
+    std::optional<Node> bestIncludeInList(Node list) {
+        std::optional<Node> best;
+        std::uint64_t bestSize = 0;
+        if (list.isArray())
+            list.eachItem([&](Node entry) -> std::optional<ContentError> {
+                if (auto found = bestIncludeInEntry(entry))
+                    if (const std::uint64_t n = entrySize(*found); n > bestSize) {
+                        best = found;
+                        bestSize = n;
+                    }
+                return std::nullopt;
+            });
+        return best;
+    }
+    // The entry itself when it includes a part, else the largest include below it.
+    std::optional<Node> bestIncludeInEntry(Node entry) {
+        if (!entry.isObject()) return std::nullopt;
+        if (entry.member("include")) return entry;
+        if (const auto children = entry.member("children")) return bestIncludeInList(*children);
+        return std::nullopt;
+    }
+
+    // "the objects would number N, more than M: parts "a" > "b" > "c" grow them": the chain
+    // follows the largest include at each level, down to the part that includes no other.
+    std::string tooManyObjects(std::uint64_t total, std::optional<Node> entry) {
+        std::string chain;
+        std::vector<std::string> seen;
+        while (entry) {
+            if (const auto children = entry->member("children")) {
+                entry = bestIncludeInList(*children);
+                continue;
+            }
+            const auto include = entry->member("include");
+            if (!include || !include->isString()) break;
+            const std::string name(include->string());
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) break;
+            seen.push_back(name);
+            chain += (chain.empty() ? "" : " > ") + quoteName(name);
+            std::optional<ContentError> error;
+            const auto part = parts_(name, error);
+            if (!part) break;
+            entry = bestIncludeInEntry(*part);
+        }
+        const std::string count =
+            total >= kCountCeiling ? fmt::format("more than {}", total) : fmt::format("{}", total);
+        std::string out =
+            fmt::format("the objects would number {}, more than the {} a file may build", count,
+                        Content::kMaxSceneObjects);
+        if (!chain.empty())
+            out += seen.size() == 1 ? fmt::format(": part {} grows them", chain)
+                                    : fmt::format(": parts {} grow them", chain);
+        return out;
+    }
+
+    // ---- references ----
+
+    std::optional<ContentError> resolveAll() {
+        if (refs_.empty() && listeners_.empty()) return std::nullopt;  // nothing to look up
+        indexNames();
+        return resolve();
+    }
+
+    void indexNames() {
+        for (std::size_t n = 0; n < nodes_.size(); ++n)
+            children_[ChildKey{nodes_[n].parent, nodes_[n].object->name}].push_back(
+                static_cast<int>(n));
+    }
+
+    // The first object, in depth-first order, whose path from a root is `path`; -1 if none.
+    int lookup(std::string_view path) const {
+        std::vector<std::string_view> names;
+        for (std::size_t start = 0;;) {
+            const std::size_t slash = path.find('/', start);
+            names.push_back(path.substr(start, slash == path.npos ? path.npos : slash - start));
+            if (slash == path.npos) break;
+            start = slash + 1;
+        }
+        return match(kNoObject, names, 0);
+    }
+
+    // Down from `parent`, children of each name in the order they were compiled: the first
+    // full match found this way is the first in depth-first order. Names that many objects
+    // share (every group's "Title") cost nothing more than unique ones.
+    int match(int parent, const std::vector<std::string_view>& names, std::size_t k) const {
+        auto it = children_.find(ChildKey{parent, names[k]});
+        if (it == children_.end()) return -1;
+        if (k + 1 == names.size()) return it->second.front();
+        for (int child : it->second)
+            if (const int found = match(child, names, k + 1); found >= 0) return found;
+        return -1;
+    }
+
+    static bool hasAccepting(const ObjectBlueprint& o, const FieldType& t) {
+        for (const auto& c : o.components)
+            if (t.accepts && t.accepts(c.type->prototype())) return true;
+        return false;
+    }
+
+    std::optional<ContentError> resolve() {
+        for (auto& r : refs_)
+            if (auto e = resolveRef(r)) return e;
+        for (auto& l : listeners_)
+            if (auto e = resolveListener(l)) return e;
+        return std::nullopt;
+    }
+
+    std::optional<ContentError> resolveRef(PendingRef& r) {
+        const int found = lookup(r.path);
+        if (found < 0)
+            return fail(r.node, r.where.str(), fmt::format("no object at {}", quoteName(r.path)));
+        const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
+        if (r.type.kind == FieldKind::Component && !hasAccepting(target, r.type)) {
+            const TypeInfo* want = Registry::instance().find(r.type.componentType);
+            return fail(
+                r.node, r.where.str(),
+                fmt::format("object {} has no {}", quoteName(r.path),
+                            want ? want->name : std::string("component of the right kind")));
+        }
+        r.target->object = found;
+        return std::nullopt;
+    }
+
+    std::optional<ContentError> resolveListener(PendingListener& l) {
+        const int found = lookup(l.path);
+        if (found < 0)
+            return fail(l.node, l.where.str(), fmt::format("no object at {}", quoteName(l.path)));
+        const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
+        auto& dst = *l.target;
+        dst.target = found;
+        if (dst.component == "GameObject") {
+            if (dst.handler != "SetActive" || !dst.arg.isBool())
+                return fail(l.node, l.where.str(),
+                            "the object's own operation is SetActive with a bool \"arg\"");
+            return std::nullopt;
+        }
+        const TypeInfo* type = Registry::instance().find(dst.component);
+        if (!type)
+            return fail(l.node, l.where.str(),
+                        fmt::format("unknown component type {}", quoteName(dst.component)));
+        bool present = false;
+        for (const auto& c : target.components)
+            present = present || c.type == type;
+        if (!present)
+            return fail(l.node, l.where.str(),
+                        fmt::format("object {} has no {}", quoteName(l.path), dst.component));
+        const HandlerInfo* h = type->handler(dst.handler);
+        if (!h)
+            return fail(l.node, l.where.str(),
+                        fmt::format("{} has no handler {}", dst.component, quoteName(dst.handler)));
+        Value coerced;
+        if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced)) {
+            const std::string range = rangeError(h->arg, dst.arg);
+            return fail(l.node, l.where.str(),
+                        range.empty()
+                            ? fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
+                                          argKindName(h->arg), shortText(dst.arg.toLiteral()))
+                            : fmt::format("{}.{}: {}", dst.component, dst.handler, range));
+        }
+        if (!dst.arg.isNull()) dst.arg = coerced;
+        return std::nullopt;
+    }
+
+    PartSource parts_;
+    Content& content_;
+    AssetTable& assets_;
+    std::string file_;
+    std::vector<PendingRef> refs_;
+    std::vector<PendingListener> listeners_;
+    std::vector<Built> nodes_;  // every object compiled so far, depth first
+    struct ChildKey {
+        int parent;
+        std::string_view name;
+        bool operator==(const ChildKey&) const = default;
+    };
+    struct ChildKeyHash {
+        std::size_t operator()(const ChildKey& k) const {
+            return std::hash<std::string_view>()(k.name) * 31u + static_cast<std::size_t>(k.parent);
+        }
+    };
+    // Objects by parent and name, each list in depth-first order.
+    std::unordered_map<ChildKey, std::vector<int>, ChildKeyHash> children_;
+    std::vector<std::string> including_;  // cycle guard for parts
+    std::unordered_map<std::string, std::uint64_t> partSizes_;
+};
+
+}  // namespace pounce

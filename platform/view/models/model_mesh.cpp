@@ -1,0 +1,230 @@
+#include "view/models/model_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+
+namespace pounce::view::models {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Low-poly on purpose: the toy look, and every vertex is shaded on the CPU under software GL.
+constexpr int kSlices = 10;
+constexpr int kStacks = 6;
+
+struct Tri {
+    glm::vec3 p[3];
+    glm::vec3 n[3];
+};
+
+void quad(std::vector<Tri>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 na,
+          glm::vec3 nb, glm::vec3 nc, glm::vec3 nd) {
+    out.push_back({{a, b, c}, {na, nb, nc}});
+    out.push_back({{a, c, d}, {na, nc, nd}});
+}
+
+void flatQuad(std::vector<Tri>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+    const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    quad(out, a, b, c, d, n, n, n, n);
+}
+
+glm::vec3 onSphere(float theta, float phi) {
+    return {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+}
+
+// A unit sphere (radius 1), or a capsule of radius 1 whose middle is `body` long along y.
+std::vector<Tri> roundShape(float body) {
+    std::vector<Tri> out;
+    const float half = body * 0.5f;
+    for (int i = 0; i < kStacks; ++i) {
+        const float p0 = kPi * static_cast<float>(i) / kStacks;
+        const float p1 = kPi * static_cast<float>(i + 1) / kStacks;
+        for (int j = 0; j < kSlices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices;
+            const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+            const glm::vec3 a = onSphere(t0, p0), b = onSphere(t1, p0), c = onSphere(t1, p1),
+                            d = onSphere(t0, p1);
+            auto lift = [half](glm::vec3 v) {
+                return v + glm::vec3(0, v.y >= 0 ? half : -half, 0);
+            };
+            // Counter-clockwise seen from outside.
+            quad(out, lift(a), lift(d), lift(c), lift(b), a, d, c, b);
+        }
+    }
+    if (body > 0.0f)
+        for (int j = 0; j < kSlices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices;
+            const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+            const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
+            quad(out, n0 + glm::vec3(0, half, 0), n0 - glm::vec3(0, half, 0),
+                 n1 - glm::vec3(0, half, 0), n1 + glm::vec3(0, half, 0), n0, n0, n1, n1);
+        }
+    return out;
+}
+
+std::vector<Tri> boxShape() {
+    std::vector<Tri> out;
+    const float h = 1.0f;  // from -1 to 1, scaled by half the size
+    flatQuad(out, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h});
+    flatQuad(out, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h});
+    flatQuad(out, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h});
+    flatQuad(out, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
+    flatQuad(out, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});
+    flatQuad(out, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h});
+    return out;
+}
+
+// Radius 1 at the bottom (y -1), `top` at the top (y 1): a cylinder at 1, a cone at 0.
+std::vector<Tri> taperedShape(float top) {
+    std::vector<Tri> out;
+    const glm::vec3 up(0, 1, 0), down(0, -1, 0);
+    for (int j = 0; j < kSlices; ++j) {
+        const float t0 = 2 * kPi * static_cast<float>(j) / kSlices;
+        const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+        const glm::vec3 r0(std::cos(t0), 0, std::sin(t0)), r1(std::cos(t1), 0, std::sin(t1));
+        const glm::vec3 b0 = r0 + down, b1 = r1 + down, u0 = r0 * top + up, u1 = r1 * top + up;
+        // Side normals lean up as the shape narrows.
+        const glm::vec3 n0 = glm::normalize(r0 * 2.0f + up * (1.0f - top)),
+                        n1 = glm::normalize(r1 * 2.0f + up * (1.0f - top));
+        if (top > 0.0f)
+            quad(out, u0, b0, b1, u1, n0, n0, n1, n1);
+        else
+            out.push_back({{up, b1, b0}, {glm::normalize(n0 + n1), n1, n0}});
+        out.push_back({{down, b0, b1}, {down, down, down}});
+        if (top > 0.0f) out.push_back({{up, u1, u0}, {up, up, up}});
+    }
+    return out;
+}
+
+std::vector<Tri> unitShape(const ShapeRecipe& s) {
+    switch (s.primitive) {
+        case Primitive::Ellipsoid:
+            return roundShape(0.0f);
+        case Primitive::Box:
+            return boxShape();
+        case Primitive::Cylinder:
+            return taperedShape(1.0f);
+        case Primitive::Cone:
+            return taperedShape(0.0f);
+        case Primitive::Capsule:
+            break;
+    }
+    // A capsule keeps round ends: its radius is half the width, its middle the rest of its
+    // length, built at radius 1 and scaled evenly.
+    const float radius = std::max(s.size.x, s.size.z) * 0.5f;
+    const float body = std::max(0.0f, s.size.y - 2.0f * radius) / std::max(radius, 1e-6f);
+    return roundShape(body);
+}
+
+glm::mat4 shapeMatrix(const ShapeRecipe& s) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), s.at);
+    m *= glm::mat4_cast(glm::quat(glm::radians(s.turn)));
+    if (s.primitive == Primitive::Capsule) {
+        const float radius = std::max(s.size.x, s.size.z) * 0.5f;
+        return glm::scale(m, glm::vec3(s.size.x * 0.5f, radius, s.size.z * 0.5f));
+    }
+    return glm::scale(m, s.size * 0.5f);
+}
+
+float patternCode(Pattern p) {
+    switch (p) {
+        case Pattern::None:
+            return 0.0f;
+        case Pattern::Stripes:
+            return 1.0f;
+        case Pattern::Patches:
+            return 2.0f;
+    }
+    return 0.0f;
+}
+
+// Where each part's pivot sits in the model's space at rest.
+std::vector<glm::vec3> restPivots(const ModelRecipe& model) {
+    std::vector<glm::vec3> out(model.parts.size());
+    for (std::size_t i = 0; i < model.parts.size(); ++i) {
+        const PartRecipe& p = model.parts[i];
+        out[i] = p.pivot + (p.parent >= 0 ? out[static_cast<std::size_t>(p.parent)] : glm::vec3(0));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ModelVertex> buildMesh(const ModelRecipe& model, const Skin* skin) {
+    std::vector<ModelVertex> out;
+    const Pattern pattern = skin ? skin->pattern : Pattern::None;
+    const glm::vec3 second =
+        pattern != Pattern::None ? model.color(skin->patternColor, skin) : glm::vec3(0.0f);
+    for (std::size_t i = 0; i < model.parts.size(); ++i)
+        for (const ShapeRecipe& s : model.parts[i].shapes) {
+            const glm::mat4 m = shapeMatrix(s);
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+            const glm::vec3 color = model.color(s.color, skin);
+            const float code = s.patterned ? patternCode(pattern) : 0.0f;
+            for (const Tri& t : unitShape(s))
+                for (int k = 0; k < 3; ++k)
+                    out.push_back({glm::vec3(m * glm::vec4(t.p[k], 1.0f)),
+                                   glm::normalize(n * t.n[k]), color, second, static_cast<float>(i),
+                                   code});
+        }
+    return out;
+}
+
+Bounds restBounds(const ModelRecipe& model) {
+    const std::vector<glm::vec3> pivots = restPivots(model);
+    Bounds b{glm::vec3(1e30f), glm::vec3(-1e30f)};
+    bool any = false;
+    for (const ModelVertex& v : buildMesh(model, nullptr)) {
+        const glm::vec3 p = v.position + pivots[static_cast<std::size_t>(v.part)];
+        b.min = glm::min(b.min, p);
+        b.max = glm::max(b.max, p);
+        any = true;
+    }
+    return any ? b : Bounds{};
+}
+
+glm::vec3 sample(const std::vector<Key>& keys, float time, glm::vec3 fallback) {
+    if (keys.empty()) return fallback;
+    if (time <= keys.front().time) return keys.front().value;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (time <= keys[i].time) {
+            const Key& a = keys[i - 1];
+            const Key& b = keys[i];
+            const float span = b.time - a.time;
+            const float f = span > 1e-6f ? (time - a.time) / span : 1.0f;
+            return a.value + (b.value - a.value) * f;
+        }
+    return keys.back().value;
+}
+
+std::vector<glm::mat4> pose(const ModelRecipe& model, const ClipRecipe* clip, float time) {
+    const std::size_t n = model.parts.size();
+    std::vector<glm::vec3> turn(n, glm::vec3(0.0f)), move(n, glm::vec3(0.0f)),
+        scale(n, glm::vec3(1.0f));
+    if (clip) {
+        float t = std::isfinite(time) ? std::max(time, 0.0f) : 0.0f;
+        t = clip->loop ? std::fmod(t, clip->length) : std::min(t, clip->length);
+        for (const Track& track : clip->tracks) {
+            const auto i = static_cast<std::size_t>(track.part);
+            if (i >= n) continue;
+            turn[i] = sample(track.turn, t, turn[i]);
+            move[i] = sample(track.move, t, move[i]);
+            scale[i] = sample(track.scale, t, scale[i]);
+        }
+    }
+    std::vector<glm::mat4> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PartRecipe& p = model.parts[i];
+        glm::mat4 m = p.parent >= 0 ? out[static_cast<std::size_t>(p.parent)] : glm::mat4(1.0f);
+        m = glm::translate(m, p.pivot + move[i]);
+        m *= glm::mat4_cast(glm::quat(glm::radians(turn[i])));
+        out[i] = glm::scale(m, scale[i]);
+    }
+    return out;
+}
+
+}  // namespace pounce::view::models

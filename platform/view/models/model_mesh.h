@@ -1,0 +1,42 @@
+#pragma once
+// A model recipe made into triangles and poses: every vertex belongs to one part and carries its
+// colour (and the pattern's second colour) for one skin; a pose is one matrix per part, from the
+// model's root, at a time in a clip. No graphics calls: the view uploads what this builds, the
+// asset generator writes it out.
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "view/models/recipe.h"
+
+namespace pounce::view::models {
+
+struct ModelVertex {
+    glm::vec3 position;  // in its part's space
+    glm::vec3 normal;
+    glm::vec3 color;
+    glm::vec3 patternColor;
+    float part = 0.0f;
+    float pattern = 0.0f;  // 0 none, 1 stripes, 2 patches
+};
+
+struct Bounds {
+    glm::vec3 min{0.0f}, max{0.0f};
+    glm::vec3 size() const { return max - min; }
+};
+
+// Triangles of the model in its rest pose, coloured for `skin` (null: the model's own colours).
+std::vector<ModelVertex> buildMesh(const ModelRecipe& model, const Skin* skin);
+// The rest pose's extent in the model's space.
+Bounds restBounds(const ModelRecipe& model);
+
+// One matrix per part at `time` seconds into `clip` (null: the rest pose); a looping clip wraps,
+// any other holds its last pose past its end.
+std::vector<glm::mat4> pose(const ModelRecipe& model, const ClipRecipe* clip, float time);
+
+// Interpolated value of a track's keys at `time` (the first key before it, the last after).
+glm::vec3 sample(const std::vector<Key>& keys, float time, glm::vec3 fallback);
+
+}  // namespace pounce::view::models

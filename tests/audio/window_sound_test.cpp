@@ -1,0 +1,184 @@
+// What the window plays, heard through OpenAL Soft's wave-file backend: `pounce window` runs a
+// script under a virtual display in real time while the backend writes what the listener hears
+// to a WAV file, which is then measured. Sounds are found as bursts of energy between silences,
+// so the checks do not depend on exactly when a frame ran.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command_run.h"
+#include "sounds/measures.h"
+#include "sounds/wav.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Heard {
+    int code = -1;
+    std::string out;
+    int rate = 0;
+    std::vector<float> left, right, mono;
+};
+
+fs::path scratch() {
+    const char* root = std::getenv("TEST_TMPDIR");
+    const fs::path dir = fs::path(root ? root : fs::temp_directory_path().string()) /
+                         ("sound-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Runs `pounce window ARGS --script NAME` at real speed and returns what it sounded like.
+Heard listen(const std::string& script, const std::string& args = "") {
+    const fs::path dir = scratch();
+    const fs::path wav = dir / (script + ".wav");
+    const fs::path conf = dir / (script + ".conf");
+    fs::remove(wav);
+    std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 22050\n"
+                           "sample-type = int16\nhrtf = false\n[wave]\nfile = "
+                        << wav.string() << "\n";
+    const std::string server = std::to_string(5200 + getpid() % 4000);
+    const std::string cmd = "cd " + dir.string() +
+                            " && ALSOFT_DRIVERS=wave ALSOFT_CONF=" + conf.string() +
+                            " xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' " +
+                            POUNCE_BINARY + " window --prefs :memory: " + args + " --script " +
+                            POUNCE_SOUND_SCRIPTS + "/" + script + ".pounce";
+    const auto run = pounce::testing::shell(cmd);
+    Heard h;
+    h.code = run.code;
+    h.out = run.out;
+    auto pcm = assetgen::readWavFile(wav.string());
+    if (!pcm || pcm->channels != 2) {
+        ADD_FAILURE() << "no stereo WAV from the wave backend at " << wav << "\n" << run.out;
+        return h;
+    }
+    h.rate = pcm->rate;
+    h.left = assetgen::channel(pcm->samples, 2, 0);
+    h.right = assetgen::channel(pcm->samples, 2, 1);
+    h.mono.resize(h.left.size());
+    for (std::size_t i = 0; i < h.mono.size(); ++i)
+        h.mono[i] = 0.5f * (h.left[i] + h.right[i]);
+    return h;
+}
+
+struct Burst {
+    std::size_t start = 0, end = 0;  // samples
+};
+
+// Stretches of sound: 10 ms windows above a floor, gaps under 60 ms bridged, blips under 20 ms
+// ignored.
+std::vector<Burst> bursts(const Heard& h) {
+    const std::size_t window = static_cast<std::size_t>(h.rate / 100);
+    std::vector<Burst> found;
+    if (window == 0) return found;
+    for (std::size_t at = 0; at + window <= h.mono.size(); at += window) {
+        const std::vector<float> piece(h.mono.begin() + at, h.mono.begin() + at + window);
+        if (assetgen::rms(piece) < 0.002) continue;
+        if (!found.empty() && at - found.back().end < 6 * window)
+            found.back().end = at + window;
+        else
+            found.push_back({at, at + window});
+    }
+    std::erase_if(found, [&](const Burst& b) { return b.end - b.start < 2 * window; });
+    return found;
+}
+
+double seconds(const Heard& h, std::size_t samples) {
+    return double(samples) / h.rate;
+}
+
+// The first `length` seconds of a burst, in one channel.
+std::vector<float> stretch(const Heard& h, const std::vector<float>& channel, const Burst& b,
+                           double length) {
+    const std::size_t end = std::min(channel.size(), b.start + std::size_t(length * h.rate));
+    return {channel.begin() + b.start, channel.begin() + end};
+}
+
+std::string describe(const Heard& h, const std::vector<Burst>& found) {
+    std::string s;
+    for (const auto& b : found)
+        s += " [" + std::to_string(seconds(h, b.start)) + ", " + std::to_string(seconds(h, b.end)) +
+             ")";
+    return s.empty() ? " none" : s;
+}
+
+TEST(WindowSound, TheMenuIsSilentOnAFreshStoreAndItsSwitchesWorkAsTheySay) {
+    const Heard h = listen("menu");
+    ASSERT_EQ(h.code, 0) << h.out;
+    const auto found = bursts(h);
+    // The music, the sound switch's own click, the button's click with Sound 1; none with 0.
+    ASSERT_EQ(found.size(), 3u) << "bursts:" << describe(h, found);
+    EXPECT_GE(seconds(h, found[0].start), 0.8) << "the menu was not silent at first";
+    const auto music = stretch(h, h.mono, found[0], 10.0);
+    EXPECT_GE(seconds(h, music.size()), 1.2);
+    EXPECT_GT(assetgen::bandShare(music, h.rate, 60.0, 2500.0), 0.6);
+    for (std::size_t i = 1; i < 3; ++i)
+        EXPECT_LT(seconds(h, found[i].end - found[i].start), 0.3)
+            << "burst " << i << " is no click";
+}
+
+TEST(WindowSound, MuteSilencesTheWindowAndMBringsTheSoundBack) {
+    const Heard h = listen("mute", "--mute");
+    ASSERT_EQ(h.code, 0) << h.out;
+    const auto found = bursts(h);
+    ASSERT_EQ(found.size(), 1u) << "bursts:" << describe(h, found);
+    EXPECT_GE(seconds(h, found[0].start), 0.8);
+}
+
+TEST(WindowSound, TheFirstLevelStartPlaysAtHalfVolumeAndTheNextAtFull) {
+    const Heard h = listen("level_volume", "--scene Dry");
+    ASSERT_EQ(h.code, 0) << h.out;
+    const auto found = bursts(h);
+    ASSERT_GE(found.size(), 2u) << "bursts:" << describe(h, found);
+    const double first = assetgen::rms(stretch(h, h.mono, found.front(), 0.25));
+    const double second = assetgen::rms(stretch(h, h.mono, found.back(), 0.25));
+    ASSERT_GT(second, 0.0);
+    EXPECT_NEAR(first / second, 0.5, 0.05) << "bursts:" << describe(h, found);
+}
+
+// The Range's covered rocket is far to the camera's right; brought near, it is louder; at half
+// the time scale its blast is pitched down.
+TEST(WindowSound, ABlastIsHeardFromItsSideQuieterFarAndLowerWhenSlowed) {
+    const Heard far = listen("blast_far_right", "--scene Range");
+    const Heard near = listen("blast_near", "--scene Range");
+    const Heard slow = listen("blast_slow", "--scene Range");
+    for (const Heard* h : {&far, &near, &slow})
+        ASSERT_EQ(h->code, 0) << h->out;
+    const auto farBursts = bursts(far), nearBursts = bursts(near), slowBursts = bursts(slow);
+    ASSERT_EQ(farBursts.size(), 1u) << describe(far, farBursts);
+    ASSERT_EQ(nearBursts.size(), 1u) << describe(near, nearBursts);
+    ASSERT_EQ(slowBursts.size(), 1u) << describe(slow, slowBursts);
+
+    const Burst& b = farBursts[0];
+    EXPECT_GT(assetgen::rms(stretch(far, far.right, b, 1.0)),
+              2.0 * assetgen::rms(stretch(far, far.left, b, 1.0)));
+    EXPECT_GT(assetgen::rms(stretch(near, near.mono, nearBursts[0], 1.0)),
+              1.4 * assetgen::rms(stretch(far, far.mono, b, 1.0)));
+    EXPECT_LT(assetgen::spectralCentroid(stretch(slow, slow.mono, slowBursts[0], 1.0), slow.rate),
+              0.85 * assetgen::spectralCentroid(stretch(far, far.mono, b, 1.0), far.rate));
+}
+
+TEST(WindowSound, AMachineWithoutASoundDevicePlaysSilentWithOneLine) {
+    const auto run = pounce::testing::shell(
+        "cd " + scratch().string() +
+        " && ALSOFT_DRIVERS=none-such ALSOFT_CONF=/dev/null xvfb-run -a -n " +
+        std::to_string(9300 + getpid() % 600) + " -s '-screen 0 1280x720x24' " + POUNCE_BINARY +
+        " window --prefs :memory: --speed 0 --screenshot silent.png --frames 5");
+    EXPECT_EQ(run.code, 0) << run.out;
+    std::size_t lines = 0;
+    for (std::size_t at = run.out.find("sound"); at != std::string::npos;
+         at = run.out.find("sound", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << run.out;
+    EXPECT_NE(run.out.find("pounce window: no sound device: the game plays silent"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace
