@@ -74,6 +74,8 @@ const BadRecipe kBadRecipes[] = {
          "tracks": [{"instrument": "b", "notes": "C4 . . ."}]}})",
      "music.tracks[0].instrument", "names no instrument \"b\""},
     {"not JSON", "beep", R"({"layers": [)", "", "is not valid JSON"},
+    {"far too much to render", "spare", R"({"length": 600, "rate": 44100, "layers": [{}, {}]})",
+     "layers[1].length", "samples of voices in all"},
 };
 
 TEST(RecipeErrors, EachIsReportedWithItsFileAndField) {
