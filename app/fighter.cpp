@@ -283,11 +283,38 @@ const char* fightEndName(FightEnd e) {
             return "time is up";
         case FightEnd::NoHero:
             return "no hero in the scene";
+        case FightEnd::Stalled:
+            return "the fight has stalled";
     }
     return "?";
 }
 
-FightResult fight(Engine& engine, double maxGameSeconds) {
+bool StallWatch::stalled(Engine& engine) {
+    long long enemyHealth = 0;
+    if (auto* roster = engine.system<EnemyAiSystem>())
+        for (const EnemyAI* e : roster->enemies())
+            if (!e->isDead()) enemyHealth += e->health;
+    long long heroHealth = 0;
+    if (GameObject* hero = Object::FindWithTag("Player"))
+        if (auto* health = hero->getComponent<game::PlayerHealth>())
+            heroHealth = health->CurrentHealth;
+    const long long kills = game::Level1::death_counter;
+    const double now = engine.time().time;
+    // Enemies come and go as they spawn and die: only health lost by those standing, a kill or
+    // the hero's health changing counts as something achieved.
+    const bool changed =
+        !seen_ || kills != kills_ || heroHealth != heroHealth_ || enemyHealth < enemyHealth_;
+    if (changed || enemyHealth != enemyHealth_) {
+        if (changed) since_ = now;
+        seen_ = true;
+        kills_ = kills;
+        heroHealth_ = heroHealth;
+        enemyHealth_ = enemyHealth;
+    }
+    return now - since_ >= seconds_;
+}
+
+FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall) {
     FightResult r;
     auto* input = engine.system<VirtualInputSystem>();
     if (!input) {
@@ -313,6 +340,10 @@ FightResult fight(Engine& engine, double maxGameSeconds) {
         }
         if (targetMet()) {
             r.end = FightEnd::TargetMet;
+            return r;
+        }
+        if (stall && stall->stalled(engine)) {
+            r.end = FightEnd::Stalled;
             return r;
         }
         r.end = FightEnd::TimeUp;

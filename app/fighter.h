@@ -14,7 +14,7 @@ class Engine;
 
 namespace pounce::app {
 
-enum class FightEnd { TargetMet, HeroDown, TimeUp, NoHero };
+enum class FightEnd { TargetMet, HeroDown, TimeUp, NoHero, Stalled };
 
 struct FightResult {
     FightEnd end = FightEnd::NoHero;
@@ -22,7 +22,27 @@ struct FightResult {
     std::string message;
 };
 
-FightResult fight(Engine& engine, double maxGameSeconds);
+// What a fight achieves, to tell a real stall from a long fight: a stall is `seconds` of game
+// time without a kill and without damage dealt or taken. It watches across fights, so a fight
+// in short stretches (against a mission clock) is watched as one.
+class StallWatch {
+  public:
+    explicit StallWatch(double seconds) : seconds_(seconds) {}
+    // Looks at the fight once more; true when nothing has been achieved for `seconds`.
+    bool stalled(Engine& engine);
+    double seconds() const { return seconds_; }
+
+  private:
+    double seconds_;
+    bool seen_ = false;
+    double since_ = 0.0;  // game time of the last change
+    long long kills_ = 0;
+    long long heroHealth_ = 0;
+    long long enemyHealth_ = 0;
+};
+
+// Ends as Stalled when a watch is given and it sees a stall.
+FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall = nullptr);
 const char* fightEndName(FightEnd e);
 
 // Walks the hero to `goal` round the obstacles, as the fighter does, clawing at enemies in

@@ -38,18 +38,20 @@ class LevelFight {
     Button* awaitClearedOrGameOver();
     bool awaitGameOver();
     bool losing(int number);
+    bool stalling(int number);
     bool levelCleared(int number, Button& next);
     game::InGamelevleGreen* controller() const;
     bool gameOverShown() const;
     bool awaitReload();
-    FightResult fightAgainstClock();
+    FightResult fightAgainstClock(StallWatch& watch);
 
     Toolkit& t_;
     const Shops& shops_;
     int levels_;
     int cleared_ = 0;
     int lossLevel_ = 0;   // the level the losses below were on
-    int lossesHere_ = 0;  // game overs and restarts on it in a row
+    int lossesHere_ = 0;  // game overs on it in a row
+    int stallsHere_ = 0;  // stalls on it in a row
     bool done_ = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "audio/audio_output.h"
 #include "engine/engine.h"
+#include "output_guard.h"
 #include "script/runner.h"
 #include "view/view.h"
 #include "window/window_script.h"
@@ -124,6 +126,14 @@ int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream&
     }
     if (window.frames >= 0 && window.screenshot.empty()) {
         err << "pounce window: --frames counts the frames before a --screenshot\n";
+        return script::BadInput;
+    }
+    if (std::string error;
+        !outputsAreSafe({{"--screenshot", window.screenshot},
+                         {"--trace", run.session.traceFile},
+                         {"--summary", run.summaryFile}},
+                        {run.session.prefsPath, run.script, run.session.contentDir}, error)) {
+        err << "pounce window: " << error << "\n";
         return script::BadInput;
     }
     if (run.levelsGiven && !window.autoplay && run.script.empty())

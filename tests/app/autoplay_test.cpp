@@ -156,6 +156,77 @@ std::filesystem::path contentWithHero(
     return dir;
 }
 
+// A copy of the game's content with changes, each the first match of a text in a file of it.
+struct Change {
+    std::string file;  // below the content folder
+    std::string from, to;
+};
+std::filesystem::path contentWith(const std::string& name, const std::vector<Change>& changes) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(POUNCE_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    for (const Change& c : changes) {
+        std::ifstream in(dir / c.file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        const auto at = text.find(c.from);
+        EXPECT_NE(at, std::string::npos) << c.file << ": " << c.from;
+        if (at != std::string::npos) text.replace(at, c.from.size(), c.to);
+        std::ofstream(dir / c.file) << text;
+    }
+    return dir;
+}
+
+// An attempt ends by the game or by a real stall. Enemies that take long to wear down and deal
+// no blows make a fight of minutes: it is fought to its end, however long. A hero that deals no
+// damage either makes no progress at all: after a minute of that the level stalls, which is
+// said and counted as a stall, never as a loss, and the level is started again, up to a few
+// times.
+TEST(Autoplay, ALongFightIsFoughtToItsEndAndAStallIsNoLoss) {
+    const std::vector<Change> tough = {
+        {"templates/Zombie.json", R"("startingHealth": 20,)", R"("startingHealth": 12000,)"},
+        {"templates/Zombie.json", R"("attackDamage": 2,)", R"("attackDamage": 0,)"},
+        {"templates/Brute.json", R"("startingHealth": 26,)", R"("startingHealth": 15000,)"},
+        {"templates/Brute.json", R"("attackDamage": 3,)", R"("attackDamage": 0,)"},
+    };
+    {
+        const auto dir = contentWith("autoplay_long_fight", tough);
+        const Played p = play(dir.string(), ":memory:", 1);
+        EXPECT_EQ(p.code, 0) << p.out;
+        ASSERT_FALSE(p.tally.levels.empty()) << p.out;
+        EXPECT_EQ(p.tally.levels[0].result, "cleared") << p.out;
+        EXPECT_GT(p.tally.levels[0].gameSeconds, 240.0) << p.out;
+        EXPECT_EQ(p.tally.gameOvers, 0);
+        EXPECT_EQ(p.tally.stalls, 0);
+        std::filesystem::remove_all(dir);
+    }
+    {
+        std::vector<Change> harmless = tough;
+        for (int attack = 0; attack < 2; ++attack)
+            harmless.push_back({"parts/kitten.json", R"("type": "PlayerAttack",)",
+                                R"("type": "PlayerAttack", "MinDamage": 0, "MaxDamage": 0,)"});
+        for (int gun = 0; gun < 2; ++gun)
+            harmless.push_back(
+                {"parts/kitten.json", R"("carried": true,)", R"("carried": false,)"});
+        const auto dir = contentWith("autoplay_stall", harmless);
+        const Played p = play(dir.string(), ":memory:", 1);
+        EXPECT_EQ(p.code, kAutoplayEndedEarly) << p.out;
+        EXPECT_TRUE(says(p, "level 1 has stalled after ")) << p.out;
+        EXPECT_TRUE(says(p,
+                         " s of fighting (no kill and no damage dealt or taken for 60 s); "
+                         "restarting it from the pause dialog"))
+            << p.out;
+        EXPECT_TRUE(says(p, "level 1 stalled 5 times in a row")) << p.out;
+        EXPECT_EQ(p.tally.stalls, 6);
+        EXPECT_EQ(p.tally.gameOvers, 0);
+        EXPECT_FALSE(says(p, "loss")) << p.out;
+        for (const LevelRecord& r : p.tally.levels)
+            EXPECT_EQ(r.result, "stalled");
+        std::filesystem::remove_all(dir);
+    }
+}
+
 // A hero that falls at the first blow, with only its claws to fight with, loses every time:
 // the driver presses Restart on each game-over dialog, counts each loss once, and gives up
 // after 20 in a row.

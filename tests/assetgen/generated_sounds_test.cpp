@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 
 #include "generator.h"
 #include "sounds/measures.h"
@@ -81,7 +83,7 @@ TEST(GeneratedSounds, TheSameRecipesGiveTheSameBytes) {
 
 TEST(GeneratedSounds, AFootstepIsQuietBesideTheFight) {
     const double step = assetgen::rms(mono("kitten_footstep"));
-    for (const char* loud : {"gun_shot", "kitten_bite", "enemy_hurt", "rocket_blast"}) {
+    for (const char* loud : {"m1911_shot", "kitten_bite", "enemy_hurt", "rocket_blast"}) {
         SCOPED_TRACE(loud);
         EXPECT_LT(step, 0.5 * assetgen::rms(mono(loud)));
     }
@@ -89,15 +91,39 @@ TEST(GeneratedSounds, AFootstepIsQuietBesideTheFight) {
 
 // A loop's last sample runs into its first: the step across the seam is no larger than the
 // steps the music takes everywhere else.
-TEST(GeneratedSounds, TheMenuMusicLoopsWithoutAClick) {
-    const auto music = mono("menu_music");
-    ASSERT_GT(music.size(), 2u);
-    std::vector<float> steps;
-    for (std::size_t i = 1; i < music.size(); ++i)
-        steps.push_back(std::fabs(music[i] - music[i - 1]));
-    std::sort(steps.begin(), steps.end());
-    const float typical = steps[steps.size() * 99 / 100];
-    EXPECT_LE(std::fabs(music.front() - music.back()), typical);
+TEST(GeneratedSounds, TheMusicLoopsWithoutAClick) {
+    for (const char* loop : {"menu_music", "weapon_music"}) {
+        SCOPED_TRACE(loop);
+        const auto music = mono(loop);
+        ASSERT_GT(music.size(), 2u);
+        std::vector<float> steps;
+        for (std::size_t i = 1; i < music.size(); ++i)
+            steps.push_back(std::fabs(music[i] - music[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        const float typical = steps[steps.size() * 99 / 100];
+        EXPECT_LE(std::fabs(music.front() - music.back()), typical);
+    }
+}
+
+// Each of the hero's weapons fires a clip no other weapon fires.
+TEST(GeneratedSounds, EveryWeaponOfTheHeroFiresASoundOfItsOwn) {
+    std::ifstream in(kContent / "parts" / "kitten.json");
+    const auto kitten = nlohmann::json::parse(in);
+    std::map<std::string, std::string> weaponBySound;
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& object) {
+        for (const auto& c : object.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "Weapon" && c.contains("fireSound")) {
+                const std::string sound = c["fireSound"];
+                const auto [it, fresh] = weaponBySound.emplace(sound, object.value("name", ""));
+                EXPECT_TRUE(fresh) << object.value("name", "") << " fires " << sound << " as "
+                                   << it->second << " does";
+                EXPECT_GT(mono(sound).size(), 0u) << sound << " was not generated";
+            }
+        for (const auto& child : object.value("children", nlohmann::json::array()))
+            visit(child);
+    };
+    visit(kitten);
+    EXPECT_GE(weaponBySound.size(), 10u);
 }
 
 }  // namespace

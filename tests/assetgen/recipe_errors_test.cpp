@@ -74,6 +74,8 @@ const BadRecipe kBadRecipes[] = {
          "tracks": [{"instrument": "b", "notes": "C4 . . ."}]}})",
      "music.tracks[0].instrument", "names no instrument \"b\""},
     {"not JSON", "beep", R"({"layers": [)", "", "is not valid JSON"},
+    {"far too much to render", "spare", R"({"length": 600, "rate": 44100, "layers": [{}, {}]})",
+     "layers[1].length", "samples of voices in all"},
 };
 
 TEST(RecipeErrors, EachIsReportedWithItsFileAndField) {
@@ -111,6 +113,26 @@ TEST(RecipeErrors, ARunReportsEveryBadRecipeAndAClipWithoutOneAndWritesNoManifes
     EXPECT_EQ(result.errors[1].field, "audio.honk");
     EXPECT_TRUE(fs::exists(dir / "out/sounds/beep.wav"));
     EXPECT_FALSE(fs::exists(dir / "out/manifest.json"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeneratorRun, ARecipeTakenAwayTakesItsOutputWithItAndLeavesOtherFilesAlone) {
+    const fs::path dir = scratch("dropped");
+    writeFile(dir / "content/assets/test.json", R"({"audio": {"beep": 0.2}})");
+    writeFile(dir / "recipes/sounds/beep.json", R"({"layers": [{"freq": 880}]})");
+    writeFile(dir / "recipes/sounds/spare.json", R"({"length": 0.1, "layers": [{}]})");
+    writeFile(dir / "out/notes.txt", "not the generator's");
+    const assetgen::GeneratorSettings settings{dir / "recipes", dir / "content", dir / "out"};
+    ASSERT_TRUE(assetgen::runGenerator(settings).errors.empty());
+    ASSERT_TRUE(fs::exists(dir / "out/sounds/spare.wav"));
+    fs::remove(dir / "recipes/sounds/spare.json");
+    ASSERT_TRUE(assetgen::runGenerator(settings).errors.empty());
+    EXPECT_FALSE(fs::exists(dir / "out/sounds/spare.wav"));
+    EXPECT_TRUE(fs::exists(dir / "out/sounds/beep.wav"));
+    EXPECT_TRUE(fs::exists(dir / "out/notes.txt"));
 }
 
 }  // namespace

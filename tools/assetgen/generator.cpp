@@ -40,6 +40,24 @@ void writeIfChanged(const fs::path& path, const std::vector<std::uint8_t>& bytes
     fs::rename(partial, path);
     result.written.push_back(shown);
 }
+// What an earlier run made and this one no longer makes (its recipe gone) is removed, so the
+// folder holds what the recipes give; only files an earlier manifest lists are ever touched.
+void removeDropped(const fs::path& output, const std::vector<std::string>& made) {
+    std::ifstream in(output / "manifest.json");
+    if (!in) return;
+    const auto old = nlohmann::json::parse(in, nullptr, false);
+    if (!old.is_array()) return;
+    for (const auto& entry : old) {
+        if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string()) continue;
+        const std::string path = entry["path"];
+        // Only names inside the folder: a tampered manifest never reaches outside it.
+        if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') continue;
+        if (std::find(made.begin(), made.end(), path) == made.end()) {
+            std::error_code ec;
+            fs::remove(output / path, ec);
+        }
+    }
+}
 }  // namespace
 
 Content loadContent(const fs::path& contentDir, std::vector<RecipeError>& errors) {
@@ -55,13 +73,33 @@ Content loadContent(const fs::path& contentDir, std::vector<RecipeError>& errors
     return content;
 }
 
-std::vector<OutputFile> buildRecipe(const RecipeKind& kind, const fs::path& file,
-                                    const std::string& shownName, const Content& content) {
-    const nlohmann::json json = parseRecipeFile(file.string(), shownName);
-    Recipe recipe{file.stem().string(), RecipeNode(json, shownName), content};
+namespace {
+std::vector<OutputFile> build(const RecipeKind& kind, const std::string& name,
+                              const nlohmann::json& json, const std::string& shownName,
+                              const Content& content) {
+    Recipe recipe{name, RecipeNode(json, shownName), content};
     auto outputs = kind.build(recipe);
     recipe.root.rejectUnknownFields();
     return outputs;
+}
+}  // namespace
+
+std::vector<OutputFile> buildRecipe(const RecipeKind& kind, const fs::path& file,
+                                    const std::string& shownName, const Content& content) {
+    return build(kind, file.stem().string(), parseRecipeFile(file.string(), shownName), shownName,
+                 content);
+}
+
+std::vector<OutputFile> buildRecipeText(const RecipeKind& kind, const std::string& name,
+                                        const std::string& text, const std::string& shownName,
+                                        const Content& content) {
+    return build(kind, name, parseRecipeText(text, shownName), shownName, content);
+}
+
+const RecipeKind* kindFor(const std::string& folder) {
+    for (const auto& k : registeredKinds())
+        if (k.folder == folder) return &k;
+    return nullptr;
 }
 
 GeneratorResult runGenerator(const GeneratorSettings& settings) {
@@ -92,6 +130,7 @@ GeneratorResult runGenerator(const GeneratorSettings& settings) {
     // The manifest lists what was made, for the tests and the front ends; it is written last and
     // only when every recipe built, so a failed run leaves the build step to run again.
     if (result.errors.empty()) {
+        removeDropped(settings.output, result.paths);
         const std::string text = manifest.dump(2) + "\n";
         writeIfChanged(settings.output / "manifest.json",
                        std::vector<std::uint8_t>(text.begin(), text.end()), "manifest.json",
