@@ -4,6 +4,7 @@
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
+#include <fmt/format.h>
 
 namespace pounce::nav {
 
@@ -29,20 +30,33 @@ dtCrowdAgentParams toDetour(const AgentParams& p) {
 
 }  // namespace
 
-Crowd::Crowd(const NavMesh& mesh, int maxAgents) : mesh_(mesh), crowd_(dtAllocCrowd()) {
+Crowd::Crowd(const NavMesh& mesh) : mesh_(mesh) {}
+
+std::unique_ptr<Crowd> Crowd::create(const NavMesh& mesh, int maxAgents, std::string& error) {
+    if (maxAgents < 1 || maxAgents > kMaxCrowdAgents) {
+        error =
+            fmt::format("a crowd of {} agents: it may hold 1 to {}", maxAgents, kMaxCrowdAgents);
+        return nullptr;
+    }
+    std::unique_ptr<Crowd> crowd(new Crowd(mesh));
+    crowd->crowd_ = dtAllocCrowd();
     const float maxRadius = std::max(mesh.settings().agentRadius * 2.0f, 2.0f);
-    crowd_->init(std::max(maxAgents, 1), maxRadius, &mesh.detour());
+    if (!crowd->crowd_ || !crowd->crowd_->init(maxAgents, maxRadius, &mesh.detour())) {
+        error = fmt::format("out of memory for a crowd of {} agents", maxAgents);
+        return nullptr;
+    }
     // Adaptive sampling of a middling quality: enough to pass each other in corridors.
-    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams avoid = *crowd->crowd_->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
-    crowd_->setObstacleAvoidanceParams(0, &avoid);
+    crowd->crowd_->setObstacleAvoidanceParams(0, &avoid);
+    return crowd;
 }
 
 Crowd::~Crowd() {
-    dtFreeCrowd(crowd_);
+    if (crowd_) dtFreeCrowd(crowd_);
 }
 
 int Crowd::add(glm::vec3 position, const AgentParams& params) {

@@ -2,6 +2,7 @@
 // Agents moving on a navigation mesh, steering around each other (Detour's crowd). Agents are
 // known by slot; slots are handed out lowest first, so the same calls give the same slots.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -22,7 +23,9 @@ struct AgentParams {
 
 class Crowd {
   public:
-    Crowd(const NavMesh& mesh, int maxAgents);
+    // Room for `maxAgents` (1 to kMaxCrowdAgents); null with the reason in `error` when the
+    // count is out of range or Detour cannot set the crowd up (out of memory).
+    static std::unique_ptr<Crowd> create(const NavMesh& mesh, int maxAgents, std::string& error);
     ~Crowd();
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;
@@ -50,6 +53,8 @@ class Crowd {
     float leastRemainingDistance(int slot) const;
 
   private:
+    explicit Crowd(const NavMesh& mesh);
+
     const NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
 };
