@@ -161,6 +161,8 @@ class Collector {
     // The model a renderer's mesh names, else the one that dresses objects of this name.
     const models::ModelRecipe* modelFor(const GameObject& o, const Parts& p) const {
         if (!options_.library) return nullptr;
+        // A renderer of its own switched off hides the object (a rocket that has gone off).
+        if (!p.renderer && !o.componentsOf<Renderer>().empty()) return nullptr;
         if (p.renderer && p.renderer->mesh)
             if (const auto* m = options_.library->forMesh(p.renderer->mesh->name)) return m;
         return options_.library->forObject(std::string(baseName(o.name())));
