@@ -14,7 +14,7 @@ class Engine;
 
 namespace pounce::app {
 
-enum class FightEnd { TargetMet, HeroDown, TimeUp, NoHero };
+enum class FightEnd { TargetMet, HeroDown, TimeUp, NoHero, Stalled };
 
 struct FightResult {
     FightEnd end = FightEnd::NoHero;
@@ -22,7 +22,40 @@ struct FightResult {
     std::string message;
 };
 
-FightResult fight(Engine& engine, double maxGameSeconds);
+// What a fight achieves, to tell a real stall from a long fight: a stall is `seconds` of game
+// time without a kill and without damage dealt or taken. It watches across fights, so a fight
+// in short stretches (against a mission clock) is watched as one.
+class StallWatch {
+  public:
+    explicit StallWatch(double seconds) : seconds_(seconds) {}
+    // Looks at the fight once more; true when nothing has been achieved for `seconds`.
+    bool stalled(Engine& engine);
+    double seconds() const { return seconds_; }
+
+  private:
+    double seconds_;
+    bool seen_ = false;
+    double since_ = 0.0;  // game time of the last change
+    long long kills_ = 0;
+    long long heroHealth_ = 0;
+    long long enemyHealth_ = 0;
+};
+
+// How a player fights, where players differ. The default is the sharpest: no aim error, no
+// delay, guns whenever there are rounds.
+struct FighterStyle {
+    bool guns = true;          // false: the claws alone, guns or not
+    float aimError = 0.0f;     // at most this many degrees off on each new target
+    double reaction = 0.0;     // game seconds before it strikes or fires at a new target
+    float dodge = 0.0f;        // the chance that a blow taken makes it step back a moment
+    float attackShare = 1.0f;  // the share of each second in which it strikes or fires at all
+    bool earlyReload = false;  // reloads a half-spent magazine while no enemy is in range
+    bool freshStarts = true;   // starts a level again when the hero begins it worn down
+};
+
+// Ends as Stalled when a watch is given and it sees a stall.
+FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall = nullptr,
+                  const FighterStyle& style = {});
 const char* fightEndName(FightEnd e);
 
 // Walks the hero to `goal` round the obstacles, as the fighter does, clawing at enemies in

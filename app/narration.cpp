@@ -134,6 +134,12 @@ void narrate(Engine& engine, std::ostream& out, RunTally& tally) {
             ++tally.gameOvers;
             close(*e, tally, "game over");
             out << at << "game over on level " << str(d, "level") << "\n";
+        } else if (kind == "stall") {
+            // The attempt ends without a result: the driver starts the level again, and it is
+            // not a loss.
+            ++tally.stalls;
+            close(*e, tally, "stalled");
+            out << at << "level " << str(d, "level") << " stalled, not lost\n";
         } else if (kind == "hero.down") {
             out << at << "the hero is down\n";
         } else if (kind == "kill") {
@@ -201,6 +207,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
         {"levels_wanted", levelsWanted ? nlohmann::json(*levelsWanted) : nlohmann::json()},
         {"levels_cleared", t.levelsCleared},
         {"game_overs", t.gameOvers},
+        {"stalls", t.stalls},
         {"kills", t.kills},
         {"kills_by_weapon", t.killsByWeapon},
         {"coins", e.prefs().GetInt(game::keys::coins)},
@@ -227,6 +234,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
         summary["driver"] = {{"videos", t.videoSetting}};
         summary["videos"] = videos;
     }
+    if (t.driver.is_object()) summary["driver"] = t.driver;
     return summary;
 }
 

@@ -24,7 +24,7 @@ struct LevelRecord {
     int level = 0;  // the game's level number
     std::string scene;
     int target = 0;
-    std::string result = "unfinished";  // "cleared", "game over", "unfinished"
+    std::string result = "unfinished";  // "cleared", "game over", "stalled", "unfinished"
     int kills = 0;
     int coinsAtEnd = 0;
     double gameSeconds = 0.0;  // game time from the start to the end of the attempt
@@ -58,6 +58,7 @@ struct VideoRecord {
 struct RunTally {
     int levelsCleared = 0;
     int gameOvers = 0;
+    int stalls = 0;  // attempts the driver gave up as stuck: no kill, no damage for a while
     int kills = 0;
     std::map<std::string, int> killsByWeapon;  // by the trace's name of the killing blow
     int adsShown = 0;
@@ -70,6 +71,9 @@ struct RunTally {
     // tells it and the videos watched (with the default a run writes what it always wrote).
     std::string videoSetting;
     std::vector<VideoRecord> videos;
+    // The autoplay driver's player: its settings and the traits drawn for the run (null for a
+    // script).
+    nlohmann::json driver;
 };
 
 // A video watched at this moment, in the tally: where and when; what it paid is the caller's to

@@ -14,8 +14,13 @@ namespace pounce::app::road {
 
 namespace {
 
-// Game time the fighter may spend on one level.
-constexpr double kFightLimit = 240.0;
+// An attempt ends by the game (cleared, game over) or by a real stall: this much game time
+// without a kill and without damage dealt or taken.
+constexpr double kStallSeconds = 60.0;
+// A last guard for a fight that goes on achieving something for ever: it too ends as a stall.
+constexpr double kFightGuard = 3600.0;
+// Stalls on one level, in a row, before the player gives up on it.
+constexpr int kMaxStallsPerLevel = 5;
 // Game time between two looks at a timed level's clock while fighting.
 constexpr double kClockLook = 0.5;
 // A dialog that a level's end opens must show by then (the cleared one opens 2 s after the
@@ -75,7 +80,7 @@ void LevelFight::level() {
         // A level that starts with the hero worn down by the last one is better started again
         // from the pause dialog, with full health.
         if (const auto health = heroHealth();
-            !fresh && health && *health < fullHealth * kFreshStartShare) {
+            style_.freshStarts && !fresh && health && *health < fullHealth * kFreshStartShare) {
             t_.say(
                 fmt::format("the hero starts level {} with {} of {} health; restarting it "
                             "from the pause dialog",
@@ -88,19 +93,28 @@ void LevelFight::level() {
         t_.say(fmt::format("fighting level {} in \"{}\"", number, scene));
         // A timed level is fought against its clock, and is over when the clock runs out.
         const bool timed = t_.firstInScene<game::DisplayTimer>() != nullptr;
-        const FightResult r = timed ? fightAgainstClock() : fight(e, kFightLimit);
+        StallWatch watch(kStallSeconds);
+        const FightResult r =
+            timed ? fightAgainstClock(watch) : fight(e, kFightGuard, &watch, style_);
         if (r.end == FightEnd::NoHero)
             return (void)t_.stuck(fmt::format("cannot fight: {}", fightEndName(r.end)));
         if (timed && r.end == FightEnd::TimeUp && game::DisplayTimer::isGameOver)
             return (void)t_.endedEarly(fmt::format(
                 "the mission clock ran out ({}) before the kill target was met", clockText()));
-        if (r.end == FightEnd::TimeUp && !gameOverShown()) {
-            // Out of time with the hero standing: start the level again from the pause dialog.
-            t_.say(
-                fmt::format("level {} is not cleared after {:.0f} s of fighting{}; restarting "
-                            "it from the pause dialog",
-                            number, r.seconds, r.message.empty() ? "" : " (" + r.message + ")"));
-            if (!losing(number) || !restartFromPause()) return;
+        if ((r.end == FightEnd::Stalled || r.end == FightEnd::TimeUp) && !gameOverShown()) {
+            // Stuck with the hero standing: not a loss, but the level is started again from
+            // the pause dialog.
+            t_.say(fmt::format(
+                "level {} has stalled after {:.0f} s of fighting ({}); restarting it from the "
+                "pause dialog",
+                number, r.seconds,
+                r.end == FightEnd::Stalled
+                    ? fmt::format("no kill and no damage dealt or taken for {:.0f} s",
+                                  kStallSeconds)
+                : r.message.empty() ? "no end in sight"
+                                    : r.message));
+            e.trace().event("stall", {{"level", number}, {"seconds", r.seconds}});
+            if (!stalling(number) || !restartFromPause()) return;
             reloaded();
             continue;
         }
@@ -182,9 +196,18 @@ bool LevelFight::awaitGameOver() {
 // One more loss of the level being played; false, ending the run, past the driver's patience
 // with one level.
 bool LevelFight::losing(int number) {
-    if (number != lossLevel_) lossLevel_ = number, lossesHere_ = 0;
+    if (number != lossLevel_) lossLevel_ = number, lossesHere_ = 0, stallsHere_ = 0;
     if (++lossesHere_ <= kMaxLossesPerLevel) return true;
     t_.endedEarly(fmt::format("level {} was lost {} times in a row", number, kMaxLossesPerLevel));
+    return false;
+}
+
+// One more stall of the level being played (never a loss); false, ending the run, when the
+// level stalls again and again.
+bool LevelFight::stalling(int number) {
+    if (number != lossLevel_) lossLevel_ = number, lossesHere_ = 0, stallsHere_ = 0;
+    if (++stallsHere_ <= kMaxStallsPerLevel) return true;
+    t_.endedEarly(fmt::format("level {} stalled {} times in a row", number, kMaxStallsPerLevel));
     return false;
 }
 
@@ -193,6 +216,7 @@ bool LevelFight::losing(int number) {
 bool LevelFight::levelCleared(int number, Button& next) {
     ++cleared_;
     lossLevel_ = 0;
+    stallsHere_ = 0;
     if (cleared_ >= levels_) {
         Button* menu = t_.boundButton("InGamelevleGreen", "Menu", true, next.gameObject().parent());
         if (!menu) return t_.stuck("the cleared dialog has no button back to the menu");
@@ -238,13 +262,14 @@ bool LevelFight::awaitReload() {
 }
 
 // The fight in short stretches, looking at the mission clock between them.
-FightResult LevelFight::fightAgainstClock() {
+FightResult LevelFight::fightAgainstClock(StallWatch& watch) {
     double spent = 0.0;
     for (;;) {
-        FightResult r = fight(t_.engine(), std::min(kClockLook, kFightLimit - spent));
+        FightResult r =
+            fight(t_.engine(), std::min(kClockLook, kFightGuard - spent), &watch, style_);
         spent += r.seconds;
         r.seconds = spent;
-        if (r.end != FightEnd::TimeUp || !r.message.empty() || spent >= kFightLimit ||
+        if (r.end != FightEnd::TimeUp || !r.message.empty() || spent >= kFightGuard ||
             game::DisplayTimer::isGameOver)
             return r;
     }

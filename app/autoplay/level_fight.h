@@ -17,8 +17,8 @@ namespace pounce::app::road {
 
 class LevelFight {
   public:
-    LevelFight(Toolkit& t, const Shops& shops, int levels)
-        : t_(t), shops_(shops), levels_(levels) {}
+    LevelFight(Toolkit& t, const Shops& shops, const FighterStyle& style, int levels)
+        : t_(t), shops_(shops), style_(style), levels_(levels) {}
 
     void level();
     void hostageLevel();
@@ -38,18 +38,21 @@ class LevelFight {
     Button* awaitClearedOrGameOver();
     bool awaitGameOver();
     bool losing(int number);
+    bool stalling(int number);
     bool levelCleared(int number, Button& next);
     game::InGamelevleGreen* controller() const;
     bool gameOverShown() const;
     bool awaitReload();
-    FightResult fightAgainstClock();
+    FightResult fightAgainstClock(StallWatch& watch);
 
     Toolkit& t_;
     const Shops& shops_;
+    const FighterStyle style_;
     int levels_;
     int cleared_ = 0;
     int lossLevel_ = 0;   // the level the losses below were on
-    int lossesHere_ = 0;  // game overs and restarts on it in a row
+    int lossesHere_ = 0;  // game overs on it in a row
+    int stallsHere_ = 0;  // stalls on it in a row
     bool done_ = false;
 };
 

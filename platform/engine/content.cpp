@@ -85,6 +85,8 @@ int Content::buildIndexOf(const std::string& scene) const {
 
 Loaded<SceneBlueprint> Content::compileScene(const std::string& text, const std::string& file,
                                              const std::string& name) {
+    if (Loaded<SceneBlueprint> quick; quickParse_ && compileSceneQuickly(text, file, name, quick))
+        return quick;
     auto parsed = parseJson(text, file);
     if (parsed.error) {
         Loaded<SceneBlueprint> out;
@@ -99,17 +101,8 @@ Loaded<SceneBlueprint> Content::compileDocument(const json& doc, const std::stri
     Loaded<SceneBlueprint> out;
     auto blueprint = std::make_shared<SceneBlueprint>();
     out.error = guarded(file, [&]() -> std::optional<ContentError> {
-        if (!doc.is_object() || !doc.contains("objects"))
-            return ContentError{file + ": a scene file is {\"objects\": [...]}"};
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects")
-                return ContentError{fmt::format("{}: unknown key {}", file, quoteName(it.key()))};
-        blueprint->name = name;
-        blueprint->file = file;
         Compiler<JsonNode> c(partNodes(), *this, assets_, file);
-        if (auto e = c.compileRoots(JsonNode(doc["objects"]), blueprint->roots)) return e;
-        blueprint->objectCount = c.objectCount();
-        return std::nullopt;
+        return compileSceneFile(JsonNode(doc), c, file, name, *blueprint);
     });
     if (!out.error) out.value = blueprint;
     return out;
@@ -117,6 +110,7 @@ Loaded<SceneBlueprint> Content::compileDocument(const json& doc, const std::stri
 
 Loaded<ObjectBlueprint> Content::compileTemplate(const std::string& text, const std::string& file) {
     Loaded<ObjectBlueprint> out;
+    if (quickParse_ && compileTemplateQuickly(text, file, out)) return out;
     auto parsed = parseJson(text, file);
     if (parsed.error) {
         out.error = parsed.error;
@@ -137,6 +131,10 @@ Loaded<SceneBlueprint> Content::scene(const std::string& name) {
     std::string text;
     Loaded<SceneBlueprint> out;
     if ((out.error = readNamed("scenes", "scene", name, file, text))) return out;
+    if (quickParse_ && !sceneEdit_ && compileSceneQuickly(text, file.string(), name, out)) {
+        scenes_[name] = out.value;
+        return out;
+    }
     auto parsed = parseJson(text, file.string());
     if (parsed.error) {
         out.error = parsed.error;

@@ -19,6 +19,7 @@
 namespace pounce {
 
 class JsonNode;
+class TapeNode;
 
 struct ContentError {
     std::string message;  // "file: object path: Type.field: what is wrong"
@@ -36,8 +37,10 @@ class Content {
     // The most objects one scene or template file may build, parts included.
     static constexpr std::size_t kMaxSceneObjects = 100000;
 
-    Content(std::filesystem::path dir, AssetTable& assets)
-        : dir_(std::move(dir)), assets_(assets) {}
+    Content(std::filesystem::path dir, AssetTable& assets);
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
 
     // Reads build.json and assets.json; an error names the file.
     std::optional<ContentError> loadIndex();
@@ -62,6 +65,11 @@ class Content {
     // Changes made to a scene file's document after it is read from the folder and before it is
     // checked, so tools can tune content without copying it (a sweep's `--set`). An error fails
     // the scene's load as bad content does.
+    // Scene and template files compile from simdjson's tape when they can, and from nlohmann's
+    // document otherwise (and whenever a file is in error, so that errors read the same).
+    // Off, every file takes the second way: for tests that compare the two.
+    void setQuickParse(bool on) { quickParse_ = on; }
+
     using SceneEdit =
         std::function<std::optional<ContentError>(const std::string& scene, nlohmann::json& doc)>;
     void setSceneEdit(SceneEdit edit) { sceneEdit_ = std::move(edit); }
@@ -79,6 +87,15 @@ class Content {
     std::function<std::optional<JsonNode>(const std::string&, std::optional<ContentError>&)>
     partNodes();
 
+    // The quick way (content_tape.cpp): true with the blueprint in `out` when the text compiles
+    // from simdjson's tape; false leaves it to the full way, which reports any error.
+    bool compileSceneQuickly(const std::string& text, const std::string& file,
+                             const std::string& name, Loaded<SceneBlueprint>& out);
+    bool compileTemplateQuickly(const std::string& text, const std::string& file,
+                                Loaded<ObjectBlueprint>& out);
+    std::function<std::optional<TapeNode>(const std::string&, std::optional<ContentError>&)>
+    partTapes();
+
     std::filesystem::path dir_;
     AssetTable& assets_;
     std::vector<std::string> build_;
@@ -92,6 +109,13 @@ class Content {
     };
     std::vector<MaterialTexture> materialTextures_;  // resolved once every asset file is read
     SceneEdit sceneEdit_;
+    bool quickParse_ = true;
+
+  public:
+    struct Tapes;  // the quick way's parser and parts
+
+  private:
+    std::unique_ptr<Tapes> tapes_;
 };
 
 // Line and column of a byte offset in a text ("line 3, column 7").

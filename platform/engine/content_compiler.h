@@ -97,8 +97,10 @@ class Compiler {
         if (const std::uint64_t total = listSize(list); total > Content::kMaxSceneObjects)
             return fail(kNoObject, tooManyObjects(total, bestIncludeInList(list)));
         roots.resize(list.size());
-        for (std::size_t i = 0; i < roots.size(); ++i)
-            if (auto e = compileObject(single(list.item(i)), kNoObject, 1, roots[i])) return e;
+        std::size_t i = 0;
+        if (auto e = list.eachItem(
+                [&](Node entry) { return compileObject(single(entry), kNoObject, 1, roots[i++]); }))
+            return e;
         return resolveAll();
     }
     // The one root of a template.
@@ -209,17 +211,20 @@ class Compiler {
     // A vector of floats; `error` says why it is not one.
     static bool readVec(Node j, std::size_t n, glm::vec4& out, std::string& error) {
         if (!j.isArray() || j.size() != n) return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Node x = j.item(i);
-            if (!x.isNumber()) return false;
+        int i = 0;
+        bool ok = true;
+        j.eachItem([&](Node x) -> std::optional<ContentError> {
             float f = 0.0f;
-            if (floatFrom(x.number(), f) != NumberFit::Fits) {
+            if (!x.isNumber()) {
+                ok = false;
+            } else if (floatFrom(x.number(), f) != NumberFit::Fits) {
                 error = floatRangeError(x.quote());
-                return false;
+                ok = false;
             }
-            out[static_cast<int>(i)] = f;
-        }
-        return true;
+            out[i++] = f;
+            return ok ? std::nullopt : std::optional<ContentError>(ContentError{});
+        });
+        return ok;
     }
 
     // An entry {"include": "NAME", ...} builds the object tree of parts/NAME.json in its place;
@@ -302,17 +307,17 @@ class Compiler {
                                                ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"components\" must be a list");
         out.components.resize(v.size());
-        for (std::size_t i = 0; i < out.components.size(); ++i)
-            if (auto e = compileComponent(v.item(i), me, out.components[i])) return e;
-        return std::nullopt;
+        std::size_t i = 0;
+        return v.eachItem([&](Node c) { return compileComponent(c, me, out.components[i++]); });
     }
     std::optional<ContentError> readChildren(Node v, std::string_view, int me, int depth,
                                              ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"children\" must be a list");
         out.children.resize(v.size());
-        for (std::size_t i = 0; i < out.children.size(); ++i)
-            if (auto e = compileObject(single(v.item(i)), me, depth + 1, out.children[i])) return e;
-        return std::nullopt;
+        std::size_t i = 0;
+        return v.eachItem([&](Node child) {
+            return compileObject(single(child), me, depth + 1, out.children[i++]);
+        });
     }
 
     // One reader per key of an object entry.
@@ -378,7 +383,8 @@ class Compiler {
         int i = 0;
         switch (intFrom(j.numberValue(), i)) {
             case NumberFit::Fits:
-                if (t.minimum && i < *t.minimum) return wrongKind(node, where, t, j);
+                if ((t.minimum && i < *t.minimum) || (t.maximum && i > *t.maximum))
+                    return wrongKind(node, where, t, j);
                 out.literal = i;
                 return std::nullopt;
             case NumberFit::OutOfRange:
@@ -464,11 +470,11 @@ class Compiler {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Array;
         out.items.resize(j.size());
-        for (std::size_t i = 0; i < out.items.size(); ++i)
-            if (auto e = compileValue(j.item(i), *t.element, node, Where{{}, {}, &where, i},
-                                      out.items[i]))
-                return e;
-        return std::nullopt;
+        std::size_t i = 0;
+        return j.eachItem([&](Node item) {
+            const Where at{{}, {}, &where, i};
+            return compileValue(item, *t.element, node, at, out.items[i++]);
+        });
     }
     // A plain record: an object naming some of its fields; read-only named values (no record
     // layout) cannot be given.
@@ -479,7 +485,7 @@ class Compiler {
         out.items.resize(j.size());
         out.names.reserve(j.size());
         std::size_t i = 0;
-        return j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
+        auto e = j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
             const RecordFieldInfo* f = t.record->field(std::string(key));
             if (!f)
                 return fail(node, where.str(),
@@ -487,16 +493,19 @@ class Compiler {
             out.names.emplace_back(key);
             return compileValue(v, f->type, node, Where{{}, {}, &where, 0, key}, out.items[i++]);
         });
+        out.items.resize(i);  // a name given twice is one field
+        return e;
     }
     std::optional<ContentError> readEvent(Node j, const FieldType& t, int node, const Where& where,
                                           ValueBlueprint& out) {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Listeners;
         out.listeners.resize(j.size());
-        for (std::size_t i = 0; i < out.listeners.size(); ++i)
-            if (auto e = readListener(j.item(i), node, Where{{}, {}, &where, i}, out.listeners[i]))
-                return e;
-        return std::nullopt;
+        std::size_t i = 0;
+        return j.eachItem([&](Node l) {
+            const Where at{{}, {}, &where, i};
+            return readListener(l, node, at, out.listeners[i++]);
+        });
     }
     std::optional<ContentError> readListener(Node l, int node, const Where& where,
                                              ValueBlueprint::Listener& dst) {
@@ -768,5 +777,23 @@ class Compiler {
     std::vector<std::string> including_;  // cycle guard for parts
     std::unordered_map<std::string, std::uint64_t> partSizes_;
 };
+
+// A scene file: {"objects": [...]} and nothing else.
+template <class Node>
+std::optional<ContentError> compileSceneFile(Node doc, Compiler<Node>& c, const std::string& file,
+                                             const std::string& name, SceneBlueprint& out) {
+    const auto objects = doc.isObject() ? doc.member("objects") : std::nullopt;
+    if (!objects) return ContentError{file + ": a scene file is {\"objects\": [...]}"};
+    if (auto e = doc.eachMember([&](std::string_view key, Node) -> std::optional<ContentError> {
+            if (key == "objects") return std::nullopt;
+            return ContentError{fmt::format("{}: unknown key {}", file, quoteName(key))};
+        }))
+        return e;
+    out.name = name;
+    out.file = file;
+    if (auto e = c.compileRoots(*objects, out.roots)) return e;
+    out.objectCount = c.objectCount();
+    return std::nullopt;
+}
 
 }  // namespace pounce

@@ -77,9 +77,8 @@ class JsonNode {
         return j_->get<double>();
     }
 
-    // Entries of a list or members of an object.
+    // Entries of a list, or members of an object (a name given twice may count twice).
     std::size_t size() const { return j_->size(); }
-    JsonNode item(std::size_t i) const { return JsonNode((*j_)[i]); }
     template <class F>  // f(JsonNode) -> std::optional<ContentError>; the first error stops it
     std::optional<ContentError> eachItem(F&& f) const {
         for (const auto& v : *j_)

@@ -57,6 +57,7 @@ struct FieldType {
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
     std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
+    std::optional<std::int64_t> maximum;            // Int: the most a scene may give
     std::shared_ptr<const RecordType> record;       // Record: a plain record's fields
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {
@@ -440,6 +441,13 @@ class RecordBuilder {
         layout_.type->fields.back().type.minimum = minimum;
         return *this;
     }
+    // The same, with a most it may give as well.
+    RecordBuilder& field(std::string fieldName, int R::*member, std::int64_t minimum,
+                         std::int64_t maximum) {
+        field(std::move(fieldName), member, minimum);
+        layout_.type->fields.back().type.maximum = maximum;
+        return *this;
+    }
 
   private:
     RecordLayout<R>& layout_;
@@ -547,6 +555,13 @@ class TypeBuilder {
     TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
         field(std::move(name), member);
         info_.fields.back().type.minimum = minimum;
+        return *this;
+    }
+    // The same, bounded above as well (a count that sizes memory, such as a crowd's agents).
+    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum,
+                       std::int64_t maximum) {
+        field(std::move(name), member, minimum);
+        info_.fields.back().type.maximum = maximum;
         return *this;
     }
 

@@ -6,6 +6,9 @@
 
 #include <imgui.h>
 
+#include "view/hud_layout.h"
+#include "view/hud_painter.h"
+
 namespace pounce::view {
 
 namespace {
@@ -56,11 +59,16 @@ bool TouchControls::covers(glm::vec2 p) const {
     return false;
 }
 
-TouchState TouchControls::draw(glm::vec2 screen, float s, const TouchSet& shown, bool interactive) {
+TouchState TouchControls::draw(glm::vec2 screen, float s, const TouchSet& shown, bool interactive,
+                               const HudLayout* hud) {
     TouchState out;
     hide();
+    const auto slotOf = [hud](const std::string& name) -> const HudSlot* {
+        return hud ? hud->find("touch:" + name) : nullptr;
+    };
     if (shown.stick) {
-        const Rect stick = stickArea(screen, s);
+        const HudSlot* slot = slotOf("stick");
+        const Rect stick = slot ? slot->place(screen, s) : stickArea(screen, s);
         drawn_.emplace_back("stick", stick);
         blocks_.push_back(stick);
         ImGui::SetNextWindowPos(ImVec2(stick.x, stick.y));
@@ -94,11 +102,31 @@ TouchState TouchControls::draw(glm::vec2 screen, float s, const TouchSet& shown,
         const char* label;
         bool* into;
     };
-    std::vector<Hold> buttons;
-    if (shown.jump) buttons.push_back({"JUMP", &out.jump});
-    if (shown.run) buttons.push_back({"RUN", &out.run});
-    if (shown.fire) buttons.push_back({"FIRE", &out.fire});
-    if (shown.attack) buttons.push_back({"ATTACK", &out.attack});
+    std::vector<Hold> wanted, buttons;
+    if (shown.jump) wanted.push_back({"JUMP", &out.jump});
+    if (shown.run) wanted.push_back({"RUN", &out.run});
+    if (shown.fire) wanted.push_back({"FIRE", &out.fire});
+    if (shown.attack) wanted.push_back({"ATTACK", &out.attack});
+    // Those the HUD gives a place are round thumb buttons there; the rest close up in a block.
+    for (const Hold& b : wanted) {
+        const HudSlot* slot = slotOf(b.label);
+        if (!slot) {
+            buttons.push_back(b);
+            continue;
+        }
+        const Rect r = slot->place(screen, s);
+        blocks_.push_back(r);
+        const std::string id = std::string("##touch:") + b.label;
+        ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
+        ImGui::SetNextWindowSize(ImVec2(r.w, r.h));
+        ImGui::Begin(id.c_str(), nullptr, kFlags);
+        ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+        ImGui::InvisibleButton(b.label, ImVec2(r.w, r.h));
+        *b.into = interactive && ImGui::IsItemActive();
+        drawRoundButton(ImGui::GetWindowDrawList(), r, slot->glyph, b.label, *b.into, true);
+        ImGui::End();
+        drawn_.emplace_back(b.label, r);
+    }
     if (buttons.empty()) return out;
     // Two to a row, the last row along the bottom edge.
     const int count = static_cast<int>(buttons.size());

@@ -14,6 +14,8 @@
 
 namespace pounce::view {
 
+struct HudLayout;
+
 // Which of the controls to draw.
 struct TouchSet {
     bool stick = false;
@@ -37,7 +39,10 @@ class TouchControls {
 
     // Draws those of `shown` and reads what the pointer holds; `interactive` false only draws
     // them. The buttons close up in the lower right corner, in the order JUMP, RUN, FIRE, ATTACK.
-    TouchState draw(glm::vec2 screen, float scale, const TouchSet& shown, bool interactive);
+    // A HUD layout with slots "touch:stick", "touch:JUMP"... puts those where it says, the
+    // buttons round.
+    TouchState draw(glm::vec2 screen, float scale, const TouchSet& shown, bool interactive,
+                    const HudLayout* hud = nullptr);
     // Nothing is drawn until the next `draw`.
     void hide() {
         drawn_.clear();

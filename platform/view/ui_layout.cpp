@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "view/component_lookup.h"
+#include "view/hud_layout.h"
 #include "view/palette.h"
 #include "view/world_scene.h"
 
@@ -422,6 +423,35 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
             flat.dialog = placement.standing && !placement.standing(flat.path);
             (flat.dialog ? dialogs : standing).push_back(std::move(flat));
         }
+    }
+
+    // The HUD's slots take their widgets out of the strip and the panels; a panel left with
+    // nothing is gone.
+    if (placement.hud && !placement.hud->slots.empty()) {
+        UiPanel hud;
+        hud.hud = true;
+        hud.path = "hud";
+        const auto take = [&](std::vector<UiWidget>& from) {
+            for (auto it = from.begin(); it != from.end();) {
+                if (const HudSlot* slot = placement.hud->find(it->path)) {
+                    it->slot = slot;
+                    it->rect = slot->place(screen, s);
+                    hud.widgets.push_back(std::move(*it));
+                    it = from.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        };
+        take(strip.widgets);
+        // Dialogs too: a panel emptied by the slots on the scene's first frame is never told
+        // as standing, and would come back as a dialog.
+        for (auto* panels : {&standing, &dialogs}) {
+            for (UiPanel& p : *panels)
+                take(p.widgets);
+            std::erase_if(*panels, [](const UiPanel& p) { return p.widgets.empty(); });
+        }
+        if (!hud.widgets.empty()) out.panels.push_back(std::move(hud));
     }
 
     float top = 0;

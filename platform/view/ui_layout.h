@@ -28,6 +28,9 @@ class Scene;
 
 namespace pounce::view {
 
+struct HudSlot;
+struct HudLayout;
+
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
@@ -57,8 +60,9 @@ struct UiWidget {
     bool interactable = true;     // button
     bool isOn = false;            // toggle
     float value = 0, minValue = 0, maxValue = 1;
-    bool wholeNumbers = false;    // slider
-    std::vector<UiPiece> pieces;  // drag area
+    bool wholeNumbers = false;      // slider
+    std::vector<UiPiece> pieces;    // drag area
+    const HudSlot* slot = nullptr;  // where the HUD puts it, and how it is drawn; null: a panel
     Rect rect;
 };
 
@@ -66,6 +70,7 @@ struct UiPanel {
     std::string path;     // the panel's object, or "" for the strip
     bool strip = false;   // the strip of loose widgets along the top
     bool dialog = false;  // came up after the scene started
+    bool hud = false;     // the HUD's slotted widgets, each where its slot puts it; no rect
     Rect rect;
     std::vector<UiWidget> widgets;
 };
@@ -91,6 +96,8 @@ struct UiPlacement {
     // Panels the scene showed from its start; any other is a dialog that came up since, and
     // dialogs sit in the middle of the screen, over everything else. Empty: all are standing.
     std::function<bool(const std::string& panelPath)> standing;
+    // Widgets that a HUD slot names go where it says, out of their panels.
+    const HudLayout* hud = nullptr;
 };
 
 void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,

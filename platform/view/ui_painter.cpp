@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "engine/ui.h"
+#include "view/hud_painter.h"
 
 namespace pounce::view {
 
@@ -88,6 +89,10 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
     for (const UiPanel& p : layout.panels)
         dialogUp = dialogUp || p.dialog;
     for (const UiPanel& p : layout.panels) {
+        if (p.hud) {
+            drawHud(p, layout.scale, interactive, dialogUp, actions);
+            continue;
+        }
         ImGui::SetNextWindowPos(ImVec2(p.rect.x, p.rect.y));
         ImGui::SetNextWindowSize(ImVec2(p.rect.w, p.rect.h));
         ImGui::SetNextWindowBgAlpha(p.strip ? 0.45f : 0.82f);

@@ -4,6 +4,7 @@
 #include <link.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,10 @@
 #include "engine/scene_manager.h"
 #include "engine/system.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "view/effects.h"
 #include "view/frame_pacer.h"
 #include "view/gl.h"
+#include "view/hud_layout.h"
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
 #include "view/models/library.h"
@@ -46,8 +49,10 @@ constexpr float kFontPixels = 22.0f;
 const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
+// One layout for every screen, by its short side: 720 pixels of it are the layout's unit scale,
+// in landscape and in portrait alike.
 float uiScale(glm::vec2 screen) {
-    return std::max(0.5f, std::min(screen.x / 1280.0f, screen.y / 720.0f));
+    return std::max(0.5f, std::min(screen.x, screen.y) / 720.0f);
 }
 
 // Mesa unloads its GL driver when the window's display connection closes. The driver's own
@@ -79,6 +84,37 @@ class ViewHook : public System {
 double wallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void styleImGui(float scale);
+
+// The font rasterised at the size the screen draws it, never stretched: built again when the
+// window's scale changes.
+void buildFont(glm::vec2 screen, float& builtAt) {
+    ImGuiIO& io = ImGui::GetIO();
+    builtAt = uiScale(screen);
+    styleImGui(builtAt);
+    io.Fonts->Clear();
+    bool font = false;
+    for (const char* f : kFontFiles)
+        if (!font && std::filesystem::exists(f))
+            font = io.Fonts->AddFontFromFileTTF(f, kFontPixels * builtAt) != nullptr;
+    if (!font) {
+        ImFontConfig cfg;
+        cfg.SizePixels = kFontPixels * builtAt;
+        io.Fonts->AddFontDefault(&cfg);
+    }
+}
+
+// The font is built at the size it is drawn, so the nearest texel is the right one; without a
+// GPU, filtering every UI pixel costs more than anything else in a picture.
+void sharpenFontTexture() {
+    ImGuiIO& io = ImGui::GetIO();
+    glBindTexture(GL_TEXTURE_2D,
+                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void styleImGui(float scale) {
@@ -115,6 +151,8 @@ struct View::Impl {
     UiLayout layout;
     WorldFrame world;
     models::Library library;
+    Effects effects;
+    HudLayout hud;
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
@@ -143,6 +181,13 @@ struct View::Impl {
         if (!o.contentDir.empty()) library = models::Library::load(o.contentDir);
         for (const std::string& problem : library.errors())
             std::fprintf(stderr, "pounce window: content error: %s\n", problem.c_str());
+        if (!o.contentDir.empty()) {
+            std::string error;
+            if (auto h = loadHudLayout(o.contentDir, error))
+                hud = std::move(*h);
+            else
+                std::fprintf(stderr, "pounce window: content error: %s\n", error.c_str());
+        }
     }
 
     ~Impl() {
@@ -169,8 +214,12 @@ struct View::Impl {
     }
 
     bool overUi(glm::vec2 p) const {
-        for (const UiPanel& panel : layout.panels)
+        for (const UiPanel& panel : layout.panels) {
             if (panel.rect.contains(p)) return true;
+            if (panel.hud)
+                for (const UiWidget& w : panel.widgets)
+                    if (w.rect.contains(p)) return true;
+        }
         return touch.covers(p);
     }
 
@@ -200,6 +249,12 @@ struct View::Impl {
         const glm::vec2 s = screen();
         const glm::ivec2 d = drawable();
         const float scale = uiScale(s);
+        if (std::abs(scale - fontScale) > 0.02f * fontScale) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            buildFont(s, fontScale);
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+            sharpenFontTexture();
+        }
         ImGui_ImplOpenGL3_NewFrame();
         ImGuiIO& io = ImGui::GetIO();
         io.FontGlobalScale = scale / fontScale;
@@ -218,9 +273,14 @@ struct View::Impl {
             collectWorld(*scene, world, {&library, options.debugShapes});
         else
             world.clear();
+        // The game's events seen once per game frame; a picture in between adds none.
+        if (hook->sceneChanged) effects.clear();
+        if (scene && takeInput)
+            effects.observe(*scene, static_cast<float>(engine.time().deltaTime));
         const bool worldShown = world.camera && (!world.shapes.empty() || !world.models.empty());
         UiPlacement placement;
         placement.worldShown = worldShown;
+        placement.hud = &hud;
         const bool first = hook->sceneChanged;
         if (first) {
             standing.clear();
@@ -257,7 +317,7 @@ struct View::Impl {
         // Controls for what the scene's game reads, and none while the game stands still.
         const TouchSet controls = touchControlsFor(sceneReads, layout);
         if (worldShown && engine.time().timeScale > 0.0 && controls.any())
-            held = touch.draw(s, scale, controls, input);
+            held = touch.draw(s, scale, controls, input, &hud);
         else
             touch.hide();
         painter.draw(layout, input, actions);
@@ -267,7 +327,7 @@ struct View::Impl {
 
     void draw() {
         const glm::ivec2 d = drawable();
-        renderer->draw(world, d);
+        renderer->draw(world, d, &effects.particles());
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         ++pictures;
     }
@@ -340,30 +400,14 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    impl->fontScale = uiScale(impl->screen());
-    styleImGui(impl->fontScale);
-    bool font = false;
-    for (const char* f : kFontFiles)
-        if (!font && std::filesystem::exists(f))
-            font = io.Fonts->AddFontFromFileTTF(f, kFontPixels * impl->fontScale) != nullptr;
-    if (!font) {
-        ImFontConfig cfg;
-        cfg.SizePixels = kFontPixels * impl->fontScale;
-        io.Fonts->AddFontDefault(&cfg);
-    }
+    buildFont(impl->screen(), impl->fontScale);
     impl->imguiRenderer = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!impl->imguiRenderer) {
         error = "the UI renderer found no OpenGL 3.3";
         return nullptr;
     }
-    // The font is built at the size it is drawn, so the nearest texel is the right one; without a
-    // GPU, filtering every UI pixel costs more than anything else in a picture.
     ImGui_ImplOpenGL3_CreateDeviceObjects();
-    glBindTexture(GL_TEXTURE_2D,
-                  static_cast<GLuint>(reinterpret_cast<std::intptr_t>(io.Fonts->TexID)));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    sharpenFontTexture();
     impl->renderer = std::make_unique<WorldRenderer>();
 
     // The on-screen controls follow what the game reads of the input layer.
@@ -437,13 +481,16 @@ bool View::screenshot(const std::string& file, std::string& error) {
     nlohmann::json panels = nlohmann::json::array();
     for (const UiPanel& p : m.layout.panels) {
         nlohmann::json widgets = nlohmann::json::array();
-        for (const UiWidget& w : p.widgets)
+        for (const UiWidget& w : p.widgets) {
             widgets.push_back({{"path", w.path},
                                {"kind", widgetKindName(w.kind)},
                                {"label", w.label},
                                {"rect", {w.rect.x, w.rect.y, w.rect.w, w.rect.h}}});
+            if (w.slot) widgets.back()["style"] = hudStyleName(w.slot->style);
+        }
         panels.push_back({{"path", p.path},
                           {"strip", p.strip},
+                          {"hud", p.hud},
                           {"rect", {p.rect.x, p.rect.y, p.rect.w, p.rect.h}},
                           {"widgets", widgets}});
     }

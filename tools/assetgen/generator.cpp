@@ -73,13 +73,33 @@ Content loadContent(const fs::path& contentDir, std::vector<RecipeError>& errors
     return content;
 }
 
-std::vector<OutputFile> buildRecipe(const RecipeKind& kind, const fs::path& file,
-                                    const std::string& shownName, const Content& content) {
-    const nlohmann::json json = parseRecipeFile(file.string(), shownName);
-    Recipe recipe{file.stem().string(), RecipeNode(json, shownName), content};
+namespace {
+std::vector<OutputFile> build(const RecipeKind& kind, const std::string& name,
+                              const nlohmann::json& json, const std::string& shownName,
+                              const Content& content) {
+    Recipe recipe{name, RecipeNode(json, shownName), content};
     auto outputs = kind.build(recipe);
     recipe.root.rejectUnknownFields();
     return outputs;
+}
+}  // namespace
+
+std::vector<OutputFile> buildRecipe(const RecipeKind& kind, const fs::path& file,
+                                    const std::string& shownName, const Content& content) {
+    return build(kind, file.stem().string(), parseRecipeFile(file.string(), shownName), shownName,
+                 content);
+}
+
+std::vector<OutputFile> buildRecipeText(const RecipeKind& kind, const std::string& name,
+                                        const std::string& text, const std::string& shownName,
+                                        const Content& content) {
+    return build(kind, name, parseRecipeText(text, shownName), shownName, content);
+}
+
+const RecipeKind* kindFor(const std::string& folder) {
+    for (const auto& k : registeredKinds())
+        if (k.folder == folder) return &k;
+    return nullptr;
 }
 
 GeneratorResult runGenerator(const GeneratorSettings& settings) {

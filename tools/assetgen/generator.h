@@ -25,9 +25,15 @@ struct GeneratorResult {
 
 Content loadContent(const std::filesystem::path& contentDir, std::vector<RecipeError>& errors);
 
-// Builds one recipe file with the kind of its folder; used by the run and by tests.
+// Builds one recipe file (or its text, named `name`) with the kind of its folder; used by the
+// run, the tests and the fuzzer.
 std::vector<OutputFile> buildRecipe(const RecipeKind& kind, const std::filesystem::path& file,
                                     const std::string& shownName, const Content& content);
+std::vector<OutputFile> buildRecipeText(const RecipeKind& kind, const std::string& name,
+                                        const std::string& text, const std::string& shownName,
+                                        const Content& content);
+// The kind that owns that folder of content/recipes/; null when none does.
+const RecipeKind* kindFor(const std::string& folder);
 
 GeneratorResult runGenerator(const GeneratorSettings& settings);
 

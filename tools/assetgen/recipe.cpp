@@ -209,21 +209,25 @@ std::string withoutTag(const char* what) {
 }
 }  // namespace
 
-nlohmann::json parseRecipeFile(const std::string& path, const std::string& shownName) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RecipeError(shownName, {}, "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
+nlohmann::json parseRecipeText(const std::string& text, const std::string& shownName) {
     try {
-        return nlohmann::json::parse(text.str());
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::out_of_range& e) {
         PathFinder finder;
-        nlohmann::json::sax_parse(text.str(), &finder);
+        nlohmann::json::sax_parse(text, &finder);
         throw RecipeError(shownName, finder.failedAt,
                           "should be a finite number (" + withoutTag(e.what()) + ")");
     } catch (const nlohmann::json::exception& e) {
         throw RecipeError(shownName, {}, "is not valid JSON (" + withoutTag(e.what()) + ")");
     }
+}
+
+nlohmann::json parseRecipeFile(const std::string& path, const std::string& shownName) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RecipeError(shownName, {}, "cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseRecipeText(text.str(), shownName);
 }
 
 }  // namespace assetgen

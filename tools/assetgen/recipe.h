@@ -66,7 +66,9 @@ class RecipeNode {
     std::shared_ptr<std::set<std::string>> read_;
 };
 
-// Parses a recipe file; a syntax error is a RecipeError naming the file and the place.
+// Parses a recipe file, or its text; a syntax error is a RecipeError naming the file and the
+// place.
 nlohmann::json parseRecipeFile(const std::string& path, const std::string& shownName);
+nlohmann::json parseRecipeText(const std::string& text, const std::string& shownName);
 
 }  // namespace assetgen

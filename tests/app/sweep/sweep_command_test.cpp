@@ -136,11 +136,13 @@ TEST(SweepCommand, AFailedRunIsRecordedWithItsSeedAndWhyAndTheSweepGoesOn) {
         if (lost) {
             EXPECT_EQ(rec["exit"], 3);
             EXPECT_EQ(rec["played"], true);  // what a failed run played still counts
+            // Nothing to kill is a stall, not a loss: no game over is counted.
             EXPECT_NE(rec["reason"].get<std::string>().find(
-                          "exit 3: the run ends early in scene \"Dry\": level 1 was lost 20 "
+                          "exit 3: the run ends early in scene \"Dry\": level 1 stalled 5 "
                           "times in a row"),
                       std::string::npos)
                 << rec;
+            EXPECT_EQ(rec["game_overs"], 0) << rec;
         }
     }
     EXPECT_NE(r.out.find("Dry.@Level1.enemies=[\"Zombie\"]: 2 runs, 2 cleared level 1, 0 failed"),
@@ -296,7 +298,8 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         {"--shard 1/2 --slurm", "--shard and --slurm"},
         {"--content /nonexistent", "--content: no folder /nonexistent"},
         {"--driver videos=sometimes", "--videos: \"sometimes\" is not one of never, when-short"},
-        {"--driver speed=fast", "no driver setting \"speed\" (settings: videos)"},
+        {"--driver speed=fast",
+         "no driver setting \"speed\" (settings: videos, skill, shopping, weapons)"},
         {"--driver videos", "--driver videos: expected NAME=V1,V2"},
         {"--driver videos=never --driver videos=always", "videos is set twice"},
     };

@@ -123,6 +123,14 @@ void expectButton(const Picture& p, const std::string& path, const std::string& 
     EXPECT_GT(p.share(r, white) * r.w * r.h, 30) << path << ": no label drawn";
 }
 
+// A round thumb button of the HUD: a white ring and picture inside its square, and its corners
+// left to the world behind it.
+void expectThumbButton(const Picture& p, Rect r, const std::string& what) {
+    EXPECT_GT(p.share(r, white), 0.04) << what << ": no ring or picture drawn";
+    const int c = std::max(2, r.w / 10);
+    EXPECT_LT(p.share({r.x, r.y, c, c}, white), 0.2) << what << ": not round";
+}
+
 TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
     const CommandRun r = window("--script " + script("main_menu.pounce"));
     ASSERT_EQ(r.code, 0) << r.out;
@@ -285,13 +293,13 @@ TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacksAndNoObjectNamesForLabel
         const auto& rc = t["rect"];
         const Rect at{static_cast<int>(rc[0].get<float>()), static_cast<int>(rc[1].get<float>()),
                       static_cast<int>(rc[2].get<float>()), static_cast<int>(rc[3].get<float>())};
-        if (names.back() != "stick") {
-            EXPECT_GT(p.share(at, buttonOrange), 0.6) << names.back() << " is not drawn";
-        }
+        if (names.back() != "stick") expectThumbButton(p, at, names.back());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"stick", "JUMP", "RUN"}));
-    expectButton(p, "Canvas/Controls/AttackButton", "ATTACK");
-    expectButton(p, "Canvas/Controls/Shoot_btn", "FIRE");
+    EXPECT_EQ(p.labels.at("Canvas/Controls/AttackButton"), "ATTACK");
+    EXPECT_EQ(p.labels.at("Canvas/Controls/Shoot_btn"), "FIRE");
+    expectThumbButton(p, p.widget("Canvas/Controls/AttackButton"), "ATTACK");
+    expectThumbButton(p, p.widget("Canvas/Controls/Shoot_btn"), "FIRE");
     // The HUD says what its bars are, not what their objects are called; the scene's picture of
     // a stick is the window's stick.
     EXPECT_EQ(p.labels.at("Canvas/HUD/HealthBar"), "Health");
@@ -373,6 +381,98 @@ TEST(Window, ClosingTheWindowOrCtrlCInterruptsAutoplayWithExit130) {
             << said.str();
         EXPECT_EQ(said.str().find("cannot go on"), std::string::npos) << said.str();
     }
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Rect rectOf(const nlohmann::json& r) {
+    // Rounded inward: the layout's rectangles are in fractional pixels.
+    const float x = r[0], y = r[1], w = r[2], h = r[3];
+    const int x0 = static_cast<int>(std::ceil(x)), y0 = static_cast<int>(std::ceil(y));
+    return {x0, y0, static_cast<int>(std::floor(x + w)) - x0,
+            static_cast<int>(std::floor(y + h)) - y0};
+}
+
+// One HUD for every screen, from a phone held upright to a large monitor: everything inside the
+// window, nothing on top of anything else, thumb buttons of at least 48 pixels per 720 of the
+// short side, and at 1280x720 no more than 15 % of the world covered; the health bar's caption
+// sits beside its fill, never under it.
+TEST(Window, TheHudFitsEveryScreenSizeWithoutOverlapsAndLeavesTheWorldInView) {
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+    const std::string server = std::to_string(100 + getpid() % 5000);
+    for (const auto& [w, h] : sizes) {
+        const std::string name = "hud_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        const CommandRun r = pounce::testing::shell(
+            "cd " + std::string(POUNCE_SCREENSHOT_DIR) + " && xvfb-run -a -n " + server +
+            " -s '-screen 0 2600x1500x24' " + POUNCE_BINARY +
+            " window --prefs :memory: --speed 0 --scene Dry --size " + std::to_string(w) + "x" +
+            std::to_string(h) + " --screenshot " + name + " --frames 30");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(name);
+        ASSERT_EQ(p.layout["size"][0].get<float>(), static_cast<float>(w)) << name;
+        ASSERT_EQ(p.layout["size"][1].get<float>(), static_cast<float>(h)) << name;
+        const float unit = static_cast<float>(std::min(w, h)) / 720.0f;
+        std::vector<std::pair<std::string, Rect>> drawn;
+        for (const auto& panel : p.layout["panels"]) {
+            if (!panel["hud"].get<bool>()) {
+                drawn.emplace_back(panel["path"], rectOf(panel["rect"]));
+                continue;
+            }
+            for (const auto& wd : panel["widgets"]) {
+                drawn.emplace_back(wd["path"], rectOf(wd["rect"]));
+                if (wd["style"] == "round") {
+                    EXPECT_GE(std::min(drawn.back().second.w, drawn.back().second.h), 48 * unit - 1)
+                        << name << ": " << wd["path"];
+                }
+            }
+        }
+        for (const auto& t : p.layout["touch"]) {
+            drawn.emplace_back("touch " + t["name"].get<std::string>(), rectOf(t["rect"]));
+            if (t["name"] != "stick") {
+                EXPECT_GE(std::min(drawn.back().second.w, drawn.back().second.h), 48 * unit - 1)
+                    << name << ": " << t["name"];
+            }
+        }
+        ASSERT_GT(drawn.size(), 15u) << name;
+        double covered = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const Rect& a = drawn[i].second;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= w && a.y + a.h <= h)
+                << name << ": " << drawn[i].first << " is off the screen";
+            covered += static_cast<double>(a.w) * a.h;
+            for (std::size_t j = i + 1; j < drawn.size(); ++j)
+                EXPECT_FALSE(overlap(a, drawn[j].second))
+                    << name << ": " << drawn[i].first << " overlaps " << drawn[j].first;
+        }
+        if (w == 1280) {
+            EXPECT_LE(covered / (w * h), 0.15) << name;
+        }
+        // The caption of the health bar: white letters, and none of the bar's green under them.
+        const Rect bar = p.widget("Canvas/HUD/HealthBar");
+        const Rect caption{bar.x + 4, bar.y + 4, bar.w / 4, bar.h - 8};
+        EXPECT_GT(p.share(caption, white), 0.05) << name;
+        EXPECT_EQ(p.share(caption, [](Rgb c) { return c.g > 150 && c.r < 80 && c.b < 80; }), 0.0)
+            << name;
+    }
+}
+
+// A blast is drawn where the rocket went off: bright fire where there was plain ground.
+TEST(Window, ABlastAddsBrightPixelsWhereItStands) {
+    const CommandRun r = window("--scene Range --script " + script("blast.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 1u) << r.out;
+    const Picture before("blast_before.png"), after("blast.png");
+    const glm::vec2 at = project(after.layout, positions[0] + glm::vec3(0, 0.8f, 0));
+    const Rect around{static_cast<int>(at.x) - 30, static_cast<int>(at.y) - 30, 60, 60};
+    const auto bright = [](Rgb c) { return c.r > 235 && c.g > 170; };
+    EXPECT_LT(before.share(around, bright), 0.05);
+    EXPECT_GT(after.share(around, bright), 0.3) << "no blast at " << at.x << ", " << at.y;
+    // Away from it, the ground is as it was.
+    const Rect far{20, after.h / 2, 80, 80};
+    EXPECT_LT(after.share(far, bright), 0.01);
 }
 
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {

@@ -15,6 +15,23 @@ namespace assetgen {
 namespace {
 
 constexpr double kSampleTolerance = 0.001;  // seconds: a clip's length against the content's
+// The most voice samples one sound may ask for (every layer's or note's length, added up): the
+// whole set asks for a few million; a recipe asking for far more is a mistake, not a sound.
+constexpr double kMostVoiceSamples = 40e6;
+
+// Counts what a recipe asks the synthesiser for, and stops it before it asks for too much.
+class Budget {
+  public:
+    void spend(const RecipeNode& at, const std::string& field, double samples) {
+        spent_ += samples;
+        if (spent_ > kMostVoiceSamples)
+            at.fail(field, "asks for more than " + std::to_string(std::llround(kMostVoiceSamples)) +
+                               " samples of voices in all; fewer or shorter layers or notes");
+    }
+
+  private:
+    double spent_ = 0.0;
+};
 
 struct ContentLength {
     double seconds;
@@ -42,10 +59,14 @@ std::map<std::string, ContentLength> contentClips(const Content& content,
     return clips;
 }
 
-std::string secondsText(double s) {
+std::string numberText(double v) {
     std::ostringstream out;
-    out << s << " s";
+    out << v;
     return out.str();
+}
+
+std::string secondsText(double s) {
+    return numberText(s) + " s";
 }
 
 Wave readWave(const RecipeNode& n) {
@@ -123,7 +144,21 @@ std::vector<std::string> words(const std::string& text) {
 }
 
 // An effect: every layer sounds from its start for its length (the rest of the clip by default).
+// A voice to sound: read, and counted against the budget, before anything is rendered.
+struct Note {
+    Voice voice;
+    double duration;
+    std::int64_t start;  // sample
+};
+
+void renderAll(const std::vector<Note>& notes, int rate, std::vector<float>& out, bool wrap) {
+    for (const Note& n : notes)
+        renderVoice(n.voice, n.duration, rate, n.start, out, wrap);
+}
+
 void renderEffect(const RecipeNode& root, double length, int rate, std::vector<float>& out) {
+    Budget budget;
+    std::vector<Note> notes;
     const auto layers = root.list("layers");
     if (layers.empty()) root.fail("layers", "should hold at least one layer");
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -134,9 +169,11 @@ void renderEffect(const RecipeNode& root, double length, int rate, std::vector<f
         const double start = layer.numberIn("start", 0.0, length, 0.0);
         const double duration = layer.numberIn("length", 0.0, 600.0, length - start);
         if (duration <= 0.0) layer.fail("length", "must be above 0");
-        renderVoice(voice, duration, rate, std::llround(start * rate), out, false);
+        budget.spend(layer, "length", duration * rate);
+        notes.push_back({voice, duration, std::llround(start * rate)});
         layer.rejectUnknownFields();
     }
+    renderAll(notes, rate, out, false);
 }
 
 // A music loop: a pattern of steps played over and over for the clip's length. The length must
@@ -179,6 +216,8 @@ void renderMusic(const RecipeNode& root, double length, int rate, std::vector<fl
         root.fail("length", secondsText(length) + " is not a whole number of " +
                                 secondsText(pattern) + " patterns");
 
+    Budget budget;
+    std::vector<Note> sounding;
     for (const auto& track : tracks) {
         const std::string instrument = track.text("instrument");
         auto it = instruments.find(instrument);
@@ -204,13 +243,15 @@ void renderMusic(const RecipeNode& root, double length, int rate, std::vector<fl
             while (s + held < notes.size() && notes[s + held] == "-")
                 ++held;
             const double duration = step * double(held) + voice.envelope.release;
+            budget.spend(track, "notes", duration * rate * std::round(repeats));
             for (int r = 0; r < static_cast<int>(std::round(repeats)); ++r)
-                renderVoice(voice, duration, rate, std::llround((r * pattern + s * step) * rate),
-                            out, true);
+                sounding.push_back(
+                    {voice, duration, std::llround((r * pattern + s * step) * rate)});
         }
         track.rejectUnknownFields();
     }
     music.rejectUnknownFields();
+    renderAll(sounding, rate, out, true);
 }
 
 std::vector<OutputFile> buildSound(const Recipe& recipe) {
@@ -232,9 +273,11 @@ std::vector<OutputFile> buildSound(const Recipe& recipe) {
                   "is missing, and no file of content/assets/ names \"" + recipe.name + "\"");
     }
     if (length > 600.0) root.fail("length", secondsText(length) + " is longer than 600 s");
-    const int rate = static_cast<int>(root.number("rate", 22050));
-    if (rate != 11025 && rate != 22050 && rate != 44100)
-        root.fail("rate", std::to_string(rate) + " is not one of 11025, 22050, 44100");
+    // Compared as a number first: a rate beyond any int is no rate either.
+    const double rateAsked = root.number("rate", 22050);
+    if (rateAsked != 11025 && rateAsked != 22050 && rateAsked != 44100)
+        root.fail("rate", numberText(rateAsked) + " is not one of 11025, 22050, 44100");
+    const int rate = static_cast<int>(rateAsked);
     const double peak = root.numberIn("peak", 0.01, 0.99, 0.8);
 
     std::vector<float> samples(static_cast<std::size_t>(std::llround(length * rate)), 0.0f);

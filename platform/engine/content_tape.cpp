@@ -1,0 +1,205 @@
+// The quick way to compile a scene or template file: the text is parsed by simdjson into its
+// flat tape (one buffer for the whole file, no allocation per value) and compiled straight from
+// it. Anything the quick way does not accept, it leaves to nlohmann's parse and the same
+// compiler: a file in error is always reported by that path, so every error reads the same
+// whichever way the file went first. simdjson's forward-only On-Demand reader does not fit the
+// compiler, which looks up a member before it reads the others and counts a file's objects
+// before it builds them.
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <simdjson.h>
+
+#include "engine/content.h"
+#include "engine/content_compiler.h"
+#include "engine/content_json.h"
+#include "engine/short_text.h"
+
+namespace pounce {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+namespace {
+// Files nest no deeper than this on the quick way; deeper ones go the full way, which says
+// where they pass the limit of 512.
+constexpr std::size_t kQuickDepth = 500;
+}  // namespace
+
+// A value of a tape, with the questions content_json.h's JsonNode answers, the same way:
+// members in name order, a name given twice counting once with its last value.
+class TapeNode {
+  public:
+    explicit TapeNode(element e) : e_(e) {}
+
+    bool isObject() const { return e_.type() == element_type::OBJECT; }
+    bool isArray() const { return e_.type() == element_type::ARRAY; }
+    bool isString() const { return e_.type() == element_type::STRING; }
+    bool isBool() const { return e_.type() == element_type::BOOL; }
+    bool isNumber() const { return isInteger() || e_.type() == element_type::DOUBLE; }
+    bool isInteger() const {
+        return e_.type() == element_type::INT64 || e_.type() == element_type::UINT64;
+    }
+    bool isNull() const { return e_.type() == element_type::NULL_VALUE; }
+
+    std::string_view string() const { return e_.get_string().value_unsafe(); }
+    bool boolean() const { return e_.get_bool().value_unsafe(); }
+    double number() const { return e_.get_double().value_unsafe(); }
+    // The tape keeps an integer as a signed one whenever it fits; unsigned ones are larger.
+    Value numberValue() const {
+        switch (e_.type()) {
+            case element_type::INT64:
+                return e_.get_int64().value_unsafe();
+            case element_type::UINT64:
+                return static_cast<double>(e_.get_uint64().value_unsafe());
+            default:
+                return number();
+        }
+    }
+
+    std::size_t size() const {
+        if (isArray()) return e_.get_array().value_unsafe().size();
+        if (isObject()) return e_.get_object().value_unsafe().size();
+        return 0;
+    }
+    template <class F>
+    std::optional<ContentError> eachItem(F&& f) const {
+        const simdjson::dom::array array = e_.get_array().value_unsafe();
+        for (element item : array)
+            if (auto e = f(TapeNode(item))) return e;
+        return std::nullopt;
+    }
+
+    std::optional<TapeNode> member(std::string_view key) const {
+        std::optional<TapeNode> found;
+        const simdjson::dom::object object = e_.get_object().value_unsafe();
+        for (const auto& m : object)
+            if (m.key == key) found = TapeNode(m.value);  // the last of a name given twice
+        return found;
+    }
+    template <class F>
+    std::optional<ContentError> eachMember(F&& f) const {
+        // Objects have a handful of members: sorted in place on the stack when they fit.
+        struct Member {
+            std::string_view key;
+            element value;
+        };
+        const simdjson::dom::object object = e_.get_object().value_unsafe();
+        std::array<Member, 16> small;
+        std::vector<Member> large;
+        std::size_t n = 0;
+        for (const auto& m : object) {
+            if (n < small.size()) {
+                small[n] = {m.key, m.value};
+            } else {
+                if (large.empty()) large.assign(small.begin(), small.end());
+                large.push_back({m.key, m.value});
+            }
+            ++n;
+        }
+        Member* first = large.empty() ? small.data() : large.data();
+        std::stable_sort(first, first + n,
+                         [](const Member& a, const Member& b) { return a.key < b.key; });
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 1 < n && first[i + 1].key == first[i].key) continue;  // a later value wins
+            if (auto e = f(first[i].key, TapeNode(first[i].value))) return e;
+        }
+        return std::nullopt;
+    }
+
+    // Errors are reported by the full way; this is for completeness.
+    std::string quote() const { return shortText(simdjson::minify(e_)); }
+
+  private:
+    element e_;
+};
+
+namespace {
+// Thrown by the quick way to give up: the full way then reads the file.
+struct NotQuick {};
+}  // namespace
+
+// The parser's working memory, and parts parsed the quick way.
+struct Content::Tapes {
+    simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    std::map<std::string, std::unique_ptr<simdjson::dom::document>> parts;
+
+    Tapes() {
+        if (parser.allocate(0, kQuickDepth)) throw std::bad_alloc();
+    }
+
+    // The text's tape in `doc`; false when the quick way does not take it.
+    bool parse(const std::string& text, simdjson::dom::document& doc, element& root) {
+        return !parser.parse_into_document(doc, text.data(), text.size()).get(root);
+    }
+};
+
+Content::Content(std::filesystem::path dir, AssetTable& assets)
+    : dir_(std::move(dir)), assets_(assets), tapes_(std::make_unique<Tapes>()) {}
+Content::~Content() = default;
+
+namespace {
+
+// Compiles the text the quick way; false (and nothing kept) when it gives up or meets an error.
+template <class Compile>
+bool quickly(Content::Tapes& tapes, const std::string& text, Compile&& compile) {
+    simdjson::dom::document doc;
+    element root;
+    if (!tapes.parse(text, doc, root)) return false;
+    try {
+        return !compile(TapeNode(root));
+    } catch (const NotQuick&) {
+        return false;
+    } catch (const simdjson::simdjson_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::function<std::optional<TapeNode>(const std::string&, std::optional<ContentError>&)>
+Content::partTapes() {
+    return
+        [this](const std::string& name, std::optional<ContentError>&) -> std::optional<TapeNode> {
+            auto& slot = tapes_->parts[name];
+            if (!slot) {
+                std::filesystem::path file;
+                std::string text;
+                auto doc = std::make_unique<simdjson::dom::document>();
+                element root;
+                if (readNamed("parts", "part", name, file, text) ||
+                    !tapes_->parse(text, *doc, root) || root.type() != element_type::OBJECT)
+                    throw NotQuick{};
+                slot = std::move(doc);
+            }
+            return TapeNode(slot->root());
+        };
+}
+
+bool Content::compileSceneQuickly(const std::string& text, const std::string& file,
+                                  const std::string& name, Loaded<SceneBlueprint>& out) {
+    auto blueprint = std::make_shared<SceneBlueprint>();
+    if (!quickly(*tapes_, text, [&](TapeNode doc) {
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file);
+            return compileSceneFile(doc, c, file, name, *blueprint);
+        }))
+        return false;
+    out.value = std::move(blueprint);
+    return true;
+}
+
+bool Content::compileTemplateQuickly(const std::string& text, const std::string& file,
+                                     Loaded<ObjectBlueprint>& out) {
+    auto root = std::make_shared<ObjectBlueprint>();
+    if (!quickly(*tapes_, text, [&](TapeNode doc) {
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file);
+            return c.compileRoot(doc, *root);
+        }))
+        return false;
+    out.value = std::move(root);
+    return true;
+}
+
+}  // namespace pounce
