@@ -38,7 +38,10 @@ class Walker {
         for (json& entry : list) {
             // Past the most a scene may build the loader refuses the scene, naming the parts
             // that grew it; expanding more would only spend memory.
-            if (out.size() > Content::kMaxSceneObjects) return {};
+            if (out.size() > Content::kMaxSceneObjects) {
+                overLimit_ = true;
+                return {};
+            }
             if (auto e = expand(entry); !e) return e;
             if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
                 continue;
@@ -50,6 +53,9 @@ class Walker {
         }
         return {};
     }
+
+    // The scene holds more objects than the loader builds: they were not all collected.
+    bool overLimit() const { return overLimit_; }
 
     Unexpected<ContentError> fail(const std::string& why) const {
         return Unexpected(ContentError{fmt::format("--set {}: {}", o_.text, why)});
@@ -74,6 +80,7 @@ class Walker {
 
     Content& content_;
     const ContentOverride& o_;
+    bool overLimit_ = false;
 };
 
 bool declares(const std::string& type, const std::string& field) {
@@ -137,6 +144,7 @@ Result<void, ContentError> applyOne(Content& content, json& doc, const ContentOv
     if (!doc.is_object() || !doc.contains("objects")) return {};  // the loader says
     std::vector<Found> objects;
     if (auto e = w.collect(doc["objects"], "", objects); !e) return e;
+    if (w.overLimit()) return {};  // the loader refuses the scene and says why
     if (!o.objectPath.empty()) {
         std::vector<std::string> paths;
         for (const Found& f : objects)

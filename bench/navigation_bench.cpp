@@ -69,7 +69,9 @@ BENCHMARK(BM_PathQuery)->Unit(benchmark::kMicrosecond);
 // Eight agents crossing the level together, one frame each iteration.
 void BM_CrowdFrame(benchmark::State& state) {
     auto mesh = NavMesh::build(level(), BuildSettings{});
-    Crowd crowd(*mesh, 16);
+    std::string why;
+    auto made = Crowd::create(*mesh, 16, why);
+    Crowd& crowd = *made;
     std::vector<int> slots;
     for (int i = 0; i < 8; ++i)
         slots.push_back(crowd.add({-21.0f + 6.0f * static_cast<float>(i), 0, 27}, AgentParams{}));

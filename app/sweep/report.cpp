@@ -27,6 +27,16 @@ const char* colourOf(std::size_t group) {
     return kColours[group % std::size(kColours)];
 }
 
+// The name a group goes by in the plots' legends: its label alone in a sweep of one group,
+// else A, B, ... Z, AA, AB, ... (the table under the plots gives each one's values).
+std::string plotName(const GroupStats& g, std::size_t groups) {
+    if (groups <= 1) return g.group.label;
+    std::string name;
+    for (std::size_t i = static_cast<std::size_t>(g.group.index) + 1; i > 0; i = (i - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (i - 1) % 26));
+    return name;
+}
+
 // Failed runs listed in the report; the rest are in runs.jsonl.
 constexpr std::size_t kFailuresListed = 100;
 
@@ -78,12 +88,61 @@ const char* const kPreamble =
     "set terminal svg size 720,420 dynamic background rgb 'white' font 'Sans,12'\n";
 const char* const kCommonSetup =
     "set terminal svg size 720,420 dynamic background rgb 'white' font 'Sans,12'\n"
-    "set termoption noenhanced\nset grid\nset key top left box opaque\nset border 3\n"
-    "set tics nomirror\n";
+    "set termoption noenhanced\nset grid\nset key outside below center horizontal nobox\n"
+    "set border 3\nset tics nomirror\n";
+
+// Legend entries that stand for no data of their own: what a band and a dashed line mean.
+const char* const kBandEntry =
+    "keyentry with filledcurves fc rgb '#888888' fs transparent solid 0.3 noborder "
+    "title '10th to 90th percentile'";
+std::string dashedEntry(const std::string& title) {
+    return "keyentry with lines lw 1.5 dt 2 lc rgb 'black' title " + gpString(title);
+}
+
+// The terminal for a plot whose legend below it has `entries` entries: taller by a row of text
+// for every few entries, so that the plot area keeps its height.
+std::string terminalFor(std::size_t entries) {
+    constexpr std::size_t kEntriesARow = 4;
+    const std::size_t rows = (entries + kEntriesARow - 1) / kEntriesARow;
+    return fmt::format(
+        "set terminal svg size 720,{} dynamic background rgb 'white' font 'Sans,12'\n"
+        "set termoption noenhanced\n",
+        400 + 20 * rows);
+}
 
 std::string levelXAxis(const Plan& plan) {
     return fmt::format("set xlabel 'level'\nset xrange [0.5:{}.5]\n{}", plan.levels,
                        plan.levels <= 20 ? "set xtics 1\n" : "");
+}
+
+// The median coin curve at `x` (levels, between two levels on the line that joins them).
+double medianCoinsAt(const GroupStats& g, double x) {
+    const auto& l = g.levels;
+    if (x <= l.front().level) return l.front().coins.median;
+    for (std::size_t i = 1; i < l.size(); ++i)
+        if (x <= l[i].level) {
+            const double t = (x - l[i - 1].level) / (l[i].level - l[i - 1].level);
+            return l[i - 1].coins.median + t * (l[i].coins.median - l[i - 1].coins.median);
+        }
+    return l.back().coins.median;
+}
+
+// The weapons that half of a group's runs or more bought, where the median run bought them:
+// between the level it had cleared and the next, on the coin curve. The points as data rows;
+// their names appended to `labels` as gnuplot labels.
+std::string purchasesOnTheCurve(const GroupStats& g, const std::string& colour,
+                                std::string& labels) {
+    std::string rows;
+    for (const WeaponRow& w : g.weapons) {
+        if (w.boughtRuns == 0 || 2 * w.boughtRuns < w.runs) continue;
+        const double x = w.boughtAfter.median + 0.5;
+        const double y = medianCoinsAt(g, x);
+        rows += fmt::format("{} {}\n", num(x, 2), num(y, 1));
+        labels +=
+            fmt::format("set label {} at {},{} center offset 0,1.2 font ',9' tc rgb {} front\n",
+                        gpString(w.item), num(x, 2), num(y, 1), colour);
+    }
+    return rows;
 }
 
 std::vector<Plot> levelPlots(const Plan& plan, const std::vector<GroupStats>& stats,
@@ -111,6 +170,7 @@ std::vector<Plot> levelPlots(const Plan& plan, const std::vector<GroupStats>& st
                     "set ylabel '% of the runs reaching the level'\nset yrange [-3:103]\n"
                     "set ytics 0,20,100\n"
                     "set y2label 'runs reaching the level'\nset y2range [0:*]\nset y2tics\n"};
+    std::string purchaseMarks;  // set label lines, one per weapon marked on the coin curve
     for (const GroupStats& g : stats) {
         if (g.levels.empty()) continue;
         std::string rows;
@@ -122,7 +182,7 @@ std::vector<Plot> levelPlots(const Plan& plan, const std::vector<GroupStats>& st
         const std::string block = fmt::format("levels_{}", g.group.index);
         script.data(block, rows);
         const std::string colour = gpString(colourOf(static_cast<std::size_t>(g.group.index)));
-        const std::string title = gpString(g.group.label);
+        const std::string title = gpString(plotName(g, stats.size()));
         auto band = [&](int lo, int hi) {
             return fmt::format(
                 "${} using 1:{}:{} with filledcurves fc rgb {} fs transparent solid 0.2 "
@@ -140,8 +200,29 @@ std::vector<Plot> levelPlots(const Plan& plan, const std::vector<GroupStats>& st
         losses.elements.push_back(line(10, "", "title " + title));
         losses.elements.push_back(fmt::format(
             "${} using 1:2 axes x1y2 with lines lw 1.5 dt 2 lc rgb {} notitle", block, colour));
+        if (const std::string marks = purchasesOnTheCurve(g, colour, purchaseMarks);
+            !marks.empty()) {
+            const std::string at = fmt::format("bought_on_curve_{}", g.group.index);
+            script.data(at, marks);
+            coins.elements.push_back(
+                fmt::format("${} using 1:2 with points pt 9 ps 1.8 lc rgb {} notitle", at, colour));
+        }
     }
     if (coins.elements.empty()) return {};
+    coins.elements.push_back(kBandEntry);
+    time.elements.push_back(kBandEntry);
+    if (!purchaseMarks.empty()) {
+        coins.setup += purchaseMarks;
+        coins.elements.push_back(
+            "keyentry with points pt 9 ps 1.8 lc rgb 'black' title 'a weapon bought (the median "
+            "run)'");
+        coins.caption +=
+            " A triangle marks where a weapon that half the runs or more bought was bought, "
+            "at the median run's level, with its name.";
+    }
+    losses.elements.push_back(dashedEntry("runs reaching the level (right axis)"));
+    for (Plot* p : {&coins, &time, &losses})
+        p->setup += terminalFor(stats.size() + 2);
     return {coins, time, losses};
 }
 
@@ -176,13 +257,14 @@ std::optional<Plot> weaponPlot(const Plan& plan, const std::vector<GroupStats>& 
            "the 10th to 90th percentile as a bar.",
            {},
            std::string(kCommonSetup) +
-               fmt::format("set terminal svg size 720,{} dynamic background rgb 'white' font "
-                           "'Sans,12'\nset termoption noenhanced\n",
-                           std::max(320, 150 + 32 * y + 18 * static_cast<int>(stats.size()))) +
+               fmt::format(
+                   "set terminal svg size 720,{} dynamic background rgb 'white' font "
+                   "'Sans,12'\nset termoption noenhanced\n",
+                   std::max(320, 180 + 32 * y + 22 * ((static_cast<int>(groups) + 2 + 3) / 4))) +
                fmt::format("set xlabel 'after level'\nset xrange [-0.5:{}.5]\n{}", plan.levels,
                            plan.levels <= 20 ? "set xtics 1\n" : "") +
-               fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key below nobox\n", tics,
-                           y - 0.4)};
+               fmt::format("set ytics ({})\nset yrange [{}:-0.6]\nset key maxcols 3 samplen 2\n",
+                           tics, y - 0.4)};
     for (const GroupStats& g : stats) {
         const double offset = groups > 1
                                   ? (static_cast<double>(g.group.index) - (groups - 1) / 2.0) *
@@ -201,23 +283,32 @@ std::optional<Plot> weaponPlot(const Plan& plan, const std::vector<GroupStats>& 
                                       num(w.boughtAfter.p90, 2));
         }
         const std::string colour = gpString(colourOf(static_cast<std::size_t>(g.group.index)));
-        const std::string who = groups > 1 ? g.group.label + ": " : "";
+        // One group: its markers say what they are. Several: the legend gives each group's
+        // colour once and each marker's meaning once, below.
+        const auto title = [&](const char* what) {
+            return groups > 1 ? std::string("notitle") : "title " + gpString(what);
+        };
         if (!afford.empty()) {
             const std::string block = fmt::format("afford_{}", g.group.index);
             script.data(block, afford);
             p.elements.push_back(
-                fmt::format("${} using 1:2:3:4 with xerrorbars pt 6 ps 1.3 lw 1.5 lc rgb {} "
-                            "title {}",
-                            block, colour, gpString(who + "affordable")));
+                fmt::format("${} using 1:2:3:4 with xerrorbars pt 6 ps 1.3 lw 1.5 lc rgb {} {}",
+                            block, colour, title("affordable")));
         }
         if (!bought.empty()) {
             const std::string block = fmt::format("bought_{}", g.group.index);
             script.data(block, bought);
             p.elements.push_back(
-                fmt::format("${} using 1:2:3:4 with xerrorbars pt 9 ps 1.3 lw 1.5 lc rgb {} "
-                            "title {}",
-                            block, colour, gpString(who + "bought")));
+                fmt::format("${} using 1:2:3:4 with xerrorbars pt 9 ps 1.3 lw 1.5 lc rgb {} {}",
+                            block, colour, title("bought")));
         }
+        if (groups > 1)
+            p.elements.push_back(fmt::format("keyentry with points pt 5 ps 1.3 lc rgb {} title {}",
+                                             colour, gpString(plotName(g, groups))));
+    }
+    if (groups > 1) {
+        p.elements.push_back("keyentry with points pt 6 ps 1.3 lc rgb 'black' title 'affordable'");
+        p.elements.push_back("keyentry with points pt 9 ps 1.3 lc rgb 'black' title 'bought'");
     }
     return p;
 }
@@ -246,11 +337,13 @@ std::optional<Plot> videoPlot(const Plan& plan, const std::vector<GroupStats>& s
         const std::string colour = gpString(colourOf(static_cast<std::size_t>(g.group.index)));
         p.elements.push_back(
             fmt::format("${} using 1:2 with linespoints lw 2.5 pt 7 ps 0.8 lc rgb {} title {}",
-                        block, colour, gpString(g.group.label)));
+                        block, colour, gpString(plotName(g, stats.size()))));
         p.elements.push_back(fmt::format(
             "${} using 1:3 axes x1y2 with lines lw 1.5 dt 2 lc rgb {} notitle", block, colour));
     }
     if (p.elements.empty()) return std::nullopt;
+    p.elements.push_back(dashedEntry("coins from videos (right axis)"));
+    p.setup += terminalFor(stats.size() + 1);
     return p;
 }
 
@@ -328,10 +421,14 @@ std::string html(const ReportInput& in, const std::vector<Plot>& plots,
                  : std::string("No run failed."))
       << (in.timing.empty() ? "" : " " + htmlEscape(in.timing)) << "</p>\n";
 
-    h << "<table>\n<tr><th class=\"text\">group</th><th>runs</th><th>played</th>"
+    const bool named = in.stats->size() > 1;
+    h << "<table>\n<tr>" << (named ? "<th class=\"text\">in the plots</th>" : "")
+      << "<th class=\"text\">group</th><th>runs</th><th>played</th>"
       << "<th>cleared every level</th><th>failed</th><th>wall s per run (median)</th></tr>\n";
     for (const GroupStats& g : *in.stats)
-        h << "<tr><td class=\"text\">" << htmlEscape(g.group.label) << "</td><td>" << g.runs
+        h << "<tr>"
+          << (named ? "<td class=\"text\">" + plotName(g, in.stats->size()) + "</td>" : "")
+          << "<td class=\"text\">" << htmlEscape(g.group.label) << "</td><td>" << g.runs
           << "</td><td>" << g.played << "</td><td>" << g.finished << "</td><td>" << g.failed
           << "</td><td>" << num(g.wallSeconds.median, 2) << "</td></tr>\n";
     h << "</table>\n";

@@ -383,7 +383,8 @@ class Compiler {
         int i = 0;
         switch (intFrom(j.numberValue(), i)) {
             case NumberFit::Fits:
-                if (t.minimum && i < *t.minimum) return wrongKind(node, where, t, j);
+                if ((t.minimum && i < *t.minimum) || (t.maximum && i > *t.maximum))
+                    return wrongKind(node, where, t, j);
                 out.literal = i;
                 return std::nullopt;
             case NumberFit::OutOfRange:

@@ -17,6 +17,9 @@ std::string FieldType::describe() const {
         case FieldKind::Bool:
             return "true or false";
         case FieldKind::Int:
+            if (minimum && maximum)
+                return fmt::format("a whole number from {} to {}", *minimum, *maximum);
+            if (maximum) return fmt::format("a whole number of at most {}", *maximum);
             return minimum ? fmt::format("a whole number of at least {}", *minimum)
                            : std::string("a whole number");
         case FieldKind::Float:

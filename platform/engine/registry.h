@@ -51,6 +51,13 @@ class TypeBuilder {
         info_.fields.back().type.minimum = minimum;
         return *this;
     }
+    // The same, bounded above as well (a count that sizes memory, such as a crowd's agents).
+    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum,
+                       std::int64_t maximum) {
+        field(std::move(name), member, minimum);
+        info_.fields.back().type.maximum = maximum;
+        return *this;
+    }
 
     // A read-only value computed by the component (for the inspector).
     template <class F>

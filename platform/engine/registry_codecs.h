@@ -306,6 +306,13 @@ class RecordBuilder {
         layout_.type->fields.back().type.minimum = minimum;
         return *this;
     }
+    // The same, with a most it may give as well.
+    RecordBuilder& field(std::string fieldName, int R::*member, std::int64_t minimum,
+                         std::int64_t maximum) {
+        field(std::move(fieldName), member, minimum);
+        layout_.type->fields.back().type.maximum = maximum;
+        return *this;
+    }
 
   private:
     detail::RecordLayout<R>& layout_;

@@ -50,6 +50,7 @@ struct FieldType {
     std::span<const char* const> enumNames;         // Enum
     std::shared_ptr<FieldType> element;             // Array
     std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
+    std::optional<std::int64_t> maximum;            // Int: the most a scene may give
     std::shared_ptr<const RecordType> record;       // Record: a plain record's fields
     std::string describe() const;                   // "int", "array of text label"...
     static FieldType of(FieldKind k) {

@@ -1,10 +1,12 @@
 #include "engine/scene_manager.h"
 
 #include <climits>
+#include <system_error>
 
 #include <fmt/format.h>
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "engine/scene.h"
 
 namespace pounce {
@@ -137,6 +139,25 @@ void SceneManager::endOfFrame() {
     std::erase_if(loads_, [](const std::shared_ptr<Load>& l) { return l->done; });
 }
 
+void SceneManager::reportError(ContentError error) {
+    engine_.log().write(error.message, LogLevel::Error);
+    lastError_ = std::move(error);
+    ++errorCount_;
+}
+
+std::string SceneManager::fileOf(const Scene& scene) const {
+    const std::string file = scene.name() + ".json";
+    const auto onDisk = content_.dir() / "scenes" / file;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(onDisk, ec) ? onDisk.string() : file;
+}
+
+void SceneManager::reportError(const GameObject& where, const std::string& what) {
+    const Scene* scene = where.scene();
+    reportError(ContentError{
+        fmt::format("{}: {}: {}", scene ? fileOf(*scene) : "scene", where.path(), what)});
+}
+
 bool SceneManager::startWith(const std::string& name, std::string* error) {
     auto loaded = content_.scene(name);
     if (!loaded) {
@@ -150,7 +171,14 @@ bool SceneManager::startWith(const std::string& name, std::string* error) {
     load.index = content_.buildIndexOf(name);
     load.builder = std::make_unique<BlueprintBuilder>(*loaded.value);
     load.builder->step(INT_MAX);
+    const int errorsBefore = errorCount_;
     activate(load);
+    // What the scene asked for as it came up (a navigation mesh too large to build) is as bad
+    // as a file that does not load.
+    if (errorCount_ != errorsBefore) {
+        if (error) *error = lastError_->message;
+        return false;
+    }
     return true;
 }
 

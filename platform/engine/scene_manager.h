@@ -11,6 +11,7 @@
 namespace pounce {
 
 class Engine;
+class GameObject;
 class Scene;
 
 class AsyncOperation {
@@ -43,7 +44,8 @@ class SceneManager {
     std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
     std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
 
-    // Builds and activates a scene straight away (start-up, tests). False on a content error.
+    // Builds and activates a scene straight away (start-up, tests). False on a content error,
+    // one met as the scene came up included.
     bool startWith(const std::string& name, std::string* error = nullptr);
     // Builds and activates an already compiled scene (tests that write scenes inline).
     void startBlueprint(std::shared_ptr<const SceneBlueprint> blueprint);
@@ -58,6 +60,14 @@ class SceneManager {
     // so far: a caller that watches the count sees each new one.
     const std::optional<ContentError>& lastError() const { return lastError_; }
     int errorCount() const { return errorCount_; }
+    // A fault of the content found after its scene loaded (a navigation mesh it asks for cannot
+    // be built): logged and counted like a scene that failed to load.
+    void reportError(ContentError error);
+    // The same for an object, named as the loader names a fault: its scene's file, its path,
+    // then what is wrong.
+    void reportError(const GameObject& where, const std::string& what);
+    // The file a scene was read from (its name alone when it was not read from the folder).
+    std::string fileOf(const Scene& scene) const;
 
   private:
     struct Load;

@@ -47,7 +47,7 @@ void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& b) {
         .field("minRegionArea", &NavMeshSettings::minRegionArea)
         .field("boundsCenter", &NavMeshSettings::boundsCenter)
         .field("boundsSize", &NavMeshSettings::boundsSize)
-        .field("maxAgents", &NavMeshSettings::maxAgents);
+        .field("maxAgents", &NavMeshSettings::maxAgents, 1, nav::kMaxCrowdAgents);
 }
 
 }  // namespace pounce

@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
+#include "navigation/core/recast_build.h"
 #include "navigation/nav_mesh_agent.h"
 #include "navigation/nav_mesh_settings.h"
 #include "physics/box_collider.h"
@@ -150,19 +155,60 @@ bool underRigidbody(const GameObject& o) {
 
 }  // namespace
 
-nav::BuildInput NavigationSystem::gather(const NavMeshSettings& s) const {
-    nav::BuildInput in;
-    boundsOf(s, in);
+template <class F>
+void NavigationSystem::forEachSolid(const NavMeshSettings& s, F&& f) const {
     PhysicsSystem* physics = PhysicsSystem::find();
-    if (!physics) return in;
+    if (!physics) return;
     const Scene* scene = s.gameObject().scene();
     for (Collider* c : physics->colliders()) {
         const GameObject& o = c->gameObject();
         if (!staticSolid(*c) || c->attachedRigidbody() || o.scene() != scene || onAgent(o))
             continue;
-        addSolid(*c, in);
+        f(*c);
     }
+}
+
+nav::BuildInput NavigationSystem::gather(const NavMeshSettings& s) const {
+    nav::BuildInput in;
+    boundsOf(s, in);
+    forEachSolid(s, [&](const Collider& c) { addSolid(c, in); });
     return in;
+}
+
+namespace {
+
+void reportContentError(const GameObject& where, const std::string& what) {
+    if (Engine* engine = Engine::currentOrNull()) {
+        engine->scenes().reportError(where, what);
+    } else {
+        Debug::LogError(where.path() + ": " + what);
+    }
+}
+
+}  // namespace
+
+void NavigationSystem::reportOversized(const NavMeshSettings& s, const std::string& why) const {
+    // Named after the one solid too wide on its own (the ground, most often), else the settings:
+    // the geometry as a whole spreads too far.
+    const nav::BuildSettings build = s.buildSettings();
+    const Collider* culprit = nullptr;
+    std::string reason = why;
+    forEachSolid(s, [&](const Collider& c) {
+        if (culprit) return;
+        nav::BuildInput one;
+        boundsOf(s, one);
+        addSolid(c, one);
+        std::string alone;
+        if (!nav::checkBuildSize(one, build, alone)) {
+            culprit = &c;
+            reason = alone;
+        }
+    });
+    if (culprit) {
+        reportContentError(culprit->gameObject(), "too large for the navigation mesh: " + reason);
+    } else {
+        reportContentError(s.gameObject(), "NavMeshSettings: the navigation mesh spans " + reason);
+    }
 }
 
 nav::BuildInput NavigationSystem::gatherBuilt(const NavMeshSettings& s,
@@ -190,7 +236,12 @@ void NavigationSystem::sceneBuilt(const std::vector<GameObject*>& roots) {
                     break;
                 }
         });
-    if (settings) tiles_.prepare(gatherBuilt(*settings, roots), settings->buildSettings());
+    if (!settings) return;
+    nav::BuildInput input = gatherBuilt(*settings, roots);
+    std::string tooLarge;
+    // A grid too large is refused when the scene comes up; nothing is built for it here.
+    if (nav::checkBuildSize(input, settings->buildSettings(), tooLarge))
+        tiles_.prepare(input, settings->buildSettings());
 }
 
 bool NavigationSystem::rebuild() {
@@ -212,13 +263,26 @@ bool NavigationSystem::rebuild() {
 
     const NavMeshSettings& s = *settings_.front();
     const nav::BuildSettings build = s.buildSettings();
-    if (auto tile = tiles_.take(gather(s), build, lastError_))
-        mesh_ = nav::NavMesh::fromTile(*tile, build, &lastError_);
-    if (!mesh_) {
-        Debug::LogWarning("navigation mesh not built: " + lastError_);
+    const nav::BuildInput input = gather(s);
+    if (!nav::checkBuildSize(input, build, lastError_)) {
+        reportOversized(s, lastError_);
         return false;
     }
-    crowd_ = std::make_unique<nav::Crowd>(*mesh_, std::max(s.maxAgents, 1));
+    if (auto tile = tiles_.take(input, build, lastError_))
+        mesh_ = nav::NavMesh::fromTile(*tile, build, &lastError_);
+    if (!mesh_) {
+        if (lastError_.starts_with(nav::kOutOfMemory)) {
+            reportContentError(s.gameObject(), "NavMeshSettings: " + lastError_);
+        } else {
+            Debug::LogWarning("navigation mesh not built: " + lastError_);
+        }
+        return false;
+    }
+    crowd_ = nav::Crowd::create(*mesh_, s.maxAgents, lastError_);
+    if (!crowd_) {
+        reportContentError(s.gameObject(), "NavMeshSettings.maxAgents: " + lastError_);
+        return false;
+    }
     for (const Kept& k : kept) {
         enter(*k.agent);
         if (k.hasPath) setDestination(*k.agent, k.destination);

@@ -61,7 +61,12 @@ class NavigationSystem : public System {
     bool pathPending(const NavMeshAgent& a) const;
 
   private:
+    // Calls f for each collider a mesh for these settings is built from, in the world's order.
+    template <class F>
+    void forEachSolid(const NavMeshSettings& s, F&& f) const;
     nav::BuildInput gather(const NavMeshSettings& s) const;
+    // A content error for a mesh whose grid would be too large, naming what makes it so.
+    void reportOversized(const NavMeshSettings& s, const std::string& why) const;
     // The same, from objects built but not yet in the physics world.
     static nav::BuildInput gatherBuilt(const NavMeshSettings& s,
                                        const std::vector<GameObject*>& roots);

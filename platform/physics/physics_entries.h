@@ -30,6 +30,7 @@ struct ColliderEntry {
     glm::vec3 scale{1.0f};
     int layer = 0;
     std::uint64_t version = kNeverSynced;  // transform version last mirrored
+    bool leftOut = false;                  // past the world's bound: never in the world
 };
 
 struct BodySettings {

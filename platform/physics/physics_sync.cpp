@@ -1,5 +1,11 @@
 // Keeping the world and the scene in step, and the fixed step itself.
+#include <fmt/format.h>
+
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/scene_manager.h"
 #include "physics/collider.h"
 #include "physics/physics_system.h"
 #include "physics/rigidbody.h"
@@ -18,9 +24,12 @@ void PhysicsSystem::refresh(BodyEntry& b) {
     if (now == b.settings) return;
     const BodySettings was = b.settings;
     b.settings = now;
-    if (now.isKinematic != was.isKinematic || now.mass != was.mass)
-        world_.setMotion(b.id, now.isKinematic ? phys::Motion::Kinematic : phys::Motion::Dynamic,
-                         now.mass);
+    if (now.isKinematic != was.isKinematic || now.mass != was.mass) {
+        const phys::Motion motion =
+            now.isKinematic ? phys::Motion::Kinematic : phys::Motion::Dynamic;
+        world_.setMotion(b.id, motion, now.mass);
+        if (world_.motion(b.id) != motion) reportHeldStill(rb);
+    }
     if (now.useGravity != was.useGravity) world_.setGravityEnabled(b.id, now.useGravity);
     if (now.freezeRotation != was.freezeRotation)
         world_.setFreezeRotation(b.id, now.freezeRotation);
@@ -46,6 +55,7 @@ void PhysicsSystem::syncBody(BodyEntry& b) {
 }
 
 void PhysicsSystem::syncCollider(ColliderEntry& e) {
+    if (e.leftOut) return;
     const GameObject& o = e.collider->gameObject();
     const Transform& t = o.transform();
     const bool moved = t.version() != e.version;
@@ -119,9 +129,28 @@ void PhysicsSystem::writeBack() {
     }
 }
 
+void PhysicsSystem::reportPairLimit() {
+    pairLimitReported_ = true;
+    std::size_t onBodies = 0;
+    for (const auto& e : colliders_)
+        if (e->owner) ++onBodies;
+    const std::string what = fmt::format(
+        "more than {} pairs of colliders overlap at once ({} colliders, {} of them on rigid "
+        "bodies): too many in one place for the physics to step",
+        phys::PhysicsWorld::kMaxTouchingPairs, colliders_.size(), onBodies);
+    Engine* engine = Engine::currentOrNull();
+    const Scene* scene = engine ? engine->scenes().activeScene() : nullptr;
+    if (engine && scene) {
+        engine->scenes().reportError(ContentError{engine->scenes().fileOf(*scene) + ": " + what});
+    } else {
+        Debug::LogError(what);
+    }
+}
+
 void PhysicsSystem::fixedStep(double dt) {
     syncTransforms();
     world_.step(static_cast<float>(dt));
+    if (world_.refusedPairs() > 0 && !pairLimitReported_) reportPairLimit();
     writeBack();
     // Whatever rides on a moved body (statics under it, nested bodies) follows it now.
     if (!world_.movedBodies().empty()) syncTransforms();

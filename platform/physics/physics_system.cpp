@@ -3,8 +3,12 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 #include "physics/transform_pose.h"
@@ -35,6 +39,33 @@ PhysicsSystem* PhysicsSystem::find() {
 
 void installPhysics(Engine& engine) {
     if (!engine.system<PhysicsSystem>()) engine.addSystem(std::make_unique<PhysicsSystem>());
+}
+
+void PhysicsSystem::reportHeldStill(const Rigidbody& rb) {
+    if (heldStillReported_) return;
+    heldStillReported_ = true;
+    const std::string what = fmt::format(
+        "Rigidbody: more than {} moving rigid bodies at once; this one and any after "
+        "it stay where they are",
+        phys::PhysicsWorld::kMaxDynamicBodies);
+    if (Engine* engine = Engine::currentOrNull()) {
+        engine->scenes().reportError(rb.gameObject(), what);
+    } else {
+        Debug::LogError(rb.gameObject().path() + ": " + what);
+    }
+}
+
+void PhysicsSystem::reportLeftOut(const Collider& c) {
+    if (leftOutReported_) return;
+    leftOutReported_ = true;
+    const std::string what = fmt::format(
+        "more than {} colliders at once; this one and any after it are left out of the physics",
+        kMaxColliders);
+    if (Engine* engine = Engine::currentOrNull()) {
+        engine->scenes().reportError(c.gameObject(), what);
+    } else {
+        Debug::LogError(c.gameObject().path() + ": " + what);
+    }
 }
 
 BodyEntry* PhysicsSystem::nearestBody(const Collider& c) const {
@@ -122,6 +153,15 @@ void PhysicsSystem::add(Collider& c) {
     c.entry_ = e.get();
     c.system_ = this;
     colliders_.push_back(std::move(e));
+    // Past the bound a collider is known but kept out of the world: Bullet's broadphase tests
+    // each new box against every box it overlaps, whatever their kinds, so a pile of n costs n²
+    // before the first step (40,000 static boxes in one spot took 25 s to come in, 40,000 with
+    // rigid bodies longer still).
+    if (colliders_.size() > kMaxColliders) {
+        c.entry_->leftOut = true;
+        reportLeftOut(c);
+        return;
+    }
     attach(*c.entry_);
 }
 
@@ -157,6 +197,7 @@ void PhysicsSystem::add(Rigidbody& rb) {
     desc.angularDrag = rb.angularDrag;
     desc.pose = worldPose(t);
     b.id = world_.create(desc);
+    if (world_.motion(b.id) != desc.motion) reportHeldStill(rb);
     world_.setLinearVelocity(b.id, rb.velocity_);
     world_.setAngularVelocity(b.id, rb.angularVelocity_);
     owners_[b.id] = Owner{&b, nullptr};
@@ -167,7 +208,7 @@ void PhysicsSystem::add(Rigidbody& rb) {
     // Colliders beneath it that were static, or part of a body further up, now belong to it.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>()) {
         ColliderEntry* e = c->entry_;
-        if (!e || e->owner == &b || c->selfMoved() || nearestBody(*c) != &b) continue;
+        if (!e || e->leftOut || e->owner == &b || c->selfMoved() || nearestBody(*c) != &b) continue;
         detach(*e);
         attach(*e);
     }
@@ -199,7 +240,8 @@ void PhysicsSystem::adoptOrphans() {
     const std::vector<std::uint64_t> waiting = std::move(orphans_);
     orphans_.clear();
     for (std::uint64_t serial : waiting)
-        if (ColliderEntry* e = entryBySerial(serial); e && !e->owner && e->own == phys::NoBody)
+        if (ColliderEntry* e = entryBySerial(serial);
+            e && !e->leftOut && !e->owner && e->own == phys::NoBody)
             attach(*e);
 }
 

@@ -7,6 +7,7 @@
 // Each fixed step: transforms moved and fields changed since the last step are pushed into the
 // world, the world steps exactly once by the fixed step, awake bodies write their poses back,
 // then callbacks go out, ordered by registration and never to a removed or inactive object.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -34,6 +35,12 @@ class PhysicsSystem : public System {
     static PhysicsSystem* find();
 
     void fixedStep(double dt) override;
+
+    // The most colliders the world takes (a horde of 4,000 enemies has 8,000): each one that
+    // comes in is tested against every box it overlaps, so a pile of n costs n² as it comes in,
+    // about 7 s for 10,000 rigid bodies in one spot. Past the bound a
+    // collider is left out of the world and a content error is reported once.
+    static constexpr std::size_t kMaxColliders = 10'000;
 
     phys::PhysicsWorld& world() { return world_; }
     const phys::PhysicsWorld& world() const { return world_; }
@@ -101,6 +108,11 @@ class PhysicsSystem : public System {
     void syncBody(BodyEntry& b);
     void syncCollider(ColliderEntry& e);
     void writeBack();
+    // A content error, once: the world refused pairs past its limit.
+    void reportPairLimit();
+    // A content error, once: a rigid body past the world's bound for moving ones stands still.
+    void reportHeldStill(const Rigidbody& rb);
+    void reportLeftOut(const Collider& c);
     ColliderEntry* entryAt(phys::ShapeRef ref) const;
     // A collider in the world under this registration; null once it has left.
     ColliderEntry* entryBySerial(std::uint64_t serial) const;
@@ -119,6 +131,9 @@ class PhysicsSystem : public System {
     std::vector<Pair> pairs_;
     std::vector<Pair> current_;
     std::vector<Event> events_;
+    bool pairLimitReported_ = false;
+    bool heldStillReported_ = false;
+    bool leftOutReported_ = false;
 };
 
 // Installs the physics system in an engine.

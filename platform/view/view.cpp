@@ -27,6 +27,7 @@
 #include "engine/scene_manager.h"
 #include "engine/system.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "view/effects.h"
 #include "view/frame_pacer.h"
 #include "view/gl.h"
 #include "view/hud_layout.h"
@@ -150,6 +151,7 @@ struct View::Impl {
     UiLayout layout;
     WorldFrame world;
     models::Library library;
+    Effects effects;
     HudLayout hud;
     FramePacer pacer;
     std::vector<UiAction> actions;
@@ -271,6 +273,10 @@ struct View::Impl {
             collectWorld(*scene, world, {&library, options.debugShapes});
         else
             world.clear();
+        // The game's events seen once per game frame; a picture in between adds none.
+        if (hook->sceneChanged) effects.clear();
+        if (scene && takeInput)
+            effects.observe(*scene, static_cast<float>(engine.time().deltaTime));
         const bool worldShown = world.camera && (!world.shapes.empty() || !world.models.empty());
         UiPlacement placement;
         placement.worldShown = worldShown;
@@ -321,7 +327,7 @@ struct View::Impl {
 
     void draw() {
         const glm::ivec2 d = drawable();
-        renderer->draw(world, d);
+        renderer->draw(world, d, &effects.particles());
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         ++pictures;
     }

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "view/effect_renderer.h"
 #include "view/gl.h"
 #include "view/meshes.h"
 #include "view/model_renderer.h"
@@ -168,6 +169,7 @@ struct WorldRenderer::Impl {
     GLuint groundProgram = 0;
     GLint gModel = -1, gViewProjection = -1, gGround = -1, gDetail = -1, gPattern = -1, gLight = -1;
     ModelRenderer models;
+    EffectRenderer effects;
 
     // A ground in its map's look; leaves the shapes' program bound again.
     void drawMapGround(const WorldShape& s, const models::MapLook& look, const glm::mat4& vp) {
@@ -323,7 +325,8 @@ WorldRenderer::~WorldRenderer() {
     glDeleteProgram(m.groundProgram);
 }
 
-void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport) {
+void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
+                         const std::vector<Particle>* particles) {
     Impl& m = *impl_;
     glViewport(0, 0, viewport.x, viewport.y);
     const bool world = frame.camera && (!frame.shapes.empty() || !frame.models.empty());
@@ -384,6 +387,7 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport) {
         if (s.trigger) m.drawShape(s, glm::vec4(glm::vec3(s.color), 0.35f));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    if (particles) m.effects.draw(*particles, *frame.camera, vp);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
     glUseProgram(0);

@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "view/effects.h"
 #include "view/world_scene.h"
 
 namespace pounce::view {
@@ -19,7 +20,8 @@ class WorldRenderer {
 
     // Clears the viewport (pixels) and draws the frame from its camera; nothing but the
     // background without one.
-    void draw(const WorldFrame& frame, glm::ivec2 viewport);
+    void draw(const WorldFrame& frame, glm::ivec2 viewport,
+              const std::vector<Particle>* particles = nullptr);
 
   private:
     struct Impl;

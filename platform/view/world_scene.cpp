@@ -136,7 +136,7 @@ class Collector {
         const bool dressable = world || !(p.image || p.text || firstEnabled<Button>(o) ||
                                           firstEnabled<Toggle>(o) || firstEnabled<Slider>(o));
         if (const models::ModelRecipe* model = dressable ? modelFor(o, p) : nullptr) {
-            addModel(o, *model);
+            addModel(o, *model, dressedAbove);
             dressed = true;
         }
         if (!p.colliders.empty()) {
@@ -161,12 +161,15 @@ class Collector {
     // The model a renderer's mesh names, else the one that dresses objects of this name.
     const models::ModelRecipe* modelFor(const GameObject& o, const Parts& p) const {
         if (!options_.library) return nullptr;
+        // A renderer of its own switched off hides the object (a rocket that has gone off).
+        if (!p.renderer && !o.componentsOf<Renderer>().empty()) return nullptr;
         if (p.renderer && p.renderer->mesh)
             if (const auto* m = options_.library->forMesh(p.renderer->mesh->name)) return m;
         return options_.library->forObject(std::string(baseName(o.name())));
     }
 
-    void addModel(const GameObject& o, const models::ModelRecipe& model) {
+    // `carried`: something dressed above holds it, where its `held` says.
+    void addModel(const GameObject& o, const models::ModelRecipe& model, bool carried) {
         WorldModel w;
         w.model = &model;
         w.object = &o;
@@ -190,7 +193,7 @@ class Collector {
             for (const Collider* c : o.componentsOf<Collider>())
                 if ((box = dynamic_cast<const BoxCollider*>(c))) break;
         if (!box) {
-            w.placement = glm::scale(base, scale);
+            w.placement = glm::scale(carried ? glm::translate(base, model.held) : base, scale);
             out_.models.push_back(w);
             return;
         }

@@ -1,5 +1,6 @@
 // `pounce play --set`: tuning values changed as their scene loads, and the run refused with
 // exit 2 and the override's words when a target does not fit the content.
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -78,6 +79,37 @@ TEST(ContentOverrides, ATargetThatDoesNotFitFailsTheRunAtItsStart) {
         EXPECT_EQ(r.code, 2) << c.set << "\n" << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << c.set << "\n" << r.out;
     }
+}
+
+// An override expands the scene's parts to find its target, as the loader does: parts that
+// include each other twice at every level once took all the memory there was here, before the
+// loader could count them. The run is refused with the loader's count instead.
+TEST(ContentOverrides, ASceneThatExpandsBeyondItsLimitIsRefusedNotExpanded) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "overrides_doubling";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "parts");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["S"]})";
+    std::ofstream(dir / "scenes/S.json") << R"({"objects": [{"include": "x0"},
+        {"name": "T", "components": [{"type": "Text", "text": "a"}]}]})";
+    for (int i = 0; i < 24; ++i)
+        std::ofstream(dir / "parts" / ("x" + std::to_string(i) + ".json"))
+            << R"({"name": "x", "children": [{"include": "x)" << i + 1 << R"("}, {"include": "x)"
+            << i + 1 << R"("}]})";
+    std::ofstream(dir / "parts/x24.json") << R"({"name": "x"})";
+    const std::string script = (dir / "one.pounce").string();
+    std::ofstream(script) << "frames 1\n";
+    const Played r = pounce::testing::shell(
+        std::string(POUNCE_BINARY) + " play --prefs :memory: --content " + dir.string() +
+        " --scene S --script " + script + " --set 'S.@Text.text=\"b\"'");
+    EXPECT_EQ(r.code, 2) << r.out;
+    // The override has expanded the first include in place already: the chain starts below.
+    EXPECT_NE(r.out.find("S.json: the objects would number 33554432, more than the 100000 a file "
+                         "may build: parts \"x1\" > \"x2\""),
+              std::string::npos)
+        << r.out;
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -89,6 +89,19 @@ TEST(GeneratedSounds, AFootstepIsQuietBesideTheFight) {
     }
 }
 
+// The enemies growl low where the kitten's own attacks are bright: the two sides are told apart
+// by ear.
+TEST(GeneratedSounds, TheEnemiesSoundLowerThanTheKittensAttacks) {
+    const auto centroid = [](const char* clip) {
+        return assetgen::spectralCentroid(mono(clip), 22050);
+    };
+    for (const char* enemy : {"enemy_growl", "enemy_hurt", "enemy_death"})
+        for (const char* kitten : {"kitten_swipe", "kitten_hiss", "kitten_bite"}) {
+            SCOPED_TRACE(std::string(enemy) + " against " + kitten);
+            EXPECT_LT(2.0 * centroid(enemy), centroid(kitten));
+        }
+}
+
 // A loop's last sample runs into its first: the step across the seam is no larger than the
 // steps the music takes everywhere else.
 TEST(GeneratedSounds, TheMusicLoopsWithoutAClick) {

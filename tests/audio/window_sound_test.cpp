@@ -112,15 +112,21 @@ TEST(WindowSound, TheMenuIsSilentOnAFreshStoreAndItsSwitchesWorkAsTheySay) {
     const Heard h = listen("menu");
     ASSERT_EQ(h.code, 0) << h.out;
     const auto found = bursts(h);
-    // The music, the sound switch's own click, the button's click with Sound 1; none with 0.
+    // The sound switch's own click, the music, the button's click with Sound 1; none with 0.
     ASSERT_EQ(found.size(), 3u) << "bursts:" << describe(h, found);
     EXPECT_GE(seconds(h, found[0].start), 0.8) << "the menu was not silent at first";
-    const auto music = stretch(h, h.mono, found[0], 10.0);
-    EXPECT_GE(seconds(h, music.size()), 1.2);
-    EXPECT_GT(assetgen::bandShare(music, h.rate, 60.0, 2500.0), 0.6);
-    for (std::size_t i = 1; i < 3; ++i)
+    for (std::size_t i : {0u, 2u})
         EXPECT_LT(seconds(h, found[i].end - found[i].start), 0.3)
             << "burst " << i << " is no click";
+    // The music comes within a few frames of its switch, 30 frames after the first click, and
+    // stops with it 1.5 s later.
+    const double afterClick = seconds(h, found[1].start - found[0].start);
+    EXPECT_GT(afterClick, 0.4);
+    EXPECT_LT(afterClick, 0.65);
+    const double played = seconds(h, found[1].end - found[1].start);
+    EXPECT_NEAR(played, 1.5, 0.2);
+    const auto music = stretch(h, h.mono, found[1], played);
+    EXPECT_GT(assetgen::bandShare(music, h.rate, 60.0, 2500.0), 0.6);
 }
 
 TEST(WindowSound, MuteSilencesTheWindowAndMBringsTheSoundBack) {

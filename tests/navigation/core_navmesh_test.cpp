@@ -1,8 +1,11 @@
 // The navigation core on its own: building, paths and the crowd.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "navigation/core/crowd.h"
 #include "navigation/core/nav_mesh.h"
+#include "navigation/core/recast_build.h"
 
 namespace pounce::nav {
 namespace {
@@ -65,10 +68,55 @@ TEST(NavMeshBuild, NothingToWalkOnIsAnError) {
     EXPECT_FALSE(error.empty());
 }
 
+// The grid is counted before Recast allocates any of it, in doubles, right at the bound.
+TEST(NavMeshBuild, GridsPastTheBoundAreRefusedBeforeAllocating) {
+    struct Case {
+        float side, cellSize;
+        bool fits;
+    };
+    const Case cases[] = {
+        {2048, 1.0f, true},           {2049, 1.0f, false},  {512, 0.25f, true},
+        {3000, 0.25f, false},         {1e6f, 0.25f, false}, {1e30f, 0.25f, false},
+        {60, 1e-30f, false},          {60, -1.0f, false},   {60, std::nanf(""), false},
+        {std::nanf(""), 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        BuildInput in;
+        in.floors.push_back({glm::vec3(0.0f), glm::vec2(c.side)});
+        BuildSettings s;
+        s.cellSize = c.cellSize;
+        std::string error;
+        EXPECT_EQ(checkBuildSize(in, s, error), c.fits) << c.side << " at " << c.cellSize;
+        EXPECT_EQ(error.empty(), c.fits) << error;
+        if (c.fits) continue;
+        error.clear();
+        EXPECT_EQ(NavMesh::build(in, s, &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Detour's crowd is asked only for what it can hold; a count it cannot is a reason, not a crash
+// (100,000,000 crashed in the crowd's update, 536,870,912 failed an assertion).
+TEST(Crowd, SizesOutOfRangeAreRefused) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    for (int n : {0, -1, kMaxCrowdAgents + 1, 100'000'000, 536'870'912}) {
+        std::string error;
+        EXPECT_EQ(Crowd::create(*mesh, n, error), nullptr) << n;
+        EXPECT_NE(error.find("it may hold 1 to 10000"), std::string::npos) << error;
+    }
+    std::string error;
+    auto full = Crowd::create(*mesh, kMaxCrowdAgents, error);
+    ASSERT_NE(full, nullptr) << error;
+    EXPECT_GE(full->add({-5, 0, 8}, AgentParams{}), 0);
+}
+
 TEST(Crowd, AgentsReachTheirTargetsAndAvoidEachOther) {
     auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
     ASSERT_NE(mesh, nullptr);
-    Crowd crowd(*mesh, 8);
+    std::string why;
+    auto made = Crowd::create(*mesh, 8, why);
+    Crowd& crowd = *made;
     const int a = crowd.add({-5, 0, 8}, AgentParams{});
     const int b = crowd.add({5, 0, 8}, AgentParams{});
     ASSERT_GE(a, 0);
@@ -91,7 +139,9 @@ TEST(Crowd, AgentsReachTheirTargetsAndAvoidEachOther) {
 TEST(Crowd, LeastRemainingDistanceNeverExceedsTheWay) {
     auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
     ASSERT_NE(mesh, nullptr);
-    Crowd crowd(*mesh, 8);
+    std::string why;
+    auto made = Crowd::create(*mesh, 8, why);
+    Crowd& crowd = *made;
     const int a = crowd.add({0, 0, -5}, AgentParams{});
     ASSERT_GE(a, 0);
     EXPECT_LT(crowd.leastRemainingDistance(a), 0.0f);
@@ -107,6 +157,35 @@ TEST(Crowd, LeastRemainingDistanceNeverExceedsTheWay) {
         longest = std::max(longest, way - least);
     }
     EXPECT_GT(longest, 5.0f);  // the wall stood between them for a good part of the way
+}
+
+// A standing agent skips avoidance sampling but stays in the neighbour grid: one walking
+// through where it stands goes round it, and it is pushed aside rather than walked through.
+TEST(Crowd, AStandingAgentIsGoneRoundAndPushedNotWalkedThrough) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    std::string why;
+    auto crowd = Crowd::create(*mesh, 8, why);
+    const int stands = crowd->add({0, 0, 8}, AgentParams{});
+    const int walks = crowd->add({-6, 0, 8}, AgentParams{});
+    EXPECT_TRUE(crowd->standing(stands));  // nowhere to go yet
+    ASSERT_TRUE(crowd->setTarget(walks, {6, 0, 8}));
+    EXPECT_FALSE(crowd->standing(walks));
+    crowd->setVelocity(stands, glm::vec3(0.0f));
+    EXPECT_TRUE(crowd->standing(stands));
+    float closest = 100.0f;
+    for (int i = 0; i < 400; ++i) {
+        crowd->update(1.0f / 60.0f);
+        closest = std::min(closest, glm::length(crowd->position(walks) - crowd->position(stands)));
+    }
+    EXPECT_LT(glm::length(crowd->position(walks) - glm::vec3(6, 0, 8)), 0.3f);
+    EXPECT_GT(closest, 0.8f);  // two radii of 0.5, give or take the push
+    EXPECT_LT(glm::length(crowd->position(stands) - glm::vec3(0, 0, 8)), 1.0f);
+    // Sent somewhere, it walks with the full steering again.
+    ASSERT_TRUE(crowd->setTarget(stands, {0, 0, 12}));
+    EXPECT_FALSE(crowd->standing(stands));
+    crowd->setVelocity(stands, glm::vec3(1, 0, 0));
+    EXPECT_FALSE(crowd->standing(stands));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Physics and navigation components written in a scene file, and the mesh built as it starts.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -85,6 +86,99 @@ TEST_F(SceneFileTest, BadFieldsAreReportedByTheLoader) {
         {"type": "NavMeshAgent", "sped": 3}]}]})");
     ASSERT_FALSE(unknown);
     EXPECT_NE(unknown.error->message.find("sped"), std::string::npos) << unknown.error->message;
+}
+
+// maxAgents sizes Detour's pools up front: a count out of range fails the load, naming the
+// field, instead of crashing or taking gigabytes when the scene starts.
+TEST_F(SceneFileTest, CrowdSizesOutOfRangeFailTheLoad) {
+    for (const char* count : {"0", "-5", "10001", "1000000", "100000000", "536870912"}) {
+        const auto bad = compile(std::string(R"({"objects": [{"name": "Navigation", "components": [
+            {"type": "NavMeshSettings", "maxAgents": )") +
+                                 count + "}]}]}");
+        ASSERT_FALSE(bad) << count;
+        EXPECT_NE(bad.error->message.find("NavMeshSettings.maxAgents: expected a whole number "
+                                          "from 1 to 10000, got " +
+                                          std::string(count)),
+                  std::string::npos)
+            << bad.error->message;
+    }
+    EXPECT_TRUE(compile(R"({"objects": [{"name": "Navigation", "components": [
+        {"type": "NavMeshSettings", "maxAgents": 10000}]}]})"));
+}
+
+// What a scene asks of the mesh build past the bounds is a content error that names the object
+// and its size, counted like a failed load (so a run ends with exit 2), and nothing is built.
+TEST_F(SceneFileTest, AGroundTooLargeForTheMeshIsAContentErrorNamingIt) {
+    struct Case {
+        const char* ground;
+        const char* settings;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[3000, 0, 3000]", "{}",
+         "T.json: Ground: too large for the navigation mesh: 3000 × 3000 m is 12000 × 12000 "
+         "cells of 0.25 m"},
+        {"[1000000, 0, 1000000]", "{}", "T.json: Ground: too large for the navigation mesh"},
+        {"[60, 0, 60]", R"({"cellSize": 0.001})", "60 × 60 m is 60000 × 60000 cells of 0.001 m"},
+        {"[60, 0, 60]", R"({"cellSize": 0})", "cannot hold a navigation mesh"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json settings = nlohmann::json::parse(c.settings);
+        settings["type"] = "NavMeshSettings";
+        const std::string text = std::string(R"({"objects": [
+            {"name": "Ground", "components": [{"type": "GroundCollider", "size": )") +
+                                 c.ground + R"(}]},
+            {"name": "Navigation", "components": [)" +
+                                 settings.dump() + "]}]}";
+        auto level = compile(text);
+        ASSERT_TRUE(level) << level.error->message;
+        const int errorsBefore = engine.scenes().errorCount();
+        engine.scenes().startBlueprint(level.value);
+        EXPECT_EQ(engine.system<NavigationSystem>()->mesh(), nullptr) << c.ground;
+        ASSERT_EQ(engine.scenes().errorCount(), errorsBefore + 1) << c.ground << " " << c.settings;
+        EXPECT_NE(engine.scenes().lastError()->message.find(c.expected), std::string::npos)
+            << engine.scenes().lastError()->message;
+    }
+}
+
+// Several solids each small enough spread a grid too large between them: the settings are
+// named, with the size of the whole.
+TEST_F(SceneFileTest, GeometrySpreadTooFarNamesTheSettings) {
+    auto level = compile(R"({"objects": [
+        {"name": "West", "position": [-700, 0, -700], "components": [
+            {"type": "GroundCollider", "size": [200, 0, 200]}]},
+        {"name": "East", "position": [700, 0, 700], "components": [
+            {"type": "GroundCollider", "size": [200, 0, 200]}]},
+        {"name": "Navigation", "components": [{"type": "NavMeshSettings"}]}]})");
+    ASSERT_TRUE(level) << level.error->message;
+    engine.scenes().startBlueprint(level.value);
+    EXPECT_EQ(engine.system<NavigationSystem>()->mesh(), nullptr);
+    ASSERT_TRUE(engine.scenes().lastError());
+    EXPECT_NE(engine.scenes().lastError()->message.find(
+                  "T.json: Navigation: NavMeshSettings: the navigation mesh spans 1600 × 1600 m"),
+              std::string::npos)
+        << engine.scenes().lastError()->message;
+}
+
+// A script may still set any count (a component's own guard is what it shows): the crowd
+// refuses it when the mesh is built again, as a content error, and nothing crashes.
+TEST_F(SceneFileTest, ACrowdSizeSetPastTheBoundIsRefusedWhenTheMeshIsBuilt) {
+    auto level = compile(R"({"objects": [
+        {"name": "Ground", "components": [{"type": "GroundCollider", "size": [20, 0, 20]}]},
+        {"name": "Navigation", "components": [{"type": "NavMeshSettings"}]}]})");
+    ASSERT_TRUE(level) << level.error->message;
+    engine.scenes().startBlueprint(level.value);
+    auto* nav = engine.system<NavigationSystem>();
+    ASSERT_NE(nav->mesh(), nullptr);
+    auto* settings =
+        engine.scenes().activeScene()->find("Navigation")->getComponent<NavMeshSettings>();
+    settings->maxAgents = 100'000'000;
+    EXPECT_FALSE(nav->rebuild());
+    ASSERT_TRUE(engine.scenes().lastError());
+    EXPECT_NE(engine.scenes().lastError()->message.find(
+                  "T.json: Navigation: NavMeshSettings.maxAgents: a crowd of 100000000 agents"),
+              std::string::npos)
+        << engine.scenes().lastError()->message;
 }
 
 }  // namespace

@@ -201,6 +201,39 @@ std::vector<float> pileUp() {
     return out;
 }
 
+// A pile in one spot pairs every two of its bodies: moving bodies past the world's bound stand
+// still, a kinematic one made dynamic past it too, and pairs past the bound are refused.
+TEST_F(CoreWorld, APileInOneSpotIsBoundedInBodiesAndPairs) {
+    std::vector<BodyId> ids;
+    for (std::size_t i = 0; i < PhysicsWorld::kMaxDynamicBodies + 3; ++i)
+        ids.push_back(world.create(body(Motion::Dynamic, {0, 2, 0}, {box(glm::vec3(0.5f))})));
+    const BodyId late = world.create(body(Motion::Kinematic, {0, 2, 0}, {box(glm::vec3(0.5f))}));
+    world.setMotion(late, Motion::Dynamic, 1.0f);
+    EXPECT_EQ(world.motion(ids[PhysicsWorld::kMaxDynamicBodies - 1]), Motion::Dynamic);
+    for (std::size_t i = PhysicsWorld::kMaxDynamicBodies; i < ids.size(); ++i)
+        EXPECT_EQ(world.motion(ids[i]), Motion::Static) << i;
+    EXPECT_EQ(world.motion(late), Motion::Static);
+    EXPECT_EQ(world.refusedBodies(), 4);
+
+    run(2);
+    EXPECT_LE(world.touchingPairs(), PhysicsWorld::kMaxTouchingPairs);
+    EXPECT_GT(world.refusedPairs(), 0);
+    // The world still steps what it paired: the bodies under the others are pushed apart.
+    EXPECT_GT(glm::length(world.linearVelocity(ids.front())), 0.0f);
+}
+
+// A world of ordinary size refuses nothing.
+TEST_F(CoreWorld, ABusyLevelIsFarFromTheBounds) {
+    for (int i = 0; i < 200; ++i)
+        world.create(
+            body(Motion::Dynamic,
+                 {static_cast<float>(i % 20) * 2.0f, 0.5f, static_cast<float>(i / 20) * 2.0f},
+                 {box(glm::vec3(0.5f))}));
+    run(10);
+    EXPECT_EQ(world.refusedBodies(), 0);
+    EXPECT_EQ(world.refusedPairs(), 0);
+}
+
 TEST(CoreDeterminism, SameRunTwiceGivesTheSameBits) {
     const auto first = pileUp();
     const auto second = pileUp();

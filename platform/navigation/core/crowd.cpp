@@ -4,12 +4,21 @@
 
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
+#include <fmt/format.h>
 
 namespace pounce::nav {
 
 namespace {
 
 constexpr int kMaxCorners = 256;
+
+constexpr unsigned char kWalkingFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                        DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
+                                        DT_CROWD_OPTIMIZE_TOPO;
+// An agent that stands wants no velocity: sampling velocities around others to find none costs
+// as much as walking does. It still takes its place in the neighbour grid, so the others steer
+// round it, and is still pushed out of their way when they close in.
+constexpr unsigned char kStandingFlags = DT_CROWD_SEPARATION;
 
 dtCrowdAgentParams toDetour(const AgentParams& p) {
     dtCrowdAgentParams d{};
@@ -20,8 +29,7 @@ dtCrowdAgentParams toDetour(const AgentParams& p) {
     d.collisionQueryRange = p.radius * 12.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 2.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    d.updateFlags = kWalkingFlags;
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
@@ -29,26 +37,40 @@ dtCrowdAgentParams toDetour(const AgentParams& p) {
 
 }  // namespace
 
-Crowd::Crowd(const NavMesh& mesh, int maxAgents) : mesh_(mesh), crowd_(dtAllocCrowd()) {
+Crowd::Crowd(const NavMesh& mesh) : mesh_(mesh) {}
+
+std::unique_ptr<Crowd> Crowd::create(const NavMesh& mesh, int maxAgents, std::string& error) {
+    if (maxAgents < 1 || maxAgents > kMaxCrowdAgents) {
+        error =
+            fmt::format("a crowd of {} agents: it may hold 1 to {}", maxAgents, kMaxCrowdAgents);
+        return nullptr;
+    }
+    std::unique_ptr<Crowd> crowd(new Crowd(mesh));
+    crowd->crowd_ = dtAllocCrowd();
     const float maxRadius = std::max(mesh.settings().agentRadius * 2.0f, 2.0f);
-    crowd_->init(std::max(maxAgents, 1), maxRadius, &mesh.detour());
+    if (!crowd->crowd_ || !crowd->crowd_->init(maxAgents, maxRadius, &mesh.detour())) {
+        error = fmt::format("out of memory for a crowd of {} agents", maxAgents);
+        return nullptr;
+    }
     // Adaptive sampling of a middling quality: enough to pass each other in corridors.
-    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
+    dtObstacleAvoidanceParams avoid = *crowd->crowd_->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
     avoid.adaptiveDepth = 2;
-    crowd_->setObstacleAvoidanceParams(0, &avoid);
+    crowd->crowd_->setObstacleAvoidanceParams(0, &avoid);
+    return crowd;
 }
 
 Crowd::~Crowd() {
-    dtFreeCrowd(crowd_);
+    if (crowd_) dtFreeCrowd(crowd_);
 }
 
 int Crowd::add(glm::vec3 position, const AgentParams& params) {
     glm::vec3 on;
     if (!mesh_.nearest(position, mesh_.searchExtents(), on)) return -1;
-    const dtCrowdAgentParams p = toDetour(params);
+    dtCrowdAgentParams p = toDetour(params);
+    p.updateFlags = kStandingFlags;  // nowhere to go yet
     return crowd_->addAgent(&on.x, &p);
 }
 
@@ -57,7 +79,17 @@ void Crowd::remove(int slot) {
 }
 
 void Crowd::setParams(int slot, const AgentParams& params) {
-    const dtCrowdAgentParams p = toDetour(params);
+    dtCrowdAgentParams p = toDetour(params);
+    p.updateFlags = crowd_->getAgent(slot)->params.updateFlags;  // standing or walking, as it was
+    crowd_->updateAgentParameters(slot, &p);
+}
+
+void Crowd::setStanding(int slot, bool standing) {
+    const dtCrowdAgent* ag = crowd_->getAgent(slot);
+    const unsigned char flags = standing ? kStandingFlags : kWalkingFlags;
+    if (ag->params.updateFlags == flags) return;
+    dtCrowdAgentParams p = ag->params;
+    p.updateFlags = flags;
     crowd_->updateAgentParameters(slot, &p);
 }
 
@@ -65,11 +97,17 @@ bool Crowd::setTarget(int slot, glm::vec3 target) {
     glm::vec3 on;
     unsigned ref = 0;
     if (!mesh_.nearest(target, mesh_.searchExtents() * 2.0f, on, &ref)) return false;
+    setStanding(slot, false);
     return crowd_->requestMoveTarget(slot, ref, &on.x);
 }
 
 void Crowd::setVelocity(int slot, glm::vec3 velocity) {
+    setStanding(slot, velocity == glm::vec3(0.0f));
     crowd_->requestMoveVelocity(slot, &velocity.x);
+}
+
+bool Crowd::standing(int slot) const {
+    return crowd_->getAgent(slot)->params.updateFlags == kStandingFlags;
 }
 
 void Crowd::update(float dt) {

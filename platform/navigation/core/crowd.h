@@ -2,6 +2,7 @@
 // Agents moving on a navigation mesh, steering around each other (Detour's crowd). Agents are
 // known by slot; slots are handed out lowest first, so the same calls give the same slots.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -22,7 +23,9 @@ struct AgentParams {
 
 class Crowd {
   public:
-    Crowd(const NavMesh& mesh, int maxAgents);
+    // Room for `maxAgents` (1 to kMaxCrowdAgents); null with the reason in `error` when the
+    // count is out of range or Detour cannot set the crowd up (out of memory).
+    static std::unique_ptr<Crowd> create(const NavMesh& mesh, int maxAgents, std::string& error);
     ~Crowd();
     Crowd(const Crowd&) = delete;
     Crowd& operator=(const Crowd&) = delete;
@@ -34,8 +37,11 @@ class Crowd {
 
     // Sets out for the point of the mesh nearest `target`; false when there is none.
     bool setTarget(int slot, glm::vec3 target);
-    // Steers at a velocity instead of along a path (zero: stand, still giving way to others).
+    // Steers at a velocity instead of along a path. Zero: stand, steering by separation alone
+    // (no avoidance sampling, no path optimisation) until given a target or a velocity again,
+    // still in the neighbour grid so that others go round it.
     void setVelocity(int slot, glm::vec3 velocity);
+    bool standing(int slot) const;
     void update(float dt);
 
     glm::vec3 position(int slot) const;
@@ -50,6 +56,9 @@ class Crowd {
     float leastRemainingDistance(int slot) const;
 
   private:
+    explicit Crowd(const NavMesh& mesh);
+    void setStanding(int slot, bool standing);
+
     const NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
 };

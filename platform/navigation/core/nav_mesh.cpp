@@ -33,7 +33,7 @@ std::unique_ptr<NavMesh> NavMesh::fromTile(const std::vector<unsigned char>& byt
     tile.size = static_cast<int>(bytes.size());
     tile.data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
     if (!tile.data) {
-        if (error) *error = "out of memory for the navigation mesh";
+        if (error) *error = std::string(kOutOfMemory) + " for the navigation mesh";
         return nullptr;
     }
     std::memcpy(tile.data, bytes.data(), bytes.size());
@@ -50,11 +50,11 @@ std::unique_ptr<NavMesh> NavMesh::adopt(TileData tile, const BuildSettings& sett
     if (!nav->mesh_ || !nav->query_ ||
         dtStatusFailed(nav->mesh_->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
         dtFree(tile.data);
-        if (error) *error = "could not set up the navigation mesh";
+        if (error) *error = std::string(kOutOfMemory) + " setting up the navigation mesh";
         return nullptr;
     }
     if (dtStatusFailed(nav->query_->init(nav->mesh_, kMaxSearchNodes))) {
-        if (error) *error = "could not set up navigation queries";
+        if (error) *error = std::string(kOutOfMemory) + " setting up navigation queries";
         return nullptr;
     }
     return nav;

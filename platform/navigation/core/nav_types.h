@@ -8,6 +8,14 @@
 
 namespace pounce::nav {
 
+// The most agents one crowd may hold: Detour sizes its pools by this up front (about 2 KB an
+// agent), and a count past it is a mistake in content rather than a bigger level.
+inline constexpr int kMaxCrowdAgents = 10'000;
+// The most cells of the height field a build may use (width times depth): Recast allocates
+// every cell of the grid before it looks at the geometry, some 40 bytes each by the end of a
+// build, so this keeps a build within a few hundred megabytes (a 512 m square at 0.25 m cells).
+inline constexpr long long kMaxGridCells = 2048LL * 2048LL;
+
 // A solid box: its top can be walked on (if flat enough), nothing walks through it.
 struct SolidBox {
     glm::vec3 center{0.0f};

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <fmt/format.h>
 
 namespace pounce::nav {
 
@@ -74,7 +76,7 @@ bool columnThrough(const SolidBox& box, float x, float z, float& lo, float& hi) 
 
 // Rasterised faces leave a box hollow, with room to stand inside a tall one; filling each
 // column makes it solid. The fill merges with the top face and keeps its walkable flag.
-void fillBox(rcContext& ctx, rcHeightfield& hf, const SolidBox& box, int mergeThreshold) {
+bool fillBox(rcContext& ctx, rcHeightfield& hf, const SolidBox& box, int mergeThreshold) {
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
@@ -100,10 +102,24 @@ void fillBox(rcContext& ctx, rcHeightfield& hf, const SolidBox& box, int mergeTh
             const auto smin = static_cast<unsigned short>(std::clamp(s0, 0.0f, 8190.0f));
             const auto smax = static_cast<unsigned short>(std::clamp(s1, 1.0f, 8191.0f));
             if (smin >= smax) continue;
-            rcAddSpan(&ctx, hf, x, z, smin, smax, RC_NULL_AREA, mergeThreshold);
+            if (!rcAddSpan(&ctx, hf, x, z, smin, smax, RC_NULL_AREA, mergeThreshold)) return false;
         }
     }
+    return true;
 }
+
+// Recast says why a step failed only in its log: an allocation that failed is a fault of the
+// input's size, unlike a level with nothing to walk on.
+class BuildContext : public rcContext {
+  public:
+    BuildContext() : rcContext(true) {}
+    bool outOfMemory = false;
+
+  protected:
+    void doLog(const rcLogCategory category, const char* msg, const int) override {
+        if (category == RC_LOG_ERROR && std::strstr(msg, "Out of memory")) outOfMemory = true;
+    }
+};
 
 struct Freer {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -117,20 +133,77 @@ using Owned = std::unique_ptr<T, Freer>;
 
 }  // namespace
 
-bool buildTile(const BuildInput& input, const BuildSettings& s, TileData& out, std::string& error) {
+namespace {
+
+Triangles trianglesOf(const BuildInput& input) {
     Triangles tris;
     for (const Floor& f : input.floors)
         addFloor(tris, f);
     for (const SolidBox& b : input.boxes)
         addBox(tris, b);
+    return tris;
+}
+
+enum class Layout { Ok, Empty, TooLarge };
+
+// The cells of the grid and its bounds, as the build will lay them out; the reason in `error`
+// when there is nothing to build from or the grid is too large to allocate.
+Layout layOut(const BuildInput& input, const BuildSettings& s, const Triangles& tris, rcConfig& cfg,
+              std::string& error) {
     if (tris.count() == 0) {
         error = "no geometry to build a navigation mesh from";
-        return false;
+        return Layout::Empty;
     }
-
-    rcConfig cfg{};
+    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !std::isfinite(s.cellSize) ||
+        !std::isfinite(s.cellHeight)) {
+        error = fmt::format("cells of {} × {} m cannot hold a navigation mesh", s.cellSize,
+                            s.cellHeight);
+        return Layout::TooLarge;
+    }
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
+    const int nv = static_cast<int>(tris.verts.size() / 3);
+    rcCalcBounds(tris.verts.data(), nv, cfg.bmin, cfg.bmax);
+    if (input.boundsMin.x <= input.boundsMax.x) {
+        for (int i = 0; i < 3; ++i) {
+            cfg.bmin[i] = std::max(cfg.bmin[i], input.boundsMin[i]);
+            cfg.bmax[i] = std::min(cfg.bmax[i], input.boundsMax[i]);
+        }
+    }
+    // Counted in doubles first: Recast's own count is an int, and a wide enough area overflows it.
+    const double spanX = static_cast<double>(cfg.bmax[0]) - cfg.bmin[0];
+    const double spanZ = static_cast<double>(cfg.bmax[2]) - cfg.bmin[2];
+    const double width = std::floor(spanX / cfg.cs + 0.5);
+    const double depth = std::floor(spanZ / cfg.cs + 0.5);
+    if (!(width * depth <= static_cast<double>(kMaxGridCells))) {
+        error = fmt::format(
+            "{:.0f} × {:.0f} m is {:.0f} × {:.0f} cells of {} m, more than the {} cells a "
+            "navigation mesh may have",
+            spanX, spanZ, width, depth, cfg.cs, kMaxGridCells);
+        return Layout::TooLarge;
+    }
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) {
+        error = "navigation bounds are empty";
+        return Layout::Empty;
+    }
+    return Layout::Ok;
+}
+
+}  // namespace
+
+bool checkBuildSize(const BuildInput& input, const BuildSettings& settings, std::string& error) {
+    rcConfig cfg{};
+    std::string why;
+    if (layOut(input, settings, trianglesOf(input), cfg, why) != Layout::TooLarge) return true;
+    error = why;
+    return false;
+}
+
+bool buildTile(const BuildInput& input, const BuildSettings& s, TileData& out, std::string& error) {
+    const Triangles tris = trianglesOf(input);
+    rcConfig cfg{};
+    if (layOut(input, s, tris, cfg, error) != Layout::Ok) return false;
     cfg.walkableSlopeAngle = s.agentSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
@@ -144,62 +217,58 @@ bool buildTile(const BuildInput& input, const BuildSettings& s, TileData& out, s
     cfg.detailSampleMaxError = s.detailSampleMaxError * cfg.ch;
 
     const int nv = static_cast<int>(tris.verts.size() / 3);
-    rcCalcBounds(tris.verts.data(), nv, cfg.bmin, cfg.bmax);
-    if (input.boundsMin.x <= input.boundsMax.x) {
-        for (int i = 0; i < 3; ++i) {
-            cfg.bmin[i] = std::max(cfg.bmin[i], input.boundsMin[i]);
-            cfg.bmax[i] = std::min(cfg.bmax[i], input.boundsMax[i]);
-        }
-    }
     // Recast puts a surface at the top of its cell, up to a cell height above where it is.
     // Lining the cells up just under the (first) floor keeps agents on it, not above it.
     const float floorY = input.floors.empty() ? 0.0f : input.floors.front().center.y;
     const float below = std::ceil((floorY - cfg.bmin[1]) / cfg.ch - 1e-4f);
     cfg.bmin[1] = floorY - cfg.ch * (below + 1.0f) + 1e-3f;
     cfg.bmax[1] += s.agentHeight;  // headroom above the highest top
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0) {
-        error = "navigation bounds are empty";
-        return false;
-    }
 
-    rcContext ctx(false);
+    BuildContext ctx;
     Owned<rcHeightfield> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                                     cfg.ch)) {
-        error = "out of memory for the height field";
+        error = std::string(kOutOfMemory) + " for the height field";
         return false;
     }
     std::vector<unsigned char> areas(static_cast<std::size_t>(tris.count()), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, tris.verts.data(), nv, tris.tris.data(),
                             tris.count(), areas.data());
-    rcRasterizeTriangles(&ctx, tris.verts.data(), nv, tris.tris.data(), areas.data(), tris.count(),
-                         *hf, cfg.walkableClimb);
+    bool spans = rcRasterizeTriangles(&ctx, tris.verts.data(), nv, tris.tris.data(), areas.data(),
+                                      tris.count(), *hf, cfg.walkableClimb);
     for (const SolidBox& b : input.boxes)
-        fillBox(ctx, *hf, b, cfg.walkableClimb);
+        spans = spans && fillBox(ctx, *hf, b, cfg.walkableClimb);
+    if (!spans) {
+        error = std::string(kOutOfMemory) + " for the height field's spans";
+        return false;
+    }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
 
     Owned<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf ||
-        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) ||
+    Owned<rcContourSet> cset(rcAllocContourSet());
+    Owned<rcPolyMesh> pmesh(rcAllocPolyMesh());
+    Owned<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    if (!chf || !cset || !pmesh || !dmesh) {
+        error = std::string(kOutOfMemory) + " for the navigation mesh build";
+        return false;
+    }
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) ||
         !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-        error = "could not partition the walkable area";
+        error = ctx.outOfMemory ? std::string(kOutOfMemory) + " partitioning the walkable area"
+                                : "could not partition the walkable area";
         return false;
     }
     hf.reset();
 
-    Owned<rcContourSet> cset(rcAllocContourSet());
-    Owned<rcPolyMesh> pmesh(rcAllocPolyMesh());
-    Owned<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!cset || !pmesh || !dmesh ||
-        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) ||
+    if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) ||
         !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
                                *dmesh)) {
-        error = "could not build polygons for the walkable area";
+        error = ctx.outOfMemory ? std::string(kOutOfMemory) + " building polygons"
+                                : "could not build polygons for the walkable area";
         return false;
     }
     if (pmesh->npolys == 0) {
@@ -234,7 +303,7 @@ bool buildTile(const BuildInput& input, const BuildSettings& s, TileData& out, s
     params.ch = cfg.ch;
     params.buildBvTree = true;
     if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
-        error = "could not create the navigation mesh data";
+        error = std::string(kOutOfMemory) + " for the navigation mesh data";
         return false;
     }
     return true;

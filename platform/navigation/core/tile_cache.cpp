@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 #include <DetourNavMesh.h>
@@ -77,10 +78,16 @@ std::string tileKey(const BuildInput& in, const BuildSettings& s) {
 std::shared_ptr<const TileBytes> buildTileBytes(const BuildInput& input,
                                                 const BuildSettings& settings, std::string& error) {
     TileData tile;
-    if (!buildTile(input, settings, tile, error)) return nullptr;
-    auto bytes = std::make_shared<TileBytes>(tile.data, tile.data + tile.size);
-    dtFree(tile.data);
-    return bytes;
+    try {
+        if (!buildTile(input, settings, tile, error)) return nullptr;
+        auto bytes = std::make_shared<TileBytes>(tile.data, tile.data + tile.size);
+        dtFree(tile.data);
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        dtFree(tile.data);
+        error = std::string(kOutOfMemory) + " for the navigation mesh";
+        return nullptr;
+    }
 }
 
 bool readTileFile(const std::filesystem::path& file, const std::string& key, TileBytes& out) {

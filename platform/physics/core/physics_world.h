@@ -2,6 +2,7 @@
 // The physics core: Bullet's dynamics world behind plain ids and value types. One body is one
 // rigid object with any number of shapes; trigger shapes ride along with it but only report
 // overlaps. The engine-facing layer maps components onto these bodies.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,21 @@ class PhysicsWorld {
 
     glm::vec3 gravity() const;
     void setGravity(glm::vec3 g);
+
+    // Objects whose boxes overlap are paired, and every pair costs a contact manifold (some
+    // 2.5 KB), narrow-phase work each step and a look when any object leaves: a pile of n
+    // bodies in one spot makes n²/2 of them (2,000 overlapping boxes took 5 GB and 20 s for ten
+    // frames). Levels have under 200 pairs, a horde of 4,000 enemies 140. Past this many pairs
+    // at once new ones are refused, and counted: the scene asks more than a level can hold.
+    static constexpr int kMaxTouchingPairs = 8'192;
+    // Dynamic bodies pair with everything, and the broadphase compares every two that moved,
+    // refused or not: past this many a new dynamic body is made static (it stays where it is).
+    static constexpr std::size_t kMaxDynamicBodies = 2'048;
+    // Dynamic bodies made static so far.
+    long long refusedBodies() const;
+    // Pairs refused so far, and the pairs there are now.
+    long long refusedPairs() const;
+    int touchingPairs() const;
 
     void step(float dt);
     // Shapes in touch after the last step, sorted by (a, b).

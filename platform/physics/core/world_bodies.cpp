@@ -41,9 +41,27 @@ int Body::shapeIndexOf(const btCollisionObject* object, int childIndex) const {
     return childShape.front();
 }
 
+bool PairLimit::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    if (cache->getNumOverlappingPairs() < PhysicsWorld::kMaxTouchingPairs) return true;
+    ++refused;
+    return false;
+}
+
+Motion PhysicsWorld::Impl::admit(Motion motion) {
+    if (motion != Motion::Dynamic || dynamics.size() < PhysicsWorld::kMaxDynamicBodies)
+        return motion;
+    ++refusedBodies;
+    return Motion::Static;
+}
+
 PhysicsWorld::Impl::Impl() {
     // Static bodies only change when moved, and moving one refreshes its box right away.
     world.setForceUpdateAllAabbs(false);
+    pairLimit.cache = broadphase.getOverlappingPairCache();
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairLimit);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -218,10 +236,23 @@ PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : impl_(std::make_unique<Impl>()) 
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+long long PhysicsWorld::refusedBodies() const {
+    return impl_->refusedBodies;
+}
+
+long long PhysicsWorld::refusedPairs() const {
+    return impl_->pairLimit.refused;
+}
+
+int PhysicsWorld::touchingPairs() const {
+    return impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+}
+
 BodyId PhysicsWorld::create(const BodyDesc& desc) {
     auto body = std::make_unique<Body>();
     body->id = impl_->nextId++;
     body->desc = desc;
+    body->desc.motion = impl_->admit(desc.motion);
     Body& ref = *body;
     impl_->bodies.push_back(std::move(body));
     if (impl_->byId.size() <= ref.id) impl_->byId.resize(ref.id + 1, nullptr);
@@ -258,6 +289,7 @@ const std::vector<Shape>& PhysicsWorld::shapes(BodyId id) const {
 void PhysicsWorld::setMotion(BodyId id, Motion motion, float mass) {
     Body* b = impl_->find(id);
     if (!b || (b->desc.motion == motion && b->desc.mass == mass)) return;
+    if (!b->dynamic()) motion = impl_->admit(motion);
     b->desc.motion = motion;
     b->desc.mass = mass;
     impl_->rebuild(*b);

@@ -55,7 +55,16 @@ struct Body {
     int shapeIndexOf(const btCollisionObject* object, int childIndex) const;
 };
 
+// Lets the broadphase pair objects as their groups allow, up to kMaxTouchingPairs pairs at once;
+// a pair past that is refused and counted.
+struct PairLimit : btOverlapFilterCallback {
+    const btOverlappingPairCache* cache = nullptr;
+    mutable long long refused = 0;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 struct PhysicsWorld::Impl {
+    PairLimit pairLimit;  // first in, last out: the pair cache below holds on to it
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -70,8 +79,11 @@ struct PhysicsWorld::Impl {
     BodyId nextId = 1;
     std::vector<Contact> contacts;
     std::vector<BodyId> moved;
+    long long refusedBodies = 0;
 
     Impl();
+    // The motion a body may have: a dynamic one past kMaxDynamicBodies stands still instead.
+    Motion admit(Motion motion);
     ~Impl();
 
     Body* find(BodyId id) const;

@@ -458,6 +458,23 @@ TEST(Window, TheHudFitsEveryScreenSizeWithoutOverlapsAndLeavesTheWorldInView) {
     }
 }
 
+// A blast is drawn where the rocket went off: bright fire where there was plain ground.
+TEST(Window, ABlastAddsBrightPixelsWhereItStands) {
+    const CommandRun r = window("--scene Range --script " + script("blast.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 1u) << r.out;
+    const Picture before("blast_before.png"), after("blast.png");
+    const glm::vec2 at = project(after.layout, positions[0] + glm::vec3(0, 0.8f, 0));
+    const Rect around{static_cast<int>(at.x) - 30, static_cast<int>(at.y) - 30, 60, 60};
+    const auto bright = [](Rgb c) { return c.r > 235 && c.g > 170; };
+    EXPECT_LT(before.share(around, bright), 0.05);
+    EXPECT_GT(after.share(around, bright), 0.3) << "no blast at " << at.x << ", " << at.y;
+    // Away from it, the ground is as it was.
+    const Rect far{20, after.h / 2, 80, 80};
+    EXPECT_LT(after.share(far, bright), 0.01);
+}
+
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {
     const CommandRun r = window("", false);
     EXPECT_EQ(r.code, 2) << r.out;
