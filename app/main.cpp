@@ -81,9 +81,9 @@ CLI::App* addRunCommand(CLI::App& cli, const std::string& name, const std::strin
 // The typed options of a run checked and read; false once the mistake is told.
 bool resolved(CLI::App& cmd, const pounce::app::PlayOptionText& text,
               pounce::app::PlayOptions& options) {
-    std::string error;
-    if (pounce::app::resolvePlayOptions(cmd, text, options, error)) return true;
-    std::cerr << "pounce " << cmd.get_name() << ": " << error
+    const auto checked = pounce::app::resolvePlayOptions(cmd, text, options);
+    if (checked) return true;
+    std::cerr << "pounce " << cmd.get_name() << ": " << checked.error()
               << "\nRun with --help for more information.\n";
     return false;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver_settings.h"
+#include "engine/result.h"
 #include "session.h"
 
 namespace CLI {
@@ -42,9 +43,9 @@ struct PlayOptionText {
 
 // Adds the options of a run to a subcommand (play, and any other front end of a run).
 void addPlayOptions(CLI::App& command, PlayOptions& options, PlayOptionText& text);
-// Checks and converts the typed numbers; false with `error` ("--levels: ...").
-bool resolvePlayOptions(CLI::App& command, const PlayOptionText& text, PlayOptions& options,
-                        std::string& error);
+// Checks and converts the typed options; a failure says which and why ("--levels: ...").
+Result<void> resolvePlayOptions(CLI::App& command, const PlayOptionText& text,
+                                PlayOptions& options);
 
 // A front end that shows a run and takes part in it (the window). It is attached once the session
 // has started and detached before the session ends; it adds its commands to a script's runner;
