@@ -311,6 +311,9 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
         if (header.store && !o.prefsGiven) so.prefsPath = ":memory:";
     }
 
+    // From here on (the script read, the store about to open) Ctrl-C and SIGTERM end the run
+    // after its frame rather than the process where it stands.
+    stopOnSignals();
     auto session = Session::start(so, error);
     if (!session) {
         // A scene the script's header names is the script's mistake: its file and line.

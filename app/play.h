@@ -74,7 +74,8 @@ class RunFrontEnd {
     }
 };
 
-// Runs the game: narration on `out`, failures on `err`; the exit status.
+// Runs the game: narration on `out`, failures on `err`; the exit status. Once the script is
+// read, SIGINT and SIGTERM stop the run after its frame (exit 130).
 int play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          RunFrontEnd* frontEnd = nullptr);
 
