@@ -255,11 +255,10 @@ Result<void> resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayO
     }
     for (const std::string& pair : text.driverPairs) {
         const auto eq = pair.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            error = fmt::format("--driver: \"{}\" is not NAME=VALUE", pair);
-            return false;
-        }
-        if (!setDriver(o.driver, pair.substr(0, eq), pair.substr(eq + 1), error)) return false;
+        if (eq == std::string::npos || eq == 0)
+            return failure(fmt::format("--driver: \"{}\" is not NAME=VALUE", pair));
+        if (std::string error; !setDriver(o.driver, pair.substr(0, eq), pair.substr(eq + 1), error))
+            return failure(error);
         o.driverGiven.push_back("--driver " + pair);
     }
     o.contentGiven = cmd.count("--content") > 0;
