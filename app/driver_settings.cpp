@@ -7,6 +7,9 @@ namespace pounce::app {
 namespace {
 
 const char* const kVideoNames[] = {"never", "when-short", "always"};
+const char* const kSkillNames[] = {"expert", "casual", "novice"};
+const char* const kShoppingNames[] = {"greedy", "saver", "never"};
+const char* const kArmsNames[] = {"guns", "claws"};
 
 }  // namespace
 
@@ -17,6 +20,18 @@ const std::vector<DriverSetting>& driverSettings() {
          "autoplay: watch rewarded videos for coins in the shops: never, when-short (when the "
          "cheapest weapon left on sale costs more than the balance) or always (one on every "
          "visit, and more when short)"},
+        {"skill",
+         {kSkillNames[0], kSkillNames[1], kSkillNames[2]},
+         "autoplay: how well the player fights (aim, reaction, dodging, early reloads), drawn "
+         "from the seed within the skill: expert, casual or novice"},
+        {"shopping",
+         {kShoppingNames[0], kShoppingNames[1], kShoppingNames[2]},
+         "autoplay: how the player spends coins on weapons: greedy (the first it can afford), "
+         "saver (saves for the dearest weapon it has seen) or never"},
+        {"weapons",
+         {kArmsNames[0], kArmsNames[1]},
+         "autoplay: what the player fights with: guns (the best carried gun for the range) or "
+         "claws (the claws alone)"},
     };
     return settings;
 }
@@ -40,6 +55,9 @@ bool setDriver(DriverSettings& settings, const std::string& name, const std::str
     for (std::size_t i = 0; i < s->values.size(); ++i)
         if (s->values[i] == value) {
             if (name == "videos") settings.videos = static_cast<Videos>(i);
+            if (name == "skill") settings.skill = static_cast<Skill>(i);
+            if (name == "shopping") settings.shopping = static_cast<Shopping>(i);
+            if (name == "weapons") settings.weapons = static_cast<Arms>(i);
             return true;
         }
     std::string values;
@@ -51,6 +69,13 @@ bool setDriver(DriverSettings& settings, const std::string& name, const std::str
 
 std::string videosName(Videos videos) {
     return kVideoNames[static_cast<int>(videos)];
+}
+
+std::vector<std::pair<std::string, std::string>> driverValues(const DriverSettings& settings) {
+    return {{"videos", kVideoNames[static_cast<int>(settings.videos)]},
+            {"skill", kSkillNames[static_cast<int>(settings.skill)]},
+            {"shopping", kShoppingNames[static_cast<int>(settings.shopping)]},
+            {"weapons", kArmsNames[static_cast<int>(settings.weapons)]}};
 }
 
 }  // namespace pounce::app

@@ -2,8 +2,9 @@
 // The autoplay driver's settings: how the player it plays behaves where the game leaves the
 // player a choice. Each setting is a `pounce play` option of its own name (`--videos`) and may be
 // an axis of a sweep's grid (`--driver videos=never,when-short`). The first value of each is its
-// default, and with every default the driver plays as it always has.
+// default. The skill is drawn from the run's seed within its range, so seeds spread outcomes.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pounce::app {
@@ -15,8 +16,28 @@ enum class Videos {
     Always,     // one on every visit to a shop that offers them, and more when short
 };
 
+// How well the player fights: aim error, reaction delay, how often it dodges and whether it
+// reloads early, each drawn from the run's seed within the skill's range.
+enum class Skill { Expert, Casual, Novice };
+
+// How the player spends coins on weapons.
+enum class Shopping {
+    Greedy,  // buys the first weapon it can afford
+    Saver,   // saves for the dearest weapon it has seen and does not carry
+    Never,
+};
+
+// What the player fights with.
+enum class Arms {
+    Guns,   // the best carried gun for the range, the claws up close
+    Claws,  // the claws alone
+};
+
 struct DriverSettings {
     Videos videos = Videos::Never;
+    Skill skill = Skill::Expert;
+    Shopping shopping = Shopping::Greedy;
+    Arms weapons = Arms::Guns;
 };
 
 // One setting: its name (the play option's) and its values, the default first.
@@ -34,5 +55,7 @@ bool setDriver(DriverSettings& settings, const std::string& name, const std::str
                std::string& error);
 
 std::string videosName(Videos videos);
+// The value of each setting as its option names it, by setting name: {"videos": "never", ...}.
+std::vector<std::pair<std::string, std::string>> driverValues(const DriverSettings& settings);
 
 }  // namespace pounce::app

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
 #include "game/level/player_health.h"
@@ -42,6 +43,8 @@ const char* const kFireButton = "Fire1";
 const char* const kReloadButton = "Reload";
 const char* const kSwitchButton = "Next Weapon";
 constexpr int kClawMouseButton = 1;
+// How long a dodging player steps back from a blow.
+constexpr double kDodgeSeconds = 0.4;
 
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -190,7 +193,7 @@ EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 dir
 // away from a spent gun, and otherwise, with a clear line to the enemy, face it from a distance and
 // pull the trigger while the aim is on it. False when there is no gun to fight with (the claws take
 // over) or when something stands in the line (the hero walks round as it would with its claws).
-bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m) {
+bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, bool earlyReload) {
     if (!holder) return false;
     // The best gun for the distance in hand first, as a player taps its slot.
     if (const int better = betterGun(*holder, aim.distance); better >= 0)
@@ -208,7 +211,12 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m) {
     const Transform& enemy = aim.enemy->transform();
     const glm::vec3 from = holder->aim().origin;
     const glm::vec3 toEnemy = enemy.position() + glm::vec3(0.0f, from.y - enemy.position().y, 0.0f);
-    if (aim.distance > gun->range) return false;
+    if (aim.distance > gun->range) {
+        // Nothing to shoot at yet: a careful player fills a half-spent magazine now.
+        m.reload = earlyReload && gun->magazine * 2 < gun->magazineSize && gun->reserve > 0 &&
+                   !gun->isReloading();
+        return false;
+    }
     // Both rays look at the world as it stands now: it is brought up to date once, for both.
     const Physics::QueryBatch batch;
     if (enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy) return false;
@@ -218,13 +226,50 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m) {
     return true;
 }
 
-Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder) {
+// What a player's reflexes carry from frame to frame: the target it has seen, since when, how
+// far off its aim is, and a step back from a blow.
+struct Reflexes {
+    const EnemyAI* target = nullptr;
+    double seenAt = 0.0;
+    float aimOffset = 0.0f;
+    double dodgeUntil = -1.0;
+    int health = -1;
+};
+
+Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder, const FighterStyle& style,
+           Reflexes& r) {
     Move m;
-    const Aim aim = chooseTarget(engine, hero.transform());
+    Aim aim = chooseTarget(engine, hero.transform());
+    const double now = engine.time().time;
+    if (auto* health = hero.getComponent<game::PlayerHealth>()) {
+        if (r.health >= 0 && health->CurrentHealth < r.health && style.dodge > 0.0f &&
+            Random::value() < style.dodge)
+            r.dodgeUntil = now + kDodgeSeconds;
+        r.health = health->CurrentHealth;
+    }
     if (!aim.enemy) return m;
+    if (aim.enemy != r.target) {
+        r.target = aim.enemy;
+        r.seenAt = now;
+        r.aimOffset = style.aimError > 0.0f ? Random::Range(-style.aimError, style.aimError) : 0.0f;
+    }
+    aim.off = wrapDegrees(aim.off + r.aimOffset);
+    // Ready once it has reacted to the target, and then only in its share of each second.
+    const bool ready = now - r.seenAt >= style.reaction &&
+                       (style.attackShare >= 1.0f ||
+                        std::fmod(now - r.seenAt, 1.0) < static_cast<double>(style.attackShare));
+    if (now < r.dodgeUntil) {
+        // Backing off from the blow, still facing the enemy.
+        m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
+        m.walk = -1.0f;
+        return m;
+    }
     // The claws strike whatever is in reach, gun or not.
-    m.claw = aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
-    if (gunMove(holder, aim, m)) return m;
+    m.claw = ready && aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
+    if (style.guns && gunMove(holder, aim, m, style.earlyReload)) {
+        m.fire = m.fire && ready;
+        return m;
+    }
     // Out of reach, the hero walks the way round; within reach, it faces the enemy.
     float off = aim.off;
     if (aim.distance >= kStrikeDistance) {
@@ -314,7 +359,8 @@ bool StallWatch::stalled(Engine& engine) {
     return now - since_ >= seconds_;
 }
 
-FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall) {
+FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall,
+                  const FighterStyle& style) {
     FightResult r;
     auto* input = engine.system<VirtualInputSystem>();
     if (!input) {
@@ -322,6 +368,7 @@ FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall) {
         return r;
     }
     Hands hands(engine, *input);
+    Reflexes reflexes;
     const double start = engine.time().time;
     // Frames are counted too: game time stands still at time scale 0.
     const auto frameLimit = static_cast<long long>(
@@ -356,7 +403,8 @@ FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall) {
             r.message = "the game quit";
             return r;
         }
-        hands.set(steer(engine, *hero, hero->getComponentInChildren<WeaponHolder>(true)));
+        hands.set(steer(engine, *hero, hero->getComponentInChildren<WeaponHolder>(true), style,
+                        reflexes));
         engine.frame();
     }
 }

@@ -41,8 +41,21 @@ class StallWatch {
     long long enemyHealth_ = 0;
 };
 
+// How a player fights, where players differ. The default is the sharpest: no aim error, no
+// delay, guns whenever there are rounds.
+struct FighterStyle {
+    bool guns = true;          // false: the claws alone, guns or not
+    float aimError = 0.0f;     // at most this many degrees off on each new target
+    double reaction = 0.0;     // game seconds before it strikes or fires at a new target
+    float dodge = 0.0f;        // the chance that a blow taken makes it step back a moment
+    float attackShare = 1.0f;  // the share of each second in which it strikes or fires at all
+    bool earlyReload = false;  // reloads a half-spent magazine while no enemy is in range
+    bool freshStarts = true;   // starts a level again when the hero begins it worn down
+};
+
 // Ends as Stalled when a watch is given and it sees a stall.
-FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall = nullptr);
+FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall = nullptr,
+                  const FighterStyle& style = {});
 const char* fightEndName(FightEnd e);
 
 // Walks the hero to `goal` round the obstacles, as the fighter does, clawing at enemies in

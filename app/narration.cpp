@@ -234,6 +234,7 @@ nlohmann::json summaryJson(Engine& e, const RunTally& t, int exitCode,
         summary["driver"] = {{"videos", t.videoSetting}};
         summary["videos"] = videos;
     }
+    if (t.driver.is_object()) summary["driver"] = t.driver;
     return summary;
 }
 

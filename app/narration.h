@@ -71,6 +71,9 @@ struct RunTally {
     // tells it and the videos watched (with the default a run writes what it always wrote).
     std::string videoSetting;
     std::vector<VideoRecord> videos;
+    // The autoplay driver's player: its settings and the traits drawn for the run (null for a
+    // script).
+    nlohmann::json driver;
 };
 
 // A video watched at this moment, in the tally: where and when; what it paid is the caller's to

@@ -204,6 +204,11 @@ void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
             ->capture_default_str()
             ->take_last();
     }
+    cmd.add_option("--driver", text.driverPairs,
+                   "autoplay: a driver setting as NAME=VALUE, the same as --NAME VALUE "
+                   "(repeatable): videos, skill, shopping, weapons")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false);
     cmd.add_option("--wait-limit", text.waitLimit,
                    "scripts: no line may run the game for longer (seconds)")
         ->type_name("S")
@@ -274,6 +279,15 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
     for (const auto& [name, value] : text.driver) {
         if (!setDriver(o.driver, name, value, error)) return false;
         if (cmd.count("--" + name)) o.driverGiven.push_back("--" + name);
+    }
+    for (const std::string& pair : text.driverPairs) {
+        const auto eq = pair.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            error = fmt::format("--driver: \"{}\" is not NAME=VALUE", pair);
+            return false;
+        }
+        if (!setDriver(o.driver, pair.substr(0, eq), pair.substr(eq + 1), error)) return false;
+        o.driverGiven.push_back("--driver " + pair);
     }
     o.contentGiven = cmd.count("--content") > 0;
     o.prefsGiven = cmd.count("--prefs") > 0;

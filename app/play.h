@@ -38,6 +38,7 @@ struct PlayOptionText {
     std::string positionsHz = "0", skip;
     std::vector<std::string> sets;              // --set TARGET=VALUE, as typed
     std::map<std::string, std::string> driver;  // each driver setting's value, as typed
+    std::vector<std::string> driverPairs;       // --driver NAME=VALUE, as typed
 };
 
 // Adds the options of a run to a subcommand (play, and any other front end of a run).

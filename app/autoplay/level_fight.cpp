@@ -80,7 +80,7 @@ void LevelFight::level() {
         // A level that starts with the hero worn down by the last one is better started again
         // from the pause dialog, with full health.
         if (const auto health = heroHealth();
-            !fresh && health && *health < fullHealth * kFreshStartShare) {
+            style_.freshStarts && !fresh && health && *health < fullHealth * kFreshStartShare) {
             t_.say(
                 fmt::format("the hero starts level {} with {} of {} health; restarting it "
                             "from the pause dialog",
@@ -94,7 +94,8 @@ void LevelFight::level() {
         // A timed level is fought against its clock, and is over when the clock runs out.
         const bool timed = t_.firstInScene<game::DisplayTimer>() != nullptr;
         StallWatch watch(kStallSeconds);
-        const FightResult r = timed ? fightAgainstClock(watch) : fight(e, kFightGuard, &watch);
+        const FightResult r =
+            timed ? fightAgainstClock(watch) : fight(e, kFightGuard, &watch, style_);
         if (r.end == FightEnd::NoHero)
             return (void)t_.stuck(fmt::format("cannot fight: {}", fightEndName(r.end)));
         if (timed && r.end == FightEnd::TimeUp && game::DisplayTimer::isGameOver)
@@ -264,7 +265,8 @@ bool LevelFight::awaitReload() {
 FightResult LevelFight::fightAgainstClock(StallWatch& watch) {
     double spent = 0.0;
     for (;;) {
-        FightResult r = fight(t_.engine(), std::min(kClockLook, kFightGuard - spent), &watch);
+        FightResult r =
+            fight(t_.engine(), std::min(kClockLook, kFightGuard - spent), &watch, style_);
         spent += r.seconds;
         r.seconds = spent;
         if (r.end != FightEnd::TimeUp || !r.message.empty() || spent >= kFightGuard ||

@@ -17,8 +17,8 @@ namespace pounce::app::road {
 
 class LevelFight {
   public:
-    LevelFight(Toolkit& t, const Shops& shops, int levels)
-        : t_(t), shops_(shops), levels_(levels) {}
+    LevelFight(Toolkit& t, const Shops& shops, const FighterStyle& style, int levels)
+        : t_(t), shops_(shops), style_(style), levels_(levels) {}
 
     void level();
     void hostageLevel();
@@ -47,6 +47,7 @@ class LevelFight {
 
     Toolkit& t_;
     const Shops& shops_;
+    const FighterStyle style_;
     int levels_;
     int cleared_ = 0;
     int lossLevel_ = 0;   // the level the losses below were on

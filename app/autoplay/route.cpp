@@ -7,6 +7,7 @@
 #include "kitten_screen.h"
 #include "level_fight.h"
 #include "narration.h"
+#include "player_model.h"
 #include "scenes.h"
 #include "session.h"
 #include "shops.h"
@@ -29,11 +30,14 @@ class Road {
     Road(Session& session, std::ostream& out, RunTally& tally, std::ostream* err,
          const DriverSettings& driver, int levels)
         : t_(session, out, err, tally),
+          player_(driver),
           videos_(t_, driver),
           kittens_(t_),
-          shops_(t_, videos_, kittens_),
-          fight_(t_, shops_, levels),
-          levels_(levels) {}
+          shops_(t_, videos_, kittens_, player_.settings().shopping),
+          fight_(t_, shops_, player_.style(), levels),
+          levels_(levels) {
+        tally.driver = player_.describe();
+    }
 
     int run() {
         const long long maxVisits = kMaxVisits + static_cast<long long>(kVisitsPerLevel) * levels_;
@@ -120,6 +124,7 @@ class Road {
     }
 
     Toolkit t_;
+    PlayerModel player_;
     CoinVideos videos_;
     KittenScreen kittens_;
     Shops shops_;

@@ -26,6 +26,7 @@ struct ShopLook {
     std::vector<Offer> left;
     std::optional<int> cheapestLeft;
     std::string cheapestName;
+    bool savingSaid = false;  // a saver has said once what it saves for
 };
 
 }  // namespace pounce::app::road

@@ -33,20 +33,11 @@ void Shops::weaponScreen() {
         return;
     }
     t_.say(fmt::format("weapon screen, {}", count(t_.balance(), "coin", "coins")));
-    if (!videos_.onEntry()) return;
-    t_.say("browsing the weapons with Next");
-    ShopLook look;
-    if (!browseWeapons(look)) return;
-    if (GameObject* dialog = t_.find("Canvas/NotEnough"); dialog && dialog->activeInHierarchy())
-        if (!t_.press("Canvas/NotEnough/OK")) return;
-    endLook(weapons_, look);
-    if (!videos_.whenShort(weapons_, look, [this](ShopLook& again) {
-            t_.say("browsing the weapons again");
-            if (!browseWeapons(again)) return false;
-            endLook(weapons_, again);
-            return true;
-        }))
+    if (shopping_ == Shopping::Never) {
+        t_.say("a player who never buys weapons: straight on");
+    } else if (!shopWeapons()) {
         return;
+    }
     if (!kittens_.visited() && t_.shown(kKittensButton)) {
         t_.say("off to the kitten screen before playing");
         if (!t_.press(kKittensButton)) return;
@@ -55,6 +46,24 @@ void Shops::weaponScreen() {
     }
     if (!t_.press("Canvas/BottomBar/Play")) return;
     t_.leaveScene();
+}
+
+// The weapon screen's catalogue looked round, videos watched when short; false when the road
+// cannot go on.
+bool Shops::shopWeapons() {
+    if (!videos_.onEntry()) return false;
+    t_.say("browsing the weapons with Next");
+    ShopLook look;
+    if (!browseWeapons(look)) return false;
+    if (GameObject* dialog = t_.find("Canvas/NotEnough"); dialog && dialog->activeInHierarchy())
+        if (!t_.press("Canvas/NotEnough/OK")) return false;
+    endLook(weapons_, look);
+    return videos_.whenShort(weapons_, look, [this](ShopLook& again) {
+        t_.say("browsing the weapons again");
+        if (!browseWeapons(again)) return false;
+        endLook(weapons_, again);
+        return true;
+    });
 }
 
 // Once round the weapon screen's catalogue, buying each weapon on sale that the balance allows;
@@ -147,23 +156,42 @@ bool Shops::browseSelector(ShopLook& look) {
 
 namespace {
 
-// The cheapest weapon left in the shop that the hero does not carry by now, if any.
-std::optional<int> cheapestLeft(const ShopVisit& shop) {
-    std::optional<int> cheapest;
-    for (const Offer& o : shop.left)
-        if (!game::ownedInAnyShop(o.weapon) && (!cheapest || o.price < *cheapest))
-            cheapest = o.price;
-    return cheapest;
+// "1,200"
+std::string thousands(int n) {
+    std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return (n < 0 ? "-" : "") + digits;
 }
 
 }  // namespace
+
+std::optional<Offer> Shops::savingFor() const {
+    std::optional<Offer> goal;
+    for (const auto& [weapon, price] : seen_)
+        if (!game::ownedInAnyShop(weapon) && (!goal || price > goal->price))
+            goal = Offer{weapon, price};
+    return goal;
+}
+
+std::optional<int> Shops::wantedPrice(const ShopVisit& shop) const {
+    if (shopping_ == Shopping::Never) return std::nullopt;
+    const std::optional<Offer> goal =
+        shopping_ == Shopping::Saver ? savingFor() : std::optional<Offer>();
+    std::optional<int> wanted;
+    for (const Offer& o : shop.left) {
+        if (game::ownedInAnyShop(o.weapon) || (goal && o.weapon != goal->weapon)) continue;
+        if (!wanted || o.price < *wanted) wanted = o.price;
+    }
+    return wanted;
+}
 
 const ShopVisit* Shops::worthAVisit() const {
     // In the order the road comes to them: the game menu's two shops, then the weapon screen
     // on the way to the level.
     for (const ShopVisit* shop : {&panels_, &selector_, &weapons_}) {
-        const auto cheapest = cheapestLeft(*shop);
-        if (shop->looked && cheapest && t_.balance() >= *cheapest) return shop;
+        const auto wanted = wantedPrice(*shop);
+        if (shop->looked && wanted && t_.balance() >= *wanted) return shop;
     }
     return nullptr;
 }
@@ -171,8 +199,9 @@ const ShopVisit* Shops::worthAVisit() const {
 bool Shops::visitAShop() {
     for (ShopVisit* shop : {&panels_, &selector_}) {
         if (!t_.find(shop->entry)) continue;  // content without this shop
-        const auto cheapest = cheapestLeft(*shop);
-        const bool worth = shop->looked ? cheapest && t_.balance() >= *cheapest : t_.balance() > 0;
+        if (shopping_ == Shopping::Never) return false;
+        const auto wanted = wantedPrice(*shop);
+        const bool worth = shop->looked ? wanted && t_.balance() >= *wanted : t_.balance() > 0;
         if (!worth) continue;
         t_.say(fmt::format("{} coins to spend; off to {}", t_.balance(), shop->where));
         if (!t_.press(shop->entry)) return true;
@@ -194,6 +223,25 @@ bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& labe
                            name, price));
         return true;
     }
+    if (shopping_ == Shopping::Never) return true;
+    if (item) {
+        auto [at, fresh] = seen_.emplace(name, price);
+        if (!fresh) at->second = std::min(at->second, price);
+    }
+    if (shopping_ == Shopping::Saver && item) {
+        // A saver buys nothing but the dearest weapon it has seen, and says what it saves for.
+        const std::optional<Offer> goal = savingFor();
+        if (goal && goal->weapon != name) {
+            look.left.push_back({name, price});
+            if (!look.savingSaid && price <= t_.balance()) {
+                look.savingSaid = true;
+                t_.say(fmt::format("in {}: the {} costs {}, but saving for the {}, {} of {}",
+                                   shop.where, name, price, goal->weapon, thousands(t_.balance()),
+                                   thousands(goal->price)));
+            }
+            return true;
+        }
+    }
     if (price > t_.balance()) {
         look.left.push_back({name, price});
         if (!look.cheapestLeft || price < *look.cheapestLeft) {
@@ -202,7 +250,8 @@ bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& labe
         }
         return true;
     }
-    t_.say(fmt::format("in {}: the {} costs {}, buying it", shop.where, name, price));
+    t_.say(fmt::format("in {}: the {} costs {}, buying it{}", shop.where, name, price,
+                       shopping_ == Shopping::Saver && item ? " (the weapon it saved for)" : ""));
     if (!t_.press(buyButton)) return false;
     look.bought.push_back(name);
     return true;

@@ -2,6 +2,11 @@
 // The three weapon shops: the weapon screen on the way to a level, the purchase panels and the
 // weapon selector off the game menu. The driver looks round each, buys what the balance allows
 // and remembers the cheapest thing left, so it comes back when the coins reach it.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "driver_settings.h"
 #include "kitten_screen.h"
 #include "shop_look.h"
 #include "toolkit.h"
@@ -11,8 +16,8 @@ namespace pounce::app::road {
 
 class Shops {
   public:
-    Shops(Toolkit& t, CoinVideos& videos, KittenScreen& kittens)
-        : t_(t), videos_(videos), kittens_(kittens) {}
+    Shops(Toolkit& t, CoinVideos& videos, KittenScreen& kittens, Shopping shopping)
+        : t_(t), videos_(videos), kittens_(kittens), shopping_(shopping) {}
 
     void weaponScreen();
     void purchasePanels();
@@ -26,16 +31,24 @@ class Shops {
     bool visitAShop();
 
   private:
+    bool shopWeapons();
     bool browseWeapons(ShopLook& look);
     bool browsePanels(ShopLook& look);
     bool browseSelector(ShopLook& look);
     bool offer(const ShopVisit& shop, ShopLook& look, const std::string& label, int price,
                const std::string& buyButton);
     void endLook(ShopVisit& shop, const ShopLook& look);
+    // What a shop still has that the player would go back for, at its price: the cheapest
+    // weapon the hero does not carry, or for a saver the weapon it saves for.
+    std::optional<int> wantedPrice(const ShopVisit& shop) const;
+    // The saver's goal: the dearest weapon seen in any shop that the hero does not carry.
+    std::optional<Offer> savingFor() const;
 
     Toolkit& t_;
     CoinVideos& videos_;
     KittenScreen& kittens_;
+    const Shopping shopping_;
+    std::map<std::string, int> seen_;  // every weapon seen on sale, at its lowest price
     ShopVisit weapons_{nullptr, "the weapon screen", false, {}};
     ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, {}};
     ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, {}};

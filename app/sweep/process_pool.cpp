@@ -199,7 +199,8 @@ void runChildren(std::size_t count, int jobs, const PoolCallbacks& cb) {
             end.wallSeconds = std::chrono::duration<double>(Clock::now() - r.started).count();
             if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
             if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
-            end.timedOut = r.killed;
+            // Its own alarm, when the sweep was too late to stop it at the deadline.
+            end.timedOut = r.killed || (r.deadline && end.signal == SIGALRM);
             cb.done(r.index, end);
         }
         // Children past their limit.

@@ -122,6 +122,7 @@ bool readSummary(const json& s, RunRecord& r, std::string& error) {
         r.purchases.push_back({p.value("scene", ""), p.value("item", ""), intOf(p, "price"),
                                p.value("currency", "coins"), intOf(p, "levels_cleared_before")});
     }
+    r.driver = s.contains("driver") && s["driver"].is_object() ? s["driver"] : json();
     r.videosTold = s.contains("videos") && s["videos"].is_array();
     r.videos.clear();
     if (r.videosTold)
@@ -165,6 +166,7 @@ json recordJson(const RunRecord& r) {
                               {"currency", p.currency},
                               {"after_level", p.afterLevel}});
         j["purchases"] = bought;
+        if (r.driver.is_object()) j["driver"] = r.driver;
         if (r.videosTold) {
             json videos = json::array();
             for (const Video& v : r.videos)
@@ -205,6 +207,7 @@ std::optional<RunRecord> recordFromJson(const json& j, std::string& error) {
                                        p.at("item").get<std::string>(), p.at("price").get<int>(),
                                        p.value("currency", "coins"),
                                        p.at("after_level").get<int>()});
+            if (j.contains("driver")) r.driver = j.at("driver");
             r.videosTold = j.contains("videos");
             if (r.videosTold)
                 for (const json& v : j.at("videos"))

@@ -53,6 +53,8 @@ struct RunRecord {
     // default); a record keeps them only then.
     bool videosTold = false;
     std::vector<Video> videos;
+    // The driver's player as the summary told it: its settings and the traits drawn.
+    nlohmann::json driver;
     double wallSeconds = 0.0;
 };
 

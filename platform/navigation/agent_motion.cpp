@@ -183,7 +183,12 @@ void NavigationSystem::steer(NavMeshAgent& a, float dt) {
 void NavigationSystem::follow(NavMeshAgent& a, float dt) {
     Transform& t = a.transform();
     a.velocity_ = crowd_->velocity(a.slot_);
-    if (a.updatePosition) t.setPosition(crowd_->position(a.slot_) + offsetOf(a));
+    // An agent that did not move leaves its transform alone: a move, even to where it stands,
+    // puts its colliders through the physics broadphase again and wakes what is near them.
+    if (a.updatePosition) {
+        const glm::vec3 next = crowd_->position(a.slot_) + offsetOf(a);
+        if (next != t.position()) t.setPosition(next);
+    }
     const glm::vec2 flat(a.velocity_.x, a.velocity_.z);
     if (a.updateRotation && glm::length(flat) > 0.05f) {
         const float current = yawOf(t.rotation());

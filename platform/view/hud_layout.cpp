@@ -21,6 +21,8 @@ const char* hudStyleName(HudStyle s) {
             return "bar";
         case HudStyle::Icon:
             return "icon";
+        case HudStyle::Button:
+            return "button";
     }
     return "?";
 }
@@ -110,7 +112,8 @@ std::optional<HudLayout> parseHudLayout(const std::string& text, const std::stri
     static const std::pair<const char*, HudStyle> kStyles[] = {{"chip", HudStyle::Chip},
                                                                {"round", HudStyle::Round},
                                                                {"bar", HudStyle::Bar},
-                                                               {"icon", HudStyle::Icon}};
+                                                               {"icon", HudStyle::Icon},
+                                                               {"button", HudStyle::Button}};
     HudLayout out;
     for (std::size_t i = 0; i < j["slots"].size(); ++i) {
         const json& sj = j["slots"][i];
@@ -151,7 +154,7 @@ std::optional<HudLayout> parseHudLayout(const std::string& text, const std::stri
                 s.style = st;
                 known = true;
             }
-        if (!known) return fail("style", "chip, round, bar or icon");
+        if (!known) return fail("style", "chip, round, bar, icon or button");
         if (sj.contains("glyph")) {
             if (!sj["glyph"].is_string()) return fail("glyph", "a name is wanted");
             s.glyph = sj["glyph"];

@@ -17,8 +17,8 @@ namespace pounce::view {
 
 enum class HudAnchor { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
 // How a slotted widget is drawn: a text on a dark chip, a round thumb button, a bar with its
-// caption beside it, an icon.
-enum class HudStyle { Chip, Round, Bar, Icon };
+// caption beside it, an icon, a wide button.
+enum class HudStyle { Chip, Round, Bar, Icon, Button };
 const char* hudStyleName(HudStyle s);
 
 struct HudSlot {

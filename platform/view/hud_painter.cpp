@@ -189,6 +189,21 @@ void drawHud(const UiPanel& hud, float scale, bool interactive, bool faded,
                                       3.0f);
                 break;
             }
+            case HudStyle::Button: {
+                ImGui::SetCursorScreenPos(a);
+                const bool pressed = ImGui::InvisibleButton("##press", ImVec2(r.w, r.h));
+                const bool held = interactive && ImGui::IsItemActive();
+                const ImU32 fill = !w.interactable ? IM_COL32(120, 110, 100, 220)
+                                   : held          ? IM_COL32(204, 112, 26, 255)
+                                                   : IM_COL32(237, 140, 41, 255);
+                dl->AddRectFilled(a, b, alpha(fill), r.h * 0.25f);
+                const float tw = std::min(textWidth(w.label, r.h), r.w - 2 * pad);
+                fittedText(dl, w.label, ImVec2(a.x + (r.w - tw) * 0.5f, a.y), r.h, alpha(kWhite),
+                           r.w - 2 * pad);
+                if (pressed && interactive && w.interactable && w.kind == WidgetKind::Button)
+                    actions.push_back({UiAction::Kind::Press, w.component, false, 0.0f});
+                break;
+            }
             case HudStyle::Chip: {
                 if (w.label.empty() && slot.caption.empty()) break;  // an empty message
                 dl->AddRectFilled(a, b, alpha(kChip), r.h * 0.3f);

@@ -136,7 +136,7 @@ class Collector {
         const bool dressable = world || !(p.image || p.text || firstEnabled<Button>(o) ||
                                           firstEnabled<Toggle>(o) || firstEnabled<Slider>(o));
         if (const models::ModelRecipe* model = dressable ? modelFor(o, p) : nullptr) {
-            addModel(o, *model);
+            addModel(o, *model, dressedAbove);
             dressed = true;
         }
         if (!p.colliders.empty()) {
@@ -168,7 +168,8 @@ class Collector {
         return options_.library->forObject(std::string(baseName(o.name())));
     }
 
-    void addModel(const GameObject& o, const models::ModelRecipe& model) {
+    // `carried`: something dressed above holds it, where its `held` says.
+    void addModel(const GameObject& o, const models::ModelRecipe& model, bool carried) {
         WorldModel w;
         w.model = &model;
         w.object = &o;
@@ -192,7 +193,7 @@ class Collector {
             for (const Collider* c : o.componentsOf<Collider>())
                 if ((box = dynamic_cast<const BoxCollider*>(c))) break;
         if (!box) {
-            w.placement = glm::scale(base, scale);
+            w.placement = glm::scale(carried ? glm::translate(base, model.held) : base, scale);
             out_.models.push_back(w);
             return;
         }

@@ -30,7 +30,7 @@ struct Played {
 
 // Autoplay from the first scene of the build, or from `scene` when given.
 Played play(const std::string& contentDir, const std::string& prefs, int levels,
-            const std::string& scene = "") {
+            const std::string& scene = "", const DriverSettings& driver = {}) {
     SessionOptions o;
     o.contentDir = contentDir;
     o.prefsPath = prefs;
@@ -45,7 +45,7 @@ Played play(const std::string& contentDir, const std::string& prefs, int levels,
         return p;
     }
     narrate(session->engine(), out, p.tally);
-    p.code = autoplay(*session, levels, out, p.tally);
+    p.code = autoplay(*session, levels, out, p.tally, nullptr, driver);
     p.out = out.str();
     return p;
 }
@@ -235,7 +235,10 @@ TEST(Autoplay, RestartsALostLevelAndGivesUpAfterTwentyLossesInARow) {
         "autoplay_frail",
         {{R"("type": "PlayerHealth",)", R"("type": "PlayerHealth", "CurrentHealth": 1,)"},
          {R"("carried": true,)", R"("carried": false,)"}});
-    const Played p = play(dir.string(), ":memory:", 1);
+    // A novice: an expert's dodging may yet bring a hero of one hit point through.
+    DriverSettings novice;
+    novice.skill = Skill::Novice;
+    const Played p = play(dir.string(), ":memory:", 1, "", novice);
     EXPECT_EQ(p.code, kAutoplayEndedEarly) << p.out;
     EXPECT_TRUE(says(p, "game over on level 1 (1 loss on this level); pressing Restart")) << p.out;
     EXPECT_TRUE(says(p, "game over on level 1 (20 losses on this level); pressing Restart"))
@@ -398,6 +401,110 @@ TEST(Autoplay, ASceneWithBadContentOnTheRoadEndsTheRunWithTwo) {
     EXPECT_TRUE(says(p, "a scene failed to load: ")) << p.out;
     EXPECT_TRUE(says(p, "LevelSelector 1.json: Canvas: Text.text: expected a string")) << p.out;
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pounce::app
+
+namespace pounce::app {
+namespace {
+
+DriverSettings driverOf(Skill skill, Shopping shopping = Shopping::Greedy,
+                        Arms weapons = Arms::Guns) {
+    DriverSettings d;
+    d.skill = skill;
+    d.shopping = shopping;
+    d.weapons = weapons;
+    return d;
+}
+
+Played playSeed(std::uint64_t seed, int levels, const DriverSettings& driver) {
+    SessionOptions o;
+    o.contentDir = POUNCE_CONTENT_DIR;
+    o.prefsPath = ":memory:";
+    o.seed = seed;
+    std::string error;
+    std::ostringstream out;
+    auto session = Session::start(o, error);
+    Played p;
+    if (!session) {
+        p.out = error;
+        return p;
+    }
+    narrate(session->engine(), out, p.tally);
+    p.code = autoplay(*session, levels, out, p.tally, nullptr, driver);
+    p.out = out.str();
+    return p;
+}
+
+double seconds(const Played& p) {
+    double s = 0.0;
+    for (const LevelRecord& r : p.tally.levels)
+        s += r.gameSeconds;
+    return s;
+}
+
+// The player is drawn from the run's seed: one seed, one player; other seeds, other players.
+// Skills differ as players do: on the same seeds the novice takes longer over the same levels
+// than the casual player, and the casual player longer than the expert.
+TEST(PlayerModel, TheSeedDrawsThePlayerAndTheSkillsPlayApart) {
+    double total[3] = {0, 0, 0};
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        for (Skill skill : {Skill::Expert, Skill::Casual, Skill::Novice}) {
+            const Played p = playSeed(seed, 3, driverOf(skill));
+            ASSERT_EQ(p.code, 0) << p.out;
+            ASSERT_TRUE(p.tally.driver.is_object());
+            EXPECT_EQ(p.tally.driver["skill"], driverValues(driverOf(skill))[1].second);
+            total[static_cast<int>(skill)] += seconds(p);
+            if (skill == Skill::Novice) {
+                EXPECT_EQ(playSeed(seed, 3, driverOf(skill)).tally.driver, p.tally.driver);
+                EXPECT_NE(playSeed(seed + 10, 3, driverOf(skill)).tally.driver["aim_error_degrees"],
+                          p.tally.driver["aim_error_degrees"]);
+            }
+        }
+    }
+    EXPECT_LT(total[0], total[1]);
+    EXPECT_LT(total[1], total[2]);
+}
+
+// How the player spends: greedy buys what it can at once; a saver passes cheaper weapons by,
+// says what it saves for, and buys only that; a player who never buys goes to no shop. A
+// player of the claws never fires a gun.
+TEST(PlayerModel, ShoppingAndWeaponsAreThePlayersOwn) {
+    const auto weaponsBought = [](const Played& p) {
+        int n = 0;
+        for (const PurchaseRecord& b : p.tally.bought)
+            n += b.currency == "coins";
+        return n;
+    };
+    const Played greedy = playSeed(1, 6, driverOf(Skill::Expert));
+    ASSERT_EQ(greedy.code, 0) << greedy.out;
+    EXPECT_GE(weaponsBought(greedy), 2) << greedy.out;
+
+    const Played saver = playSeed(1, 6, driverOf(Skill::Expert, Shopping::Saver));
+    ASSERT_EQ(saver.code, 0) << saver.out;
+    EXPECT_TRUE(says(saver, "but saving for the ")) << saver.out;
+    EXPECT_LT(weaponsBought(saver), weaponsBought(greedy)) << saver.out;
+    for (const PurchaseRecord& b : saver.tally.bought) {
+        if (b.currency != "coins") continue;
+        EXPECT_TRUE(says(
+            saver, "costs " + std::to_string(b.price) + ", buying it (the weapon it saved for)"))
+            << b.item << "\n"
+            << saver.out;
+    }
+
+    const Played never = playSeed(1, 6, driverOf(Skill::Expert, Shopping::Never));
+    ASSERT_EQ(never.code, 0) << never.out;
+    EXPECT_EQ(weaponsBought(never), 0);
+    EXPECT_FALSE(says(never, "off to the purchase panels")) << never.out;
+    EXPECT_GT(never.tally.kills, 0);
+
+    const Played claws = playSeed(1, 3, driverOf(Skill::Expert, Shopping::Greedy, Arms::Claws));
+    ASSERT_EQ(claws.code, 0) << claws.out;
+    ASSERT_FALSE(claws.tally.killsByWeapon.empty());
+    for (const auto& [weapon, kills] : claws.tally.killsByWeapon)
+        EXPECT_EQ(weapon, "claws") << kills;
 }
 
 }  // namespace

@@ -943,7 +943,8 @@ TEST(Command, TheDriverWatchesRewardedVideosOnlyWhenItsSettingSaysSo) {
     const auto [plain, plainSummary] = run("plain", "");
     const auto [never, neverSummary] = run("never", "--videos never");
     EXPECT_EQ(plainSummary, neverSummary);
-    EXPECT_FALSE(neverSummary.contains("driver"));
+    // The driver's player is told in full; the videos list only when it watches them.
+    EXPECT_EQ(neverSummary["driver"]["videos"], "never");
     EXPECT_FALSE(neverSummary.contains("videos"));
     EXPECT_EQ(never.out.find("watching videos"), std::string::npos) << never.out;
     EXPECT_EQ(firstCoinPurchase(neverSummary), 0) << neverSummary.dump(1);

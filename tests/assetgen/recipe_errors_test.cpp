@@ -74,6 +74,8 @@ const BadRecipe kBadRecipes[] = {
          "tracks": [{"instrument": "b", "notes": "C4 . . ."}]}})",
      "music.tracks[0].instrument", "names no instrument \"b\""},
     {"not JSON", "beep", R"({"layers": [)", "", "is not valid JSON"},
+    {"rate beyond any count", "beep", R"({"rate": 4e18, "layers": [{}]})", "rate",
+     "4e+18 is not one of 11025, 22050, 44100"},
     {"far too much to render", "spare", R"({"length": 600, "rate": 44100, "layers": [{}, {}]})",
      "layers[1].length", "samples of voices in all"},
 };

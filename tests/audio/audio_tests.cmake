@@ -10,4 +10,13 @@ if(POUNCE_VIEW)
     target_link_libraries(sound_tests PRIVATE pounce_wav GTest::gtest_main)
     add_dependencies(sound_tests pounce)
     gtest_discover_tests(sound_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+    add_executable(audio_output_tests ${CMAKE_CURRENT_LIST_DIR}/audio_output_test.cpp)
+    pounce_include_root(audio_output_tests engine audio)
+    target_compile_definitions(audio_output_tests PRIVATE
+        POUNCE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+        POUNCE_SOUND_DIR="${POUNCE_ASSET_DIR}/sounds")
+    target_link_libraries(audio_output_tests PRIVATE pounce_audio pounce_engine GTest::gtest_main)
+    add_dependencies(audio_output_tests pounce_assets)
+    gtest_discover_tests(audio_output_tests DISCOVERY_TIMEOUT 60)
 endif()

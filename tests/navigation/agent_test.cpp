@@ -198,5 +198,29 @@ TEST(NavigationDeterminism, SameRunTwiceGivesTheSamePositions) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
+// An agent that stands (stopped, arrived, or never sent anywhere) leaves its transform alone,
+// so its colliders are not put through the physics again each frame; one that walks moves it.
+TEST_F(AgentTest, AStandingAgentDoesNotMoveItsTransform) {
+    NavMeshAgent& idle = agent({-8, 0, -8});
+    NavMeshAgent& stopped = agent({8, 0, -8});
+    NavMeshAgent& arrived = agent({0, 0, -10});
+    ASSERT_TRUE(stopped.SetDestination({8, 0, -3}));
+    ASSERT_TRUE(arrived.SetDestination({2, 0, -10}));
+    engine.runFrames(30);
+    stopped.isStopped = true;
+    engine.runFrames(240);  // the stopped one slows to a stand, the other arrives
+    const std::uint64_t seen[] = {idle.transform().version(), stopped.transform().version(),
+                                  arrived.transform().version()};
+    const glm::vec3 at = stopped.transform().position();
+    engine.runFrames(60);
+    EXPECT_EQ(idle.transform().version(), seen[0]);
+    EXPECT_EQ(stopped.transform().version(), seen[1]);
+    EXPECT_EQ(arrived.transform().version(), seen[2]);
+    EXPECT_EQ(stopped.transform().position(), at);
+    stopped.isStopped = false;
+    engine.runFrames(2);
+    EXPECT_NE(stopped.transform().version(), seen[1]);
+}
+
 }  // namespace
 }  // namespace pounce::testing

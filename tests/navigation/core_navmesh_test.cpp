@@ -159,5 +159,34 @@ TEST(Crowd, LeastRemainingDistanceNeverExceedsTheWay) {
     EXPECT_GT(longest, 5.0f);  // the wall stood between them for a good part of the way
 }
 
+// A standing agent skips avoidance sampling but stays in the neighbour grid: one walking
+// through where it stands goes round it, and it is pushed aside rather than walked through.
+TEST(Crowd, AStandingAgentIsGoneRoundAndPushedNotWalkedThrough) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    std::string why;
+    auto crowd = Crowd::create(*mesh, 8, why);
+    const int stands = crowd->add({0, 0, 8}, AgentParams{});
+    const int walks = crowd->add({-6, 0, 8}, AgentParams{});
+    EXPECT_TRUE(crowd->standing(stands));  // nowhere to go yet
+    ASSERT_TRUE(crowd->setTarget(walks, {6, 0, 8}));
+    EXPECT_FALSE(crowd->standing(walks));
+    crowd->setVelocity(stands, glm::vec3(0.0f));
+    EXPECT_TRUE(crowd->standing(stands));
+    float closest = 100.0f;
+    for (int i = 0; i < 400; ++i) {
+        crowd->update(1.0f / 60.0f);
+        closest = std::min(closest, glm::length(crowd->position(walks) - crowd->position(stands)));
+    }
+    EXPECT_LT(glm::length(crowd->position(walks) - glm::vec3(6, 0, 8)), 0.3f);
+    EXPECT_GT(closest, 0.8f);  // two radii of 0.5, give or take the push
+    EXPECT_LT(glm::length(crowd->position(stands) - glm::vec3(0, 0, 8)), 1.0f);
+    // Sent somewhere, it walks with the full steering again.
+    ASSERT_TRUE(crowd->setTarget(stands, {0, 0, 12}));
+    EXPECT_FALSE(crowd->standing(stands));
+    crowd->setVelocity(stands, glm::vec3(1, 0, 0));
+    EXPECT_FALSE(crowd->standing(stands));
+}
+
 }  // namespace
 }  // namespace pounce::nav

@@ -12,6 +12,14 @@ namespace {
 
 constexpr int kMaxCorners = 256;
 
+constexpr unsigned char kWalkingFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                        DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
+                                        DT_CROWD_OPTIMIZE_TOPO;
+// An agent that stands wants no velocity: sampling velocities around others to find none costs
+// as much as walking does. It still takes its place in the neighbour grid, so the others steer
+// round it, and is still pushed out of their way when they close in.
+constexpr unsigned char kStandingFlags = DT_CROWD_SEPARATION;
+
 dtCrowdAgentParams toDetour(const AgentParams& p) {
     dtCrowdAgentParams d{};
     d.radius = p.radius;
@@ -21,8 +29,7 @@ dtCrowdAgentParams toDetour(const AgentParams& p) {
     d.collisionQueryRange = p.radius * 12.0f;
     d.pathOptimizationRange = p.radius * 30.0f;
     d.separationWeight = 2.0f;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    d.updateFlags = kWalkingFlags;
     d.obstacleAvoidanceType = 0;
     d.queryFilterType = 0;
     return d;
@@ -62,7 +69,8 @@ Crowd::~Crowd() {
 int Crowd::add(glm::vec3 position, const AgentParams& params) {
     glm::vec3 on;
     if (!mesh_.nearest(position, mesh_.searchExtents(), on)) return -1;
-    const dtCrowdAgentParams p = toDetour(params);
+    dtCrowdAgentParams p = toDetour(params);
+    p.updateFlags = kStandingFlags;  // nowhere to go yet
     return crowd_->addAgent(&on.x, &p);
 }
 
@@ -71,7 +79,17 @@ void Crowd::remove(int slot) {
 }
 
 void Crowd::setParams(int slot, const AgentParams& params) {
-    const dtCrowdAgentParams p = toDetour(params);
+    dtCrowdAgentParams p = toDetour(params);
+    p.updateFlags = crowd_->getAgent(slot)->params.updateFlags;  // standing or walking, as it was
+    crowd_->updateAgentParameters(slot, &p);
+}
+
+void Crowd::setStanding(int slot, bool standing) {
+    const dtCrowdAgent* ag = crowd_->getAgent(slot);
+    const unsigned char flags = standing ? kStandingFlags : kWalkingFlags;
+    if (ag->params.updateFlags == flags) return;
+    dtCrowdAgentParams p = ag->params;
+    p.updateFlags = flags;
     crowd_->updateAgentParameters(slot, &p);
 }
 
@@ -79,11 +97,17 @@ bool Crowd::setTarget(int slot, glm::vec3 target) {
     glm::vec3 on;
     unsigned ref = 0;
     if (!mesh_.nearest(target, mesh_.searchExtents() * 2.0f, on, &ref)) return false;
+    setStanding(slot, false);
     return crowd_->requestMoveTarget(slot, ref, &on.x);
 }
 
 void Crowd::setVelocity(int slot, glm::vec3 velocity) {
+    setStanding(slot, velocity == glm::vec3(0.0f));
     crowd_->requestMoveVelocity(slot, &velocity.x);
+}
+
+bool Crowd::standing(int slot) const {
+    return crowd_->getAgent(slot)->params.updateFlags == kStandingFlags;
 }
 
 void Crowd::update(float dt) {

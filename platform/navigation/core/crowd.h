@@ -37,8 +37,11 @@ class Crowd {
 
     // Sets out for the point of the mesh nearest `target`; false when there is none.
     bool setTarget(int slot, glm::vec3 target);
-    // Steers at a velocity instead of along a path (zero: stand, still giving way to others).
+    // Steers at a velocity instead of along a path. Zero: stand, steering by separation alone
+    // (no avoidance sampling, no path optimisation) until given a target or a velocity again,
+    // still in the neighbour grid so that others go round it.
     void setVelocity(int slot, glm::vec3 velocity);
+    bool standing(int slot) const;
     void update(float dt);
 
     glm::vec3 position(int slot) const;
@@ -54,6 +57,7 @@ class Crowd {
 
   private:
     explicit Crowd(const NavMesh& mesh);
+    void setStanding(int slot, bool standing);
 
     const NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;

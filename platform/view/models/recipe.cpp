@@ -107,9 +107,9 @@ void requireRole(const ModelRecipe& m, const std::string& role, const std::strin
 }
 
 ModelRecipe read(const json& j) {
-    onlyKeys(
-        j, "",
-        {"model", "dresses", "fit", "tileLength", "shadow", "colors", "skins", "parts", "clips"});
+    onlyKeys(j, "",
+             {"model", "dresses", "fit", "tileLength", "shadow", "held", "colors", "skins", "parts",
+              "clips"});
     ModelRecipe m;
     const json* name = member(j, "model");
     if (!name) throw Bad("model: missing");
@@ -135,6 +135,7 @@ ModelRecipe read(const json& j) {
         if (m.tileLength <= 0.0f) throw Bad("tileLength: must be above 0");
     }
     if (const json* s = member(j, "shadow")) m.shadowRadius = number(*s, "shadow");
+    if (const json* h = member(j, "held")) m.held = vec3(*h, "held");
     if (const json* c = member(j, "colors")) m.colors = colors(*c, "colors");
 
     const json* parts = member(j, "parts");

@@ -68,6 +68,9 @@ struct ModelRecipe {
     Fit fit = Fit::None;
     float tileLength = 2.0f;
     float shadowRadius = 0.0f;  // 0: none
+    // Where it sits when something dressed carries it (a weapon in a kitten's paw), from its
+    // object; on its own (a weapon on its display) it stands at its object.
+    glm::vec3 held{0.0f};
     std::map<std::string, glm::vec3> colors;
     std::map<std::string, Skin> skins;
     std::vector<PartRecipe> parts;

@@ -298,7 +298,8 @@ TEST(SweepCommand, BadUsageSaysWhatIsWrong) {
         {"--shard 1/2 --slurm", "--shard and --slurm"},
         {"--content /nonexistent", "--content: no folder /nonexistent"},
         {"--driver videos=sometimes", "--videos: \"sometimes\" is not one of never, when-short"},
-        {"--driver speed=fast", "no driver setting \"speed\" (settings: videos)"},
+        {"--driver speed=fast",
+         "no driver setting \"speed\" (settings: videos, skill, shopping, weapons)"},
         {"--driver videos", "--driver videos: expected NAME=V1,V2"},
         {"--driver videos=never --driver videos=always", "videos is set twice"},
     };

@@ -59,10 +59,14 @@ std::map<std::string, ContentLength> contentClips(const Content& content,
     return clips;
 }
 
-std::string secondsText(double s) {
+std::string numberText(double v) {
     std::ostringstream out;
-    out << s << " s";
+    out << v;
     return out.str();
+}
+
+std::string secondsText(double s) {
+    return numberText(s) + " s";
 }
 
 Wave readWave(const RecipeNode& n) {
@@ -269,9 +273,11 @@ std::vector<OutputFile> buildSound(const Recipe& recipe) {
                   "is missing, and no file of content/assets/ names \"" + recipe.name + "\"");
     }
     if (length > 600.0) root.fail("length", secondsText(length) + " is longer than 600 s");
-    const int rate = static_cast<int>(root.number("rate", 22050));
-    if (rate != 11025 && rate != 22050 && rate != 44100)
-        root.fail("rate", std::to_string(rate) + " is not one of 11025, 22050, 44100");
+    // Compared as a number first: a rate beyond any int is no rate either.
+    const double rateAsked = root.number("rate", 22050);
+    if (rateAsked != 11025 && rateAsked != 22050 && rateAsked != 44100)
+        root.fail("rate", numberText(rateAsked) + " is not one of 11025, 22050, 44100");
+    const int rate = static_cast<int>(rateAsked);
     const double peak = root.numberIn("peak", 0.01, 0.99, 0.8);
 
     std::vector<float> samples(static_cast<std::size_t>(std::llround(length * rate)), 0.0f);
