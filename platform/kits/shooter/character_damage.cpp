@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 
@@ -61,7 +62,9 @@ void CharacterDamage::playDieSound() {
     // The character may be gone before the sound ends, so the sound gets a source of its own.
     GameObject& speaker = Engine::current().createObject("DieSound");
     speaker.transform().setPosition(transform().position());
-    speaker.addComponent<AudioSource>().PlayOneShot(dieSound);
+    auto& source = speaker.addComponent<AudioSource>();
+    source.spatialBlend = 1.0f;  // heard from there, not as a sound of the screen
+    source.PlayOneShot(dieSound);
     Object::Destroy(&speaker, dieSound->length);
 }
 
