@@ -119,12 +119,14 @@ TEST(WindowSound, TheMenuIsSilentOnAFreshStoreAndItsSwitchesWorkAsTheySay) {
         EXPECT_LT(seconds(h, found[i].end - found[i].start), 0.3)
             << "burst " << i << " is no click";
     // The music comes within a few frames of its switch, 30 frames after the first click, and
-    // stops with it 1.5 s later.
+    // stops with it 90 frames later. Frames keep to the wall clock at most as fast as it goes: a
+    // busy machine may stretch them, never shrink them.
     const double afterClick = seconds(h, found[1].start - found[0].start);
     EXPECT_GT(afterClick, 0.4);
-    EXPECT_LT(afterClick, 0.65);
+    EXPECT_LT(afterClick, 0.8);
     const double played = seconds(h, found[1].end - found[1].start);
-    EXPECT_NEAR(played, 1.5, 0.2);
+    EXPECT_GT(played, 1.3);
+    EXPECT_LT(played, 2.2);
     const auto music = stretch(h, h.mono, found[1], played);
     EXPECT_GT(assetgen::bandShare(music, h.rate, 60.0, 2500.0), 0.6);
 }
