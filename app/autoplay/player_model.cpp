@@ -22,9 +22,9 @@ SkillRange rangeOf(Skill skill) {
         case Skill::Expert:
             return {{0.0f, 1.0f}, {0.0f, 0.12f}, {0.2f, 0.5f}, {1.0f, 1.0f}, 1.0f};
         case Skill::Casual:
-            return {{3.0f, 8.0f}, {0.25f, 0.5f}, {0.05f, 0.2f}, {0.5f, 0.8f}, 0.5f};
+            return {{8.0f, 16.0f}, {0.5f, 1.0f}, {0.0f, 0.1f}, {0.2f, 0.4f}, 0.5f};
         case Skill::Novice:
-            return {{8.0f, 16.0f}, {0.5f, 1.0f}, {0.0f, 0.05f}, {0.2f, 0.45f}, 0.0f};
+            return {{12.0f, 25.0f}, {0.8f, 1.5f}, {0.0f, 0.05f}, {0.1f, 0.3f}, 0.0f};
     }
     return {};
 }
@@ -47,8 +47,10 @@ PlayerModel::PlayerModel(const DriverSettings& settings) : settings_(settings) {
     style_.dodge = draw(r.dodge);
     style_.attackShare = draw(r.attack);
     style_.earlyReload = Random::value() < r.earlyReload;
-    // A novice plays on with whatever health the last level left.
-    style_.freshStarts = settings.skill != Skill::Novice;
+    // An expert starts a level again when the last one left the hero worn down; a novice plays
+    // on with whatever health it has, and a casual player may do either.
+    style_.freshStarts = settings.skill == Skill::Expert ||
+                         (settings.skill == Skill::Casual && Random::value() < 0.5f);
 }
 
 nlohmann::json PlayerModel::describe() const {

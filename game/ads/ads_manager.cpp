@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "game/ads/banner_ad.h"
 #include "kits/ads/video_ads.h"
 

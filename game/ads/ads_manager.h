@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "game/state/full_screen_ads.h"
 #include "kits/ads/mobile_ads.h"
 

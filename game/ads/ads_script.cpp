@@ -1,6 +1,7 @@
 #include "game/ads/ads_script.h"
 
 #include "engine/application.h"
+#include "engine/registry.h"
 
 namespace pounce::game {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 

@@ -1,5 +1,7 @@
 #include "game/ads/banner_ad.h"
 
+#include "engine/registry.h"
+
 namespace pounce::game {
 
 namespace banner {

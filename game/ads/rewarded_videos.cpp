@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/state/progress.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/ads/mobile_ads.h"
 #include "kits/ads/video_ads.h"
 

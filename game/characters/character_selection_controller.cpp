@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "game/scene_helpers.h"
 #include "game/state/keys.h"

@@ -6,6 +6,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/characters/selectable_character.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/ref.h"
-#include "engine/registry.h"
 
 namespace pounce {
 class Text;

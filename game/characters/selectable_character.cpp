@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/state/keys.h"
 

@@ -6,7 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class Image;

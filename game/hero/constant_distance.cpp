@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/transform.h"
 
 namespace pounce::game {

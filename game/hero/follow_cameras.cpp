@@ -4,6 +4,7 @@
 
 #include "engine/angles.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/transform.h"
 #include "game/scene_helpers.h"
 

@@ -5,8 +5,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/ref.h"
-#include "engine/registry.h"
 #include "game/hero/missing_once.h"
 
 namespace pounce::game {

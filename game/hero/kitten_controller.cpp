@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "kits/virtual_input/virtual_input.h"
 #include "physics/rigidbody.h"

@@ -11,7 +11,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "physics/collision_listener.h"
 
 namespace pounce {

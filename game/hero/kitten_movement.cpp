@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/registry.h"
 
 namespace pounce::game {
 

@@ -4,8 +4,8 @@
 // press of Space fires the trigger "Jump". The movement itself is the animation's.
 #include "engine/animation.h"
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/ref.h"
-#include "engine/registry.h"
 #include "game/hero/missing_once.h"
 
 namespace pounce::game {

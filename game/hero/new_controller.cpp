@@ -6,6 +6,7 @@
 
 #include "engine/angles.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "kits/virtual_input/virtual_input.h"

@@ -3,6 +3,7 @@
 #include "engine/angles.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/transform.h"
 #include "kits/virtual_input/virtual_input.h"
 

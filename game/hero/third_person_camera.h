@@ -3,8 +3,8 @@
 // the marker faces: normally the object named "CamPos", and the one named "LookAtPos" while the
 // engine's "Fire2" button is held, if the scene has one. Both are found on the first frame.
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/ref.h"
-#include "engine/registry.h"
 #include "game/hero/missing_once.h"
 
 namespace pounce::game {

@@ -2,6 +2,7 @@
 
 #include "engine/animation.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/hero/tp_motor.h"
 #include "kits/virtual_input/virtual_input.h"

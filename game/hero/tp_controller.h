@@ -5,8 +5,8 @@
 // scene has no main camera.
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/ref.h"
-#include "engine/registry.h"
 #include "game/hero/missing_once.h"
 
 namespace pounce {

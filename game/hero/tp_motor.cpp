@@ -4,6 +4,7 @@
 
 #include "engine/angles.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/hero/tp_controller.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "game/scene_helpers.h"
 #include "game/state/keys.h"
 

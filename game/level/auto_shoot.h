@@ -4,7 +4,7 @@
 // whose own setup does the firing. The two handlers are named the other way round from what
 // they do: Manual() switches to automatic fire, AutoMaticShot() to manual fire.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 

@@ -4,6 +4,7 @@
 
 #include "engine/application.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "kits/shooter/shooter_player.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shows an enemy's health bar only while the camera is near, turned toward the camera.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 

@@ -3,7 +3,7 @@
 // become that enemy's damage, rounded to whole points, with the weapon or rocket as the
 // attacker. A dead enemy takes no more hits, so shots pass its body by and a kill counts once.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/shooter/damage.h"
 
 namespace pounce {

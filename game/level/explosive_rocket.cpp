@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "kits/enemy_ai/enemy_ai.h"

@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class AudioSource;

@@ -5,6 +5,7 @@
 #include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "navigation/nav_mesh_agent.h"
 
 namespace pounce::game {

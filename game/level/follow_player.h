@@ -3,7 +3,7 @@
 // reach of the hero.
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class Animation;

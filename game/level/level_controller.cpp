@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui.h"

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "game/level/level_controller.h"
 #include "game/state/keys.h"

@@ -1,5 +1,6 @@
 #include "game/level/mission_clock.h"
 
+#include "engine/registry.h"
 #include "game/level/display_timer.h"
 
 namespace pounce::game {

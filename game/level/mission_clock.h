@@ -2,7 +2,7 @@
 // The time limit of a timed mission: when its scene starts, the mission clock's process-wide
 // minutes and seconds are set to it, before the clock's first frame.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 

@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/random.h"
+#include "engine/registry.h"
 #include "kits/enemy_ai/enemy_ai.h"
 #include "physics/collider.h"
 

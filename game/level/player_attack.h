@@ -2,7 +2,7 @@
 // The hero's attack trigger, on each of its attack objects: an enemy of the chosen behaviour
 // kind that enters the trigger takes one hit.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/enemy_ai/enemy_types.h"
 #include "physics/collision_listener.h"
 

@@ -1,6 +1,7 @@
 #include "game/level/player_health.h"
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "kits/enemy_ai/enemy_ai.h"
 #include "kits/shooter/shooter_player.h"
 

@@ -3,8 +3,8 @@
 // also lower the hit points of the shooter kit's player on the hero (its health bar); the level
 // controller reads it for its game-over test.
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/event.h"
-#include "engine/registry.h"
 #include "kits/enemy_ai/enemy_types.h"
 
 namespace pounce {

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "game/level/explosive_rocket.h"
 #include "game/level/rocket_object.h"
 #include "kits/shooter/object_pool.h"

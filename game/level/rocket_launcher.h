@@ -4,7 +4,7 @@
 // off along the aim, its fuse cut to reach what the aim is on (or the weapon's range).
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/shooter/weapon.h"
 
 namespace pounce::game {

@@ -1,5 +1,6 @@
 #include "game/level/rocket_object.h"
 
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "game/level/explosive_rocket.h"
 

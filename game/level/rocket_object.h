@@ -2,7 +2,7 @@
 // A rocket's fuse: armed each time its object becomes active, it sets the charge off once its
 // time has run out.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
+#include "engine/registry.h"
 
 namespace pounce::game {
 

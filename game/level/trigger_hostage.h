@@ -2,7 +2,7 @@
 // The pick-up zone of a hostage level: a hostage standing in its trigger volume is marked as
 // picked (its ControllerHostage switched on) and unmarked when it walks out again.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "physics/collision_listener.h"
 
 namespace pounce::game {

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/ads/ads_manager.h"

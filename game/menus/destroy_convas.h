@@ -2,7 +2,7 @@
 // Hides a canvas once a watched animation player is switched off, and removes its own object
 // 7 seconds later.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class Animation;

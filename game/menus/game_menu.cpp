@@ -1,4 +1,5 @@
 #include "game/menus/game_menu.h"
+#include "engine/registry.h"
 #include "game/scene_helpers.h"
 
 #include "engine/application.h"

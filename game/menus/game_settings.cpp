@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/menus/decimal_text.h"
 #include "game/state/keys.h"

@@ -2,7 +2,7 @@
 // The settings dialog: three tab pages and the look sensitivity and smoothing sliders, kept in
 // "sens" and "smooth" and handed to the shooter kit's mouse look.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class Slider;

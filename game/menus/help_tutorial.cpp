@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "game/state/keys.h"
 #include "kits/tween/tween.h"

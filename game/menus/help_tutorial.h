@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 

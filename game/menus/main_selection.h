@@ -6,7 +6,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class AudioSource;

@@ -1,4 +1,5 @@
 #include "game/menus/mission_select.h"
+#include "engine/registry.h"
 #include "game/scene_helpers.h"
 
 #include "engine/audio.h"

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/ui.h"
 #include "game/state/asynchronous_load.h"

@@ -1,5 +1,6 @@
 #include "game/weapons/ammo_count.h"
 
+#include "engine/registry.h"
 #include "kits/shooter/weapon.h"
 
 namespace pounce::game {

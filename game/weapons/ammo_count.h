@@ -2,7 +2,7 @@
 // On each weapon object of the hero: after the frame's updates, while the object is active,
 // publishes its weapon's magazine and reserve in two process-wide counts for the HUD.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class Weapon;

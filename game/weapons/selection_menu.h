@@ -9,8 +9,8 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/ref.h"
-#include "engine/registry.h"
 
 namespace pounce {
 class AudioSource;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/scene_helpers.h"
 #include "game/weapons/activator_gunner.h"

@@ -5,7 +5,7 @@
 // counter), and the pick-up prompt while the hero looks at something usable. Unset references
 // are skipped.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class Text;

@@ -5,6 +5,7 @@
 
 #include "engine/game_object.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "game/state/keys.h"
 #include "game/weapons/shop_weapons.h"
 #include "kits/shooter/weapon.h"

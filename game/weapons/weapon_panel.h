@@ -4,7 +4,7 @@
 // each weapon object below this one that a shop holds as bought (shop_weapons.h). Other values
 // (absent, 0, 2, text) leave the weapon as the scene set it; nothing is taken away.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 class Weapon;

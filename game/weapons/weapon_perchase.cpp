@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/scene_helpers.h"
 #include "game/state/keys.h"

@@ -5,8 +5,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/ref.h"
-#include "engine/registry.h"
 
 namespace pounce {
 class Image;

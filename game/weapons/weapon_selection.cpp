@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/ui.h"
 #include "game/menus/control_background.h"

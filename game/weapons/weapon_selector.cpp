@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/scene_helpers.h"
 #include "game/state/keys.h"

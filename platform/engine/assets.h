@@ -15,6 +15,7 @@ struct ObjectBlueprint;
 enum class AssetKind { AudioClip, AnimationClip, Texture, Sprite, Template, Mesh, Material };
 const char* assetKindName(AssetKind k);
 
+// Every kind of asset names its AssetKind once, as kKind.
 struct Asset {
     AssetKind kind;
     std::string name;
@@ -23,49 +24,56 @@ struct Asset {
 };
 
 struct AudioClip : Asset {
+    static constexpr AssetKind kKind = AssetKind::AudioClip;
     float length = 0.0f;
-    AudioClip(std::string n, float len) : Asset(AssetKind::AudioClip, std::move(n)), length(len) {}
+    AudioClip(std::string n, float len) : Asset(kKind, std::move(n)), length(len) {}
 };
 
 struct AnimationClip : Asset {
+    static constexpr AssetKind kKind = AssetKind::AnimationClip;
     float length = 0.0f;
     bool loop = false;
     AnimationClip(std::string n, float len, bool lp)
-        : Asset(AssetKind::AnimationClip, std::move(n)), length(len), loop(lp) {}
+        : Asset(kKind, std::move(n)), length(len), loop(lp) {}
 };
 
 // Textures and sprites may name the colour they mostly show, for front ends that draw flat
 // colours instead of images.
 struct Texture : Asset {
+    static constexpr AssetKind kKind = AssetKind::Texture;
     std::optional<glm::vec4> color;
     explicit Texture(std::string n, std::optional<glm::vec4> c = std::nullopt)
-        : Asset(AssetKind::Texture, std::move(n)), color(c) {}
+        : Asset(kKind, std::move(n)), color(c) {}
 };
 
 struct Sprite : Asset {
+    static constexpr AssetKind kKind = AssetKind::Sprite;
     std::optional<glm::vec4> color;
     explicit Sprite(std::string n, std::optional<glm::vec4> c = std::nullopt)
-        : Asset(AssetKind::Sprite, std::move(n)), color(c) {}
+        : Asset(kKind, std::move(n)), color(c) {}
 };
 
 // A shape a renderer draws (a kitten's body); headless, only its name.
 struct Mesh : Asset {
-    explicit Mesh(std::string n) : Asset(AssetKind::Mesh, std::move(n)) {}
+    static constexpr AssetKind kKind = AssetKind::Mesh;
+    explicit Mesh(std::string n) : Asset(kKind, std::move(n)) {}
 };
 
 // What a renderer draws a mesh with: a main texture and a tint.
 struct Material : Asset {
+    static constexpr AssetKind kKind = AssetKind::Material;
     const Texture* mainTexture = nullptr;
     glm::vec4 color{1.0f};
-    explicit Material(std::string n) : Asset(AssetKind::Material, std::move(n)) {}
+    explicit Material(std::string n) : Asset(kKind, std::move(n)) {}
 };
 
 // A template (enemy, rocket): an object tree that can be copied into the running scene.
 struct Template : Asset {
+    static constexpr AssetKind kKind = AssetKind::Template;
     std::shared_ptr<const ObjectBlueprint> blueprint;
     std::string file;
     Template(std::string n, std::shared_ptr<const ObjectBlueprint> s, std::string f)
-        : Asset(AssetKind::Template, std::move(n)), blueprint(std::move(s)), file(std::move(f)) {}
+        : Asset(kKind, std::move(n)), blueprint(std::move(s)), file(std::move(f)) {}
 };
 
 class AssetTable {

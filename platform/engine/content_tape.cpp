@@ -5,6 +5,7 @@
 // whichever way the file went first. simdjson's forward-only On-Demand reader does not fit the
 // compiler, which looks up a member before it reads the others and counts a file's objects
 // before it builds them.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -99,9 +100,17 @@ class TapeNode {
             }
             ++n;
         }
+        // A handful by insertion (stable, in place, one pass when already in order); more by a
+        // stable sort, which is not quadratic.
         Member* first = large.empty() ? small.data() : large.data();
-        std::stable_sort(first, first + n,
-                         [](const Member& a, const Member& b) { return a.key < b.key; });
+        const auto byKey = [](const Member& a, const Member& b) { return a.key < b.key; };
+        if (large.empty()) {
+            for (std::size_t i = 1; i < n; ++i)
+                for (std::size_t k = i; k > 0 && byKey(first[k], first[k - 1]); --k)
+                    std::swap(first[k], first[k - 1]);
+        } else {
+            std::stable_sort(large.begin(), large.end(), byKey);
+        }
         for (std::size_t i = 0; i < n; ++i) {
             if (i + 1 < n && first[i + 1].key == first[i].key) continue;  // a later value wins
             if (auto e = f(first[i].key, TapeNode(first[i].value))) return e;

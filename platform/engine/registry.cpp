@@ -1,5 +1,10 @@
 #include "engine/registry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <set>
+
 #include <fmt/format.h>
 
 #include "engine/game_object.h"
@@ -76,6 +81,8 @@ const char* argKindName(ArgKind k) {
     return "?";
 }
 
+namespace detail {
+
 Value FieldCodec<glm::quat>::get(glm::quat q) {
     return eulerFromQuat(q);
 }
@@ -85,6 +92,8 @@ bool FieldCodec<glm::quat>::set(glm::quat& f, const Value& v) {
     f = quatFromEuler(v.asVec3());
     return true;
 }
+
+}  // namespace detail
 
 bool coerceArg(ArgKind kind, const Value& in, Value& out) {
     switch (kind) {
@@ -181,6 +190,54 @@ Registry& Registry::instance() {
     return r;
 }
 
+namespace {
+
+// A C++ type as its source spells it, for a message.
+std::string spelled(std::type_index type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
+}
+
+// The first name that a list of fields, statics or handlers holds twice, or "".
+template <class Info>
+std::string repeated(const std::vector<Info>& infos) {
+    std::set<std::string> seen;
+    for (const Info& i : infos)
+        if (!seen.insert(i.name).second) return i.name;
+    return "";
+}
+
+}  // namespace
+
+TypeInfo* Registry::existing(const std::string& name, std::type_index type) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return nullptr;
+    if (it->second->type != type)
+        throw RegistrationError(fmt::format(
+            "the component type \"{}\" cannot be registered for {}: the name is taken by {}", name,
+            spelled(type), spelled(it->second->type)));
+    return it->second.get();
+}
+
+TypeInfo& Registry::file(std::unique_ptr<TypeInfo> info) {
+    const std::pair<const char*, std::string> twice[] = {
+        {"field", repeated(info->fields)},
+        {"static", repeated(info->statics)},
+        {"handler", repeated(info->handlers)},
+    };
+    for (const auto& [what, name] : twice)
+        if (!name.empty())
+            throw RegistrationError(
+                fmt::format("{} declares the {} \"{}\" twice", info->name, what, name));
+    TypeInfo& ref = *info;
+    byType_[info->type] = &ref;
+    byName_[info->name] = std::move(info);
+    return ref;
+}
+
 const TypeInfo* Registry::find(const std::string& name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
@@ -244,6 +301,8 @@ bool enumFromValue(const Value& v, std::span<const char* const> names, int& out)
     return false;
 }
 
+namespace detail {
+
 bool refComponentFromValue(const Value& v, const std::function<bool(const Component*)>& accepts,
                            Component*& out) {
     if (v.isNull()) {
@@ -271,5 +330,7 @@ Transform* transformOf(GameObject* o) {
 GameObject* objectOfTransform(Transform* t) {
     return t ? &t->gameObject() : nullptr;
 }
+
+}  // namespace detail
 
 }  // namespace pounce

@@ -1,5 +1,6 @@
 #include "navigation/nav_mesh_agent.h"
 
+#include "engine/registry.h"
 #include "navigation/navigation_system.h"
 
 namespace pounce {

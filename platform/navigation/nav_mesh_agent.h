@@ -13,7 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "navigation/core/crowd.h"
 
 namespace pounce {

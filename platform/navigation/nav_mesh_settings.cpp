@@ -1,5 +1,6 @@
 #include "navigation/nav_mesh_settings.h"
 
+#include "engine/registry.h"
 #include "navigation/navigation_system.h"
 
 namespace pounce {

@@ -6,7 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "navigation/core/nav_types.h"
 
 namespace pounce {

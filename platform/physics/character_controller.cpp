@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "physics/collision_listener.h"
 #include "physics/physics_system.h"

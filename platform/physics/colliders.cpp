@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/registry.h"
 #include "physics/box_collider.h"
 #include "physics/capsule_collider.h"
 #include "physics/ground_collider.h"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "physics/physics_system.h"
 

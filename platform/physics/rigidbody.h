@@ -10,7 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "physics/core/types.h"
 
 namespace pounce {

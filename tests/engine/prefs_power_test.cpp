@@ -321,4 +321,26 @@ TEST_F(PrefsPowerTest, ADiskFullAtOpenPlaysOnTheStoredValuesAndSavesOnceThereIsR
     EXPECT_EQ(integrity(path_), "ok");
 }
 
+// The same for a store that does not exist yet: its file and table are made with the first Save
+// once there is room.
+TEST_F(PrefsPowerTest, ANewStoreOnAFullDiskIsMadeOnceThereIsRoom) {
+    FaultVfs vfs;
+    vfs.setDiskFull(true);
+    {
+        auto p = open();
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_NE(reports_[0].find("no room on the disk"), std::string::npos) << reports_[0];
+        p->SetInt("coins", 30);
+        p->Save();
+        vfs.setDiskFull(false);
+        p->SetInt("currlevel1", 2);
+        p->Save();
+        EXPECT_EQ(reports_.size(), 2u);
+    }
+    auto p = open();
+    EXPECT_EQ(reports_.size(), 2u);
+    EXPECT_EQ(p->GetInt("coins"), 30);
+    EXPECT_EQ(p->GetInt("currlevel1"), 2);
+}
+
 }  // namespace

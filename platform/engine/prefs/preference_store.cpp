@@ -525,7 +525,8 @@ void Store::write() {
 
 void Store::reopenWhenThereIsRoom() {
     if (!changedWhileWaiting_) return;  // nothing to save yet: the disk is not asked
-    if (!openForWriting(path_, false, /*quiet=*/true)) return;
+    // The schema too: the file may be a new one, in place of a damaged one moved aside.
+    if (!openForWriting(path_, /*createSchema=*/true, /*quiet=*/true)) return;
     // The file holds what it held at open; everything in memory goes in with this Save.
     waitingForRoom_ = changedWhileWaiting_ = false;
     wipeAll_ = wipeWhileWaiting_;

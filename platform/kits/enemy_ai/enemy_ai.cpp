@@ -11,6 +11,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "kits/enemy_ai/enemy_ai_system.h"

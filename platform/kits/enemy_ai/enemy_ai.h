@@ -10,7 +10,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/enemy_ai/enemy_types.h"
 
 namespace pounce {

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 
 namespace pounce {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "engine/system.h"
 
 namespace pounce {

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "kits/shooter/self_or_parents.h"
 #include "kits/shooter/shooter_player.h"
 #include "kits/shooter/weapon.h"

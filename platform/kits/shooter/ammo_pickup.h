@@ -3,7 +3,7 @@
 // the reserve of `weapon` (the held weapon when unset) and the pick-up goes away. With
 // `givesWeapon` the weapon is carried from then on.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "physics/collision_listener.h"
 
 namespace pounce {

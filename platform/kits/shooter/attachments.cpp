@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "physics/box_collider.h"
 #include "physics/rigidbody.h"

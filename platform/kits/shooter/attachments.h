@@ -3,7 +3,7 @@
 // parent object, that holds it where it landed) and arrows stuck in something, which drop
 // once what held them goes.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 

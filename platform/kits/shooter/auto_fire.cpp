@@ -1,5 +1,6 @@
 #include "kits/shooter/auto_fire.h"
 
+#include "engine/registry.h"
 #include "kits/shooter/shot_ray.h"
 #include "kits/shooter/weapon.h"
 #include "kits/shooter/weapon_holder.h"

@@ -2,7 +2,7 @@
 // Automatic fire: while this component's object is active, the holder's weapon shoots by
 // itself whenever its aim rests on something that takes damage within the weapon's range.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 

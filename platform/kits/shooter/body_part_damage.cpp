@@ -1,6 +1,7 @@
 #include "kits/shooter/body_part_damage.h"
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "kits/shooter/character_damage.h"
 #include "kits/shooter/self_or_parents.h"
 #include "physics/rigidbody.h"

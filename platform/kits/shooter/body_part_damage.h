@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/shooter/damage.h"
 
 namespace pounce {

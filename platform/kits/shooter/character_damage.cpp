@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/shooter/damage.h"
 
 namespace pounce {

@@ -2,7 +2,7 @@
 // The shooter kit's mouse look: how fast the view turns with the pointer and how much the turn
 // is smoothed. The values are process-wide, as the settings screen sets them for every level.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "kits/shooter/weapon_effects.h"
 #include "physics/collider.h"
 #include "physics/physics.h"

@@ -5,7 +5,7 @@
 // through its damage call.
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/shooter/damage.h"
 
 namespace pounce {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "kits/shooter/damage.h"
 #include "kits/shooter/shot_ray.h"
 #include "physics/physics.h"

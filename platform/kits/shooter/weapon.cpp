@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
+#include "engine/registry.h"
 #include "kits/shooter/damage.h"
 #include "kits/shooter/weapon_effects.h"
 #include "physics/rigidbody.h"

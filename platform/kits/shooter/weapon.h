@@ -5,8 +5,8 @@
 // need no ammunition and reach only a little way.
 #include "engine/assets.h"
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/lifetime.h"
-#include "engine/registry.h"
 #include "kits/shooter/shot_ray.h"
 #include "physics/physics.h"
 

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/ui.h"
 #include "kits/shooter/object_pool.h"
 

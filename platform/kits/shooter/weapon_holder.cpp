@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 #include "kits/shooter/self_or_parents.h"
 #include "kits/shooter/shooter_player.h"

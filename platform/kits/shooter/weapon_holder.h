@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/describe.h"
 #include "engine/lifetime.h"
-#include "engine/registry.h"
 #include "kits/shooter/shot_ray.h"
 
 namespace pounce {

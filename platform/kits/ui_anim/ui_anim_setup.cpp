@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "kits/kit_setup.h"
 #include "kits/ui_anim/ui_panel_anim.h"
 

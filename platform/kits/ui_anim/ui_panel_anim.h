@@ -7,7 +7,7 @@
 #include <span>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 #include "engine/system.h"
 
 namespace pounce {

@@ -1,0 +1,136 @@
+// The registry refuses, at registration, what would let one describe function silently shadow
+// another: a type name taken by another C++ type, and a field, static or handler named twice.
+#include "engine/registry.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace pounce {
+namespace {
+
+struct Speedy : Component {
+    float speed = 1.0f;
+    int lives = 3;
+    void Go() {}
+    static void describe(TypeBuilder<Speedy>& t) {
+        t.field("speed", &Speedy::speed).field("lives", &Speedy::lives).handler("Go", &Speedy::Go);
+    }
+};
+
+struct Other : Component {};
+
+struct Gem {
+    int price = 0;
+    int weight = 0;
+    static void describe(RecordBuilder<Gem>& b) {
+        b.name("Gem").field("price", &Gem::price).field("price", &Gem::weight);
+    }
+};
+struct Purse : Component {
+    std::vector<Gem> gems;
+    static void describe(TypeBuilder<Purse>& t) { t.field("gems", &Purse::gems); }
+};
+
+// A type whose describe is whatever the case gives.
+struct Described : Component {
+    float a = 0.0f;
+    float b = 0.0f;
+    inline static int best = 0;
+    inline static int worst = 0;
+    void go() {}
+    void stop() {}
+    void goTo(int) {}
+    inline static std::function<void(TypeBuilder<Described>&)> with;
+    static void describe(TypeBuilder<Described>& t) { with(t); }
+};
+struct Shadow : Component {
+    float speed = 1.0f;
+    float currentSpeed() const { return speed; }
+    static void describe(TypeBuilder<Shadow>& t) {
+        t.field("speed", &Shadow::speed)
+            .property("speed", &Shadow::currentSpeed);  // a property is a field by another road
+    }
+};
+
+TEST(RegistryTest, RefusesEachKindOfDuplicateNamingItsNames) {
+    struct Case {
+        const char* what;
+        std::function<void(TypeBuilder<Described>&)> describe;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a field named twice",
+         [](auto& t) { t.field("speed", &Described::a).field("speed", &Described::b); },
+         "Mover declares the field \"speed\" twice"},
+        {"a handler named twice",
+         [](auto& t) { t.handler("Go", &Described::go).handler("Go", &Described::stop); },
+         "Mover declares the handler \"Go\" twice"},
+        {"a handler named twice with different arguments",
+         [](auto& t) { t.handler("Go", &Described::go).handler("Go", &Described::goTo); },
+         "Mover declares the handler \"Go\" twice"},
+        {"a static named twice",
+         [](auto& t) {
+             t.staticField("best", &Described::best).staticField("best", &Described::worst);
+         },
+         "Mover declares the static \"best\" twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Registry registry;
+        Described::with = c.describe;
+        try {
+            registry.add<Described>("Mover");
+            ADD_FAILURE() << "registered";
+        } catch (const RegistrationError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_EQ(registry.find("Mover"), nullptr) << "a refused type must not be half there";
+    }
+}
+
+TEST(RegistryTest, ANameTakenByAnotherTypeIsRefusedAndTheSameTypeAgainIsTheSameEntry) {
+    Registry registry;
+    TypeInfo& first = registry.add<Speedy>("Speedy");
+    EXPECT_EQ(&registry.add<Speedy>("Speedy"), &first);  // registering twice is harmless
+    try {
+        registry.add<Other>("Speedy");
+        ADD_FAILURE() << "registered";
+    } catch (const RegistrationError& e) {
+        EXPECT_STREQ(e.what(),
+                     "the component type \"Speedy\" cannot be registered for "
+                     "pounce::(anonymous namespace)::Other: the name is taken by "
+                     "pounce::(anonymous namespace)::Speedy");
+    }
+    EXPECT_EQ(registry.find("Speedy"), &first);
+    EXPECT_EQ(registry.find(typeid(Other)), nullptr);
+}
+
+TEST(RegistryTest, AFieldAndAPropertyOfOneNameAndARecordsRepeatedFieldAreRefused) {
+    Registry registry;
+    EXPECT_THROW(
+        {
+            try {
+                registry.add<Shadow>("Shadow");
+            } catch (const RegistrationError& e) {
+                EXPECT_STREQ(e.what(), "Shadow declares the field \"speed\" twice");
+                throw;
+            }
+        },
+        RegistrationError);
+    EXPECT_THROW(
+        {
+            try {
+                registry.add<Purse>("Purse");
+            } catch (const RegistrationError& e) {
+                EXPECT_STREQ(e.what(), "the record Gem declares the field \"price\" twice");
+                throw;
+            }
+        },
+        RegistrationError);
+}
+
+}  // namespace
+}  // namespace pounce
