@@ -71,8 +71,9 @@ struct Burst {
     std::size_t start = 0, end = 0;  // samples
 };
 
-// Stretches of sound: 10 ms windows above a floor, gaps under 60 ms bridged, blips under 20 ms
-// ignored.
+// Stretches of sound: 10 ms windows above a floor, gaps under 150 ms bridged (the music rests
+// that long at the end of some bars), blips under 20 ms ignored. The scripts leave more than
+// 0.3 s between the sounds they tell apart.
 std::vector<Burst> bursts(const Heard& h) {
     const std::size_t window = static_cast<std::size_t>(h.rate / 100);
     std::vector<Burst> found;
@@ -80,7 +81,7 @@ std::vector<Burst> bursts(const Heard& h) {
     for (std::size_t at = 0; at + window <= h.mono.size(); at += window) {
         const std::vector<float> piece(h.mono.begin() + at, h.mono.begin() + at + window);
         if (assetgen::rms(piece) < 0.002) continue;
-        if (!found.empty() && at - found.back().end < 6 * window)
+        if (!found.empty() && at - found.back().end < 15 * window)
             found.back().end = at + window;
         else
             found.push_back({at, at + window});
