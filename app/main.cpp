@@ -13,7 +13,6 @@
 
 #include "engine/prefs/preference_store.h"
 #include "help_pages.h"
-#include "interruption.h"
 #include "nearest_name.h"
 #include "play.h"
 #include "program_beside.h"
@@ -81,9 +80,9 @@ CLI::App* addRunCommand(CLI::App& cli, const std::string& name, const std::strin
 // The typed options of a run checked and read; false once the mistake is told.
 bool resolved(CLI::App& cmd, const pounce::app::PlayOptionText& text,
               pounce::app::PlayOptions& options) {
-    std::string error;
-    if (pounce::app::resolvePlayOptions(cmd, text, options, error)) return true;
-    std::cerr << "pounce " << cmd.get_name() << ": " << error
+    const auto checked = pounce::app::resolvePlayOptions(cmd, text, options);
+    if (checked) return true;
+    std::cerr << "pounce " << cmd.get_name() << ": " << checked.error()
               << "\nRun with --help for more information.\n";
     return false;
 }
@@ -95,7 +94,6 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
         options, text);
     return {cmd, [cmd, &options, &text] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
-                pounce::app::stopOnSignals();
                 return pounce::app::play(options, std::cout, std::cerr);
             }};
 }
@@ -110,7 +108,6 @@ Subcommand addWindow(CLI::App& cli, pounce::app::PlayOptions& options,
     return {cmd, [cmd, &options, &text, &window] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
 #ifdef POUNCE_WINDOW
-                pounce::app::stopOnSignals();
                 return pounce::app::runWindow(options, window, std::cout, std::cerr);
 #else
                 std::cerr << "pounce window: this build has no window (POUNCE_VIEW is off)\n";

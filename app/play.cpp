@@ -67,60 +67,40 @@ void addCommands(script::Runner& runner) {
 }
 
 // A number option as typed: finite, within its range, a whole number where it must be.
-bool readNumber(const std::string& name, const std::string& text, bool whole, double min,
-                double max, const std::string& range, double& out, std::string& error) {
+Result<double> readNumber(const std::string& name, const std::string& text, bool whole, double min,
+                          double max, const std::string& range) {
     double d = 0;
     bool isInt = false;
-    if (!script::parseNumber(text, d, isInt)) {
-        error = fmt::format("{}: \"{}\" is not a {}number", name, text, whole ? "whole " : "");
-        return false;
-    }
-    if (whole && (!isInt || d != std::floor(d))) {
-        error = fmt::format("{}: \"{}\" is not a whole number", name, text);
-        return false;
-    }
-    if (d < min || d > max) {
-        error = fmt::format("{}: {}, not {}", name, range, text);
-        return false;
-    }
-    out = d;
-    return true;
+    if (!script::parseNumber(text, d, isInt))
+        return failure(
+            fmt::format("{}: \"{}\" is not a {}number", name, text, whole ? "whole " : ""));
+    if (whole && (!isInt || d != std::floor(d)))
+        return failure(fmt::format("{}: \"{}\" is not a whole number", name, text));
+    if (d < min || d > max) return failure(fmt::format("{}: {}, not {}", name, range, text));
+    return d;
 }
 
-// The script's text, or an error for a file that cannot be read as one.
-bool readScript(const std::string& path, std::string& text, std::string& error) {
+// The script's text, or why a file cannot be read as one.
+Result<std::string> readScript(const std::string& path) {
     std::ostringstream ss;
     if (path == "-") {
         ss << std::cin.rdbuf();
-        text = ss.str();
-        return true;
+        return ss.str();
     }
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {
-        const std::filesystem::path p(path);
-        error = p.is_relative() ? fmt::format(
-                                      "no such file: {} (relative paths are taken from "
-                                      "the current folder, {})",
-                                      path, std::filesystem::current_path(ec).string())
-                                : fmt::format("no such file: {}", path);
-        return false;
+        if (!std::filesystem::path(path).is_relative())
+            return failure(fmt::format("no such file: {}", path));
+        return failure(
+            fmt::format("no such file: {} (relative paths are taken from the current folder, {})",
+                        path, std::filesystem::current_path(ec).string()));
     }
-    if (std::filesystem::is_directory(path, ec)) {
-        error = fmt::format("the script {} is a folder, not a file", path);
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec))
+        return failure(fmt::format("the script {} is a folder, not a file", path));
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("cannot read the script {}", path);
-        return false;
-    }
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = fmt::format("cannot read the script {}", path);
-        return false;
-    }
-    text = ss.str();
-    return true;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) return failure(fmt::format("cannot read the script {}", path));
+    return ss.str();
 }
 
 bool writeSummary(const std::string& path, const nlohmann::json& summary, std::ostream& stdOut) {
@@ -216,55 +196,48 @@ void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
         ->take_last();
 }
 
-bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& o,
-                        std::string& error) {
-    double d = 0;
-    if (!readNumber("--levels", text.levels, true, 1, kMaxLevels,
-                    fmt::format("at least 1 and at most {}", kMaxLevels), d, error))
-        return false;
-    o.levels = static_cast<int>(d);
+Result<void> resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& o) {
+    const auto levels = readNumber("--levels", text.levels, true, 1, kMaxLevels,
+                                   fmt::format("at least 1 and at most {}", kMaxLevels));
+    if (!levels) return failure(levels.error());
+    o.levels = static_cast<int>(*levels);
     o.levelsGiven = cmd.count("--levels") > 0;
     // Seeds take the whole 64-bit range, past what a double holds exactly.
-    if (text.seed.empty() || text.seed.find_first_not_of("0123456789") != std::string::npos) {
-        error = fmt::format("--seed: \"{}\" is not a whole number from 0", text.seed);
-        return false;
-    }
+    if (text.seed.empty() || text.seed.find_first_not_of("0123456789") != std::string::npos)
+        return failure(fmt::format("--seed: \"{}\" is not a whole number from 0", text.seed));
     try {
         std::size_t used = 0;
         o.session.seed = std::stoull(text.seed, &used);
     } catch (const std::exception&) {
-        error = fmt::format("--seed: at most 18446744073709551615, not {}", text.seed);
-        return false;
+        return failure(fmt::format("--seed: at most 18446744073709551615, not {}", text.seed));
     }
     if (cmd.count("--dt")) {
-        if (!readNumber("--dt", text.dt, false, kMinFrameTime, kMaxFrameTime,
-                        fmt::format("a frame lasts {} to {} s", kMinFrameTime, kMaxFrameTime),
-                        o.session.frameTime, error))
-            return false;
+        const auto dt =
+            readNumber("--dt", text.dt, false, kMinFrameTime, kMaxFrameTime,
+                       fmt::format("a frame lasts {} to {} s", kMinFrameTime, kMaxFrameTime));
+        if (!dt) return failure(dt.error());
+        o.session.frameTime = *dt;
     }
-    if (!readNumber("--wait-limit", text.waitLimit, false, 0.001, script::kMaxWaitLimit,
-                    fmt::format("more than 0 and at most {:g} seconds", script::kMaxWaitLimit),
-                    o.waitLimit, error))
-        return false;
-    if (!readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
-                    "0 to 1000 times a second", o.session.tracePositionsHz, error))
-        return false;
+    const auto waitLimit =
+        readNumber("--wait-limit", text.waitLimit, false, 0.001, script::kMaxWaitLimit,
+                   fmt::format("more than 0 and at most {:g} seconds", script::kMaxWaitLimit));
+    if (!waitLimit) return failure(waitLimit.error());
+    o.waitLimit = *waitLimit;
+    const auto positions = readNumber("--trace-positions", text.positionsHz, false, 0, 1000,
+                                      "0 to 1000 times a second");
+    if (!positions) return failure(positions.error());
+    o.session.tracePositionsHz = *positions;
     for (const char* option : {"--trace", "--summary", "--script"}) {
         if (cmd.count(option) == 0) continue;
         const std::string& given = std::string(option) == "--trace"     ? o.session.traceFile
                                    : std::string(option) == "--summary" ? o.summaryFile
                                                                         : o.script;
-        if (given.empty()) {
-            error = fmt::format("{}: an empty file name", option);
-            return false;
-        }
+        if (given.empty()) return failure(fmt::format("{}: an empty file name", option));
     }
-    if (o.session.traceFile == "-" && o.summaryFile == "-") {
-        error =
-            "--trace - and --summary - cannot share standard output: the trace's last "
-            "record is the summary";
-        return false;
-    }
+    if (o.session.traceFile == "-" && o.summaryFile == "-")
+        return failure(
+            "--trace - and --summary - cannot share standard output: the trace's last record is "
+            "the summary");
     o.session.traceSkip.clear();
     std::stringstream kinds(text.skip);
     for (std::string kind; std::getline(kinds, kind, ',');)
@@ -272,32 +245,32 @@ bool resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayOptions& 
     o.session.overrides.clear();
     for (const std::string& set : text.sets) {
         auto parsed = parseOverride(set);
-        if (!parsed) return error = parsed.error(), false;
+        if (!parsed) return failure(parsed.error());
         o.session.overrides.push_back(std::move(*parsed));
     }
     o.driverGiven.clear();
     for (const auto& [name, value] : text.driver) {
-        if (!setDriver(o.driver, name, value, error)) return false;
+        if (std::string error; !setDriver(o.driver, name, value, error)) return failure(error);
         if (cmd.count("--" + name)) o.driverGiven.push_back("--" + name);
     }
     for (const std::string& pair : text.driverPairs) {
         const auto eq = pair.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            error = fmt::format("--driver: \"{}\" is not NAME=VALUE", pair);
-            return false;
-        }
-        if (!setDriver(o.driver, pair.substr(0, eq), pair.substr(eq + 1), error)) return false;
+        if (eq == std::string::npos || eq == 0)
+            return failure(fmt::format("--driver: \"{}\" is not NAME=VALUE", pair));
+        if (std::string error; !setDriver(o.driver, pair.substr(0, eq), pair.substr(eq + 1), error))
+            return failure(error);
         o.driverGiven.push_back("--driver " + pair);
     }
     o.contentGiven = cmd.count("--content") > 0;
     o.prefsGiven = cmd.count("--prefs") > 0;
     std::error_code ec;
-    if (!std::filesystem::is_directory(o.session.contentDir, ec)) {
-        error = fmt::format("--content: no folder {}", o.session.contentDir);
-        return false;
-    }
-    return outputsAreSafe({{"--trace", o.session.traceFile}, {"--summary", o.summaryFile}},
-                          {o.session.prefsPath, o.script, o.session.contentDir}, error);
+    if (!std::filesystem::is_directory(o.session.contentDir, ec))
+        return failure(fmt::format("--content: no folder {}", o.session.contentDir));
+    if (std::string error;
+        !outputsAreSafe({{"--trace", o.session.traceFile}, {"--summary", o.summaryFile}},
+                        {o.session.prefsPath, o.script, o.session.contentDir}, error))
+        return failure(error);
+    return {};
 }
 
 std::string scriptReference() {
@@ -318,12 +291,12 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
     std::string scriptName = o.script == "-" ? "<stdin>" : o.script;
     SessionOptions so = o.session;
     if (!o.script.empty()) {
-        std::string text;
-        if (!readScript(o.script, text, error)) {
-            err << "pounce: " << error << "\n";
+        const auto text = readScript(o.script);
+        if (!text) {
+            err << "pounce: " << text.error() << "\n";
             return BadInput;
         }
-        auto parsed = script::parseScript(text, scriptName, &header);
+        auto parsed = script::parseScript(*text, scriptName, &header);
         if (!parsed) {
             err << parsed.error() << "\n";
             return BadInput;
@@ -351,6 +324,9 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
         if (header.store && !o.prefsGiven) so.prefsPath = ":memory:";
     }
 
+    // From here on (the script read, the store about to open) Ctrl-C and SIGTERM end the run
+    // after its frame rather than the process where it stands.
+    stopOnSignals();
     auto session = Session::start(so, error);
     if (!session) {
         // A scene the script's header names is the script's mistake: its file and line.

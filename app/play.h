@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver_settings.h"
+#include "engine/result.h"
 #include "session.h"
 
 namespace CLI {
@@ -43,9 +44,9 @@ struct PlayOptionText {
 
 // Adds the options of a run to a subcommand (play, and any other front end of a run).
 void addPlayOptions(CLI::App& command, PlayOptions& options, PlayOptionText& text);
-// Checks and converts the typed numbers; false with `error` ("--levels: ...").
-bool resolvePlayOptions(CLI::App& command, const PlayOptionText& text, PlayOptions& options,
-                        std::string& error);
+// Checks and converts the typed options; a failure says which and why ("--levels: ...").
+Result<void> resolvePlayOptions(CLI::App& command, const PlayOptionText& text,
+                                PlayOptions& options);
 
 // A front end that shows a run and takes part in it (the window). It is attached once the session
 // has started and detached before the session ends; it adds its commands to a script's runner;
@@ -74,7 +75,8 @@ class RunFrontEnd {
     }
 };
 
-// Runs the game: narration on `out`, failures on `err`; the exit status.
+// Runs the game: narration on `out`, failures on `err`; the exit status. Once the script is
+// read, SIGINT and SIGTERM stop the run after its frame (exit 130).
 int play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          RunFrontEnd* frontEnd = nullptr);
 

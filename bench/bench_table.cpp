@@ -110,8 +110,12 @@ int main(int argc, char** argv) {
     const auto spread = [](int n) {
         return fmt::format("BM_EnemyHordeSpread/{}/iterations:600", n);
     };
-    std::optional<double> perEnemyGrowth, perEnemyGrowthSpread;
+    const auto bare = [](int n) { return fmt::format("BM_BareCrowd/{}/iterations:600", n); };
+    std::optional<double> perEnemyGrowth, perEnemyGrowthSpread, bareGrowth;
     if (auto a = cpuMs(horde(1000)), b = cpuMs(horde(4000)); a && b) perEnemyGrowth = (*b / 4) / *a;
+    // The bare crowd grows faster than linearly in the fixed arena (density: each agent has
+    // more neighbours); ours is held to the library's growth, not to a straight line.
+    if (auto a = cpuMs(bare(1000)), b = cpuMs(bare(4000)); a && b) bareGrowth = (*b / 4) / *a;
     if (auto a = cpuMs(spread(1000)), b = cpuMs(spread(4000)); a && b)
         perEnemyGrowthSpread = (*b / 4) / *a;
     const std::string save = "BM_SaveOneChange/iterations:20000/manual_time";
@@ -139,10 +143,18 @@ int main(int argc, char** argv) {
          false, 1.0},
         {"1,000 enemies, one frame", cpuMs(horde(1000)), "ms", 1.0, "1 ms", false, 1.0},
         {"4,000 enemies, one frame", cpuMs(horde(4000)), "ms", 4.0, "4 ms", false, 1.0},
-        {"per enemy, 4,000 vs 1,000", perEnemyGrowth, "x", 1.0, "linear", false, 1.25},
+        {"1,000 enemies vs a bare Detour crowd", cpuMs(horde(1000)), "ms", cpuMs(bare(1000)),
+         "bare crowd, same agents", false, 1.2},
+        {"4,000 enemies vs a bare Detour crowd", cpuMs(horde(4000)), "ms", cpuMs(bare(4000)),
+         "bare crowd, same agents", false, 1.2},
+        {"per enemy, 4,000 vs 1,000, vs the bare crowd's", perEnemyGrowth, "x", bareGrowth,
+         "the bare crowd's growth", false, 1.1},
         {"4,000 enemies 6 m apart, one frame", cpuMs(spread(4000)), "ms", 4.0, "4 ms", false, 0},
         {"per enemy, 4,000 vs 1,000, 6 m apart", perEnemyGrowthSpread, "x", 1.0, "linear", false,
          0},
+        {"4,000 enemies 6 m apart vs a bare Detour crowd", cpuMs(spread(4000)), "ms",
+         cpuMs(fmt::format("BM_BareCrowdSpread/{}/iterations:600", 4000)),
+         "bare crowd, same agents", false, 0},
         {"10,000 objects with references, from text", cpuMs("BM_LoadLinkedSceneFromText"), "ms",
          15.0, "15 ms", false, 1.0},
         {"10,000 objects from text vs its streaming parse", cpuMs("BM_LoadLinkedSceneFromText"),

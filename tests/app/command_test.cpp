@@ -623,6 +623,11 @@ TEST(Command, AMisspeltNameIsToldWithTheNearestOne) {
         {"expect @Text.txt == \"hello\"\n", 2, ":1: Text has no field \"txt\" (is it \"text\"?)"},
         {"expect @Txt.text == \"hello\"\n", 2,
          ":1: unknown component type \"Txt\" (is it \"Text\"?)"},
+        {"expect Canvas/Label.txt == \"hello\"\n", 2,
+         ":1: object \"Canvas/Label\" has nothing called \"txt\" (is it \"text\"?)"},
+        {"set Canvas/Label.actve false\n", 2, "has nothing called \"actve\" (is it \"active\"?)"},
+        {"call Loader LoadScen\n", 2,
+         ":1: no handler \"LoadScen\" on Loader (is it \"LoadScene\"?)"},
     });
 }
 
@@ -839,6 +844,11 @@ TEST(Command, ARunNamesItsStoreAndAScriptForAFreshStoreLeavesTheUsersAlone) {
             << used.out;
         EXPECT_NE(used.out.find(hint), std::string::npos) << args << "\n" << used.out;
     }
+    // The examples that need a fresh store say so, and play as written beside a used store.
+    const CommandRun example =
+        shell(pounce + "--script " + here("../scenarios/level/pause.pounce"));
+    EXPECT_EQ(example.code, 0) << example.out;
+    EXPECT_EQ(firstLine(example.out), "store: :memory: (this run only)");
     // On a fresh store the failure is the script's own: no word on the store.
     std::filesystem::remove_all(data + "/pounce");
     std::ofstream(plain) << "expect prefs int currlevel1 == 5\n";

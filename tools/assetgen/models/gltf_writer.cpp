@@ -1,7 +1,10 @@
 #include "models/gltf_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +23,29 @@ namespace m = pounce::view::models;
 // Appends floats to the one buffer, four-byte aligned, and makes a view and an accessor of them.
 struct Builder {
     tinygltf::Model gltf;
+
+    // Raw bytes as a view and an accessor, the view four-byte aligned.
+    int addBytes(const std::uint8_t* data, std::size_t size, std::size_t count, int componentType,
+                 int type, bool normalized, int target) {
+        tinygltf::Buffer& buffer = gltf.buffers[0];
+        const std::size_t offset = buffer.data.size();
+        buffer.data.insert(buffer.data.end(), data, data + size);
+        buffer.data.resize((buffer.data.size() + 3) & ~std::size_t{3});
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = offset;
+        view.byteLength = size;
+        view.target = target;
+        gltf.bufferViews.push_back(view);
+        tinygltf::Accessor a;
+        a.bufferView = static_cast<int>(gltf.bufferViews.size() - 1);
+        a.componentType = componentType;
+        a.normalized = normalized;
+        a.count = count;
+        a.type = type;
+        gltf.accessors.push_back(a);
+        return static_cast<int>(gltf.accessors.size() - 1);
+    }
 
     int addFloats(const std::vector<float>& values, int components, int type, bool bounds,
                   int target) {
@@ -108,13 +134,26 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
         tinygltf::Node node;
         node.name = part.name;
         node.translation = {part.pivot.x, part.pivot.y, part.pivot.z};
-        std::vector<float> pos, nor, col;
-        for (const m::ModelVertex& v : vertices)
-            if (static_cast<std::size_t>(v.part) == i) {
+        // Corners shared by several triangles are stored once: indexed, colours as bytes.
+        std::vector<float> pos, nor;
+        std::vector<std::uint8_t> col;
+        std::vector<std::uint32_t> idx;
+        std::map<std::array<float, 9>, std::uint32_t> seen;
+        for (const m::ModelVertex& v : vertices) {
+            if (static_cast<std::size_t>(v.part) != i) continue;
+            const std::array<float, 9> key{v.position.x, v.position.y, v.position.z,
+                                           v.normal.x,   v.normal.y,   v.normal.z,
+                                           v.color.r,    v.color.g,    v.color.b};
+            auto [it, fresh] = seen.emplace(key, static_cast<std::uint32_t>(pos.size() / 3));
+            if (fresh) {
                 pos.insert(pos.end(), {v.position.x, v.position.y, v.position.z});
                 nor.insert(nor.end(), {v.normal.x, v.normal.y, v.normal.z});
-                col.insert(col.end(), {v.color.r, v.color.g, v.color.b});
+                for (float c : {v.color.r, v.color.g, v.color.b, 1.0f})
+                    col.push_back(
+                        static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
             }
+            idx.push_back(it->second);
+        }
         if (!pos.empty()) {
             tinygltf::Primitive prim;
             prim.mode = TINYGLTF_MODE_TRIANGLES;
@@ -122,8 +161,22 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
                 b.addFloats(pos, 3, TINYGLTF_TYPE_VEC3, true, TINYGLTF_TARGET_ARRAY_BUFFER);
             prim.attributes["NORMAL"] =
                 b.addFloats(nor, 3, TINYGLTF_TYPE_VEC3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
-            prim.attributes["COLOR_0"] =
-                b.addFloats(col, 3, TINYGLTF_TYPE_VEC3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+            prim.attributes["COLOR_0"] = b.addBytes(
+                col.data(), col.size(), col.size() / 4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                TINYGLTF_TYPE_VEC4, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+            // Two bytes an index while they fit, four beyond.
+            if (pos.size() / 3 <= 65535) {
+                const std::vector<std::uint16_t> shortIdx(idx.begin(), idx.end());
+                prim.indices = b.addBytes(
+                    reinterpret_cast<const std::uint8_t*>(shortIdx.data()), shortIdx.size() * 2,
+                    shortIdx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR,
+                    false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+            } else {
+                prim.indices =
+                    b.addBytes(reinterpret_cast<const std::uint8_t*>(idx.data()), idx.size() * 4,
+                               idx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
+                               TINYGLTF_TYPE_SCALAR, false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+            }
             prim.material = 0;
             tinygltf::Mesh mesh;
             mesh.name = part.name;
