@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/lifetime.h"
 #include "engine/random.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_spawner.h"
@@ -229,7 +230,8 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, bool earlyReload) {
 // What a player's reflexes carry from frame to frame: the target it has seen, since when, how
 // far off its aim is, and a step back from a blow.
 struct Reflexes {
-    const EnemyAI* target = nullptr;
+    // Held as a handle: a new enemy may take the memory of one gone, and must not pass for it.
+    Handle<EnemyAI> target;
     double seenAt = 0.0;
     float aimOffset = 0.0f;
     double dodgeUntil = -1.0;
@@ -248,8 +250,8 @@ Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder, const Fighter
         r.health = health->CurrentHealth;
     }
     if (!aim.enemy) return m;
-    if (aim.enemy != r.target) {
-        r.target = aim.enemy;
+    if (aim.enemy != r.target.get()) {
+        r.target = Handle<EnemyAI>(aim.enemy);
         r.seenAt = now;
         r.aimOffset = style.aimError > 0.0f ? Random::Range(-style.aimError, style.aimError) : 0.0f;
     }
