@@ -96,6 +96,23 @@ std::vector<std::string> namesIn(const std::vector<Info>& infos) {
     return names;
 }
 
+// The properties objectProperty reads, for the message about a name that is none of them.
+const std::vector<std::string> kObjectProperties = {
+    "active",   "activeSelf",    "activeInHierarchy", "name",     "tag", "layer",
+    "position", "localPosition", "localScale",        "rotation", "path"};
+
+// "object "Canvas/Label" has nothing called "txt" (is it "text"?)": the nearest of its
+// properties and of its components' fields.
+std::string nothingCalled(const GameObject& o, const std::string& f) {
+    std::vector<std::string> names = kObjectProperties;
+    for (const auto& c : o.components())
+        if (const TypeInfo* t = c->typeInfo())
+            for (std::string& name : namesIn(t->fields))
+                names.push_back(std::move(name));
+    return fmt::format("object \"{}\" has nothing called \"{}\"{}", o.path(), f,
+                       app::nearestHint(f, names));
+}
+
 // Properties every object has; a component's are its object's.
 bool objectProperty(GameObject& o, const std::string& name, Value& out) {
     if (name == "active" || name == "activeSelf")
@@ -431,8 +448,7 @@ Result<Value> Inspector::stepInto(const Value& in, const Step& s) const {
             if (Value out; objectProperty(*r.object, f, out)) return out;
             for (auto& c : r.object->components())
                 if (const FieldInfo* fi = findField(c->typeInfo(), f)) return fi->get(*c);
-            return failure(
-                fmt::format("object \"{}\" has nothing called \"{}\"", r.object->path(), f));
+            return failure(nothingCalled(*r.object, f));
         }
     } else if (in.isNull()) {
         return failure(fmt::format("cannot read \"{}\" of null", f));
@@ -642,7 +658,7 @@ Result<void> Inspector::assignField(const Value& holder, const std::string& f, c
     }
     for (auto& cc : o.components())
         if (const FieldInfo* fi = findField(cc->typeInfo(), f)) return trySet(*cc, *fi);
-    return failure(fmt::format("object \"{}\" has nothing called \"{}\"", o.path(), f));
+    return failure(nothingCalled(o, f));
 }
 
 Result<bool> Inspector::compare(const Value& a, const std::string& op, const Value& b) {

@@ -623,6 +623,11 @@ TEST(Command, AMisspeltNameIsToldWithTheNearestOne) {
         {"expect @Text.txt == \"hello\"\n", 2, ":1: Text has no field \"txt\" (is it \"text\"?)"},
         {"expect @Txt.text == \"hello\"\n", 2,
          ":1: unknown component type \"Txt\" (is it \"Text\"?)"},
+        {"expect Canvas/Label.txt == \"hello\"\n", 2,
+         ":1: object \"Canvas/Label\" has nothing called \"txt\" (is it \"text\"?)"},
+        {"set Canvas/Label.actve false\n", 2, "has nothing called \"actve\" (is it \"active\"?)"},
+        {"call Loader LoadScen\n", 2,
+         ":1: no handler \"LoadScen\" on Loader (is it \"LoadScene\"?)"},
     });
 }
 
