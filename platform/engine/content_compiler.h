@@ -82,7 +82,7 @@ class Compiler {
     // trees recurse, and no scene comes near it.
     static constexpr int kMaxObjectDepth = 100;
 
-    // `partOf(name, error)` gives the part file of that name as a Node, or sets the error.
+    // Gives the part file of a name as a Node, or nothing with the error set.
     using PartSource =
         std::function<std::optional<Node>(const std::string&, std::optional<ContentError>&)>;
 
@@ -154,12 +154,12 @@ class Compiler {
             return std::nullopt;
         }
     };
-    // Layers live in the caller's frame for the length of the compile of their entry.
+    // An entry of one layer, which lives in the caller's frame for the length of its compile.
     struct SingleEntry {
         std::array<Node, 1> layer;
         Entry entry() const { return Entry{layer}; }
     };
-    static SingleEntry singleOf(Node n) { return SingleEntry{{n}}; }
+    static SingleEntry single(Node n) { return SingleEntry{{n}}; }
 
     struct Built {
         const ObjectBlueprint* object;
@@ -183,7 +183,6 @@ class Compiler {
                                               ObjectBlueprint& out) {
         return compileObject(one.entry(), parent, depth, out);
     }
-    static SingleEntry single(Node n) { return singleOf(n); }
 
     // ---- objects ----
 

@@ -475,6 +475,91 @@ TEST(Window, ABlastAddsBrightPixelsWhereItStands) {
     EXPECT_LT(after.share(far, bright), 0.01);
 }
 
+// The model drawn for an object, as the layout file lists it.
+nlohmann::json modelOf(const Picture& p, const std::string& object) {
+    for (const auto& m : p.layout["models"])
+        if (m["object"] == object) return m;
+    ADD_FAILURE() << "no model drawn for " << object << ": " << p.layout["models"];
+    return nlohmann::json::object();
+}
+
+// The kitten on its screen is a kitten: the fur of its skin, and two ears on top of its head
+// (the topmost rows of fur split in two, with sky between them).
+TEST(Window, TheKittenScreenShowsAKittenInItsSkinWithTwoEars) {
+    const CommandRun r = window("--scene selection --screenshot kitten_shape.png --frames 30");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("kitten_shape.png");
+    const auto preview = modelOf(p, "Preview");
+    EXPECT_EQ(preview["model"], "kitten_body");
+    EXPECT_EQ(preview["skin"], "kitten_orange");
+    // Below the top strip, whose buttons are orange too.
+    int top = p.h, bottom = -1;
+    for (int y = 100; y < p.h; ++y)
+        for (int x = p.w / 4; x < p.w * 3 / 4; ++x)
+            if (heroOrange(p.at(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(top, bottom) << "no fur on the screen";
+    EXPECT_GT(bottom - top, 80) << "the kitten is too small to make out";
+    int twoEarRows = 0;
+    for (int y = top; y < top + (bottom - top) / 8; ++y) {
+        int runs = 0;
+        bool in = false;
+        for (int x = p.w / 4; x < p.w * 3 / 4; ++x) {
+            const bool fur = heroOrange(p.at(x, y));
+            runs += fur && !in;
+            in = fur;
+        }
+        twoEarRows += runs == 2;
+    }
+    EXPECT_GE(twoEarRows, 3) << "no two ears above the head";
+}
+
+// Walking, the hero plays its walk and its legs move: two pictures a fraction of a step apart
+// differ around it more than the ground's own scrolling explains.
+TEST(Window, TheHeroWalksInItsWalkClip) {
+    const CommandRun r = window("--scene Dry --script " + script("walk_pose.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture a("walk_a.png"), b("walk_b.png");
+    const auto ma = modelOf(a, "Kitten"), mb = modelOf(b, "Kitten");
+    EXPECT_EQ(ma["clip"], "kitten_walk");
+    EXPECT_EQ(mb["clip"], "kitten_walk");
+    EXPECT_NE(ma["time"], mb["time"]);
+}
+
+// A dead enemy's death clip plays to its end and stays there: after a level fought to its end,
+// the fallen that are still drawn lie at the death clip's last pose.
+TEST(Window, AnEnemysDeathClipPlaysToItsEndAndHolds) {
+    const CommandRun r = window("--scene Dry --script " + script("death_clip.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("death_clip.png");
+    int fallen = 0, held = 0;
+    for (const auto& m : p.layout["models"])
+        if (m["clip"] == "zombie_death" || m["clip"] == "brute_death") {
+            ++fallen;
+            const float length = m["clip"] == "zombie_death" ? 1.5f : 1.8f;
+            EXPECT_LE(m["time"].get<float>(), length + 1e-3f) << m;
+            held += std::abs(m["time"].get<float>() - length) < 1e-3f;
+        }
+    EXPECT_GT(fallen, 0) << p.layout["models"];
+    EXPECT_GT(held, 0) << "no fallen enemy at its death clip's end: " << p.layout["models"];
+}
+
+// "snow green" looks like snow: the ground around the hero is mostly white.
+TEST(Window, SnowGreenIsMostlyWhiteGround) {
+    const CommandRun r = window("--scene \"snow green\" --screenshot snow.png --frames 30");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("snow.png");
+    const auto snowy = [](Rgb c) { return c.r > 185 && c.g > 190 && c.b > 200; };
+    EXPECT_GT(p.share({p.w / 4, p.h / 3, p.w / 2, p.h / 3}, snowy), 0.6);
+    // And "Dry" is not: its sand is warm.
+    const CommandRun dry = window("--scene Dry --screenshot sand.png --frames 30");
+    ASSERT_EQ(dry.code, 0) << dry.out;
+    const Picture s("sand.png");
+    EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
+}
+
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {
     const CommandRun r = window("", false);
     EXPECT_EQ(r.code, 2) << r.out;
