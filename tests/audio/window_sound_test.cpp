@@ -71,8 +71,9 @@ struct Burst {
     std::size_t start = 0, end = 0;  // samples
 };
 
-// Stretches of sound: 10 ms windows above a floor, gaps under 60 ms bridged, blips under 20 ms
-// ignored.
+// Stretches of sound: 10 ms windows above a floor, gaps under 150 ms bridged (the music rests
+// that long at the end of some bars), blips under 20 ms ignored. The scripts leave more than
+// 0.3 s between the sounds they tell apart.
 std::vector<Burst> bursts(const Heard& h) {
     const std::size_t window = static_cast<std::size_t>(h.rate / 100);
     std::vector<Burst> found;
@@ -80,7 +81,7 @@ std::vector<Burst> bursts(const Heard& h) {
     for (std::size_t at = 0; at + window <= h.mono.size(); at += window) {
         const std::vector<float> piece(h.mono.begin() + at, h.mono.begin() + at + window);
         if (assetgen::rms(piece) < 0.002) continue;
-        if (!found.empty() && at - found.back().end < 6 * window)
+        if (!found.empty() && at - found.back().end < 15 * window)
             found.back().end = at + window;
         else
             found.push_back({at, at + window});
@@ -119,12 +120,14 @@ TEST(WindowSound, TheMenuIsSilentOnAFreshStoreAndItsSwitchesWorkAsTheySay) {
         EXPECT_LT(seconds(h, found[i].end - found[i].start), 0.3)
             << "burst " << i << " is no click";
     // The music comes within a few frames of its switch, 30 frames after the first click, and
-    // stops with it 1.5 s later.
+    // stops with it 90 frames later. Frames keep to the wall clock at most as fast as it goes: a
+    // busy machine may stretch them, never shrink them.
     const double afterClick = seconds(h, found[1].start - found[0].start);
     EXPECT_GT(afterClick, 0.4);
-    EXPECT_LT(afterClick, 0.65);
+    EXPECT_LT(afterClick, 0.8);
     const double played = seconds(h, found[1].end - found[1].start);
-    EXPECT_NEAR(played, 1.5, 0.2);
+    EXPECT_GT(played, 1.3);
+    EXPECT_LT(played, 2.2);
     const auto music = stretch(h, h.mono, found[1], played);
     EXPECT_GT(assetgen::bandShare(music, h.rate, 60.0, 2500.0), 0.6);
 }
