@@ -628,6 +628,8 @@ TEST(Command, AMisspeltNameIsToldWithTheNearestOne) {
         {"set Canvas/Label.actve false\n", 2, "has nothing called \"actve\" (is it \"active\"?)"},
         {"call Loader LoadScen\n", 2,
          ":1: no handler \"LoadScen\" on Loader (is it \"LoadScene\"?)"},
+        {"expect static totalEnemes == 6\n", 2,
+         ":1: no static \"totalEnemes\" (is it \"totalEnemies\"?)"},
     });
 }
 

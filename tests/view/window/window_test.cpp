@@ -369,7 +369,7 @@ TEST(Window, ClosingTheWindowOrCtrlCInterruptsAutoplayWithExit130) {
                               << log << " 2>&1 & p=$!\n"
                               << "for i in $(seq 600); do grep -q 'level 2 starts' " << log
                               << " && break; sleep 0.1; done\n"
-                              << stop << "\nwait $p\necho exit=$?\n";
+                              << stop << " || kill -KILL $p\nwait $p\necho exit=$?\n";
         const CommandRun r = pounce::testing::shell("xvfb-run -a -n " + server +
                                                     " -s '-screen 0 1280x720x24' sh " + runner);
         std::ifstream in(log);
