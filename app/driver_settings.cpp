@@ -42,15 +42,14 @@ const DriverSetting* driverSetting(const std::string& name) {
     return nullptr;
 }
 
-bool setDriver(DriverSettings& settings, const std::string& name, const std::string& value,
-               std::string& error) {
+Result<void> setDriver(DriverSettings& settings, const std::string& name,
+                       const std::string& value) {
     const DriverSetting* s = driverSetting(name);
     if (!s) {
         std::string names;
         for (const DriverSetting& d : driverSettings())
             names += (names.empty() ? "" : ", ") + d.name;
-        error = fmt::format("no driver setting \"{}\" (settings: {})", name, names);
-        return false;
+        return failure(fmt::format("no driver setting \"{}\" (settings: {})", name, names));
     }
     for (std::size_t i = 0; i < s->values.size(); ++i)
         if (s->values[i] == value) {
@@ -58,13 +57,12 @@ bool setDriver(DriverSettings& settings, const std::string& name, const std::str
             if (name == "skill") settings.skill = static_cast<Skill>(i);
             if (name == "shopping") settings.shopping = static_cast<Shopping>(i);
             if (name == "weapons") settings.weapons = static_cast<Arms>(i);
-            return true;
+            return {};
         }
     std::string values;
     for (const std::string& v : s->values)
         values += (values.empty() ? "" : ", ") + v;
-    error = fmt::format("--{}: \"{}\" is not one of {}", name, value, values);
-    return false;
+    return failure(fmt::format("--{}: \"{}\" is not one of {}", name, value, values));
 }
 
 std::string videosName(Videos videos) {

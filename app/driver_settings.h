@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace pounce::app {
 
 // Whether the player watches rewarded videos for coins in the shops' coin dialogs.
@@ -50,9 +52,8 @@ struct DriverSetting {
 const std::vector<DriverSetting>& driverSettings();
 const DriverSetting* driverSetting(const std::string& name);
 
-// Sets `name` to `value`; false with `error` ("--videos: ...") for an unknown name or value.
-bool setDriver(DriverSettings& settings, const std::string& name, const std::string& value,
-               std::string& error);
+// Sets `name` to `value`, or says why not ("--videos: ...") for an unknown name or value.
+Result<void> setDriver(DriverSettings& settings, const std::string& name, const std::string& value);
 
 std::string videosName(Videos videos);
 // The value of each setting as its option names it, by setting name: {"videos": "never", ...}.
