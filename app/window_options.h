@@ -18,7 +18,7 @@ struct WindowOptions {
     int width = 1280;          // the window's size in pixels (--size WxH)
     int height = 720;
     bool sizeGiven = false;  // otherwise the window opens at the size it was left at
-    bool mute = false;  // starts silent; M toggles the sound either way
+    bool mute = false;       // starts silent; M toggles the sound either way
 };
 
 void addWindowOptions(CLI::App& command, WindowOptions& options);
