@@ -17,7 +17,8 @@ struct WindowOptions {
     bool debugShapes = false;  // colliders drawn over the models
     int width = 1280;          // the window's size in pixels (--size WxH)
     int height = 720;
-    bool mute = false;  // starts silent; M toggles the sound either way
+    bool sizeGiven = false;  // otherwise the window opens at the size it was left at
+    bool mute = false;       // starts silent; M toggles the sound either way
 };
 
 void addWindowOptions(CLI::App& command, WindowOptions& options);

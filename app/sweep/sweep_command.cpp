@@ -39,10 +39,11 @@ constexpr double kTimeLimitPerLevel = 10.0;
 const char* const kFooter =
     "Exit status: 0 every run played through; 1 a run failed (crashed, hung past --time-limit "
     "or exited non-zero; each is in runs.jsonl with its seed and why); 2 bad usage, a --set "
-    "value that does not fit the content (found before any run plays), or a folder that holds "
-    "another sweep; 130 stopped (run the same command again to resume).\n"
+    "value that does not fit the content (found before any run plays), a folder that holds "
+    "another sweep, or --slurm where no cluster answers; 130 stopped (run the same command "
+    "again to resume).\n"
     "Results in --out: runs.jsonl (one record per run), summary.csv, report.html (plots by "
-    "gnuplot).";
+    "gnuplot). Every field: pounce help sweep.";
 
 bool whole(const std::string& name, const std::string& text, long long min, long long max,
            long long& out, std::string& error) {

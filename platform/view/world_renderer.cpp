@@ -1,7 +1,6 @@
 #include "view/world_renderer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 #include "view/effect_renderer.h"
 #include "view/gl.h"
+#include "view/gl_program.h"
 #include "view/ground_texture.h"
 #include "view/meshes.h"
 #include "view/model_renderer.h"
@@ -71,20 +71,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "pounce window: shader: %s\n", log);
-    }
-    return s;
-}
-
 struct Mesh {
     GLuint vao = 0, vbo = 0;
     GLsizei count = 0;
@@ -112,18 +98,6 @@ struct Mesh {
 
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
 constexpr float kShadowAlpha = 0.28f;
-
-GLuint link(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return p;
-}
 
 }  // namespace
 
@@ -264,21 +238,14 @@ struct WorldRenderer::Impl {
 
 WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    m.program = linkProgram(kVertexShader, kFragmentShader, "world");
     m.uModel = glGetUniformLocation(m.program, "uModel");
     m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
     m.uNormalMatrix = glGetUniformLocation(m.program, "uNormalMatrix");
     m.uColor = glGetUniformLocation(m.program, "uColor");
     m.uSun = glGetUniformLocation(m.program, "uSun");
     m.uLit = glGetUniformLocation(m.program, "uLit");
-    m.groundProgram = link(kGroundVertexShader, kGroundFragmentShader);
+    m.groundProgram = linkProgram(kGroundVertexShader, kGroundFragmentShader, "ground");
     m.gModel = glGetUniformLocation(m.groundProgram, "uModel");
     m.gViewProjection = glGetUniformLocation(m.groundProgram, "uViewProjection");
     m.gGround = glGetUniformLocation(m.groundProgram, "uGround");
