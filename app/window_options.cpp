@@ -43,6 +43,7 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
     cmd.add_option_function<std::string>(
            "--size",
            [&o](const std::string& text) {
+               o.sizeGiven = true;
                if (!parseSize(text, o.width, o.height))
                    throw CLI::ValidationError("--size",
                                               "WIDTHxHEIGHT in pixels, each 64 to 8192, is wanted "

@@ -1,5 +1,6 @@
 #include "window/window_command.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -37,6 +38,12 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.debugShapes = o_.debugShapes;
         vo.width = o_.width;
         vo.height = o_.height;
+        // A person's window opens at the size it was left at, kept beside the store; a window
+        // on a store in memory (the tests) keeps nothing.
+        const std::string& prefs = session.options().prefsPath;
+        if (!prefs.empty() && prefs != ":memory:")
+            vo.sizeFile = (std::filesystem::path(prefs).parent_path() / "window.json").string();
+        vo.sizeGiven = o_.sizeGiven;
         vo.keyPressed = [this](KeyCode key) {
             if (key == KeyCode::M && sound_) sound_->setMuted(!sound_->muted());
         };
