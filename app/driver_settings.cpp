@@ -17,13 +17,14 @@ const std::vector<DriverSetting>& driverSettings() {
     static const std::vector<DriverSetting> settings = {
         {"videos",
          {kVideoNames[0], kVideoNames[1], kVideoNames[2]},
-         "autoplay: watch rewarded videos for coins in the shops: never, when-short (when the "
-         "cheapest weapon left on sale costs more than the balance) or always (one on every "
+         "autoplay: watch rewarded videos for coins in the shops: never, when-short (when short "
+         "of the weapon it wants next) or always (one on every "
          "visit, and more when short)"},
         {"skill",
          {kSkillNames[0], kSkillNames[1], kSkillNames[2]},
-         "autoplay: how well the player fights (aim, reaction, dodging, early reloads), drawn "
-         "from the seed within the skill: expert, casual or novice"},
+         "autoplay: how well the player fights (aim, reaction, dodging, early reloads, attention), "
+         "how it shops and lingers, drawn from the seed within the skill: expert, casual or "
+         "novice"},
         {"shopping",
          {kShoppingNames[0], kShoppingNames[1], kShoppingNames[2]},
          "autoplay: how the player spends coins on weapons: greedy (the first it can afford), "

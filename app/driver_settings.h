@@ -14,7 +14,7 @@ namespace pounce::app {
 // Whether the player watches rewarded videos for coins in the shops' coin dialogs.
 enum class Videos {
     Never,
-    WhenShort,  // when the cheapest weapon left on sale in the shop costs more than it has
+    WhenShort,  // when short of the weapon it wants next (the cheapest left, or a saver's goal)
     Always,     // one on every visit to a shop that offers them, and more when short
 };
 

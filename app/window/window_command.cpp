@@ -1,6 +1,7 @@
 #include "window/window_command.h"
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -54,8 +55,7 @@ class WindowFrontEnd : public RunFrontEnd {
         // A watched or scripted run is shot at its frame N from the start, and goes on.
         if (!snapshotOnly_ && !o_.screenshot.empty() && o_.frames > 0)
             view_->screenshotAtFrame(o_.frames, o_.screenshot, false);
-        openSound(session.engine());
-        return true;
+        return openSound(session.engine(), error);
     }
 
     void detach() override {
@@ -107,13 +107,20 @@ class WindowFrontEnd : public RunFrontEnd {
 
   private:
     // The sound follows the game; a machine without a sound device plays silent and says so once.
-    void openSound(Engine& engine) {
+    // A sound log asked for and not writable stops the run before it starts.
+    bool openSound(Engine& engine, std::string& error) {
         audio::AudioOutputOptions ao;
         ao.soundDir = POUNCE_SOUND_DIR;
         ao.muted = o_.mute;
+        ao.logFile = o_.soundLog;
+        if (!ao.logFile.empty() && !std::ofstream(ao.logFile)) {
+            error = "pounce window: cannot write the sound log " + ao.logFile;
+            return false;
+        }
         std::string note;
         sound_ = audio::AudioOutput::open(engine, ao, note);
         if (!sound_) std::cerr << "pounce window: " << note << "\n";
+        return true;
     }
 
     WindowOptions o_;
@@ -138,7 +145,8 @@ int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream&
     if (std::string error;
         !outputsAreSafe({{"--screenshot", window.screenshot},
                          {"--trace", run.session.traceFile},
-                         {"--summary", run.summaryFile}},
+                         {"--summary", run.summaryFile},
+                         {"--sound-log", window.soundLog}},
                         {run.session.prefsPath, run.script, run.session.contentDir}, error)) {
         err << "pounce window: " << error << "\n";
         return script::BadInput;
