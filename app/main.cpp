@@ -15,6 +15,7 @@
 #include "help_pages.h"
 #include "nearest_name.h"
 #include "play.h"
+#include "replay/replay_run.h"
 #include "program_beside.h"
 #include "script/runner.h"
 #include "terminal_output.h"
@@ -94,6 +95,8 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
         options, text);
     return {cmd, [cmd, &options, &text] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
+                if (!options.replay.empty())
+                    return pounce::app::replay::runReplay(options, std::cout, std::cerr);
                 return pounce::app::play(options, std::cout, std::cerr);
             }};
 }

@@ -53,6 +53,11 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
         ->type_name("WxH")
         ->take_last();
     cmd.add_flag("--mute", o.mute, "start with the sound off (M toggles it in the window)");
+    cmd.add_option("--record", o.record,
+                   "write what the game reads from the window each frame, to play it again "
+                   "with --replay")
+        ->type_name("FILE")
+        ->take_last();
 }
 
 }  // namespace pounce::app

@@ -18,6 +18,7 @@ struct WindowOptions {
     int width = 1280;          // the window's size in pixels (--size WxH)
     int height = 720;
     bool mute = false;  // starts silent; M toggles the sound either way
+    std::string record;  // the session written as a recording (--record FILE)
 };
 
 void addWindowOptions(CLI::App& command, WindowOptions& options);

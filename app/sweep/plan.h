@@ -72,8 +72,6 @@ bool hasDriverAxes(const Plan& plan);
 // "K/N".
 std::optional<Shard> parseShard(const std::string& text, std::string& error);
 
-// A fingerprint of a folder's files: their paths and bytes.
-std::string folderFingerprint(const std::string& dir);
 
 // The sweep's identity as stored in its folder (sweep.json): two folders hold runs of the same
 // sweep when these are equal.
