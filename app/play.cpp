@@ -194,8 +194,7 @@ void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
                    "trace and summary")
         ->type_name("FILE")
         ->take_last();
-    cmd.add_flag("--force",
-                 o.force,
+    cmd.add_flag("--force", o.force,
                  "--replay: play a recording of other content or another format version too, "
                  "and tell where it goes its own way");
     cmd.add_option("--wait-limit", text.waitLimit,

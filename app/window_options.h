@@ -17,7 +17,7 @@ struct WindowOptions {
     bool debugShapes = false;  // colliders drawn over the models
     int width = 1280;          // the window's size in pixels (--size WxH)
     int height = 720;
-    bool mute = false;  // starts silent; M toggles the sound either way
+    bool mute = false;   // starts silent; M toggles the sound either way
     std::string record;  // the session written as a recording (--record FILE)
 };
 

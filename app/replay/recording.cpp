@@ -16,9 +16,9 @@ using Kind = Request::Kind;
 
 // The letter of each kind of request, in the file.
 constexpr std::pair<Kind, char> kLetters[] = {
-    {Kind::Key, 'k'},       {Kind::Mouse, 'm'},     {Kind::Axis, 'a'}, {Kind::Button, 'b'},
-    {Kind::Press, 'p'},     {Kind::Toggle, 't'},    {Kind::Slide, 's'}, {Kind::BeginDrag, 'g'},
-    {Kind::Drag, 'D'},      {Kind::EndDrag, 'e'},   {Kind::Quit, 'q'},
+    {Kind::Key, 'k'},   {Kind::Mouse, 'm'},   {Kind::Axis, 'a'},  {Kind::Button, 'b'},
+    {Kind::Press, 'p'}, {Kind::Toggle, 't'},  {Kind::Slide, 's'}, {Kind::BeginDrag, 'g'},
+    {Kind::Drag, 'D'},  {Kind::EndDrag, 'e'}, {Kind::Quit, 'q'},
 };
 
 char letterOf(Kind k) {
@@ -274,7 +274,8 @@ Result<Recording> readRecording(const std::string& file, bool anyVersion) {
             rec.checkpoints.push_back(c);
         } else if (op == "n") {
             int id = 0;
-            if (args < 2 || !readWhole(w[at + 1], id)) return bad("\"n\" takes a number and a name");
+            if (args < 2 || !readWhole(w[at + 1], id))
+                return bad("\"n\" takes a number and a name");
             // The name is the rest of the line after the number, spaces included.
             const std::size_t opAt = at == 0 ? line.find_first_not_of(' ')
                                              : line.find(' ', line.find_first_not_of(' ')) + 1;

@@ -12,10 +12,9 @@
 //   3 k W 1          key W down, three frames on      m 1 0      mouse button 1 up
 //   n 0 Mouse X      name 0 is "Mouse X"              a 0 0.3    axis 0 to 0.3
 //   b 2 1            button 2 down                    p 5        press the button on object 5
-//   t 5 1 / s 5 0.25 toggle on / slider to 0.25       g 5 / D 5 x y z / e 5   a drag's begin, move, end
-//   q                the window asked the game to quit
-//   c 1f3a...        the run's fingerprint so far (the trace's events), once a second
-//   end              the last frame of the session
+//   t 5 1 / s 5 0.25 toggle on / slider to 0.25       g 5 / D 5 x y z / e 5   a drag's begin, move,
+//   end q                the window asked the game to quit c 1f3a...        the run's fingerprint
+//   so far (the trace's events), once a second end              the last frame of the session
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -61,7 +60,7 @@ struct Start {
     std::string contentFingerprint;
     std::uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
-    std::string scene;  // empty: build index 0
+    std::string scene;              // empty: build index 0
     std::vector<std::string> sets;  // --set TARGET=VALUE, as given
     std::vector<StoredValue> store;
     std::int64_t firstFrame = 0;  // the engine's frame count when the recording began

@@ -79,12 +79,10 @@ void playRecording(Session& session, const Replayer& replayer) {
         engine.frame();
 }
 
-int replayOutcome(const Replayer& r, bool forced, int code, std::ostream& out,
-                  std::ostream& err) {
+int replayOutcome(const Replayer& r, bool forced, int code, std::ostream& out, std::ostream& err) {
     if (r.missedRequests())
-        err << fmt::format(
-            "replay: {} widget requests found no object (the first at {})\n",
-            r.missedRequests(), r.firstMissed());
+        err << fmt::format("replay: {} widget requests found no object (the first at {})\n",
+                           r.missedRequests(), r.firstMissed());
     if (const auto& d = r.divergence()) {
         err << fmt::format(
             "replay: the run goes its own way between frame {} and frame {}: from there on it "

@@ -114,9 +114,9 @@ bool applyRequest(Engine& engine, const Request& r) {
 
 Replayer::Replayer(Engine& engine, Recording recording)
     : engine_(engine), rec_(std::move(recording)), fingerprint_(engine) {
-    last_ = rec_.lastFrame ? *rec_.lastFrame
-                           : (rec_.requests.empty() ? rec_.start.firstFrame
-                                                    : rec_.requests.back().frame);
+    last_ = rec_.lastFrame
+                ? *rec_.lastFrame
+                : (rec_.requests.empty() ? rec_.start.firstFrame : rec_.requests.back().frame);
     lastMet_ = rec_.start.firstFrame;
 }
 

@@ -168,7 +168,6 @@ std::optional<Shard> parseShard(const std::string& text, std::string& error) {
     return Shard{static_cast<int>(k), static_cast<int>(n)};
 }
 
-
 nlohmann::json planJson(const Plan& s) {
     nlohmann::json axes = nlohmann::json::array(), driver = nlohmann::json::array();
     for (const Axis& a : s.axes)

@@ -72,7 +72,6 @@ bool hasDriverAxes(const Plan& plan);
 // "K/N".
 std::optional<Shard> parseShard(const std::string& text, std::string& error);
 
-
 // The sweep's identity as stored in its folder (sweep.json): two folders hold runs of the same
 // sweep when these are equal.
 nlohmann::json planJson(const Plan& plan);

@@ -180,13 +180,12 @@ int runWindow(const PlayOptions& given, const WindowOptions& window, std::ostrea
         err << "pounce window: --frames counts the frames before a --screenshot\n";
         return script::BadInput;
     }
-    if (std::string error;
-        !outputsAreSafe({{"--screenshot", window.screenshot},
-                         {"--trace", run.session.traceFile},
-                         {"--summary", run.summaryFile},
-                         {"--record", window.record}},
-                        {run.session.prefsPath, run.script, run.session.contentDir, run.replay},
-                        error)) {
+    if (std::string error; !outputsAreSafe(
+            {{"--screenshot", window.screenshot},
+             {"--trace", run.session.traceFile},
+             {"--summary", run.summaryFile},
+             {"--record", window.record}},
+            {run.session.prefsPath, run.script, run.session.contentDir, run.replay}, error)) {
         err << "pounce window: " << error << "\n";
         return script::BadInput;
     }

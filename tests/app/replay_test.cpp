@@ -243,8 +243,7 @@ TEST(ReplayCommand, OtherContentIsRefusedUnlessForcedAndADivergenceIsToldWithIts
     const std::string off = dryWalk(tempFile("off.rec"), content, 42);
     const auto diverged = shell(replay(off));
     EXPECT_EQ(diverged.code, 1) << diverged.out;
-    EXPECT_NE(diverged.out.find("goes its own way between frame 0 and frame 60"),
-              std::string::npos)
+    EXPECT_NE(diverged.out.find("goes its own way between frame 0 and frame 60"), std::string::npos)
         << diverged.out;
     EXPECT_EQ(shell(replay(off, "--force")).code, 0);
 }

@@ -583,17 +583,17 @@ TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSum
     } sessions[] = {{"record_menu", ""}, {"record_level", "--scene Dry "}};
     for (const auto& s : sessions) {
         const std::string base = shot(s.name);
-        const std::string outputs = " --trace-positions 10 --trace " + base + "%s.jsonl --summary " +
-                                    base + "%s.json";
+        const std::string outputs =
+            " --trace-positions 10 --trace " + base + "%s.jsonl --summary " + base + "%s.json";
         const auto named = [&](const char* who) {
             std::string o = outputs;
             for (std::size_t at; (at = o.find("%s")) != std::string::npos;)
                 o.replace(at, 2, who);
             return o;
         };
-        const CommandRun rec = window(s.start + "--script " + script(std::string(s.name) +
-                                                                     ".pounce") +
-                                      " --record " + base + ".rec" + named("_window"));
+        const CommandRun rec =
+            window(s.start + "--script " + script(std::string(s.name) + ".pounce") + " --record " +
+                   base + ".rec" + named("_window"));
         ASSERT_EQ(rec.code, 0) << rec.out;
         EXPECT_NE(rec.out.find("recorded " + base + ".rec"), std::string::npos) << rec.out;
 
