@@ -17,13 +17,14 @@ const std::vector<DriverSetting>& driverSettings() {
     static const std::vector<DriverSetting> settings = {
         {"videos",
          {kVideoNames[0], kVideoNames[1], kVideoNames[2]},
-         "autoplay: watch rewarded videos for coins in the shops: never, when-short (when the "
-         "cheapest weapon left on sale costs more than the balance) or always (one on every "
+         "autoplay: watch rewarded videos for coins in the shops: never, when-short (when short "
+         "of the weapon it wants next) or always (one on every "
          "visit, and more when short)"},
         {"skill",
          {kSkillNames[0], kSkillNames[1], kSkillNames[2]},
-         "autoplay: how well the player fights (aim, reaction, dodging, early reloads), drawn "
-         "from the seed within the skill: expert, casual or novice"},
+         "autoplay: how well the player fights (aim, reaction, dodging, early reloads, attention), "
+         "how it shops and lingers, drawn from the seed within the skill: expert, casual or "
+         "novice"},
         {"shopping",
          {kShoppingNames[0], kShoppingNames[1], kShoppingNames[2]},
          "autoplay: how the player spends coins on weapons: greedy (the first it can afford), "
@@ -42,15 +43,14 @@ const DriverSetting* driverSetting(const std::string& name) {
     return nullptr;
 }
 
-bool setDriver(DriverSettings& settings, const std::string& name, const std::string& value,
-               std::string& error) {
+Result<void> setDriver(DriverSettings& settings, const std::string& name,
+                       const std::string& value) {
     const DriverSetting* s = driverSetting(name);
     if (!s) {
         std::string names;
         for (const DriverSetting& d : driverSettings())
             names += (names.empty() ? "" : ", ") + d.name;
-        error = fmt::format("no driver setting \"{}\" (settings: {})", name, names);
-        return false;
+        return failure(fmt::format("no driver setting \"{}\" (settings: {})", name, names));
     }
     for (std::size_t i = 0; i < s->values.size(); ++i)
         if (s->values[i] == value) {
@@ -58,13 +58,12 @@ bool setDriver(DriverSettings& settings, const std::string& name, const std::str
             if (name == "skill") settings.skill = static_cast<Skill>(i);
             if (name == "shopping") settings.shopping = static_cast<Shopping>(i);
             if (name == "weapons") settings.weapons = static_cast<Arms>(i);
-            return true;
+            return {};
         }
     std::string values;
     for (const std::string& v : s->values)
         values += (values.empty() ? "" : ", ") + v;
-    error = fmt::format("--{}: \"{}\" is not one of {}", name, value, values);
-    return false;
+    return failure(fmt::format("--{}: \"{}\" is not one of {}", name, value, values));
 }
 
 std::string videosName(Videos videos) {

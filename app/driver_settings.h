@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/result.h"
+
 namespace pounce::app {
 
 // Whether the player watches rewarded videos for coins in the shops' coin dialogs.
 enum class Videos {
     Never,
-    WhenShort,  // when the cheapest weapon left on sale in the shop costs more than it has
+    WhenShort,  // when short of the weapon it wants next (the cheapest left, or a saver's goal)
     Always,     // one on every visit to a shop that offers them, and more when short
 };
 
@@ -50,9 +52,8 @@ struct DriverSetting {
 const std::vector<DriverSetting>& driverSettings();
 const DriverSetting* driverSetting(const std::string& name);
 
-// Sets `name` to `value`; false with `error` ("--videos: ...") for an unknown name or value.
-bool setDriver(DriverSettings& settings, const std::string& name, const std::string& value,
-               std::string& error);
+// Sets `name` to `value`, or says why not ("--videos: ...") for an unknown name or value.
+Result<void> setDriver(DriverSettings& settings, const std::string& name, const std::string& value);
 
 std::string videosName(Videos videos);
 // The value of each setting as its option names it, by setting name: {"videos": "never", ...}.

@@ -37,9 +37,6 @@ constexpr float kWalkAngle = 45.0f;
 constexpr float kTurnGain = 1.0f / 4.0f;  // "Horizontal" per degree still to turn
 // Path corners nearer than this count as reached: the hero heads for the next one.
 constexpr float kCornerReached = 0.5f;
-// With a gun the hero keeps its distance: it walks on only while the enemy is farther than
-// this, or while something stands between them.
-constexpr float kGunDistance = 9.0f;
 const char* const kFireButton = "Fire1";
 const char* const kReloadButton = "Reload";
 const char* const kSwitchButton = "Next Weapon";
@@ -194,7 +191,9 @@ EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 dir
 // away from a spent gun, and otherwise, with a clear line to the enemy, face it from a distance and
 // pull the trigger while the aim is on it. False when there is no gun to fight with (the claws take
 // over) or when something stands in the line (the hero walks round as it would with its claws).
-bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, bool earlyReload) {
+// With a gun the hero keeps its distance: it walks on only while the enemy is farther than the
+// style's distance, or while something stands between them.
+bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, const FighterStyle& style) {
     if (!holder) return false;
     // The best gun for the distance in hand first, as a player taps its slot.
     if (const int better = betterGun(*holder, aim.distance); better >= 0)
@@ -214,7 +213,7 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, bool earlyReload) {
     const glm::vec3 toEnemy = enemy.position() + glm::vec3(0.0f, from.y - enemy.position().y, 0.0f);
     if (aim.distance > gun->range) {
         // Nothing to shoot at yet: a careful player fills a half-spent magazine now.
-        m.reload = earlyReload && gun->magazine * 2 < gun->magazineSize && gun->reserve > 0 &&
+        m.reload = style.earlyReload && gun->magazine * 2 < gun->magazineSize && gun->reserve > 0 &&
                    !gun->isReloading();
         return false;
     }
@@ -223,7 +222,7 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, bool earlyReload) {
     if (enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy) return false;
     m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
     m.fire = enemyAlong(*holder, *gun, holder->aim().direction) != nullptr;
-    m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > kGunDistance ? 1.0f : 0.0f;
+    m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > style.gunDistance ? 1.0f : 0.0f;
     return true;
 }
 
@@ -236,6 +235,8 @@ struct Reflexes {
     float aimOffset = 0.0f;
     double dodgeUntil = -1.0;
     int health = -1;
+    double lapseUntil = -1.0;
+    double lapseLookedAt = -1.0;  // the second of the fight whose lapse was last drawn
 };
 
 Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder, const FighterStyle& style,
@@ -250,6 +251,12 @@ Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder, const Fighter
         r.health = health->CurrentHealth;
     }
     if (!aim.enemy) return m;
+    if (style.lapseChance > 0.0f && now >= r.lapseLookedAt + 1.0) {
+        // Once a second of the fight: does the player's attention slip?
+        r.lapseLookedAt = now;
+        if (Random::value() < style.lapseChance) r.lapseUntil = now + style.lapseSeconds;
+    }
+    if (now < r.lapseUntil) return m;
     if (aim.enemy != r.target.get()) {
         r.target = Handle<EnemyAI>(aim.enemy);
         r.seenAt = now;
@@ -268,7 +275,7 @@ Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder, const Fighter
     }
     // The claws strike whatever is in reach, gun or not.
     m.claw = ready && aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
-    if (style.guns && gunMove(holder, aim, m, style.earlyReload)) {
+    if (style.guns && gunMove(holder, aim, m, style)) {
         m.fire = m.fire && ready;
         return m;
     }

@@ -51,6 +51,13 @@ struct FighterStyle {
     float attackShare = 1.0f;  // the share of each second in which it strikes or fires at all
     bool earlyReload = false;  // reloads a half-spent magazine while no enemy is in range
     bool freshStarts = true;   // starts a level again when the hero begins it worn down
+    // With a gun, how far it keeps from the enemy it shoots at: a careless player walks on
+    // into the enemy's reach.
+    float gunDistance = 9.0f;
+    // The chance, in each second of the fight, that its attention slips for `lapseSeconds`:
+    // it stands where it is and does nothing.
+    float lapseChance = 0.0f;
+    double lapseSeconds = 0.0;
 };
 
 // Ends as Stalled when a watch is given and it sees a stall.

@@ -258,15 +258,15 @@ Result<void> resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayO
     }
     o.driverGiven.clear();
     for (const auto& [name, value] : text.driver) {
-        if (std::string error; !setDriver(o.driver, name, value, error)) return failure(error);
+        if (auto set = setDriver(o.driver, name, value); !set) return set;
         if (cmd.count("--" + name)) o.driverGiven.push_back("--" + name);
     }
     for (const std::string& pair : text.driverPairs) {
         const auto eq = pair.find('=');
         if (eq == std::string::npos || eq == 0)
             return failure(fmt::format("--driver: \"{}\" is not NAME=VALUE", pair));
-        if (std::string error; !setDriver(o.driver, pair.substr(0, eq), pair.substr(eq + 1), error))
-            return failure(error);
+        if (auto set = setDriver(o.driver, pair.substr(0, eq), pair.substr(eq + 1)); !set)
+            return set;
         o.driverGiven.push_back("--driver " + pair);
     }
     o.startGiven.clear();

@@ -17,8 +17,10 @@ struct WindowOptions {
     bool debugShapes = false;  // colliders drawn over the models
     int width = 1280;          // the window's size in pixels (--size WxH)
     int height = 720;
-    bool mute = false;   // starts silent; M toggles the sound either way
-    std::string record;  // the session written as a recording (--record FILE)
+    bool sizeGiven = false;  // otherwise the window opens at the size it was left at
+    bool mute = false;       // starts silent; M toggles the sound either way
+    std::string soundLog;    // each sound started or stopped, on the sound device's clock
+    std::string record;      // the session written as a recording (--record FILE)
 };
 
 void addWindowOptions(CLI::App& command, WindowOptions& options);

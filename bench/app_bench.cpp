@@ -9,9 +9,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "autoplay.h"
-#include "narration.h"
-#include "session.h"
+#include "autoplay_run.h"
 
 namespace {
 
@@ -30,22 +28,8 @@ void BM_AutoplayThreeLevels(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processSeconds();
-        app::SessionOptions o;
-        o.contentDir = POUNCE_CONTENT_DIR;
-        o.prefsPath = ":memory:";
-        std::string error;
-        auto session = app::Session::start(o, error);
-        if (!session) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        std::ostringstream out;
-        app::RunTally tally;
-        app::narrate(session->engine(), out, tally);
-        if (app::autoplay(*session, 3, out, tally) != 0) {
-            state.SkipWithError("the autoplay run did not finish");
-            return;
-        }
+        auto session = bench::playAutoplay(state, 3);
+        if (!session) return;
         const TimeState& t = session->engine().time();
         played += static_cast<double>(t.frameCount) * t.frameTime;
         session.reset();

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "autoplay.h"
-#include "narration.h"
-#include "session.h"
+#include "autoplay_run.h"
 
 extern char** environ;
 
@@ -68,23 +66,8 @@ BENCHMARK(BM_PlayOneLevelProcess)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // string instead of a pipe) and the autoplay driver, and the session's end.
 void BM_PlayOneLevelInProcess(benchmark::State& state) {
     for (auto _ : state) {
-        app::SessionOptions o;
-        o.contentDir = POUNCE_CONTENT_DIR;
-        o.prefsPath = ":memory:";
-        o.seed = 7;
-        std::string error;
-        auto session = app::Session::start(o, error);
-        if (!session) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        std::ostringstream out;
-        app::RunTally tally;
-        app::narrate(session->engine(), out, tally);
-        if (app::autoplay(*session, 1, out, tally) != 0) {
-            state.SkipWithError("the autoplay run did not finish");
-            return;
-        }
+        auto session = bench::playAutoplay(state, 1, 7);
+        if (!session) return;
         session.reset();
     }
 }

@@ -1,13 +1,18 @@
 // A frame of "Dry" in its first wave as the window shows it at 1280x720: the game step, the
 // window's events and UI, the world and the widgets drawn and the picture swapped to the
 // display. Without a GPU this is Mesa's software renderer; the frame must stay within 8 ms
-// (median) for 60 pictures a second. Run under a display: xvfb-run -s "-screen 0 1280x720x24".
+// (median) for 60 pictures a second, every model, animation and effect drawn; with 30 animated
+// enemies on screen, within 12 ms. Run under a display: xvfb-run -s "-screen 0 1280x720x24",
+// with LP_NUM_THREADS=2 for a two-core machine.
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "bench_game.h"
+
+#include "engine/assets.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
@@ -21,18 +26,30 @@ namespace {
 
 using namespace pounce;
 
-void BM_WindowFrameDryFirstWave(benchmark::State& state) {
+// `extra` more zombies stand in a ring around the hero, in view, walking.
+void windowFrame(benchmark::State& state, int extra) {
     auto game = bench::newGame();
     Engine& engine = *game;
     engine.scenes().startWith("Dry");
     engine.frame();
     bench::makeHeroTough();
     engine.runFor(12.0);  // the first wave is out and closing in
+    if (extra > 0) {
+        const Template* zombie = engine.assets().templ("Zombie");
+        for (int i = 0; i < extra; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(extra);
+            const float r = 4.0f + 3.0f * static_cast<float>(i % 3);
+            Object::Instantiate(zombie, glm::vec3(std::cos(a) * r, 0.0f, std::sin(a) * r + 2.0f),
+                                glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+        engine.runFor(0.5);
+    }
 
     view::ViewOptions vo;
     vo.speed = 0.0;
     vo.renderEveryFrame = true;
     vo.interactive = false;
+    vo.contentDir = POUNCE_CONTENT_DIR;  // the models, the maps' looks and the HUD
     std::string error;
     auto window = view::View::open(engine, vo, error);
     if (!window) {
@@ -44,12 +61,29 @@ void BM_WindowFrameDryFirstWave(benchmark::State& state) {
         engine.frame();
     state.counters["enemies"] = static_cast<double>(engine.system<EnemyAiSystem>()->liveCount());
     state.counters["shapes"] = static_cast<double>(window->world().shapes.size());
+    state.counters["models"] = static_cast<double>(window->world().models.size());
     state.counters["widgets"] = static_cast<double>(window->layout().widgetCount());
     window.reset();
 }
+
+void BM_WindowFrameDryFirstWave(benchmark::State& state) {
+    windowFrame(state, 0);
+}
+
+void BM_WindowFrameThirtyEnemies(benchmark::State& state) {
+    windowFrame(state, 30);
+}
+
 // Real time is the figure that counts; the process's CPU time (the renderer's threads included)
 // shows the work itself, whatever else the machine is doing.
 BENCHMARK(BM_WindowFrameDryFirstWave)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowFrameThirtyEnemies)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

@@ -215,6 +215,9 @@ bool LevelFight::stalling(int number) {
 // last one.
 bool LevelFight::levelCleared(int number, Button& next) {
     ++cleared_;
+    // A player looks at the dialog's coins and stars for a moment before it presses on.
+    if (linger_ > 0.0) t_.engine().runFor(linger_);
+    if (t_.code()) return false;
     lossLevel_ = 0;
     stallsHere_ = 0;
     if (cleared_ >= levels_) {
@@ -228,7 +231,8 @@ bool LevelFight::levelCleared(int number, Button& next) {
     if (!t_.pressButton(next)) return false;
     // Coins enough for something on sale: go shopping from the next level's pause dialog at
     // once (the level is already counted as reached).
-    if (const ShopVisit* shop = shops_.worthAVisit()) {
+    const ShopVisit* shop = cleared_ % tripEvery_ == 0 ? shops_.worthAVisit() : nullptr;
+    if (shop) {
         t_.say(fmt::format("{} buy something in {}; going back to the menu after level {}",
                            count(t_.balance(), "coin", "coins"), shop->where, number));
         menuFromPause();

@@ -2,6 +2,7 @@
 // A level scene: the fight until the kill target is met, the cleared dialog's next level, the
 // restarts after a game over or a worn-down start, and the trip from a level to the shops when
 // the coins buy something. A timed hostage level first has its hostages led to their zone.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,16 @@ namespace pounce::app::road {
 
 class LevelFight {
   public:
-    LevelFight(Toolkit& t, const Shops& shops, const FighterStyle& style, int levels)
-        : t_(t), shops_(shops), style_(style), levels_(levels) {}
+    // `linger`: seconds the player looks at a cleared dialog before it presses on;
+    // `tripEvery`: it goes from a level to the shops only after every this many cleared.
+    LevelFight(Toolkit& t, const Shops& shops, const FighterStyle& style, int levels,
+               double linger = 0.0, int tripEvery = 1)
+        : t_(t),
+          shops_(shops),
+          style_(style),
+          levels_(levels),
+          linger_(linger),
+          tripEvery_(std::max(1, tripEvery)) {}
 
     void level();
     void hostageLevel();
@@ -49,6 +58,8 @@ class LevelFight {
     const Shops& shops_;
     const FighterStyle style_;
     int levels_;
+    const double linger_;
+    const int tripEvery_;
     int cleared_ = 0;
     int lossLevel_ = 0;   // the level the losses below were on
     int lossesHere_ = 0;  // game overs on it in a row

@@ -33,8 +33,9 @@ class Road {
           player_(driver),
           videos_(t_, driver),
           kittens_(t_),
-          shops_(t_, videos_, kittens_, player_.settings().shopping),
-          fight_(t_, shops_, player_.style(), levels),
+          shops_(t_, videos_, kittens_, player_.shopper()),
+          fight_(t_, shops_, player_.style(), levels, player_.linger(),
+                 player_.shopper().tripEvery),
           levels_(levels) {
         tally.driver = player_.describe();
     }

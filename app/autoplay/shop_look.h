@@ -10,6 +10,15 @@ namespace pounce::app::road {
 struct Offer {
     std::string weapon;  // the hero's weapon it is
     int price = 0;
+    const char* where = nullptr;  // the shop, as the narration names it
+};
+
+// What the player is short of after a look round a shop: the weapon it wants next and the
+// balance it needs to buy it (its price and the coins it keeps back).
+struct Want {
+    Offer offer;
+    int balance = 0;
+    bool here = false;  // on sale in the shop just looked round
 };
 
 // Nothing before the first look, then what was left on sale there. A weapon left there and
@@ -26,7 +35,9 @@ struct ShopLook {
     std::vector<Offer> left;
     std::optional<int> cheapestLeft;
     std::string cheapestName;
-    bool savingSaid = false;  // a saver has said once what it saves for
+    bool savingSaid = false;     // a saver has said once what it saves for
+    bool reserveSaid = false;    // a greedy player has said once what it keeps back
+    std::optional<Want> wanted;  // set at the end of the look
 };
 
 }  // namespace pounce::app::road

@@ -168,20 +168,26 @@ std::string thousands(int n) {
 
 std::optional<Offer> Shops::savingFor() const {
     std::optional<Offer> goal;
-    for (const auto& [weapon, price] : seen_)
-        if (!game::ownedInAnyShop(weapon) && (!goal || price > goal->price))
-            goal = Offer{weapon, price};
+    for (const auto& [weapon, seen] : seen_)
+        if (!game::ownedInAnyShop(weapon) && (!goal || seen.price > goal->price)) goal = seen;
     return goal;
 }
 
-std::optional<int> Shops::wantedPrice(const ShopVisit& shop) const {
+std::optional<Offer> Shops::goal() const {
+    if (shopping_ == Shopping::Saver) return savingFor();
+    if (shopping_ != Shopping::Greedy || shopper_.favourite.empty()) return std::nullopt;
+    const auto seen = seen_.find(shopper_.favourite);
+    if (seen == seen_.end() || game::ownedInAnyShop(shopper_.favourite)) return std::nullopt;
+    return seen->second;
+}
+
+std::optional<int> Shops::wantedBalance(const ShopVisit& shop) const {
     if (shopping_ == Shopping::Never) return std::nullopt;
-    const std::optional<Offer> goal =
-        shopping_ == Shopping::Saver ? savingFor() : std::optional<Offer>();
+    const std::optional<Offer> first = goal();
     std::optional<int> wanted;
     for (const Offer& o : shop.left) {
-        if (game::ownedInAnyShop(o.weapon) || (goal && o.weapon != goal->weapon)) continue;
-        if (!wanted || o.price < *wanted) wanted = o.price;
+        if (game::ownedInAnyShop(o.weapon) || (first && o.weapon != first->weapon)) continue;
+        if (!wanted || needed(o.price) < *wanted) wanted = needed(o.price);
     }
     return wanted;
 }
@@ -190,7 +196,7 @@ const ShopVisit* Shops::worthAVisit() const {
     // In the order the road comes to them: the game menu's two shops, then the weapon screen
     // on the way to the level.
     for (const ShopVisit* shop : {&panels_, &selector_, &weapons_}) {
-        const auto wanted = wantedPrice(*shop);
+        const auto wanted = wantedBalance(*shop);
         if (shop->looked && wanted && t_.balance() >= *wanted) return shop;
     }
     return nullptr;
@@ -200,7 +206,7 @@ bool Shops::visitAShop() {
     for (ShopVisit* shop : {&panels_, &selector_}) {
         if (!t_.find(shop->entry)) continue;  // content without this shop
         if (shopping_ == Shopping::Never) return false;
-        const auto wanted = wantedPrice(*shop);
+        const auto wanted = wantedBalance(*shop);
         const bool worth = shop->looked ? wanted && t_.balance() >= *wanted : t_.balance() > 0;
         if (!worth) continue;
         t_.say(fmt::format("{} coins to spend; off to {}", t_.balance(), shop->where));
@@ -225,25 +231,30 @@ bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& labe
     }
     if (shopping_ == Shopping::Never) return true;
     if (item) {
-        auto [at, fresh] = seen_.emplace(name, price);
-        if (!fresh) at->second = std::min(at->second, price);
+        auto [at, fresh] = seen_.emplace(name, Offer{name, price, shop.where});
+        if (!fresh && price < at->second.price) at->second = Offer{name, price, shop.where};
     }
-    if (shopping_ == Shopping::Saver && item) {
-        // A saver buys nothing but the dearest weapon it has seen, and says what it saves for.
-        const std::optional<Offer> goal = savingFor();
-        if (goal && goal->weapon != name) {
-            look.left.push_back({name, price});
-            if (!look.savingSaid && price <= t_.balance()) {
-                look.savingSaid = true;
-                t_.say(fmt::format("in {}: the {} costs {}, but saving for the {}, {} of {}",
-                                   shop.where, name, price, goal->weapon, thousands(t_.balance()),
-                                   thousands(goal->price)));
-            }
-            return true;
+    const std::optional<Offer> first = item ? goal() : std::nullopt;
+    if (first && first->weapon != name) {
+        // A saver buys nothing but the dearest weapon it has seen, a greedy player with a
+        // favourite nothing before it; each says once a look what it waits for.
+        look.left.push_back({name, price, shop.where});
+        if (!look.savingSaid && needed(price) <= t_.balance()) {
+            look.savingSaid = true;
+            t_.say(fmt::format(
+                "in {}: the {} costs {}, but {} the {}, {} of {}", shop.where, name, price,
+                shopping_ == Shopping::Saver ? "saving for" : "it wants first", first->weapon,
+                thousands(t_.balance()), thousands(needed(first->price))));
         }
+        return true;
     }
-    if (price > t_.balance()) {
-        look.left.push_back({name, price});
+    if (needed(price) > t_.balance()) {
+        look.left.push_back({name, price, shop.where});
+        if (price <= t_.balance() && !look.reserveSaid) {
+            look.reserveSaid = true;
+            t_.say(fmt::format("in {}: the {} costs {}, but it keeps {} back", shop.where, name,
+                               price, count(shopper_.reserve, "coin", "coins")));
+        }
         if (!look.cheapestLeft || price < *look.cheapestLeft) {
             look.cheapestLeft = price;
             look.cheapestName = name;
@@ -251,15 +262,25 @@ bool Shops::offer(const ShopVisit& shop, ShopLook& look, const std::string& labe
         return true;
     }
     t_.say(fmt::format("in {}: the {} costs {}, buying it{}", shop.where, name, price,
-                       shopping_ == Shopping::Saver && item ? " (the weapon it saved for)" : ""));
+                       !first                         ? ""
+                       : shopping_ == Shopping::Saver ? " (the weapon it saved for)"
+                                                      : " (the weapon it wanted first)"));
     if (!t_.press(buyButton)) return false;
     look.bought.push_back(name);
     return true;
 }
 
-void Shops::endLook(ShopVisit& shop, const ShopLook& look) {
+void Shops::endLook(ShopVisit& shop, ShopLook& look) {
     shop.looked = true;
     shop.left = look.left;
+    // What it is short of now: the weapon it buys first wherever it is on sale, else the
+    // cheapest one left here.
+    if (const std::optional<Offer> first = goal()) {
+        look.wanted = Want{*first, needed(first->price), first->where == shop.where};
+    } else if (look.cheapestLeft) {
+        look.wanted = Want{
+            {look.cheapestName, *look.cheapestLeft, shop.where}, needed(*look.cheapestLeft), true};
+    }
     if (look.bought.empty()) {
         t_.say(fmt::format("nothing affordable in {}", shop.where));
         return;

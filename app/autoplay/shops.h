@@ -9,6 +9,7 @@
 #include "driver_settings.h"
 #include "kitten_screen.h"
 #include "shop_look.h"
+#include "shopper_style.h"
 #include "toolkit.h"
 #include "videos.h"
 
@@ -16,8 +17,12 @@ namespace pounce::app::road {
 
 class Shops {
   public:
-    Shops(Toolkit& t, CoinVideos& videos, KittenScreen& kittens, Shopping shopping)
-        : t_(t), videos_(videos), kittens_(kittens), shopping_(shopping) {}
+    Shops(Toolkit& t, CoinVideos& videos, KittenScreen& kittens, const ShopperStyle& shopper)
+        : t_(t),
+          videos_(videos),
+          kittens_(kittens),
+          shopper_(shopper),
+          shopping_(shopper.shopping) {}
 
     void weaponScreen();
     void purchasePanels();
@@ -37,18 +42,25 @@ class Shops {
     bool browseSelector(ShopLook& look);
     bool offer(const ShopVisit& shop, ShopLook& look, const std::string& label, int price,
                const std::string& buyButton);
-    void endLook(ShopVisit& shop, const ShopLook& look);
-    // What a shop still has that the player would go back for, at its price: the cheapest
-    // weapon the hero does not carry, or for a saver the weapon it saves for.
-    std::optional<int> wantedPrice(const ShopVisit& shop) const;
+    void endLook(ShopVisit& shop, ShopLook& look);
+    // What a shop still has that the player would go back for, at the balance it needs for
+    // it: the cheapest weapon the hero does not carry, or the weapon it saves for or wants
+    // first.
+    std::optional<int> wantedBalance(const ShopVisit& shop) const;
     // The saver's goal: the dearest weapon seen in any shop that the hero does not carry.
     std::optional<Offer> savingFor() const;
+    // The weapon the player buys before any other: a saver's goal, or a greedy player's
+    // favourite once seen on sale and while the hero does not carry it.
+    std::optional<Offer> goal() const;
+    // The balance a purchase at `price` needs: the price and the coins kept back.
+    int needed(int price) const { return price + shopper_.reserve; }
 
     Toolkit& t_;
     CoinVideos& videos_;
     KittenScreen& kittens_;
+    const ShopperStyle shopper_;
     const Shopping shopping_;
-    std::map<std::string, int> seen_;  // every weapon seen on sale, at its lowest price
+    std::map<std::string, Offer> seen_;  // every weapon seen on sale, at its lowest price
     ShopVisit weapons_{nullptr, "the weapon screen", false, {}};
     ShopVisit panels_{"Canvas/GameMenu/Armory", "the purchase panels", false, {}};
     ShopVisit selector_{"Canvas/GameMenu/Arsenal", "the weapon selector", false, {}};

@@ -58,14 +58,22 @@ bool CoinVideos::onEntry() {
 
 bool CoinVideos::whenShort(const ShopVisit& shop, const ShopLook& look,
                            const std::function<bool(ShopLook&)>& lookAgain) {
-    if (driver_.videos == Videos::Never || !look.cheapestLeft ||
-        t_.balance() >= *look.cheapestLeft || !coinDialog(t_))
+    if (driver_.videos == Videos::Never || !look.wanted || t_.balance() >= look.wanted->balance ||
+        !coinDialog(t_))
         return true;
-    const int price = *look.cheapestLeft;
-    t_.say(fmt::format("{}, short of the {} that {} costs in {}; watching videos for coins",
-                       count(t_.balance(), "coin", "coins"), price, look.cheapestName, shop.where));
-    if (!watchVideos(kVideosPerVisit, [&] { return t_.balance() < price; })) return false;
-    if (t_.balance() < price) return true;
+    const Want want = *look.wanted;
+    const char* where = want.offer.where ? want.offer.where : shop.where;
+    const int kept = want.balance - want.offer.price;
+    t_.say(fmt::format("{}, short of the {} that {} costs in {}{}; watching videos for coins",
+                       count(t_.balance(), "coin", "coins"), want.offer.price, want.offer.weapon,
+                       where, kept > 0 ? fmt::format(" and the {} it keeps back", kept) : ""));
+    if (!watchVideos(kVideosPerVisit, [&] { return t_.balance() < want.balance; })) return false;
+    if (t_.balance() < want.balance) return true;
+    if (!want.here) {
+        t_.say(fmt::format("{} now: the {} is bought in {}", count(t_.balance(), "coin", "coins"),
+                           want.offer.weapon, where));
+        return true;
+    }
     ShopLook again;
     return lookAgain(again);
 }

@@ -18,9 +18,10 @@ class CoinVideos {
     // The player who always watches: a video first, on every visit to a shop that offers them.
     // False when the road cannot go on.
     bool onEntry();
-    // Short of the cheapest weapon left in the shop: videos for coins until the balance covers
-    // it (a few at most), then `lookAgain` round the shop to buy it. False when the road cannot
-    // go on.
+    // Short of the weapon the look says it wants (the cheapest left in the shop, or the one it
+    // saves for or wants first, wherever that is on sale): videos for coins until the balance
+    // covers it (a few at most), then, when it is on sale here, `lookAgain` round the shop to
+    // buy it. False when the road cannot go on.
     bool whenShort(const ShopVisit& shop, const ShopLook& look,
                    const std::function<bool(ShopLook&)>& lookAgain);
 

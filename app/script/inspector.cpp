@@ -364,6 +364,14 @@ Result<Inspector::StaticPath> Inspector::splitStatic(const std::string& raw) {
         if (cut == 0 || dot == std::string::npos || dot == 0) break;
         cut = dot;
     }
+    // The nearest static there is, named as it was: "Type.field", or the field alone.
+    const std::string typed = raw.substr(0, std::min(raw.find('['), raw.size()));
+    const bool withType = typed.find('.') != std::string::npos;
+    std::vector<std::string> names;
+    for (const TypeInfo* t : Registry::instance().all())
+        for (const auto& st : t->statics)
+            names.push_back(withType ? t->name + "." + st.name : st.name);
+    if (firstError.rfind("no static", 0) == 0) firstError += app::nearestHint(typed, names);
     return failure(firstError);
 }
 

@@ -75,47 +75,39 @@ std::size_t Shard::end(std::size_t runs) const {
     return runs * static_cast<std::size_t>(index) / static_cast<std::size_t>(count);
 }
 
-bool parseSeeds(const std::string& text, Plan& plan, std::string& error) {
+Result<void> parseSeeds(const std::string& text, Plan& plan) {
     const auto dots = text.find("..");
     std::uint64_t a = 0, b = 0;
     const bool ok = dots == std::string::npos ? parseWhole(text, a) && (b = a, true)
                                               : parseWhole(text.substr(0, dots), a) &&
                                                     parseWhole(text.substr(dots + 2), b);
-    if (!ok) {
-        error = fmt::format("--seeds: \"{}\" is not A..B (whole numbers, as in 1..100)", text);
-        return false;
-    }
-    if (b < a) {
-        error = fmt::format("--seeds: {}..{} runs backwards; the first seed comes first", a, b);
-        return false;
-    }
-    if (b - a >= kMaxRuns) {
-        error = fmt::format("--seeds: {}..{} is more than {} seeds", a, b, kMaxRuns);
-        return false;
-    }
+    if (!ok)
+        return failure(
+            fmt::format("--seeds: \"{}\" is not A..B (whole numbers, as in 1..100)", text));
+    if (b < a)
+        return failure(
+            fmt::format("--seeds: {}..{} runs backwards; the first seed comes first", a, b));
+    if (b - a >= kMaxRuns)
+        return failure(fmt::format("--seeds: {}..{} is more than {} seeds", a, b, kMaxRuns));
     plan.firstSeed = a;
     plan.lastSeed = b;
-    return true;
+    return {};
 }
 
 bool hasDriverAxes(const Plan& plan) {
     return std::any_of(plan.axes.begin(), plan.axes.end(), [](const Axis& a) { return a.driver; });
 }
 
-std::optional<Axis> parseAxis(const std::string& text, std::string& error,
-                              const std::string& option) {
+Result<Axis> parseAxis(const std::string& text, const std::string& option) {
     const auto eq = text.find('=');
     if (eq == std::string::npos || eq == 0) {
-        error = option == "--set" ? fmt::format(
-                                        "--set {}: expected TARGET=VALUE or "
-                                        "TARGET=V1,V2,... (as in "
-                                        "weaponPannel.NeedScore[4]=450,600)",
-                                        text)
-                                  : fmt::format(
-                                        "{} {}: expected NAME=V1,V2,... (as in "
-                                        "videos=never,when-short)",
-                                        option, text);
-        return std::nullopt;
+        return failure(option == "--set" ? fmt::format("--set {}: expected TARGET=VALUE or "
+                                                       "TARGET=V1,V2,... (as in "
+                                                       "weaponPannel.NeedScore[4]=450,600)",
+                                                       text)
+                                         : fmt::format("{} {}: expected NAME=V1,V2,... (as in "
+                                                       "videos=never,when-short)",
+                                                       option, text));
     }
     Axis axis;
     axis.target = text.substr(0, eq);
@@ -149,21 +141,19 @@ std::optional<Axis> parseAxis(const std::string& text, std::string& error,
     axis.values.push_back(value);
     for (std::size_t i = 0; i < axis.values.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (axis.values[i] == axis.values[j]) {
-                error =
-                    fmt::format("{} {}: the value {} is given twice", option, text, axis.values[i]);
-                return std::nullopt;
-            }
+            if (axis.values[i] == axis.values[j])
+                return failure(fmt::format("{} {}: the value {} is given twice", option, text,
+                                           axis.values[i]));
     return axis;
 }
 
-std::optional<Shard> parseShard(const std::string& text, std::string& error) {
+Result<Shard> parseShard(const std::string& text) {
     const auto slash = text.find('/');
     std::uint64_t k = 0, n = 0;
     if (slash == std::string::npos || !parseWhole(text.substr(0, slash), k) ||
         !parseWhole(text.substr(slash + 1), n) || n == 0 || k == 0 || k > n || n > 1000000) {
-        error = fmt::format("--shard: \"{}\" is not K/N with 1 <= K <= N (as in 2/8)", text);
-        return std::nullopt;
+        return failure(
+            fmt::format("--shard: \"{}\" is not K/N with 1 <= K <= N (as in 2/8)", text));
     }
     return Shard{static_cast<int>(k), static_cast<int>(n)};
 }
@@ -220,8 +210,8 @@ std::optional<Plan> planFromJson(const nlohmann::json& j, std::string& error) {
         }
         DriverSettings unused;
         for (const std::string& v : a.values)
-            if (a.driver && !setDriver(unused, a.target, v, error)) {
-                error = "not a sweep's description: " + error;
+            if (auto set = a.driver ? setDriver(unused, a.target, v) : Result<void>(); !set) {
+                error = "not a sweep's description: " + set.error();
                 return std::nullopt;
             }
     }

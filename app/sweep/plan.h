@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/result.h"
+
 namespace pounce::app::sweep {
 
 // One `--set TARGET=V1,V2,...`: a tuning value and the values it takes in turn; or, with
@@ -62,15 +64,14 @@ struct Shard {
 };
 
 // "A..B" (or a single seed "A").
-bool parseSeeds(const std::string& text, Plan& plan, std::string& error);
+Result<void> parseSeeds(const std::string& text, Plan& plan);
 // "TARGET=V1,V2": values split at commas outside brackets, braces and quotes; `option` names
 // the option in errors.
-std::optional<Axis> parseAxis(const std::string& text, std::string& error,
-                              const std::string& option = "--set");
+Result<Axis> parseAxis(const std::string& text, const std::string& option = "--set");
 // Whether the plan has an axis of the driver's settings.
 bool hasDriverAxes(const Plan& plan);
 // "K/N".
-std::optional<Shard> parseShard(const std::string& text, std::string& error);
+Result<Shard> parseShard(const std::string& text);
 
 // The sweep's identity as stored in its folder (sweep.json): two folders hold runs of the same
 // sweep when these are equal.

@@ -40,10 +40,11 @@ constexpr double kTimeLimitPerLevel = 10.0;
 const char* const kFooter =
     "Exit status: 0 every run played through; 1 a run failed (crashed, hung past --time-limit "
     "or exited non-zero; each is in runs.jsonl with its seed and why); 2 bad usage, a --set "
-    "value that does not fit the content (found before any run plays), or a folder that holds "
-    "another sweep; 130 stopped (run the same command again to resume).\n"
+    "value that does not fit the content (found before any run plays), a folder that holds "
+    "another sweep, or --slurm where no cluster answers; 130 stopped (run the same command "
+    "again to resume).\n"
     "Results in --out: runs.jsonl (one record per run), summary.csv, report.html (plots by "
-    "gnuplot).";
+    "gnuplot). Every field: pounce help sweep.";
 
 bool whole(const std::string& name, const std::string& text, long long min, long long max,
            long long& out, std::string& error) {
@@ -79,7 +80,7 @@ struct Resolved {
 };
 
 bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
-    if (!parseSeeds(o.seeds, r.plan, error)) return false;
+    if (auto seeds = parseSeeds(o.seeds, r.plan); !seeds) return error = seeds.error(), false;
     long long n = 0;
     if (!whole("--levels", o.levels, 1, kMaxLevels, n, error)) return false;
     r.plan.levels = static_cast<int>(n);
@@ -99,8 +100,8 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
     r.plan.contentFingerprint = folderFingerprint(r.plan.contentDir);
     std::size_t groups = 1;
     for (const std::string& text : o.sets) {
-        auto axis = parseAxis(text, error);
-        if (!axis) return false;
+        auto axis = parseAxis(text);
+        if (!axis) return error = axis.error(), false;
         for (const Axis& other : r.plan.axes)
             if (other.target == axis->target) {
                 error = fmt::format(
@@ -121,8 +122,8 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
         r.plan.axes.push_back(std::move(*axis));
     }
     for (const std::string& text : o.driver) {
-        auto axis = parseAxis(text, error, "--driver");
-        if (!axis) return false;
+        auto axis = parseAxis(text, "--driver");
+        if (!axis) return error = axis.error(), false;
         axis->driver = true;
         for (const Axis& other : r.plan.axes)
             if (other.driver && other.target == axis->target) {
@@ -134,8 +135,8 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
             }
         DriverSettings unused;
         for (const std::string& v : axis->values)
-            if (!setDriver(unused, axis->target, v, error)) {
-                error = "--driver " + text + ": " + error;
+            if (auto set = setDriver(unused, axis->target, v); !set) {
+                error = "--driver " + text + ": " + set.error();
                 return false;
             }
         groups *= axis->values.size();
@@ -164,8 +165,9 @@ bool resolve(const SweepOptions& o, Resolved& r, std::string& error) {
             error = "--shard and --slurm: a Slurm sweep makes its own slices";
             return false;
         }
-        r.shard = parseShard(o.shard, error);
-        if (!r.shard) return false;
+        auto shard = parseShard(o.shard);
+        if (!shard) return error = shard.error(), false;
+        r.shard = *shard;
     }
     if (o.out.empty()) {
         error = "--out: no folder given";

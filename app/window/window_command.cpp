@@ -1,5 +1,7 @@
 #include "window/window_command.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -49,6 +51,12 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.debugShapes = o_.debugShapes;
         vo.width = o_.width;
         vo.height = o_.height;
+        // A person's window opens at the size it was left at, kept beside the store; a window
+        // on a store in memory (the tests) keeps nothing.
+        const std::string& prefs = session.options().prefsPath;
+        if (!prefs.empty() && prefs != ":memory:")
+            vo.sizeFile = (std::filesystem::path(prefs).parent_path() / "window.json").string();
+        vo.sizeGiven = o_.sizeGiven;
         vo.keyPressed = [this](KeyCode key) {
             if (key == KeyCode::M && sound_) sound_->setMuted(!sound_->muted());
         };
@@ -60,7 +68,7 @@ class WindowFrontEnd : public RunFrontEnd {
         // A watched or scripted run is shot at its frame N from the start, and goes on.
         if (!snapshotOnly_ && !o_.screenshot.empty() && o_.frames > 0)
             view_->screenshotAtFrame(o_.frames, o_.screenshot, false);
-        openSound(session.engine());
+        if (!openSound(session.engine(), error)) return false;
         if (replay_) replayer_ = &replay::attachReplayer(session, std::move(*replay_));
         return true;
     }
@@ -137,13 +145,20 @@ class WindowFrontEnd : public RunFrontEnd {
     }
 
     // The sound follows the game; a machine without a sound device plays silent and says so once.
-    void openSound(Engine& engine) {
+    // A sound log asked for and not writable stops the run before it starts.
+    bool openSound(Engine& engine, std::string& error) {
         audio::AudioOutputOptions ao;
         ao.soundDir = POUNCE_SOUND_DIR;
         ao.muted = o_.mute;
+        ao.logFile = o_.soundLog;
+        if (!ao.logFile.empty() && !std::ofstream(ao.logFile)) {
+            error = "pounce window: cannot write the sound log " + ao.logFile;
+            return false;
+        }
         std::string note;
         sound_ = audio::AudioOutput::open(engine, ao, note);
         if (!sound_) std::cerr << "pounce window: " << note << "\n";
+        return true;
     }
 
     WindowOptions o_;
@@ -184,6 +199,7 @@ int runWindow(const PlayOptions& given, const WindowOptions& window, std::ostrea
             {{"--screenshot", window.screenshot},
              {"--trace", run.session.traceFile},
              {"--summary", run.summaryFile},
+             {"--sound-log", window.soundLog},
              {"--record", window.record}},
             {run.session.prefsPath, run.script, run.session.contentDir, run.replay}, error)) {
         err << "pounce window: " << error << "\n";

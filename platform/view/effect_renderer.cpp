@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "view/gl.h"
+#include "view/gl_program.h"
 
 namespace pounce::view {
 
@@ -47,20 +47,6 @@ struct EffectVertex {
     glm::vec3 corner;
 };
 
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "pounce window: effect shader: %s\n", log);
-    }
-    return s;
-}
-
 void quad(std::vector<EffectVertex>& out, glm::vec3 c, glm::vec3 right, glm::vec3 up,
           glm::vec4 color, float shape) {
     const EffectVertex v[4] = {{c - right - up, color, {-1, -1, shape}},
@@ -81,14 +67,7 @@ struct EffectRenderer::Impl {
 
 EffectRenderer::EffectRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    m.program = linkProgram(kVertexShader, kFragmentShader, "effect");
     m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);

@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "kits/shooter/weapon.h"
 #include "physics/transform_pose.h"
+#include "view/models/library.h"
 #include "view/palette.h"
 
 namespace pounce::view {
@@ -55,8 +56,8 @@ void Effects::shot(glm::vec3 muzzle, glm::vec3 to) {
     Particle flash;
     flash.position = muzzle;
     flash.color = {1.0f, 0.85f, 0.35f, 1.0f};
-    flash.size = 0.45f;
-    flash.life = 0.06f;
+    flash.size = 0.7f;
+    flash.life = 0.07f;
     flash.glow = true;
     particles_.push_back(flash);
     Particle tracer;
@@ -64,8 +65,8 @@ void Effects::shot(glm::vec3 muzzle, glm::vec3 to) {
     tracer.to = to;
     tracer.streak = true;
     tracer.color = {1.0f, 0.95f, 0.6f, 0.9f};
-    tracer.size = 0.05f;
-    tracer.life = 0.08f;
+    tracer.size = 0.1f;
+    tracer.life = 0.1f;
     tracer.glow = true;
     particles_.push_back(tracer);
 }
@@ -174,6 +175,26 @@ void Effects::step(float dt) {
         particles_.erase(
             particles_.begin(),
             particles_.begin() + static_cast<std::ptrdiff_t>(particles_.size() - kMostParticles));
+}
+
+void Effects::weather(const WorldFrame& world, float dt) {
+    if (!world.map || !world.map->snowfall || !world.camera || dt <= 0) return;
+    // Flakes over a patch of ground where the camera looks, falling slowly and drifting.
+    const CameraPose& c = *world.camera;
+    const glm::vec3 forward = c.rotation * glm::vec3(0, 0, 1);
+    const float down = forward.y < -0.05f ? c.position.y / -forward.y : 20.0f;
+    const glm::vec3 centre = c.position + forward * std::min(down, 30.0f);
+    constexpr float kFlakesPerSecond = 120.0f;
+    for (snowDue_ += dt * kFlakesPerSecond; snowDue_ >= 1.0f; snowDue_ -= 1.0f) {
+        Particle p;
+        p.position =
+            centre + glm::vec3(random() * 36 - 18, 6.0f + random() * 6, random() * 30 - 15);
+        p.velocity = glm::vec3(0.4f + 0.3f * random(), -1.6f - 0.6f * random(), 0.1f);
+        p.color = {1.0f, 1.0f, 1.0f, 0.85f};
+        p.size = 0.07f + 0.05f * random();
+        p.life = 6.0f;
+        particles_.push_back(p);
+    }
 }
 
 void Effects::observe(const Scene& scene, float dt) {

@@ -11,6 +11,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "view/world_scene.h"
+
 namespace pounce {
 class Scene;
 }
@@ -36,6 +38,8 @@ class Effects {
     // Looks at the scene after a game frame of `dt` seconds and starts what its events show;
     // moves and ages what is already there.
     void observe(const Scene& scene, float dt);
+    // The map's weather around where the camera looks: light snowfall where the map has it.
+    void weather(const WorldFrame& world, float dt);
     const std::vector<Particle>& particles() const { return particles_; }
     void clear();
 
@@ -61,6 +65,7 @@ class Effects {
         int frame = 0;
     };
     std::map<const void*, Seen> seen_;
+    float snowDue_ = 0.0f;
     int frame_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "view/model_renderer.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "view/gl.h"
+#include "view/gl_program.h"
 #include "view/models/model_mesh.h"
 #include "view/models/recipe.h"
 
@@ -72,20 +72,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "pounce window: model shader: %s\n", log);
-    }
-    return s;
-}
-
 struct Buffer {
     GLuint vao = 0, vbo = 0;
     GLsizei count = 0;
@@ -135,14 +121,7 @@ struct ModelRenderer::Impl {
 
 ModelRenderer::ModelRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    m.program = linkProgram(kVertexShader, kFragmentShader, "model");
     m.uModel = glGetUniformLocation(m.program, "uModel");
     m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
     m.uParts = glGetUniformLocation(m.program, "uParts");

@@ -89,6 +89,20 @@ double wallSeconds() {
 
 void styleImGui(float scale);
 
+// The size a window was left at, when the file says one that makes sense.
+void rememberedSize(const std::string& file, int& width, int& height) {
+    std::ifstream in(file);
+    if (!in) return;
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object() || !j.contains("width") || !j.contains("height") ||
+        !j["width"].is_number_integer() || !j["height"].is_number_integer())
+        return;
+    const int w = j["width"], h = j["height"];
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return;
+    width = w;
+    height = h;
+}
+
 // The font rasterised at the size the screen draws it, never stretched: built again when the
 // window's scale changes.
 void buildFont(glm::vec2 screen, float& builtAt) {
@@ -194,6 +208,7 @@ struct View::Impl {
 
     ~Impl() {
         if (hook) hook->view = nullptr;
+        if (window && !options.sizeFile.empty()) rememberSize();
         if (gl) SDL_GL_MakeCurrent(window, gl);
         renderer.reset();
         if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
@@ -202,6 +217,19 @@ struct View::Impl {
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+    }
+
+    // The size the window was left at, for the next run; a store folder that cannot be written
+    // only loses that.
+    void rememberSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w <= 0 || h <= 0) return;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(options.sizeFile).parent_path(),
+                                            ec);
+        std::ofstream out(options.sizeFile);
+        out << nlohmann::json{{"width", w}, {"height", h}}.dump() << "\n";
     }
 
     glm::vec2 screen() const {
@@ -278,8 +306,10 @@ struct View::Impl {
             world.clear();
         // The game's events seen once per game frame; a picture in between adds none.
         if (hook->sceneChanged) effects.clear();
-        if (scene && takeInput)
+        if (scene && takeInput) {
             effects.observe(*scene, static_cast<float>(engine.time().deltaTime));
+            effects.weather(world, static_cast<float>(engine.time().deltaTime));
+        }
         const bool worldShown = world.camera && (!world.shapes.empty() || !world.models.empty());
         UiPlacement placement;
         placement.worldShown = worldShown;
@@ -382,9 +412,12 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
         refresh = mode.refresh_rate;
 
     auto impl = std::make_unique<Impl>(engine, options, refresh);
+    int width = options.width, height = options.height;
+    if (!options.sizeGiven && !options.sizeFile.empty())
+        rememberedSize(options.sizeFile, width, height);
     impl->window = SDL_CreateWindow(
-        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;

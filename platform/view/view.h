@@ -40,6 +40,10 @@ struct ViewOptions {
     std::string contentDir;
     // Colliders drawn over the models (F3 switches them at any time).
     bool debugShapes = false;
+    // Where the window's size is remembered between runs (empty: nowhere); unless `sizeGiven`,
+    // it opens at the size kept there.
+    std::string sizeFile;
+    bool sizeGiven = false;
     // A key pressed in the window, for the front end's own keys (whether or not the game sees
     // it); called from the end of the frame.
     std::function<void(KeyCode)> keyPressed;

@@ -1,7 +1,6 @@
 #include "view/world_renderer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,8 @@
 
 #include "view/effect_renderer.h"
 #include "view/gl.h"
+#include "view/gl_program.h"
+#include "view/ground_texture.h"
 #include "view/meshes.h"
 #include "view/model_renderer.h"
 #include "view/models/library.h"
@@ -61,53 +62,14 @@ void main() {
 
 const char* const kGroundFragmentShader = R"(#version 330 core
 in vec2 vWorld;
-uniform vec3 uGround;
-uniform vec3 uDetail;
-uniform int uPattern;
+uniform sampler2D uGround;
+uniform float uTile;
 uniform float uLight;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + 1.0), u.x), u.y);
-}
 void main() {
-    vec3 c = uGround;
-    if (uPattern == 1) {
-        // Sand: wind ripples that wander, and darker drifts.
-        float r = sin(vWorld.x * 2.2 + sin(vWorld.y * 0.35) * 3.0 + noise(vWorld * 0.5) * 2.0);
-        c = mix(uGround, uDetail, smoothstep(0.55, 1.0, r) * 0.7 + noise(vWorld * 0.12) * 0.35);
-    } else if (uPattern == 2) {
-        // Snow: soft drifts with a blue shade in their hollows.
-        float d = noise(vWorld * 0.18) * 0.6 + noise(vWorld * 0.7) * 0.4;
-        c = mix(uGround, uDetail, smoothstep(0.45, 0.9, d));
-    } else if (uPattern == 3) {
-        // Concrete slabs: joints every two metres and a mottled surface.
-        vec2 g = abs(fract(vWorld * 0.5) - 0.5);
-        float joint = step(0.47, max(g.x, g.y));
-        c = mix(uGround, uDetail, noise(vWorld * 1.3) * 0.5 + joint * 0.8);
-    } else {
-        vec2 g = abs(fract(vWorld) - 0.5);
-        c = mix(uGround, uDetail, step(0.48, max(g.x, g.y)) * 0.6);
-    }
-    fragColor = vec4(c * uLight, 1.0);
+    fragColor = vec4(texture(uGround, vWorld / uTile).rgb * uLight, 1.0);
 }
 )";
-
-GLuint compile(GLenum kind, const char* source) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "pounce window: shader: %s\n", log);
-    }
-    return s;
-}
 
 struct Mesh {
     GLuint vao = 0, vbo = 0;
@@ -137,37 +99,14 @@ struct Mesh {
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
 constexpr float kShadowAlpha = 0.28f;
 
-GLuint link(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    return p;
-}
-
-int groundPatternCode(models::GroundPattern p) {
-    switch (p) {
-        case models::GroundPattern::Plain:
-            return 0;
-        case models::GroundPattern::Ripples:
-            return 1;
-        case models::GroundPattern::Snow:
-            return 2;
-        case models::GroundPattern::Tiles:
-            return 3;
-    }
-    return 0;
-}
-
 }  // namespace
 
 struct WorldRenderer::Impl {
     GLuint groundProgram = 0;
-    GLint gModel = -1, gViewProjection = -1, gGround = -1, gDetail = -1, gPattern = -1, gLight = -1;
+    GLint gModel = -1, gViewProjection = -1, gGround = -1, gTile = -1, gLight = -1;
+    // The ground picture of the map drawn last, made once for it.
+    const models::MapLook* groundLook = nullptr;
+    GLuint groundTexture = 0;
     ModelRenderer models;
     EffectRenderer effects;
 
@@ -180,12 +119,26 @@ struct WorldRenderer::Impl {
         glUseProgram(groundProgram);
         glUniformMatrix4fv(gModel, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix4fv(gViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(gGround, 1, glm::value_ptr(look.ground));
-        glUniform3fv(gDetail, 1, glm::value_ptr(look.groundDetail));
-        glUniform1i(gPattern, groundPatternCode(look.pattern));
+        if (groundLook != &look || !groundTexture) {
+            if (!groundTexture) glGenTextures(1, &groundTexture);
+            const std::vector<std::uint8_t> pixels = paintGround(look);
+            glBindTexture(GL_TEXTURE_2D, groundTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGroundPixels, kGroundPixels, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            groundLook = &look;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, groundTexture);
+        glUniform1i(gGround, 0);
+        glUniform1f(gTile, kGroundTile);
         glUniform1f(gLight, 0.45f + 0.55f * std::max(-kSun.y, 0.0f));
         glBindVertexArray(square.vao);
         glDrawArrays(GL_TRIANGLES, 0, square.count);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glUseProgram(program);
     }
 
@@ -285,26 +238,18 @@ struct WorldRenderer::Impl {
 
 WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    m.program = glCreateProgram();
-    glAttachShader(m.program, vs);
-    glAttachShader(m.program, fs);
-    glLinkProgram(m.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    m.program = linkProgram(kVertexShader, kFragmentShader, "world");
     m.uModel = glGetUniformLocation(m.program, "uModel");
     m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
     m.uNormalMatrix = glGetUniformLocation(m.program, "uNormalMatrix");
     m.uColor = glGetUniformLocation(m.program, "uColor");
     m.uSun = glGetUniformLocation(m.program, "uSun");
     m.uLit = glGetUniformLocation(m.program, "uLit");
-    m.groundProgram = link(kGroundVertexShader, kGroundFragmentShader);
+    m.groundProgram = linkProgram(kGroundVertexShader, kGroundFragmentShader, "ground");
     m.gModel = glGetUniformLocation(m.groundProgram, "uModel");
     m.gViewProjection = glGetUniformLocation(m.groundProgram, "uViewProjection");
     m.gGround = glGetUniformLocation(m.groundProgram, "uGround");
-    m.gDetail = glGetUniformLocation(m.groundProgram, "uDetail");
-    m.gPattern = glGetUniformLocation(m.groundProgram, "uPattern");
+    m.gTile = glGetUniformLocation(m.groundProgram, "uTile");
     m.gLight = glGetUniformLocation(m.groundProgram, "uLight");
     // Detail enough for a smooth outline at this size; every vertex is shaded on the CPU when
     // the renderer is Mesa's software one.
@@ -323,6 +268,7 @@ WorldRenderer::~WorldRenderer() {
     if (m.grid.vao) m.grid.release();
     glDeleteProgram(m.program);
     glDeleteProgram(m.groundProgram);
+    if (m.groundTexture) glDeleteTextures(1, &m.groundTexture);
 }
 
 void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,

@@ -30,11 +30,13 @@ struct Played {
 
 // Autoplay from the first scene of the build, or from `scene` when given.
 Played play(const std::string& contentDir, const std::string& prefs, int levels,
-            const std::string& scene = "", const DriverSettings& driver = {}) {
+            const std::string& scene = "", const DriverSettings& driver = {},
+            std::uint64_t seed = 1) {
     SessionOptions o;
     o.contentDir = contentDir;
     o.prefsPath = prefs;
     o.scene = scene;
+    o.seed = seed;
     std::string error;
     // The narration goes on while the session tears its scene down: its stream outlives it.
     std::ostringstream out;
@@ -65,8 +67,11 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     const std::string prefs = ::testing::TempDir() + "autoplay_road.prefs";
     std::filesystem::remove(prefs);
 
-    const Played first = play(POUNCE_CONTENT_DIR, prefs, 2);
+    // Seed 3's player keeps only 30 coins back and goes shopping after every level.
+    const Played first = play(POUNCE_CONTENT_DIR, prefs, 2, "", {}, 3);
     ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(first.tally.driver["coins_kept_back"], 30);
+    ASSERT_EQ(first.tally.driver["shops_after_every"], 1);
     for (const char* step :
          {"scene \"LevelSelector 1\"", "scene \"Game menu\"", "scene \"weaponPannel\"",
           "scene \"Dry\"", "level 1 starts: 6 enemies to defeat",
@@ -111,7 +116,7 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
 // once and that the player comes back to it, and the reason for the trip names the shop the
 // road comes to first, where the purchase is then made.
 TEST(Autoplay, ATripToTheShopsNamesItsShopAndTheLevelStartsOnce) {
-    const Played p = play(POUNCE_CONTENT_DIR, ":memory:", 6);
+    const Played p = play(POUNCE_CONTENT_DIR, ":memory:", 6, "", {}, 3);
     ASSERT_EQ(p.code, 0) << p.out;
     for (int level = 2; level <= 6; ++level) {
         SCOPED_TRACE(level);
@@ -185,9 +190,9 @@ std::filesystem::path contentWith(const std::string& name, const std::vector<Cha
 // times.
 TEST(Autoplay, ALongFightIsFoughtToItsEndAndAStallIsNoLoss) {
     const std::vector<Change> tough = {
-        {"templates/Zombie.json", R"("startingHealth": 20,)", R"("startingHealth": 12000,)"},
+        {"templates/Zombie.json", R"("startingHealth": 20,)", R"("startingHealth": 16000,)"},
         {"templates/Zombie.json", R"("attackDamage": 2,)", R"("attackDamage": 0,)"},
-        {"templates/Brute.json", R"("startingHealth": 26,)", R"("startingHealth": 15000,)"},
+        {"templates/Brute.json", R"("startingHealth": 26,)", R"("startingHealth": 20000,)"},
         {"templates/Brute.json", R"("attackDamage": 3,)", R"("attackDamage": 0,)"},
     };
     {
@@ -499,6 +504,20 @@ TEST(PlayerModel, ShoppingAndWeaponsAreThePlayersOwn) {
     EXPECT_EQ(weaponsBought(never), 0);
     EXPECT_FALSE(says(never, "off to the purchase panels")) << never.out;
     EXPECT_GT(never.tally.kills, 0);
+
+    // Short of coins, a saver watches videos for the weapon it saves for, not for the cheapest
+    // one on sale.
+    DriverSettings saverWatching = driverOf(Skill::Expert, Shopping::Saver);
+    saverWatching.videos = Videos::WhenShort;
+    const Played watching = playSeed(3, 1, saverWatching);
+    ASSERT_EQ(watching.code, 0) << watching.out;
+    EXPECT_TRUE(says(watching,
+                     "0 coins, short of the 1500 that Crossbow costs in the weapon "
+                     "screen; watching videos for coins"))
+        << watching.out;
+    EXPECT_FALSE(says(watching, "short of the 120 that MP5")) << watching.out;
+    EXPECT_TRUE(says(watching, "the Crossbow costs 1500, buying it (the weapon it saved for)"))
+        << watching.out;
 
     const Played claws = playSeed(1, 3, driverOf(Skill::Expert, Shopping::Greedy, Arms::Claws));
     ASSERT_EQ(claws.code, 0) << claws.out;

@@ -628,6 +628,8 @@ TEST(Command, AMisspeltNameIsToldWithTheNearestOne) {
         {"set Canvas/Label.actve false\n", 2, "has nothing called \"actve\" (is it \"active\"?)"},
         {"call Loader LoadScen\n", 2,
          ":1: no handler \"LoadScen\" on Loader (is it \"LoadScene\"?)"},
+        {"expect static totalEnemes == 6\n", 2,
+         ":1: no static \"totalEnemes\" (is it \"totalEnemies\"?)"},
     });
 }
 
@@ -976,7 +978,13 @@ TEST(Command, TheDriverWatchesRewardedVideosOnlyWhenItsSettingSaysSo) {
     EXPECT_EQ(alwaysSummary["driver"]["videos"], "always");
     EXPECT_NE(always.out.find("a video for coins first, as on every visit"), std::string::npos)
         << always.out;
-    EXPECT_GT(alwaysSummary["videos"].size(), shortSummary["videos"].size());
+    // One on entering each of the three shops, whatever the balance.
+    std::size_t entries = 0;
+    for (auto at = always.out.find("as on every visit"); at != std::string::npos;
+         at = always.out.find("as on every visit", at + 1))
+        ++entries;
+    EXPECT_EQ(entries, 3u) << always.out;
+    EXPECT_GE(alwaysSummary["videos"].size(), shortSummary["videos"].size());
 }
 
 }  // namespace

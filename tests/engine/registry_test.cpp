@@ -55,6 +55,17 @@ struct Shadow : Component {
     }
 };
 
+// The message a registration is refused with, or "registered".
+template <class T>
+std::string refusal(Registry& registry, const std::string& name) {
+    try {
+        registry.add<T>(name);
+        return "registered";
+    } catch (const RegistrationError& e) {
+        return e.what();
+    }
+}
+
 TEST(RegistryTest, RefusesEachKindOfDuplicateNamingItsNames) {
     struct Case {
         const char* what;
@@ -81,12 +92,7 @@ TEST(RegistryTest, RefusesEachKindOfDuplicateNamingItsNames) {
         SCOPED_TRACE(c.what);
         Registry registry;
         Described::with = c.describe;
-        try {
-            registry.add<Described>("Mover");
-            ADD_FAILURE() << "registered";
-        } catch (const RegistrationError& e) {
-            EXPECT_EQ(e.what(), c.message);
-        }
+        EXPECT_EQ(refusal<Described>(registry, "Mover"), c.message);
         EXPECT_EQ(registry.find("Mover"), nullptr) << "a refused type must not be half there";
     }
 }
@@ -95,41 +101,19 @@ TEST(RegistryTest, ANameTakenByAnotherTypeIsRefusedAndTheSameTypeAgainIsTheSameE
     Registry registry;
     TypeInfo& first = registry.add<Speedy>("Speedy");
     EXPECT_EQ(&registry.add<Speedy>("Speedy"), &first);  // registering twice is harmless
-    try {
-        registry.add<Other>("Speedy");
-        ADD_FAILURE() << "registered";
-    } catch (const RegistrationError& e) {
-        EXPECT_STREQ(e.what(),
-                     "the component type \"Speedy\" cannot be registered for "
-                     "pounce::(anonymous namespace)::Other: the name is taken by "
-                     "pounce::(anonymous namespace)::Speedy");
-    }
+    EXPECT_EQ(refusal<Other>(registry, "Speedy"),
+              "the component type \"Speedy\" cannot be registered for "
+              "pounce::(anonymous namespace)::Other: the name is taken by "
+              "pounce::(anonymous namespace)::Speedy");
     EXPECT_EQ(registry.find("Speedy"), &first);
     EXPECT_EQ(registry.find(typeid(Other)), nullptr);
 }
 
 TEST(RegistryTest, AFieldAndAPropertyOfOneNameAndARecordsRepeatedFieldAreRefused) {
     Registry registry;
-    EXPECT_THROW(
-        {
-            try {
-                registry.add<Shadow>("Shadow");
-            } catch (const RegistrationError& e) {
-                EXPECT_STREQ(e.what(), "Shadow declares the field \"speed\" twice");
-                throw;
-            }
-        },
-        RegistrationError);
-    EXPECT_THROW(
-        {
-            try {
-                registry.add<Purse>("Purse");
-            } catch (const RegistrationError& e) {
-                EXPECT_STREQ(e.what(), "the record Gem declares the field \"price\" twice");
-                throw;
-            }
-        },
-        RegistrationError);
+    EXPECT_EQ(refusal<Shadow>(registry, "Shadow"), "Shadow declares the field \"speed\" twice");
+    EXPECT_EQ(refusal<Purse>(registry, "Purse"),
+              "the record Gem declares the field \"price\" twice");
 }
 
 }  // namespace

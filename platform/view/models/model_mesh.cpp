@@ -13,8 +13,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 // Low-poly on purpose: the toy look, and every vertex is shaded on the CPU under software GL.
-constexpr int kSlices = 10;
-constexpr int kStacks = 6;
+constexpr int kSlices = 8;
+constexpr int kStacks = 5;
 
 struct Tri {
     glm::vec3 p[3];

@@ -9,33 +9,34 @@ namespace {
 
 TEST(SweepPlan, OptionsReadAsTheyAreWrittenOrSayWhy) {
     Plan plan;
-    std::string error;
-    EXPECT_TRUE(parseSeeds("5..24", plan, error));
+    EXPECT_TRUE(parseSeeds("5..24", plan));
     EXPECT_EQ(plan.firstSeed, 5u);
     EXPECT_EQ(plan.seedCount(), 20u);
-    EXPECT_TRUE(parseSeeds("7", plan, error));
+    EXPECT_TRUE(parseSeeds("7", plan));
     EXPECT_EQ(plan.seedCount(), 1u);
     for (const char* bad : {"", "1..", "..3", "a..b", "3..1", "-1..2", "1..2..3", "0..100000000"}) {
-        EXPECT_FALSE(parseSeeds(bad, plan, error)) << bad;
-        EXPECT_NE(error.find("--seeds"), std::string::npos) << bad;
+        const auto seeds = parseSeeds(bad, plan);
+        ASSERT_FALSE(seeds) << bad;
+        EXPECT_NE(seeds.error().find("--seeds"), std::string::npos) << bad;
     }
 
     // Values split at commas outside lists, records and quotes.
-    auto axis = parseAxis(R"(Dry.@Level1.enemies=["Brute","Zombie"],[],"a, \"b\"",7)", error);
-    ASSERT_TRUE(axis) << error;
+    auto axis = parseAxis(R"(Dry.@Level1.enemies=["Brute","Zombie"],[],"a, \"b\"",7)");
+    ASSERT_TRUE(axis) << axis.error();
     EXPECT_EQ(axis->target, "Dry.@Level1.enemies");
     EXPECT_EQ(axis->values,
               (std::vector<std::string>{R"(["Brute","Zombie"])", "[]", R"("a, \"b\"")", "7"}));
-    EXPECT_FALSE(parseAxis("weaponPannel.NeedScore[4]", error));
-    EXPECT_FALSE(parseAxis("weaponPannel.NeedScore[4]=1,2,1", error));
-    EXPECT_NE(error.find("given twice"), std::string::npos);
+    EXPECT_FALSE(parseAxis("weaponPannel.NeedScore[4]"));
+    const auto twice = parseAxis("weaponPannel.NeedScore[4]=1,2,1");
+    ASSERT_FALSE(twice);
+    EXPECT_NE(twice.error().find("given twice"), std::string::npos);
 
-    auto shard = parseShard("3/8", error);
+    auto shard = parseShard("3/8");
     ASSERT_TRUE(shard);
     EXPECT_EQ(shard->index, 3);
     EXPECT_EQ(shard->count, 8);
     for (const char* bad : {"0/2", "3/2", "1/0", "1", "a/b", "1/2/3"})
-        EXPECT_FALSE(parseShard(bad, error)) << bad;
+        EXPECT_FALSE(parseShard(bad)) << bad;
 }
 
 TEST(SweepPlan, AGridIsEveryCombinationAndEachPlaysEverySeed) {

@@ -369,7 +369,7 @@ TEST(Window, ClosingTheWindowOrCtrlCInterruptsAutoplayWithExit130) {
                               << log << " 2>&1 & p=$!\n"
                               << "for i in $(seq 600); do grep -q 'level 2 starts' " << log
                               << " && break; sleep 0.1; done\n"
-                              << stop << "\nwait $p\necho exit=$?\n";
+                              << stop << " || kill -KILL $p\nwait $p\necho exit=$?\n";
         const CommandRun r = pounce::testing::shell("xvfb-run -a -n " + server +
                                                     " -s '-screen 0 1280x720x24' sh " + runner);
         std::ifstream in(log);
@@ -615,6 +615,29 @@ TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSum
     const std::string level = fileText(shot("record_level_headless.jsonl"));
     EXPECT_NE(level.find("\"clip\":\"kitten_walk\""), std::string::npos);
     EXPECT_NE(level.find("\"clip\":\"m1911_shot\""), std::string::npos);
+}
+
+// The window opens at the size it was left at, kept beside the store; --size wins over it.
+TEST(Window, TheWindowRemembersItsSizeBesideTheStore) {
+    const std::string store = shot("remembered_size");
+    pounce::testing::shell("rm -rf '" + store + "' && mkdir -p '" + store + "'");
+    const std::string server = std::to_string(100 + getpid() % 5000);
+    const auto run = [&](const std::string& args, const std::string& picture) {
+        return pounce::testing::shell("cd " + std::string(POUNCE_SCREENSHOT_DIR) +
+                                      " && xvfb-run -a -n " + server +
+                                      " -s '-screen 0 1280x720x24' " + POUNCE_BINARY +
+                                      " window --speed 0 --scene Dry --prefs '" + store +
+                                      "/store.db' --screenshot " + picture + " --frames 2 " + args);
+    };
+    ASSERT_EQ(run("--size 900x600", "sized.png").code, 0);
+    ASSERT_EQ(run("", "remembered.png").code, 0);
+    EXPECT_EQ(Picture("remembered.png").layout["size"], nlohmann::json::array({900.0, 600.0}));
+    ASSERT_EQ(run("--size 1000x700", "given.png").code, 0);
+    EXPECT_EQ(Picture("given.png").layout["size"], nlohmann::json::array({1000.0, 700.0}));
+    // A file that says nothing sensible is no size at all.
+    std::ofstream(store + "/window.json") << "{\"width\": -5, \"height\": \"big\"}";
+    ASSERT_EQ(run("", "default_size.png").code, 0);
+    EXPECT_EQ(Picture("default_size.png").layout["size"], nlohmann::json::array({1280.0, 720.0}));
 }
 
 TEST(Window, WithoutADisplayItSaysSoInOneLineAndExits2) {
