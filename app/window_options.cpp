@@ -54,6 +54,16 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
         ->type_name("WxH")
         ->take_last();
     cmd.add_flag("--mute", o.mute, "start with the sound off (M toggles it in the window)");
+    cmd.add_option("--sound-log", o.soundLog,
+                   "write each sound started or stopped, and each mute, as a JSON line with the "
+                   "sound device's clock (where it lands in a recording of the output)")
+        ->type_name("FILE")
+        ->take_last();
+    cmd.add_option("--record", o.record,
+                   "write what the game reads from the window each frame, to play it again "
+                   "with --replay")
+        ->type_name("FILE")
+        ->take_last();
 }
 
 }  // namespace pounce::app

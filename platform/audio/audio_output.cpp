@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <vector>
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "audio/clip_bank.h"
@@ -17,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/system.h"
+#include "engine/time.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
 
@@ -52,6 +55,7 @@ struct AudioOutput::Impl {
     struct Track {
         int seenPlays = 0;
         ALuint clip = 0;  // the source's own clip; 0 until it first plays
+        std::string clipName;
         std::vector<ALuint> oneShots;
         std::uint64_t seenFrame = 0;
     };
@@ -66,6 +70,8 @@ struct AudioOutput::Impl {
     std::vector<ALuint> idle;  // device sources free for the next play
     std::uint64_t frame = 0;
     std::size_t playing = 0;
+    std::ofstream log;
+    LPALCGETINTEGER64VSOFT deviceClock = nullptr;
 
     Impl(Engine& e, const AudioOutputOptions& o) : engine(e), bank(o.soundDir), muted(o.muted) {}
 
@@ -116,12 +122,38 @@ struct AudioOutput::Impl {
         return state == AL_PLAYING;
     }
 
+    // Seconds of sound the device had mixed when this is called.
+    double clock() const {
+        if (!deviceClock) return 0.0;
+        ALCint64SOFT ns = 0;
+        deviceClock(device, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+        return double(ns) * 1e-9;
+    }
+
+    void note(const char* event, const std::string& sound = "") {
+        if (!log.is_open()) return;
+        char at[32];
+        std::snprintf(at, sizeof at, "%.4f", clock());
+        log << "{\"clock\":" << at << ",\"frame\":" << Time::frameCount() << ",\"event\":\""
+            << event << "\"";
+        if (!sound.empty()) log << ",\"sound\":\"" << sound << "\"";
+        log << "}\n" << std::flush;
+    }
+
     void start(ALuint s, const AudioClip* clip, bool loop) {
         const ALuint buffer = clip ? bank.buffer(clip->name) : 0;
         alSourceStop(s);
         alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        if (buffer) alSourcePlay(s);
+        if (buffer) {
+            alSourcePlay(s);
+            note("start", clip->name);
+        }
+    }
+
+    void stop(ALuint s, const std::string& sound = "") {
+        if (sounding(s)) note("stop", sound);
+        alSourceStop(s);
     }
 
     void followSource(const AudioSource& src, Track& t, glm::vec3 ear, glm::quat earRotation) {
@@ -141,15 +173,16 @@ struct AudioOutput::Impl {
             } else {
                 if (!t.clip) t.clip = acquire();
                 if (t.clip) start(t.clip, s.clip, src.loop);
+                t.clipName = s.clip ? s.clip->name : "";
             }
         }
         t.seenPlays = src.playCount();
 
         // The engine says what still sounds: a stopped clip, one-shots cut by a disable.
-        if (t.clip && !src.clipPlaying()) alSourceStop(t.clip);
+        if (t.clip && !src.clipPlaying()) stop(t.clip, t.clipName);
         if (src.oneShotsPlaying() == 0)
             for (ALuint v : t.oneShots)
-                alSourceStop(v);
+                stop(v);
         std::erase_if(t.oneShots, [&](ALuint v) {
             if (sounding(v)) return false;
             recycle(v);
@@ -227,6 +260,17 @@ std::unique_ptr<AudioOutput> AudioOutput::open(Engine& engine, const AudioOutput
         return nullptr;
     }
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    if (!options.logFile.empty()) {
+        impl->log.open(options.logFile, std::ios::trunc);
+        if (!impl->log) {
+            note = "cannot write the sound log " + options.logFile;
+            return nullptr;
+        }
+        if (alcIsExtensionPresent(impl->device, "ALC_SOFT_device_clock"))
+            impl->deviceClock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+                alcGetProcAddress(impl->device, "alcGetInteger64vSOFT"));
+        impl->note(options.muted ? "mute" : "unmute");
+    }
     auto hook = std::make_unique<AudioHook>();
     impl->hook = hook.get();
     engine.addSystem(std::move(hook));
@@ -241,6 +285,7 @@ AudioOutput::~AudioOutput() = default;
 void AudioOutput::setMuted(bool muted) {
     impl_->muted = muted;
     alcMakeContextCurrent(impl_->context);
+    impl_->note(muted ? "mute" : "unmute");
     alListenerf(AL_GAIN, muted ? 0.0f : std::clamp(AudioListener::volume(), 0.0f, 1.0f));
 }
 

@@ -17,12 +17,17 @@ namespace pounce::audio {
 struct AudioOutputOptions {
     std::string soundDir;  // the generated sounds: NAME.wav for each clip
     bool muted = false;
+    // When set, each sound the device starts or stops and each mute switch is written here as a
+    // JSON line with the device's own clock: the seconds of sound it had played by then, which is
+    // where the sound lands in a recording of the output however slowly the frames came.
+    std::string logFile;
 };
 
 class AudioOutput {
   public:
     // Opens the default sound device; null, with `note` saying so, when there is none (the game
     // then plays silent).
+    // A log file that cannot be written is an error, in `note`, with no output.
     static std::unique_ptr<AudioOutput> open(Engine& engine, const AudioOutputOptions& options,
                                              std::string& note);
     ~AudioOutput();

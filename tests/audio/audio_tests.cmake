@@ -7,7 +7,7 @@ if(POUNCE_VIEW)
         POUNCE_BINARY="$<TARGET_FILE:pounce>"
         POUNCE_SOUND_SCRIPTS="${CMAKE_CURRENT_LIST_DIR}/scripts")
     target_include_directories(sound_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
-    target_link_libraries(sound_tests PRIVATE pounce_wav GTest::gtest_main)
+    target_link_libraries(sound_tests PRIVATE pounce_wav nlohmann_json::nlohmann_json GTest::gtest_main)
     add_dependencies(sound_tests pounce)
     gtest_discover_tests(sound_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 

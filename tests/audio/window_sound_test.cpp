@@ -1,7 +1,10 @@
 // What the window plays, heard through OpenAL Soft's wave-file backend: `pounce window` runs a
 // script under a virtual display in real time while the backend writes what the listener hears
 // to a WAV file, which is then measured. Sounds are found as bursts of energy between silences,
-// so the checks do not depend on exactly when a frame ran.
+// and the window's sound log says on the device's own clock when each one was started and
+// stopped: a loaded machine may stretch the frames and the gaps between sounds, but a sound must
+// still land in the recording where the device says it started, so every check of time is
+// against that clock and the script's frames, never against the wall clock.
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "command_run.h"
 #include "sounds/measures.h"
@@ -19,12 +23,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One line of the window's sound log.
+struct Logged {
+    double clock = 0;  // seconds of sound the device had played
+    long frame = 0;
+    std::string event, sound;
+};
+
 struct Heard {
     int code = -1;
     std::string out;
     int rate = 0;
     std::vector<float> left, right, mono;
+    std::vector<Logged> log;
+
+    std::vector<Logged> events(const std::string& event, const std::string& sound = "") const {
+        std::vector<Logged> found;
+        for (const Logged& l : log)
+            if (l.event == event && (sound.empty() || l.sound == sound)) found.push_back(l);
+        return found;
+    }
 };
+
+std::vector<Logged> readLog(const fs::path& file) {
+    std::vector<Logged> log;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        log.push_back({j.at("clock").get<double>(), j.at("frame").get<long>(),
+                       j.at("event").get<std::string>(), j.value("sound", std::string())});
+    }
+    return log;
+}
 
 fs::path scratch() {
     const char* root = std::getenv("TEST_TMPDIR");
@@ -39,20 +69,23 @@ Heard listen(const std::string& script, const std::string& args = "") {
     const fs::path dir = scratch();
     const fs::path wav = dir / (script + ".wav");
     const fs::path conf = dir / (script + ".conf");
+    const fs::path log = dir / (script + ".jsonl");
     fs::remove(wav);
+    fs::remove(log);
     std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nfrequency = 22050\n"
                            "sample-type = int16\nhrtf = false\n[wave]\nfile = "
                         << wav.string() << "\n";
     const std::string server = std::to_string(5200 + getpid() % 4000);
-    const std::string cmd = "cd " + dir.string() +
-                            " && ALSOFT_DRIVERS=wave ALSOFT_CONF=" + conf.string() +
-                            " xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' " +
-                            POUNCE_BINARY + " window --prefs :memory: " + args + " --script " +
-                            POUNCE_SOUND_SCRIPTS + "/" + script + ".pounce";
+    const std::string cmd =
+        "cd " + dir.string() + " && ALSOFT_DRIVERS=wave ALSOFT_CONF=" + conf.string() +
+        " xvfb-run -a -n " + server + " -s '-screen 0 1280x720x24' " + POUNCE_BINARY +
+        " window --prefs :memory: --sound-log " + log.string() + " " + args + " --script " +
+        POUNCE_SOUND_SCRIPTS + "/" + script + ".pounce";
     const auto run = pounce::testing::shell(cmd);
     Heard h;
     h.code = run.code;
     h.out = run.out;
+    h.log = readLog(log);
     auto pcm = assetgen::readWavFile(wav.string());
     if (!pcm || pcm->channels != 2) {
         ADD_FAILURE() << "no stereo WAV from the wave backend at " << wav << "\n" << run.out;
@@ -94,6 +127,23 @@ double seconds(const Heard& h, std::size_t samples) {
     return double(samples) / h.rate;
 }
 
+// The device mixes in blocks of about 46 ms and reads its clock between them, so a sound it
+// started at clock T is heard from the next block on.
+constexpr double kEarly = 0.02, kLate = 0.12;
+
+// Whether a burst is the sound the log says started at `started`.
+bool landsAt(const Heard& h, const Burst& b, const Logged& started) {
+    const double at = seconds(h, b.start);
+    return at >= started.clock - kEarly && at <= started.clock + kLate;
+}
+
+// The burst that begins where the log says this sound started; null when none does.
+const Burst* heardFrom(const Heard& h, const std::vector<Burst>& found, const Logged& started) {
+    for (const Burst& b : found)
+        if (landsAt(h, b, started)) return &b;
+    return nullptr;
+}
+
 // The first `length` seconds of a burst, in one channel.
 std::vector<float> stretch(const Heard& h, const std::vector<float>& channel, const Burst& b,
                            double length) {
@@ -114,21 +164,32 @@ TEST(WindowSound, TheMenuIsSilentOnAFreshStoreAndItsSwitchesWorkAsTheySay) {
     ASSERT_EQ(h.code, 0) << h.out;
     const auto found = bursts(h);
     // The sound switch's own click, the music, the button's click with Sound 1; none with 0.
+    const auto starts = h.events("start");
+    ASSERT_EQ(starts.size(), 3u) << h.out;
+    EXPECT_EQ(starts[0].sound, "ui_click");
+    EXPECT_EQ(starts[1].sound, "menu_music");
+    EXPECT_EQ(starts[2].sound, "ui_click");
     ASSERT_EQ(found.size(), 3u) << "bursts:" << describe(h, found);
-    EXPECT_GE(seconds(h, found[0].start), 0.8) << "the menu was not silent at first";
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(landsAt(h, found[i], starts[i]))
+            << "burst " << i << " is not where " << starts[i].sound << " started at "
+            << starts[i].clock << " s; bursts:" << describe(h, found);
+    // Nothing for the first 60 frames, and nothing heard before the first click.
+    EXPECT_GE(starts[0].frame, 60) << "the menu was not silent at first";
     for (std::size_t i : {0u, 2u})
         EXPECT_LT(seconds(h, found[i].end - found[i].start), 0.3)
             << "burst " << i << " is no click";
-    // The music comes within a few frames of its switch, 30 frames after the first click, and
-    // stops with it 90 frames later. Frames keep to the wall clock at most as fast as it goes: a
-    // busy machine may stretch them, never shrink them.
-    const double afterClick = seconds(h, found[1].start - found[0].start);
-    EXPECT_GT(afterClick, 0.4);
-    EXPECT_LT(afterClick, 0.8);
-    const double played = seconds(h, found[1].end - found[1].start);
-    EXPECT_GT(played, 1.3);
-    EXPECT_LT(played, 2.2);
-    const auto music = stretch(h, h.mono, found[1], played);
+    // The music comes within a few frames of its switch, 30 frames after the first click, and is
+    // heard until its switch stops it (a rest at the end of a bar may end it a little early).
+    EXPECT_GE(starts[1].frame - starts[0].frame, 30);
+    EXPECT_LE(starts[1].frame - starts[0].frame, 33);
+    const auto stops = h.events("stop", "menu_music");
+    ASSERT_EQ(stops.size(), 1u) << h.out;
+    EXPECT_GE(stops[0].frame - starts[1].frame, 90);
+    const double end = seconds(h, found[1].end);
+    EXPECT_GT(end, stops[0].clock - 0.25) << "bursts:" << describe(h, found);
+    EXPECT_LT(end, stops[0].clock + kLate) << "bursts:" << describe(h, found);
+    const auto music = stretch(h, h.mono, found[1], seconds(h, found[1].end - found[1].start));
     EXPECT_GT(assetgen::bandShare(music, h.rate, 60.0, 2500.0), 0.6);
 }
 
@@ -137,16 +198,28 @@ TEST(WindowSound, MuteSilencesTheWindowAndMBringsTheSoundBack) {
     ASSERT_EQ(h.code, 0) << h.out;
     const auto found = bursts(h);
     ASSERT_EQ(found.size(), 1u) << "bursts:" << describe(h, found);
-    EXPECT_GE(seconds(h, found[0].start), 0.8);
+    // The music started in the first frame, unheard; M brings it in at once.
+    const auto music = h.events("start", "menu_music");
+    const auto unmuted = h.events("unmute");
+    ASSERT_EQ(music.size(), 1u) << h.out;
+    ASSERT_EQ(unmuted.size(), 1u) << h.out;
+    EXPECT_LE(music[0].frame, 1);
+    EXPECT_GE(unmuted[0].frame, 60);
+    EXPECT_TRUE(landsAt(h, found[0], unmuted[0]))
+        << "unmuted at " << unmuted[0].clock << " s; bursts:" << describe(h, found);
 }
 
 TEST(WindowSound, TheFirstLevelStartPlaysAtHalfVolumeAndTheNextAtFull) {
     const Heard h = listen("level_volume", "--scene Dry");
     ASSERT_EQ(h.code, 0) << h.out;
     const auto found = bursts(h);
-    ASSERT_GE(found.size(), 2u) << "bursts:" << describe(h, found);
-    const double first = assetgen::rms(stretch(h, h.mono, found.front(), 0.25));
-    const double second = assetgen::rms(stretch(h, h.mono, found.back(), 0.25));
+    const auto shots = h.events("start", "m1911_shot");
+    ASSERT_EQ(shots.size(), 2u) << h.out;
+    const Burst* firstShot = heardFrom(h, found, shots[0]);
+    const Burst* secondShot = heardFrom(h, found, shots[1]);
+    ASSERT_TRUE(firstShot && secondShot) << "bursts:" << describe(h, found);
+    const double first = assetgen::rms(stretch(h, h.mono, *firstShot, 0.25));
+    const double second = assetgen::rms(stretch(h, h.mono, *secondShot, 0.25));
     ASSERT_GT(second, 0.0);
     EXPECT_NEAR(first / second, 0.5, 0.05) << "bursts:" << describe(h, found);
 }
@@ -163,6 +236,11 @@ TEST(WindowSound, ABlastIsHeardFromItsSideQuieterFarAndLowerWhenSlowed) {
     ASSERT_EQ(farBursts.size(), 1u) << describe(far, farBursts);
     ASSERT_EQ(nearBursts.size(), 1u) << describe(near, nearBursts);
     ASSERT_EQ(slowBursts.size(), 1u) << describe(slow, slowBursts);
+    for (const Heard* h : {&far, &near, &slow}) {
+        const auto blasts = h->events("start", "rocket_blast");
+        ASSERT_EQ(blasts.size(), 1u) << h->out;
+        EXPECT_TRUE(heardFrom(*h, bursts(*h), blasts[0])) << describe(*h, bursts(*h));
+    }
 
     const Burst& b = farBursts[0];
     EXPECT_GT(assetgen::rms(stretch(far, far.right, b, 1.0)),
