@@ -56,8 +56,8 @@ void Effects::shot(glm::vec3 muzzle, glm::vec3 to) {
     Particle flash;
     flash.position = muzzle;
     flash.color = {1.0f, 0.85f, 0.35f, 1.0f};
-    flash.size = 0.45f;
-    flash.life = 0.06f;
+    flash.size = 0.7f;
+    flash.life = 0.07f;
     flash.glow = true;
     particles_.push_back(flash);
     Particle tracer;
@@ -65,8 +65,8 @@ void Effects::shot(glm::vec3 muzzle, glm::vec3 to) {
     tracer.to = to;
     tracer.streak = true;
     tracer.color = {1.0f, 0.95f, 0.6f, 0.9f};
-    tracer.size = 0.05f;
-    tracer.life = 0.08f;
+    tracer.size = 0.1f;
+    tracer.life = 0.1f;
     tracer.glow = true;
     particles_.push_back(tracer);
 }

@@ -63,9 +63,21 @@ struct PairLimit : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+// Bullet's contact and collision-algorithm pools, sized for the contacts a level has at once
+// rather than Bullet's 4096 of each: a pool is written through when it is made, and the two
+// defaults were half the memory a one-level run touches, paid again by every process a sweep
+// starts. Past a pool's size Bullet takes more from the heap, so a bigger fight only costs an
+// allocation per extra contact.
+inline btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     PairLimit pairLimit;  // first in, last out: the pair cache below holds on to it
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
