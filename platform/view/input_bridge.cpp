@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "view/request_listener.h"
 
 namespace pounce::view {
 
@@ -164,6 +165,7 @@ void InputBridge::flush(const TouchState& touch) {
 }
 
 void InputBridge::sendKey(KeyCode k, bool down) {
+    if (listener_) listener_->key(k, down);
     engine_.input().setKey(k, down);
 }
 
@@ -171,6 +173,7 @@ void InputBridge::sendAxis(const std::string& name, float value) {
     auto it = sentAxes_.find(name);
     if (it != sentAxes_.end() && it->second == value) return;
     sentAxes_[name] = value;
+    if (listener_) listener_->axis(name, value);
     if (layer_) layer_->setAxis(name, value);
     engine_.input().setAxis(name, value);
 }
@@ -180,6 +183,7 @@ void InputBridge::sendButton(const std::string& name, bool down) {
     if (it != sentButtons_.end() && it->second == down) return;
     if (it == sentButtons_.end() && !down) return;  // never pressed: nothing to release
     sentButtons_[name] = down;
+    if (listener_) listener_->button(name, down);
     if (layer_) layer_->setButton(name, down);
     engine_.input().setButton(name, down);
 }
@@ -188,6 +192,7 @@ void InputBridge::sendMouse(int button, bool down) {
     auto& sent = sentMouse_[static_cast<std::size_t>(button)];
     if (sent == down) return;
     sent = down;
+    if (listener_) listener_->mouseButton(button, down);
     engine_.input().setMouseButton(button, down);
 }
 

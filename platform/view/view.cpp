@@ -35,6 +35,7 @@
 #include "view/input_bridge.h"
 #include "view/models/library.h"
 #include "view/models/recipe.h"
+#include "view/request_listener.h"
 #include "view/screenshot.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
@@ -192,6 +193,7 @@ struct View::Impl {
 
     Impl(Engine& e, const ViewOptions& o, double refresh)
         : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {
+        bridge.setListener(o.requests);
         if (!o.contentDir.empty()) library = models::Library::load(o.contentDir);
         for (const std::string& problem : library.errors())
             std::fprintf(stderr, "pounce window: content error: %s\n", problem.c_str());
@@ -262,6 +264,7 @@ struct View::Impl {
             if (e.type == SDL_QUIT ||
                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 closed = true;
+                if (options.requests) options.requests->quit();
                 engine.application().quit();
             }
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
@@ -469,7 +472,13 @@ void View::frameEnded() {
     }
     m.pollEvents();
     m.uiFrame(true);
+    if (m.options.requests) {
+        for (const UiAction& a : m.actions)
+            if (Component* c = a.component.get())
+                m.options.requests->widget(a, c->gameObject().path());
+    }
     applyUiActions(m.actions);
+    if (m.options.requests) m.options.requests->frameDone();
     const double now = wallSeconds();
     if (m.options.renderEveryFrame || m.pacer.renderDue(now)) {
         m.present();
@@ -479,7 +488,10 @@ void View::frameEnded() {
     if (m.frameShot.frame == m.framesSeen && !m.frameShot.taken) {
         m.frameShot.taken = true;
         if (!screenshot(m.frameShot.file, m.frameShot.error)) m.frameShot.taken = false;
-        if (m.frameShot.thenQuit) m.engine.application().quit();
+        if (m.frameShot.thenQuit) {
+            if (m.options.requests) m.options.requests->quit();
+            m.engine.application().quit();
+        }
         m.frameShot.frame = -1;
     }
     const double wait = m.pacer.waitAfterFrame(wallSeconds());
