@@ -48,6 +48,7 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.title = o_.autoplay ? "Pounce (autoplay)" : replay_ ? "Pounce (replay)" : "Pounce";
         if (!o_.record.empty()) vo.requests = &recording_;
         vo.contentDir = session.options().contentDir;
+        vo.assetDir = POUNCE_ASSET_DIR;
         vo.debugShapes = o_.debugShapes;
         vo.width = o_.width;
         vo.height = o_.height;

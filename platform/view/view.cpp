@@ -35,6 +35,7 @@
 #include "view/input_bridge.h"
 #include "view/models/library.h"
 #include "view/models/recipe.h"
+#include "view/pictures.h"
 #include "view/request_listener.h"
 #include "view/screenshot.h"
 #include "view/touch_controls.h"
@@ -159,6 +160,7 @@ struct View::Impl {
     bool imguiRenderer = false;
     ViewHook* hook = nullptr;
     std::unique_ptr<WorldRenderer> renderer;
+    std::unique_ptr<Pictures> icons;
     ImGuiPlatform platform;
     InputBridge bridge;
     TouchControls touch;
@@ -211,6 +213,7 @@ struct View::Impl {
         if (window && !options.sizeFile.empty()) rememberSize();
         if (gl) SDL_GL_MakeCurrent(window, gl);
         renderer.reset();
+        icons.reset();
         if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
         if (gl) SDL_GL_DeleteContext(gl);
@@ -445,6 +448,8 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     ImGui_ImplOpenGL3_CreateDeviceObjects();
     sharpenFontTexture();
     impl->renderer = std::make_unique<WorldRenderer>();
+    impl->icons = std::make_unique<Pictures>(options.assetDir);
+    setActivePictures(impl->icons.get());
 
     // The on-screen controls follow what the game reads of the input layer.
     if (auto* layer = engine.system<VirtualInputSystem>()) layer->recordReads(true);
