@@ -13,6 +13,10 @@
 #include "view/view.h"
 #include "window/window_script.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace pounce::app {
 
 namespace {
@@ -155,7 +159,17 @@ int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream&
         err << "pounce window: --levels is for --autoplay; a person plays until the window "
                "closes\n";
     WindowFrontEnd frontEnd(window, !run.script.empty());
-    return play(run, out, err, &frontEnd);
+    const int code = play(run, out, err, &frontEnd);
+#if defined(__SANITIZE_ADDRESS__)
+    // The window and the sound device are shut and their threads joined by now. The leak check
+    // runs here, while every library is still whole, rather than at exit after the display,
+    // GL and sound libraries' own teardown has run and unloaded their drivers: checked there,
+    // LeakSanitizer's thread stopper now and then crashed. It runs once; exit skips it.
+    out.flush();
+    err.flush();
+    __lsan_do_leak_check();
+#endif
+    return code;
 }
 
 }  // namespace pounce::app
