@@ -89,6 +89,9 @@ class View {
     void pushKey(KeyCode key, bool down);
     void pushMouseButton(int sdlButton, bool down);
     void pushPointer(glm::vec2 to);
+    // A finger of the touch screen going down, moving or up at pixel `at` (ids as SDL's).
+    enum class FingerMove { Down, Move, Up };
+    void pushFinger(FingerMove move, std::int64_t finger, glm::vec2 at);
 
     // Called by the engine at the end of each frame.
     void frameEnded();

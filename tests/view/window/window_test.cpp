@@ -580,7 +580,8 @@ TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSum
     const struct {
         const char* name;
         std::string start;
-    } sessions[] = {{"record_menu", ""}, {"record_level", "--scene Dry "}};
+    } sessions[] = {
+        {"record_menu", ""}, {"record_level", "--scene Dry "}, {"touch_level", "--scene Dry "}};
     for (const auto& s : sessions) {
         const std::string base = shot(s.name);
         const std::string outputs =
@@ -615,6 +616,45 @@ TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSum
     const std::string level = fileText(shot("record_level_headless.jsonl"));
     EXPECT_NE(level.find("\"clip\":\"kitten_walk\""), std::string::npos);
     EXPECT_NE(level.find("\"clip\":\"m1911_shot\""), std::string::npos);
+}
+
+// Frames at which the trace has an event with `text` in it.
+std::vector<int> framesWith(const std::string& trace, const std::string& text) {
+    std::vector<int> frames;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos)
+            frames.push_back(nlohmann::json::parse(line)["frame"].get<int>());
+    return frames;
+}
+
+// Fingers pushed as SDL's touch events: the stick under one and the scene's FIRE under another
+// walk the hero and fire in the same frames; a finger that slides off JUMP lets it go, a tap on
+// it jumps; a drag on the world's right half turns the hero.
+TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
+    const std::string trace = shot("touch_level.jsonl");
+    const CommandRun r =
+        window("--scene Dry --script " + script("touch_level.pounce") + " --trace " + trace);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto at = printedVectors(r.out);
+    ASSERT_EQ(at.size(), 4u) << r.out;
+    EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the stick held forward did not walk the hero";
+    EXPECT_LT(std::abs(at[1].x - at[0].x), 0.05f);
+    const std::string events = fileText(trace);
+    const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
+    const auto idles = framesWith(events, "\"clip\":\"kitten_idle\"");
+    const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
+    ASSERT_FALSE(walks.empty());
+    const int walkEnds =
+        *std::find_if(idles.begin(), idles.end(), [&](int f) { return f > walks.front(); });
+    EXPECT_GE(std::count_if(shots.begin(), shots.end(),
+                            [&](int f) { return f > walks.front() && f < walkEnds; }),
+              2)
+        << "no shots while the hero walked";
+    EXPECT_EQ(framesWith(events, "\"clip\":\"kitten_falling\"").size(), 1u)
+        << "the slid-off finger jumped too, or the tap did not";
+    // Turned by the drag, the same stick forward walks sideways as well.
+    EXPECT_GT(std::abs(at[3].x - at[2].x), 0.3f) << "the drag did not turn the hero";
 }
 
 // The window opens at the size it was left at, kept beside the store; --size wins over it.
