@@ -44,7 +44,7 @@ SkillRange rangeOf(Skill skill) {
                     {1.0f, 0.2f}};
         case Skill::Casual:
             return {{20.0f, 6.0f}, {1.1f, 0.4f},  {0.0f, 0.15f}, {0.12f, 0.5f}, 0.5f,
-                    {1.5f, 9.0f},  {0.08f, 0.0f}, 1.5f,          {500, 0},      2,
+                    {1.5f, 9.0f},  {0.08f, 0.0f}, 1.5f,          {800, 200},    2,
                     {4.0f, 1.0f}};
         case Skill::Novice:
             return {{28.0f, 12.0f}, {1.6f, 0.8f},  {0.0f, 0.05f}, {0.1f, 0.3f}, 0.0f,

@@ -109,16 +109,21 @@ void InputBridge::handle(const SDL_Event& e, bool overUi) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            // A finger's own events drive the touch controls; the pointer SDL makes of the
+            // first finger is left to the widgets.
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (const int slot = slotOf(e.button.button); slot >= 0 && !overUi)
                 worldMouse_[static_cast<std::size_t>(slot)] = true;
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             // A release lets go wherever the pointer is.
             if (const int slot = slotOf(e.button.button); slot >= 0)
                 worldMouse_[static_cast<std::size_t>(slot)] = false;
             break;
         case SDL_MOUSEMOTION:
-            if (!overUi) motion_ += glm::vec2(e.motion.xrel, e.motion.yrel);
+            if (!overUi && e.motion.which != SDL_TOUCH_MOUSEID)
+                motion_ += glm::vec2(e.motion.xrel, e.motion.yrel);
             break;
         default:
             break;
@@ -150,6 +155,7 @@ void InputBridge::flush(const TouchState& touch) {
     if (touch.stickActive) move = glm::clamp(touch.stick, glm::vec2(-1.0f), glm::vec2(1.0f));
     sendAxis("Horizontal", move.x);
     sendAxis("Vertical", move.y);
+    motion_ += touch.look;
     // Screen y grows downward; "Mouse Y" grows upward.
     sendAxis("Mouse X", motion_.x * kMouseUnitsPerPixel);
     sendAxis("Mouse Y", -motion_.y * kMouseUnitsPerPixel);
@@ -158,7 +164,7 @@ void InputBridge::flush(const TouchState& touch) {
     const bool left = worldMouse_[0], middle = worldMouse_[1], right = worldMouse_[2];
     sendButton("Jump", keyboard_.count(KeyCode::Space) || touch.jump);
     sendButton("Fire1", left || touch.fire);
-    sendButton("Fire2", right);
+    sendButton("Fire2", right || touch.aim);
     sendMouse(1, left || touch.attack);
     sendMouse(0, right);
     sendMouse(2, middle);

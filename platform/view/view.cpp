@@ -11,6 +11,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -23,9 +25,11 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/system.h"
+#include "kits/shooter/mouse_look.h"
 #include "kits/virtual_input/virtual_input.h"
 #include "view/effects.h"
 #include "view/frame_pacer.h"
@@ -33,6 +37,7 @@
 #include "view/hud_layout.h"
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
+#include "view/input_bridge_pad.h"
 #include "view/models/library.h"
 #include "view/models/recipe.h"
 #include "view/request_listener.h"
@@ -48,6 +53,8 @@ namespace {
 
 // The font and the sizes the layout is drawn at, at 1280x720; they scale with the window.
 constexpr float kFontPixels = 22.0f;
+constexpr float kFirstLookSensitivity = 4.0f;
+constexpr float kPadLookPixels = 12.0f;
 const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
@@ -163,6 +170,10 @@ struct View::Impl {
     ImGuiPlatform platform;
     InputBridge bridge;
     TouchControls touch;
+    TouchFingers fingers;
+    std::optional<Gamepad> pad{std::in_place};
+    std::string focus;                                // the widget the pad's D-pad is on
+    std::map<std::int64_t, glm::vec2> pushedFingers;  // where pushed fingers were left
     UiPainter painter;
     UiLayout layout;
     WorldFrame world;
@@ -213,12 +224,102 @@ struct View::Impl {
         if (window && !options.sizeFile.empty()) rememberSize();
         if (gl) SDL_GL_MakeCurrent(window, gl);
         renderer.reset();
+        pad.reset();
         if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+    }
+
+    // A button of the scene with one of these labels, or whose object has one of these names.
+    const UiWidget* buttonNamed(std::initializer_list<const char*> names) const {
+        for (const UiPanel& p : layout.panels)
+            for (const UiWidget& w : p.widgets) {
+                if (w.kind != WidgetKind::Button || !w.interactable) continue;
+                const std::string object = w.path.substr(w.path.rfind('/') + 1);
+                for (const char* n : names)
+                    if (w.label == n || object == n) return &w;
+            }
+        return nullptr;
+    }
+    void press(const UiWidget* w) {
+        if (w) actions.push_back({UiAction::Kind::Press, w->component, false, 0.0f});
+    }
+
+    // The pad in play: the sticks, the triggers and the face buttons hold what the on-screen
+    // controls would; Y switches the weapon and Start pauses, through the scene's own buttons.
+    // Out of play (menus, dialogs, a paused level) the D-pad walks the focus over the scene's
+    // buttons, A presses the one in focus and B the way back.
+    void padFrame(bool playing, float lookScale, TouchState& held) {
+        using B = SDL_GameControllerButton;
+        Gamepad& p = *pad;
+        if (p.takeDisconnected() && playing) press(buttonNamed({"Pause_button", "II", "PAUSE"}));
+        const auto pressed = [&p](B b) { return p.takePressed(b); };
+        if (!p.connected()) {
+            focus.clear();
+            return;
+        }
+        if (playing) {
+            focus.clear();
+            if (const glm::vec2 m = p.leftStick(); m != glm::vec2(0.0f)) {
+                held.stickActive = true;
+                held.stick = m;
+            }
+            // The right stick turns as a drag of this many pixels a frame would at full lean.
+            const glm::vec2 look = p.rightStick();
+            held.look += glm::vec2(look.x, -look.y) * kPadLookPixels * lookScale;
+            held.fire = held.fire || p.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+            held.aim = held.aim || p.trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+            held.jump = held.jump || p.held(SDL_CONTROLLER_BUTTON_A);
+            held.attack = held.attack || p.held(SDL_CONTROLLER_BUTTON_X);
+            if (pressed(SDL_CONTROLLER_BUTTON_Y)) press(buttonNamed({"SwitchWeapon", "SWITCH"}));
+            if (pressed(SDL_CONTROLLER_BUTTON_START))
+                press(buttonNamed({"Pause_button", "II", "PAUSE"}));
+        } else {
+            std::vector<const UiWidget*> buttons;
+            for (const UiPanel& panel : layout.panels)
+                for (const UiWidget& w : panel.widgets)
+                    if (w.kind == WidgetKind::Button && w.interactable) buttons.push_back(&w);
+            const UiWidget* at = nullptr;
+            for (const UiWidget* w : buttons)
+                if (w->path == focus) at = w;
+            if (!at && !buttons.empty()) {
+                // The first in reading order.
+                at = *std::min_element(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
+                    return std::pair(a->rect.y, a->rect.x) < std::pair(b->rect.y, b->rect.x);
+                });
+            }
+            const std::pair<B, glm::vec2> ways[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, {0, -1}},
+                                                    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 1}},
+                                                    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {-1, 0}},
+                                                    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {1, 0}}};
+            for (const auto& [button, way] : ways) {
+                if (!pressed(button) || !at) continue;
+                // The nearest button that way, straight ahead counting more than aside.
+                const UiWidget* best = nullptr;
+                float bestScore = 0.0f;
+                for (const UiWidget* w : buttons) {
+                    const glm::vec2 d = w->rect.center() - at->rect.center();
+                    const float ahead = d.x * way.x + d.y * way.y;
+                    if (w == at || ahead <= 1.0f) continue;
+                    const float aside = std::abs(d.x * way.y - d.y * way.x);
+                    const float score = ahead + 2.0f * aside;
+                    if (!best || score < bestScore) best = w, bestScore = score;
+                }
+                if (best) at = best;
+            }
+            focus = at ? at->path : "";
+            if (pressed(SDL_CONTROLLER_BUTTON_A)) press(at);
+            if (pressed(SDL_CONTROLLER_BUTTON_B))
+                press(buttonNamed({"BACK", "Back", "CLOSE", "Close", "X", "NO", "CANCEL",
+                                   "Back_btn", "Close_btn"}));
+        }
+        // What went down and was no use in this state is forgotten, not kept for the next.
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            p.takePressed(static_cast<B>(b));
     }
 
     // The size the window was left at, for the next run; a store folder that cannot be written
@@ -245,22 +346,30 @@ struct View::Impl {
         return {w, h};
     }
 
-    bool overUi(glm::vec2 p) const {
+    bool overPanel(glm::vec2 p) const {
         for (const UiPanel& panel : layout.panels) {
             if (panel.rect.contains(p)) return true;
             if (panel.hud)
                 for (const UiWidget& w : panel.widgets)
                     if (w.rect.contains(p)) return true;
         }
-        return touch.covers(p);
+        return false;
     }
+    bool overUi(glm::vec2 p) const { return overPanel(p) || touch.covers(p); }
 
     void pollEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             platform.handle(e);
+            if (pad) pad->handle(e);
             glm::vec2 at = platform.pointer();
             if (options.interactive) bridge.handle(e, overUi(at));
+            if (options.interactive && (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION ||
+                                        e.type == SDL_FINGERUP)) {
+                const glm::vec2 s = screen();
+                fingers.handle(e, s, touch.drawn(), layout,
+                               overPanel({e.tfinger.x * s.x, e.tfinger.y * s.y}));
+            }
             if (e.type == SDL_KEYDOWN && !e.key.repeat && options.keyPressed)
                 if (auto key = keyForScancode(e.key.keysym.scancode)) options.keyPressed(*key);
             if (e.type == SDL_QUIT ||
@@ -271,8 +380,10 @@ struct View::Impl {
             }
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
                 options.debugShapes = !options.debugShapes;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 bridge.releaseAll();
+                fingers.releaseAll();
+            }
         }
     }
 
@@ -356,6 +467,22 @@ struct View::Impl {
         else
             touch.hide();
         painter.draw(layout, input, actions);
+        // A finger's drag turns the camera as far as the settings' look sensitivity says: at
+        // its first value as far as the same drag of the mouse.
+        // The pad's focus, for every picture.
+        if (const UiWidget* w = focus.empty() ? nullptr : layout.find(focus)) {
+            const Rect r = w->rect;
+            const float t = 3.0f * scale;
+            ImGui::GetForegroundDrawList()->AddRect(ImVec2(r.x - t, r.y - t),
+                                                    ImVec2(r.x + r.w + t, r.y + r.h + t),
+                                                    IM_COL32(255, 230, 60, 255), 8.0f, 0, t);
+        }
+        if (input) {
+            const float lookScale = MouseLook::sensitivity / kFirstLookSensitivity;
+            fingers.apply(held, touch.drawn(), actions, lookScale);
+            const bool playing = worldShown && engine.time().timeScale > 0.0 && controls.stick;
+            if (pad) padFrame(playing, lookScale, held);
+        }
         mutedSign.reset();
         if (options.soundMuted && options.soundMuted()) mutedSign = drawMutedSign(hud, s, scale);
         ImGui::Render();
@@ -405,6 +532,8 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
         SDL_Quit();
         return nullptr;
     }
+    // Pads are welcome, not needed: a machine without them plays on.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -675,6 +804,55 @@ void View::pushMouseButton(int sdlButton, bool down) {
 
 void View::pushPointer(glm::vec2 to) {
     impl_->schedule(0, impl_->motionTo(to));
+}
+
+bool View::padAttach(std::string& error) {
+    return impl_->pad && impl_->pad->attachVirtual(error);
+}
+
+bool View::padButton(const std::string& name, bool down) {
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID || !impl_->pad) return false;
+    impl_->pad->setVirtualButton(b, down);
+    return true;
+}
+
+bool View::padAxis(const std::string& name, float value) {
+    const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
+    if (a == SDL_CONTROLLER_AXIS_INVALID || !impl_->pad) return false;
+    impl_->pad->setVirtualAxis(a, value);
+    return true;
+}
+
+void View::padDetach() {
+    if (impl_->pad) impl_->pad->detachVirtual();
+}
+
+std::string View::padFocus() const {
+    return impl_->focus;
+}
+
+void View::pushFinger(FingerMove move, std::int64_t finger, glm::vec2 at) {
+    Impl& m = *impl_;
+    const glm::vec2 s = m.screen();
+    const glm::vec2 from = m.pushedFingers.count(finger) ? m.pushedFingers[finger] : at;
+    SDL_Event e{};
+    e.type = move == FingerMove::Down   ? SDL_FINGERDOWN
+             : move == FingerMove::Move ? SDL_FINGERMOTION
+                                        : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = at.x / s.x;
+    e.tfinger.y = at.y / s.y;
+    e.tfinger.dx = (at.x - from.x) / s.x;
+    e.tfinger.dy = (at.y - from.y) / s.y;
+    e.tfinger.pressure = move == FingerMove::Up ? 0.0f : 1.0f;
+    e.tfinger.windowID = SDL_GetWindowID(m.window);
+    if (move == FingerMove::Up)
+        m.pushedFingers.erase(finger);
+    else
+        m.pushedFingers[finger] = at;
+    m.schedule(0, e);
 }
 
 }  // namespace pounce::view

@@ -580,7 +580,8 @@ TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSum
     const struct {
         const char* name;
         std::string start;
-    } sessions[] = {{"record_menu", ""}, {"record_level", "--scene Dry "}};
+    } sessions[] = {
+        {"record_menu", ""}, {"record_level", "--scene Dry "}, {"touch_level", "--scene Dry "}};
     for (const auto& s : sessions) {
         const std::string base = shot(s.name);
         const std::string outputs =
@@ -615,6 +616,77 @@ TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSum
     const std::string level = fileText(shot("record_level_headless.jsonl"));
     EXPECT_NE(level.find("\"clip\":\"kitten_walk\""), std::string::npos);
     EXPECT_NE(level.find("\"clip\":\"m1911_shot\""), std::string::npos);
+}
+
+// Frames at which the trace has an event with `text` in it.
+std::vector<int> framesWith(const std::string& trace, const std::string& text) {
+    std::vector<int> frames;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos)
+            frames.push_back(nlohmann::json::parse(line)["frame"].get<int>());
+    return frames;
+}
+
+// Fingers pushed as SDL's touch events: the stick under one and the scene's FIRE under another
+// walk the hero and fire in the same frames; a finger that slides off JUMP lets it go, a tap on
+// it jumps; a drag on the world's right half turns the hero.
+TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
+    const std::string trace = shot("touch_level.jsonl");
+    const CommandRun r =
+        window("--scene Dry --script " + script("touch_level.pounce") + " --trace " + trace);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto at = printedVectors(r.out);
+    ASSERT_EQ(at.size(), 4u) << r.out;
+    EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the stick held forward did not walk the hero";
+    EXPECT_LT(std::abs(at[1].x - at[0].x), 0.05f);
+    const std::string events = fileText(trace);
+    const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
+    const auto idles = framesWith(events, "\"clip\":\"kitten_idle\"");
+    const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
+    ASSERT_FALSE(walks.empty());
+    const int walkEnds =
+        *std::find_if(idles.begin(), idles.end(), [&](int f) { return f > walks.front(); });
+    EXPECT_GE(std::count_if(shots.begin(), shots.end(),
+                            [&](int f) { return f > walks.front() && f < walkEnds; }),
+              2)
+        << "no shots while the hero walked";
+    EXPECT_EQ(framesWith(events, "\"clip\":\"kitten_falling\"").size(), 1u)
+        << "the slid-off finger jumped too, or the tap did not";
+    // Turned by the drag, the same stick forward walks sideways as well.
+    EXPECT_GT(std::abs(at[3].x - at[2].x), 0.3f) << "the drag did not turn the hero";
+}
+
+// A pad alone: in "Dry" the left stick walks, the right trigger fires, A jumps, Start pauses and
+// pulling the pad out pauses as well (the script checks the pauses); on the main menu the D-pad
+// walks a focus drawn round the button it is on, and A presses it.
+TEST(Window, APadAloneWalksFiresJumpsPausesAndWalksTheMenuWithAVisibleFocus) {
+    const std::string trace = shot("pad_level.jsonl");
+    const CommandRun level =
+        window("--scene Dry --script " + script("pad_level.pounce") + " --trace " + trace);
+    ASSERT_EQ(level.code, 0) << level.out;
+    const auto at = printedVectors(level.out);
+    ASSERT_EQ(at.size(), 2u) << level.out;
+    EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the left stick did not walk the hero";
+    const std::string events = fileText(trace);
+    const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
+    const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
+    ASSERT_FALSE(walks.empty());
+    ASSERT_GE(shots.size(), 2u) << "the right trigger did not fire";
+    // Fired while walking, and no more once the trigger was let go (a second after the start).
+    EXPECT_LT(shots.front(), walks.front() + 10);
+    EXPECT_LT(shots.back(), walks.front() + 65);
+    EXPECT_FALSE(framesWith(events, "\"clip\":\"kitten_falling\"").empty()) << "A did not jump";
+
+    const CommandRun menu = window("--script " + script("pad_menu.pounce"));
+    ASSERT_EQ(menu.code, 0) << menu.out;
+    const Picture focused("pad_focus.png");
+    const Rect play = focused.widget("Canvas/MainPanel/Play");
+    const Rect settings = focused.widget("Canvas/MainPanel/Settings");
+    const auto yellow = [](Rgb c) { return c.r > 200 && c.g > 190 && c.b < 120; };
+    const auto ringOf = [](Rect r) { return Rect{r.x - 4, r.y + r.h / 2, 3, 2}; };
+    EXPECT_GT(focused.share(ringOf(play), yellow), 0.5) << "no focus drawn round PLAY";
+    EXPECT_LT(focused.share(ringOf(settings), yellow), 0.1) << "a focus round SETTINGS too";
 }
 
 // The window opens at the size it was left at, kept beside the store; --size wins over it.
