@@ -16,6 +16,7 @@
 #include "nearest_name.h"
 #include "play.h"
 #include "program_beside.h"
+#include "replay/replay_run.h"
 #include "script/runner.h"
 #include "terminal_output.h"
 #include "window_options.h"
@@ -94,6 +95,8 @@ Subcommand addPlay(CLI::App& cli, pounce::app::PlayOptions& options,
         options, text);
     return {cmd, [cmd, &options, &text] {
                 if (!resolved(*cmd, text, options)) return static_cast<int>(BadInput);
+                if (!options.replay.empty())
+                    return pounce::app::replay::runReplay(options, std::cout, std::cerr);
                 return pounce::app::play(options, std::cout, std::cerr);
             }};
 }

@@ -52,6 +52,7 @@ std::vector<Guarded> guardedList(const GuardedFiles& g) {
             add(g.prefsPath + suffix, fmt::format("the preference file's {} file", suffix));
     }
     if (!g.scriptPath.empty() && g.scriptPath != "-") add(g.scriptPath, "the script (--script)");
+    if (!g.replayPath.empty()) add(g.replayPath, "the recording played (--replay)");
     if (!g.contentDir.empty()) {
         std::error_code ec;
         for (fs::recursive_directory_iterator it(g.contentDir, ec), end; !ec && it != end;

@@ -12,11 +12,12 @@ struct OutputFile {
 };
 
 // The files an output must not be: the preference file (and its -wal, -shm and -journal
-// companions), the script, and every file under the content folder.
+// companions), the script, the recording played again and every file under the content folder.
 struct GuardedFiles {
     std::string prefsPath;   // ":memory:" or "" for none
     std::string scriptPath;  // "" or "-" for none
     std::string contentDir;
+    std::string replayPath;  // the recorded session played again (--replay); "" for none
 };
 
 // False with `error` (one line, naming the option and what the file is) when an output names a

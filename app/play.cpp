@@ -189,6 +189,14 @@ void addPlayOptions(CLI::App& cmd, PlayOptions& o, PlayOptionText& text) {
                    "(repeatable): videos, skill, shopping, weapons")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false);
+    cmd.add_option("--replay", o.replay,
+                   "play a session recorded with pounce window --record again, with the same "
+                   "trace and summary")
+        ->type_name("FILE")
+        ->take_last();
+    cmd.add_flag("--force", o.force,
+                 "--replay: play a recording of other content or another format version too, "
+                 "and tell where it goes its own way");
     cmd.add_option("--wait-limit", text.waitLimit,
                    "scripts: no line may run the game for longer (seconds)")
         ->type_name("S")
@@ -261,6 +269,11 @@ Result<void> resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayO
             return set;
         o.driverGiven.push_back("--driver " + pair);
     }
+    o.startGiven.clear();
+    for (const char* option : {"--seed", "--dt", "--scene", "--set", "--prefs", "--script"})
+        if (cmd.count(option)) o.startGiven.push_back(option);
+    if (o.force && o.replay.empty()) return failure("--force is for --replay");
+    if (cmd.count("--replay") && o.replay.empty()) return failure("--replay: an empty file name");
     o.contentGiven = cmd.count("--content") > 0;
     o.prefsGiven = cmd.count("--prefs") > 0;
     std::error_code ec;
@@ -268,7 +281,7 @@ Result<void> resolvePlayOptions(CLI::App& cmd, const PlayOptionText& text, PlayO
         return failure(fmt::format("--content: no folder {}", o.session.contentDir));
     if (std::string error;
         !outputsAreSafe({{"--trace", o.session.traceFile}, {"--summary", o.summaryFile}},
-                        {o.session.prefsPath, o.script, o.session.contentDir}, error))
+                        {o.session.prefsPath, o.script, o.session.contentDir, o.replay}, error))
         return failure(error);
     return {};
 }
@@ -406,9 +419,10 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
             "store (--prefs :memory:)\n",
             so.prefsPath);
     interruption.disarm();
+    const std::string summaryScript = o.script.empty() ? o.replayedScript : scriptName;
     auto summary = summaryJson(engine, tally, code,
-                               o.script.empty() ? std::optional<int>(o.levels) : std::nullopt,
-                               o.script.empty() ? "" : scriptName);
+                               summaryScript.empty() ? std::optional<int>(o.levels) : std::nullopt,
+                               summaryScript);
     if (!interrupted.empty()) summary["interrupted"] = true;
     engine.trace().event("summary", summary);
     if (!so.traceFile.empty())

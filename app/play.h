@@ -30,6 +30,12 @@ struct PlayOptions {
     std::vector<std::string> driverGiven;  // the driver's options given, as "--videos"
     double waitLimit = 600.0;
     std::string summaryFile;  // the summary as JSON; "-": standard output
+    std::string replay;       // a recorded session to play again (--replay FILE)
+    bool force = false;       // --force: play a recording made of other content or format
+    // The options given that a recording brings its own values for (--seed, --dt...).
+    std::vector<std::string> startGiven;
+    // A replayed session's summary tells the script the recorded window ran, as that one did.
+    std::string replayedScript;
 };
 
 // The options as typed, read into PlayOptions by resolvePlayOptions so that a bad number is

@@ -49,7 +49,21 @@ std::unique_ptr<Session> Session::start(const SessionOptions& o, std::string& er
     s->options_ = o;
     s->engine_ = std::make_unique<Engine>(eo);
     Engine& e = *s->engine_;
-    s->storeKeysAtStart_ = e.prefs().keyCount();
+    if (o.storeValues)
+        for (const StoredValue& v : *o.storeValues) {
+            switch (v.kind) {
+                case StoredValue::Kind::Int:
+                    e.prefs().SetInt(v.key, v.i);
+                    break;
+                case StoredValue::Kind::Float:
+                    e.prefs().SetFloat(v.key, v.f);
+                    break;
+                case StoredValue::Kind::String:
+                    e.prefs().SetString(v.key, v.s);
+                    break;
+            }
+        }
+    s->storeValuesAtStart_ = e.prefs().values();
     if (!o.traceFile.empty() && !e.trace().openFile(o.traceFile)) {
         error = fmt::format("cannot write the trace file {}", o.traceFile);
         return nullptr;
@@ -112,8 +126,8 @@ std::string Session::storeLine() const {
         const std::string prefix = std::string(home) + "/";
         if (path.rfind(prefix, 0) == 0) shown = "~/" + path.substr(prefix.size());
     }
-    return fmt::format("store: {}, {} key{}", shown, storeKeysAtStart_,
-                       storeKeysAtStart_ == 1 ? "" : "s");
+    return fmt::format("store: {}, {} key{}", shown, storeKeysAtStart(),
+                       storeKeysAtStart() == 1 ? "" : "s");
 }
 
 std::optional<std::string> Session::newContentError() {

@@ -10,6 +10,7 @@
 
 #include "content_overrides.h"
 #include "engine/engine.h"
+#include "engine/prefs/preference_store.h"
 
 namespace pounce::app {
 
@@ -23,6 +24,9 @@ struct SessionOptions {
     double tracePositionsHz = 0.0;           // hero and enemy positions this often; 0: never
     std::vector<std::string> traceSkip;      // kinds of event left out of the trace file
     std::vector<ContentOverride> overrides;  // --set: tuning values changed as scenes load
+    // When given, the store starts with these values before the first scene (a replayed
+    // session starts from the store its recording started from).
+    std::optional<std::vector<StoredValue>> storeValues;
 };
 
 class Session {
@@ -45,7 +49,9 @@ class Session {
 
     // The keys the store held when the run opened it, before the game wrote any: 0 for a
     // fresh store, which is what scenario scripts are written for.
-    std::size_t storeKeysAtStart() const { return storeKeysAtStart_; }
+    std::size_t storeKeysAtStart() const { return storeValuesAtStart_.size(); }
+    // Those keys and their values.
+    const std::vector<StoredValue>& storeValuesAtStart() const { return storeValuesAtStart_; }
     // "store: ~/.local/share/pounce/prefs.db, 3 keys" (or ":memory:, this run only").
     std::string storeLine() const;
 
@@ -53,7 +59,7 @@ class Session {
     SessionOptions options_;
     std::unique_ptr<Engine> engine_;
     int contentErrorsSeen_ = 0;
-    std::size_t storeKeysAtStart_ = 0;
+    std::vector<StoredValue> storeValuesAtStart_;
     std::set<std::string> skippedKindsSeen_;
 };
 

@@ -59,6 +59,11 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
                    "sound device's clock (where it lands in a recording of the output)")
         ->type_name("FILE")
         ->take_last();
+    cmd.add_option("--record", o.record,
+                   "write what the game reads from the window each frame, to play it again "
+                   "with --replay")
+        ->type_name("FILE")
+        ->take_last();
 }
 
 }  // namespace pounce::app

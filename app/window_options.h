@@ -20,6 +20,7 @@ struct WindowOptions {
     bool sizeGiven = false;  // otherwise the window opens at the size it was left at
     bool mute = false;       // starts silent; M toggles the sound either way
     std::string soundLog;    // each sound started or stopped, on the sound device's clock
+    std::string record;      // the session written as a recording (--record FILE)
 };
 
 void addWindowOptions(CLI::App& command, WindowOptions& options);

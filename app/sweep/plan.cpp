@@ -25,21 +25,6 @@ bool parseWhole(const std::string& text, std::uint64_t& out) {
     return true;
 }
 
-// FNV-1a, 64 bits: a fingerprint, not a defence against anyone.
-struct Fnv {
-    std::uint64_t h = 14695981039346656037ull;
-    void add(const char* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= static_cast<unsigned char>(p[i]);
-            h *= 1099511628211ull;
-        }
-    }
-    void add(const std::string& s) {
-        add(s.data(), s.size());
-        add("", 1);  // a separator, so "ab"+"c" differs from "a"+"bc"
-    }
-};
-
 }  // namespace
 
 std::vector<Group> groupsOf(const Plan& plan) {
@@ -171,24 +156,6 @@ Result<Shard> parseShard(const std::string& text) {
             fmt::format("--shard: \"{}\" is not K/N with 1 <= K <= N (as in 2/8)", text));
     }
     return Shard{static_cast<int>(k), static_cast<int>(n)};
-}
-
-std::string folderFingerprint(const std::string& dir) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
-         it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    Fnv f;
-    std::string bytes;
-    for (const fs::path& p : files) {
-        f.add(fs::relative(p, dir, ec).generic_string());
-        std::ifstream in(p, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        f.add(bytes);
-    }
-    return fmt::format("{:016x}", f.h);
 }
 
 nlohmann::json planJson(const Plan& s) {

@@ -73,9 +73,6 @@ bool hasDriverAxes(const Plan& plan);
 // "K/N".
 Result<Shard> parseShard(const std::string& text);
 
-// A fingerprint of a folder's files: their paths and bytes.
-std::string folderFingerprint(const std::string& dir);
-
 // The sweep's identity as stored in its folder (sweep.json): two folders hold runs of the same
 // sweep when these are equal.
 nlohmann::json planJson(const Plan& plan);

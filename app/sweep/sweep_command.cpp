@@ -11,6 +11,7 @@
 
 #include "content_overrides.h"
 #include "driver_settings.h"
+#include "folder_fingerprint.h"
 #include "sweep/folder.h"
 #include "sweep/local_runs.h"
 #include "sweep/merge.h"

@@ -4,13 +4,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/audio_output.h"
 #include "engine/engine.h"
 #include "output_guard.h"
+#include "replay/replay_run.h"
 #include "script/runner.h"
 #include "view/view.h"
+#include "window/session_recording.h"
 #include "window/window_script.h"
 
 namespace pounce::app {
@@ -22,18 +25,28 @@ constexpr long kScreenshotFrames = 1;
 
 class WindowFrontEnd : public RunFrontEnd {
   public:
-    WindowFrontEnd(const WindowOptions& o, bool scripted)
+    WindowFrontEnd(const WindowOptions& o, const std::string& script,
+                   std::optional<replay::Recording> replay, bool forced)
         : o_(o),
-          scripted_(scripted),
-          snapshotOnly_(!o.screenshot.empty() && !scripted && !o.autoplay) {}
+          scripted_(!script.empty()),
+          script_(script == "-" ? "<stdin>" : script),
+          snapshotOnly_(!o.screenshot.empty() && !scripted_ && !o.autoplay && !replay),
+          replay_(std::move(replay)),
+          forced_(forced) {}
 
     bool attach(Session& session, std::string& error) override {
+        if (!o_.record.empty() && !recording_.open(session, o_.record, script_, error)) {
+            error = "pounce window: " + error;
+            return false;
+        }
         view::ViewOptions vo;
         // A screenshot alone runs its frames as fast as they go and draws every one of them.
         vo.speed = snapshotOnly_ ? 0.0 : o_.speed;
         vo.renderEveryFrame = snapshotOnly_;
-        vo.interactive = !o_.autoplay;
-        vo.title = o_.autoplay ? "Pounce (autoplay)" : "Pounce";
+        // A replay's input is the recording's; the window's own does not reach the game.
+        vo.interactive = !o_.autoplay && !replay_;
+        vo.title = o_.autoplay ? "Pounce (autoplay)" : replay_ ? "Pounce (replay)" : "Pounce";
+        if (!o_.record.empty()) vo.requests = &recording_;
         vo.contentDir = session.options().contentDir;
         vo.debugShapes = o_.debugShapes;
         vo.width = o_.width;
@@ -55,10 +68,15 @@ class WindowFrontEnd : public RunFrontEnd {
         // A watched or scripted run is shot at its frame N from the start, and goes on.
         if (!snapshotOnly_ && !o_.screenshot.empty() && o_.frames > 0)
             view_->screenshotAtFrame(o_.frames, o_.screenshot, false);
-        return openSound(session.engine(), error);
+        if (!openSound(session.engine(), error)) return false;
+        if (replay_) replayer_ = &replay::attachReplayer(session, std::move(*replay_));
+        return true;
     }
 
     void detach() override {
+        // A run stopped before its end (Ctrl-C) keeps its recording, to the frame it reached.
+        if (std::string error; !recording_.finish(error))
+            std::cerr << "pounce window: " << error << "\n";
         sound_.reset();
         view_.reset();
     }
@@ -80,6 +98,13 @@ class WindowFrontEnd : public RunFrontEnd {
             engine.runFrames(o_.frames >= 0 ? o_.frames : kScreenshotFrames);
             return 0;
         }
+        if (replayer_) {
+            // The recording plays to its end, or until the window closes.
+            while (!replayer_->finished() && !view_->closed() &&
+                   !engine.application().quitRequested())
+                engine.frame();
+            return 0;
+        }
         // A person plays until the window closes or the game quits.
         while (!view_->closed() && !engine.application().quitRequested())
             engine.frame();
@@ -87,6 +112,20 @@ class WindowFrontEnd : public RunFrontEnd {
     }
 
     int finish(Session& session, int code, std::ostream& out, std::ostream& err) override {
+        code = finishShot(session, code, out, err);
+        if (replayer_) code = replay::replayOutcome(*replayer_, forced_, code, out, err);
+        if (!o_.record.empty()) {
+            if (std::string error; !recording_.finish(error)) {
+                err << "pounce window: " << error << "\n";
+                return script::BadInput;
+            }
+            out << "recorded " << o_.record << "\n";
+        }
+        return code;
+    }
+
+  private:
+    int finishShot(Session& session, int code, std::ostream& out, std::ostream& err) {
         if (o_.screenshot.empty()) return code;
         std::string error = view_->frameShotError();
         // A run that ended before its frame N goes on to it.
@@ -105,7 +144,6 @@ class WindowFrontEnd : public RunFrontEnd {
         return code;
     }
 
-  private:
     // The sound follows the game; a machine without a sound device plays silent and says so once.
     // A sound log asked for and not writable stops the run before it starts.
     bool openSound(Engine& engine, std::string& error) {
@@ -125,36 +163,57 @@ class WindowFrontEnd : public RunFrontEnd {
 
     WindowOptions o_;
     bool scripted_;
+    std::string script_;
     bool snapshotOnly_;
+    std::optional<replay::Recording> replay_;
+    bool forced_;
+    replay::Replayer* replayer_ = nullptr;
+    SessionRecording recording_;
     std::unique_ptr<view::View> view_;
     std::unique_ptr<audio::AudioOutput> sound_;
 };
 
 }  // namespace
 
-int runWindow(const PlayOptions& run, const WindowOptions& window, std::ostream& out,
+int runWindow(const PlayOptions& given, const WindowOptions& window, std::ostream& out,
               std::ostream& err) {
+    PlayOptions run = given;
     if (window.autoplay && !run.script.empty()) {
         err << "pounce window: --autoplay and --script exclude each other\n";
+        return script::BadInput;
+    }
+    if (!window.record.empty() && (window.autoplay || !run.replay.empty())) {
+        err << "pounce window: --record writes what a person or a script does in the window, "
+               "not --autoplay or --replay\n";
+        return script::BadInput;
+    }
+    if (!run.replay.empty() && window.autoplay) {
+        err << "pounce window: --autoplay and --replay exclude each other\n";
         return script::BadInput;
     }
     if (window.frames >= 0 && window.screenshot.empty()) {
         err << "pounce window: --frames counts the frames before a --screenshot\n";
         return script::BadInput;
     }
-    if (std::string error;
-        !outputsAreSafe({{"--screenshot", window.screenshot},
-                         {"--trace", run.session.traceFile},
-                         {"--summary", run.summaryFile},
-                         {"--sound-log", window.soundLog}},
-                        {run.session.prefsPath, run.script, run.session.contentDir}, error)) {
+    if (std::string error; !outputsAreSafe(
+            {{"--screenshot", window.screenshot},
+             {"--trace", run.session.traceFile},
+             {"--summary", run.summaryFile},
+             {"--sound-log", window.soundLog},
+             {"--record", window.record}},
+            {run.session.prefsPath, run.script, run.session.contentDir, run.replay}, error)) {
         err << "pounce window: " << error << "\n";
         return script::BadInput;
     }
     if (run.levelsGiven && !window.autoplay && run.script.empty())
         err << "pounce window: --levels is for --autoplay; a person plays until the window "
                "closes\n";
-    WindowFrontEnd frontEnd(window, !run.script.empty());
+    std::optional<replay::Recording> recording;
+    if (!run.replay.empty()) {
+        recording = replay::prepareReplay(run, "pounce window", out, err);
+        if (!recording) return script::BadInput;
+    }
+    WindowFrontEnd frontEnd(window, run.script, std::move(recording), run.force);
     return play(run, out, err, &frontEnd);
 }
 

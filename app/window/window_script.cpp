@@ -92,9 +92,25 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
         view.pushPointer({static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())});
         return script::kGoOn;
     }
+    if (what == "finger") {
+        using Move = view::View::FingerMove;
+        const std::string how = rest.empty() ? "" : rest[0].raw;
+        const Value id = rest.size() >= 2 ? number(rest[1]) : Value();
+        const Value x = rest.size() == 4 ? number(rest[2]) : Value();
+        const Value y = rest.size() == 4 ? number(rest[3]) : Value();
+        if ((how != "down" && how != "move" && how != "up") || !id.isNumber() || !x.isNumber() ||
+            !y.isNumber())
+            return bad(error, "window finger takes down|move|up ID X Y (a finger's id, pixels)");
+        view.pushFinger(how == "down"   ? Move::Down
+                        : how == "move" ? Move::Move
+                                        : Move::Up,
+                        static_cast<std::int64_t>(id.asNumber()),
+                        {static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())});
+        return script::kGoOn;
+    }
     return bad(error,
                "window takes click|shows|hides OBJ, drag OBJ DX DY, key down|up NAME, mouse "
-               "down|up left|middle|right, or point X Y");
+               "down|up left|middle|right, point X Y, or finger down|move|up ID X Y");
 }
 
 }  // namespace

@@ -54,12 +54,19 @@ void Explosiverocket::ApplyDamage(float damage) {
 Routine Explosiverocket::Detonate() {
     co_await WaitSeconds{damageDelay};
     const glm::vec3 centre = transform().position();
-    if (effectsComponent) effectsComponent->ExplosionEffects(centre);
+    GameObject* explosion = effectsComponent ? effectsComponent->ExplosionEffects(centre) : nullptr;
     setRendererEnabled(false);
-    if (aSource) {
+    // The blast is heard from the explosion where it carries a sound: a rocket that strikes a
+    // target is removed at the end of this frame, and a sound of its own would go with it.
+    AudioSource* sound = explosion ? explosion->getComponent<AudioSource>() : nullptr;
+    if (!sound || !sound->clip) sound = aSource.get();
+    // A rocket with a sound of its own stays until its blast has been heard out, wherever it
+    // plays; one without goes right after its blast.
+    blastSound_ = aSource ? sound : nullptr;
+    if (sound) {
         const float scale = Time::timeScale();
-        aSource->pitch = Random::Range(0.75f * scale, scale);
-        aSource->Play();
+        sound->pitch = Random::Range(0.75f * scale, scale);
+        sound->Play();
     }
     // Without an audio source there is no sound to wait for: it counts as played and over.
     audioPlayed = true;
@@ -137,7 +144,7 @@ void Explosiverocket::hurt(GameObject& target) {
 }
 
 Routine Explosiverocket::DetectDestroyed() {
-    while (!audioPlayed || (aSource && aSource->isPlaying()))
+    while (!audioPlayed || (blastSound_ && blastSound_->isPlaying()))
         co_await WaitSeconds{kSoundPoll};
     // A rocket on its way out (it struck a target) is gone for good: never back in a pool.
     if (gameObject().pendingRemoval()) co_return;

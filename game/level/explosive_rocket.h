@@ -54,6 +54,8 @@ class Explosiverocket : public Component {
     static void describe(TypeBuilder<Explosiverocket>& t);
 
   private:
+    // The blast's sound the rocket waits for: the explosion's when it has one, else its own.
+    Ref<AudioSource> blastSound_;
     Routine Detonate();
     Routine DetectDestroyed();
     void hurt(GameObject& target);

@@ -1,5 +1,6 @@
 #include "engine/animation.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -133,8 +134,62 @@ int Animator::triggerCount(int hash) const {
     return it == triggerCounts_.end() ? 0 : it->second;
 }
 
+std::string Animator::state() const {
+    return controller && state_ >= 0 ? controller->states[state_].name : "";
+}
+
+const AnimationClip* Animator::shownClip() const {
+    return controller && state_ >= 0 ? controller->states[state_].clip : nullptr;
+}
+
+float Animator::clipTime() const {
+    const AnimationClip* c = shownClip();
+    return c && !c->loop ? std::min(stateTime_, c->length) : stateTime_;
+}
+
+void Animator::enter(int state) {
+    state_ = state;
+    stateTime_ = 0.0f;
+    Engine::current().trace().event(
+        "anim", {{"object", gameObject().name()}, {"state", controller->states[state].name}});
+}
+
+bool Animator::holds(const AnimatorController::Transition& t) const {
+    if (std::find(t.from.begin(), t.from.end(), state_) == t.from.end()) return false;
+    if (!t.trigger.empty() && !GetTrigger(StringToHash(t.trigger))) return false;
+    for (const AnimatorController::FloatTest& f : t.floats) {
+        const float v = GetFloat(f.parameter);
+        if (f.above ? !(v > f.threshold) : !(v < f.threshold)) return false;
+    }
+    if (t.atEnd) {
+        const AnimationClip* c = shownClip();
+        if (c && stateTime_ < c->length) return false;
+    }
+    return true;
+}
+
+void Animator::start() {
+    if (controller && !controller->states.empty()) enter(controller->entry);
+}
+
+void Animator::update() {
+    if (!controller || state_ < 0) return;
+    stateTime_ += static_cast<float>(Engine::current().time().deltaTime);
+    for (const AnimatorController::Transition& t : controller->transitions)
+        if (holds(t)) {
+            if (!t.trigger.empty()) ResetTrigger(StringToHash(t.trigger));
+            enter(t.to);
+            return;
+        }
+}
+
 void Animator::describe(TypeBuilder<Animator>& t) {
-    t.property("floats", &Animator::floatParameters).property("triggers", &Animator::triggersFired);
+    t.field("controller", &Animator::controller)
+        .property("floats", &Animator::floatParameters)
+        .property("triggers", &Animator::triggersFired)
+        .property("state", &Animator::state)
+        .property("stateTime", &Animator::stateTime)
+        .handler("SetTrigger", &Animator::setTriggerByName);
 }
 
 }  // namespace pounce

@@ -43,8 +43,13 @@ class Animation : public Component {
     float time_ = 0.0f;
 };
 
+// Parameters, and the state machine of its `controller` when it has one: each frame the state's
+// time advances, then the first transition out of the state whose tests all hold is taken (one a
+// frame), using up its trigger. Without a controller it only keeps the parameters.
 class Animator : public Component {
   public:
+    const AnimatorController* controller = nullptr;
+
     // A parameter's id. The engine remembers the names it has hashed, so parameters set by id
     // still show by name.
     static int StringToHash(const std::string& name);
@@ -64,9 +69,25 @@ class Animator : public Component {
     Value::Record floatParameters() const;
     Value::Record triggersFired() const;
 
+    // The state it is in ("" without a controller), how long it has been in it, and what a
+    // picture of it shows: the state's clip at `clipTime()` (held on the last pose of a clip
+    // that does not loop).
+    std::string state() const;
+    float stateTime() const { return stateTime_; }
+    const AnimationClip* shownClip() const;
+    float clipTime() const;
+
+    void start() override;
+    void update() override;
     static void describe(TypeBuilder<Animator>& t);
 
   private:
+    void setTriggerByName(std::string name) { SetTrigger(name); }
+    bool holds(const AnimatorController::Transition& t) const;
+    void enter(int state);
+
+    int state_ = -1;
+    float stateTime_ = 0.0f;
     std::map<int, float> floats_;
     std::set<int> triggers_;
     std::map<int, int> triggerCounts_;

@@ -18,6 +18,8 @@ const char* assetKindName(AssetKind k) {
             return "mesh";
         case AssetKind::Material:
             return "material";
+        case AssetKind::AnimatorController:
+            return "animator";
     }
     return "asset";
 }
@@ -53,6 +55,10 @@ const Material* AssetTable::material(const std::string& name) const {
 void AssetTable::add(std::unique_ptr<Asset> asset) {
     auto key = std::make_pair(asset->kind, asset->name);
     assets_[key] = std::move(asset);
+}
+
+const AnimatorController* AssetTable::animator(const std::string& name) const {
+    return static_cast<const AnimatorController*>(find(AssetKind::AnimatorController, name));
 }
 
 }  // namespace pounce

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -12,7 +13,16 @@ namespace pounce {
 
 struct ObjectBlueprint;
 
-enum class AssetKind { AudioClip, AnimationClip, Texture, Sprite, Template, Mesh, Material };
+enum class AssetKind {
+    AudioClip,
+    AnimationClip,
+    Texture,
+    Sprite,
+    Template,
+    Mesh,
+    Material,
+    AnimatorController
+};
 const char* assetKindName(AssetKind k);
 
 // Every kind of asset names its AssetKind once, as kKind.
@@ -76,6 +86,38 @@ struct Template : Asset {
         : Asset(kKind, std::move(n)), blueprint(std::move(s)), file(std::move(f)) {}
 };
 
+// A character's animation state machine: states that each play one clip, and transitions
+// between them on the animator's float parameters, its triggers and the end of a state's clip.
+struct AnimatorController : Asset {
+    static constexpr AssetKind kKind = AssetKind::AnimatorController;
+    struct State {
+        std::string name;
+        std::string clipName;
+        const AnimationClip* clip = nullptr;  // found once every asset file is read
+    };
+    struct FloatTest {
+        std::string parameter;
+        bool above = true;  // Speed above 0.1, or Speed below 0.1
+        float threshold = 0.0f;
+    };
+    struct Transition {
+        std::vector<int> from;  // state indices
+        int to = 0;
+        std::string trigger;  // empty: none needed
+        std::vector<FloatTest> floats;
+        bool atEnd = false;  // once the state's clip has played through
+    };
+    std::vector<State> states;
+    std::vector<Transition> transitions;  // the first that holds is taken
+    int entry = 0;
+    explicit AnimatorController(std::string n) : Asset(kKind, std::move(n)) {}
+    int stateIndex(const std::string& state) const {
+        for (std::size_t i = 0; i < states.size(); ++i)
+            if (states[i].name == state) return static_cast<int>(i);
+        return -1;
+    }
+};
+
 class AssetTable {
   public:
     const Asset* find(AssetKind kind, const std::string& name) const;
@@ -86,6 +128,7 @@ class AssetTable {
     const Template* templ(const std::string& name) const;
     const Mesh* mesh(const std::string& name) const;
     const Material* material(const std::string& name) const;
+    const AnimatorController* animator(const std::string& name) const;
 
     void add(std::unique_ptr<Asset> asset);
     bool has(AssetKind kind, const std::string& name) const { return find(kind, name) != nullptr; }

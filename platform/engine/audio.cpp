@@ -22,7 +22,8 @@ void traceSound(const AudioSource& s, const AudioClip* c, bool oneShot) {
 }
 }  // namespace
 
-void AudioSource::awake() {
+// Each time the source comes on, not only the first: a pooled effect taken out again plays again.
+void AudioSource::onEnable() {
     if (playOnAwake && clip) Play();
 }
 

@@ -43,7 +43,7 @@ class AudioSource : public Component {
     bool clipPlaying() const { return remaining_ > 0.0f; }
     std::size_t oneShotsPlaying() const { return oneShots_.size(); }
 
-    void awake() override;
+    void onEnable() override;
     void update() override;
     void onDisable() override;
 

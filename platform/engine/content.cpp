@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/animator_content.h"
 #include "engine/content_compiler.h"
 #include "engine/content_files.h"
 #include "engine/content_json.h"
@@ -44,6 +45,7 @@ std::optional<ContentError> Content::loadIndex() {
                   (assetFiles.empty() || assetFiles[0].filename() != "assets.json" ? 0 : 1),
               assetFiles.end());
     materialTextures_.clear();
+    animatorClips_.clear();
     for (const auto& assetFile : assetFiles)
         if (auto e = loadAssetFile(assetFile)) return e;
     // Materials name their textures, which any asset file may list.
@@ -55,6 +57,9 @@ std::optional<ContentError> Content::loadIndex() {
         m.material->mainTexture = t;
     }
     materialTextures_.clear();
+    for (const auto& [animator, file] : animatorClips_)
+        if (auto e = findAnimatorClips(*animator, file, assets_)) return e;
+    animatorClips_.clear();
     return std::nullopt;
 }
 

@@ -108,6 +108,8 @@ class Content {
         std::string file;
     };
     std::vector<MaterialTexture> materialTextures_;  // resolved once every asset file is read
+    // Animators and the files that describe them: their states' clips are found the same way.
+    std::vector<std::pair<AnimatorController*, std::string>> animatorClips_;
     SceneEdit sceneEdit_;
     bool quickParse_ = true;
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/animator_content.h"
 #include "engine/content.h"
 #include "engine/content_json.h"
 #include "engine/number_range.h"
@@ -17,8 +18,12 @@ using nlohmann::json;
 class AssetFileReader {
   public:
     AssetFileReader(const std::string& file, AssetTable& assets,
-                    std::vector<Content::MaterialTexture>& materialTextures)
-        : af_(file), assets_(assets), materialTextures_(materialTextures) {}
+                    std::vector<Content::MaterialTexture>& materialTextures,
+                    std::vector<std::pair<AnimatorController*, std::string>>& animatorClips)
+        : af_(file),
+          assets_(assets),
+          materialTextures_(materialTextures),
+          animatorClips_(animatorClips) {}
 
     std::optional<ContentError> read(const json& doc) {
         if (!doc.is_object()) return ContentError{af_ + ": expected an object"};
@@ -41,9 +46,13 @@ class AssetFileReader {
     };
     static const Section* find(std::string_view name) {
         static constexpr Section kSections[] = {
-            {"audio", &AssetFileReader::audio},       {"animations", &AssetFileReader::animations},
-            {"textures", &AssetFileReader::pictures}, {"sprites", &AssetFileReader::pictures},
-            {"meshes", &AssetFileReader::meshes},     {"materials", &AssetFileReader::materials},
+            {"audio", &AssetFileReader::audio},
+            {"animations", &AssetFileReader::animations},
+            {"textures", &AssetFileReader::pictures},
+            {"sprites", &AssetFileReader::pictures},
+            {"meshes", &AssetFileReader::meshes},
+            {"materials", &AssetFileReader::materials},
+            {"animators", &AssetFileReader::animators},
         };
         for (const Section& s : kSections)
             if (s.name == name) return &s;
@@ -175,9 +184,22 @@ class AssetFileReader {
         return true;
     }
 
+    std::optional<ContentError> animators(const std::string&, const json& section) {
+        if (!section.is_object())
+            return ContentError{af_ + ": \"animators\" maps names to {entry, states, transitions}"};
+        for (auto a = section.begin(); a != section.end(); ++a) {
+            auto animator = std::make_unique<AnimatorController>(a.key());
+            if (auto e = readAnimator(af_, *a, *animator)) return e;
+            animatorClips_.emplace_back(animator.get(), af_);
+            assets_.add(std::move(animator));
+        }
+        return std::nullopt;
+    }
+
     const std::string& af_;
     AssetTable& assets_;
     std::vector<Content::MaterialTexture>& materialTextures_;
+    std::vector<std::pair<AnimatorController*, std::string>>& animatorClips_;
 };
 
 std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& assetFile) {
@@ -186,7 +208,7 @@ std::optional<ContentError> Content::loadAssetFile(const std::filesystem::path& 
     if (auto e = readFile(assetFile, text, "the asset list")) return e;
     auto parsed = parseJson(text, af);
     if (parsed.error) return parsed.error;
-    AssetFileReader reader(af, assets_, materialTextures_);
+    AssetFileReader reader(af, assets_, materialTextures_, animatorClips_);
     return guarded(af, [&] { return reader.read(parsed.doc); });
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "kits/virtual_input/virtual_input.h"
+#include "view/request_listener.h"
 
 namespace pounce::view {
 
@@ -108,16 +109,21 @@ void InputBridge::handle(const SDL_Event& e, bool overUi) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            // A finger's own events drive the touch controls; the pointer SDL makes of the
+            // first finger is left to the widgets.
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             if (const int slot = slotOf(e.button.button); slot >= 0 && !overUi)
                 worldMouse_[static_cast<std::size_t>(slot)] = true;
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             // A release lets go wherever the pointer is.
             if (const int slot = slotOf(e.button.button); slot >= 0)
                 worldMouse_[static_cast<std::size_t>(slot)] = false;
             break;
         case SDL_MOUSEMOTION:
-            if (!overUi) motion_ += glm::vec2(e.motion.xrel, e.motion.yrel);
+            if (!overUi && e.motion.which != SDL_TOUCH_MOUSEID)
+                motion_ += glm::vec2(e.motion.xrel, e.motion.yrel);
             break;
         default:
             break;
@@ -149,6 +155,7 @@ void InputBridge::flush(const TouchState& touch) {
     if (touch.stickActive) move = glm::clamp(touch.stick, glm::vec2(-1.0f), glm::vec2(1.0f));
     sendAxis("Horizontal", move.x);
     sendAxis("Vertical", move.y);
+    motion_ += touch.look;
     // Screen y grows downward; "Mouse Y" grows upward.
     sendAxis("Mouse X", motion_.x * kMouseUnitsPerPixel);
     sendAxis("Mouse Y", -motion_.y * kMouseUnitsPerPixel);
@@ -164,6 +171,7 @@ void InputBridge::flush(const TouchState& touch) {
 }
 
 void InputBridge::sendKey(KeyCode k, bool down) {
+    if (listener_) listener_->key(k, down);
     engine_.input().setKey(k, down);
 }
 
@@ -171,6 +179,7 @@ void InputBridge::sendAxis(const std::string& name, float value) {
     auto it = sentAxes_.find(name);
     if (it != sentAxes_.end() && it->second == value) return;
     sentAxes_[name] = value;
+    if (listener_) listener_->axis(name, value);
     if (layer_) layer_->setAxis(name, value);
     engine_.input().setAxis(name, value);
 }
@@ -180,6 +189,7 @@ void InputBridge::sendButton(const std::string& name, bool down) {
     if (it != sentButtons_.end() && it->second == down) return;
     if (it == sentButtons_.end() && !down) return;  // never pressed: nothing to release
     sentButtons_[name] = down;
+    if (listener_) listener_->button(name, down);
     if (layer_) layer_->setButton(name, down);
     engine_.input().setButton(name, down);
 }
@@ -188,6 +198,7 @@ void InputBridge::sendMouse(int button, bool down) {
     auto& sent = sentMouse_[static_cast<std::size_t>(button)];
     if (sent == down) return;
     sent = down;
+    if (listener_) listener_->mouseButton(button, down);
     engine_.input().setMouseButton(button, down);
 }
 

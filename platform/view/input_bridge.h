@@ -24,6 +24,8 @@ class VirtualInputSystem;
 
 namespace pounce::view {
 
+class RequestListener;
+
 // What the on-screen controls hold this frame.
 struct TouchState {
     bool stickActive = false;
@@ -32,6 +34,7 @@ struct TouchState {
     bool attack = false;
     bool fire = false;
     bool run = false;
+    glm::vec2 look{0.0f};  // a finger's drag over the world since the last frame, in pixels
 };
 
 // The engine key a physical key stands for, if it is one the engine knows.
@@ -52,6 +55,8 @@ class InputBridge {
     void flush(const TouchState& touch);
     // The window lost the keyboard or the pointer: nothing stays held.
     void releaseAll();
+    // Told of every request sent from now on; null for none.
+    void setListener(RequestListener* listener) { listener_ = listener; }
 
   private:
     void sendKey(KeyCode k, bool down);
@@ -61,6 +66,7 @@ class InputBridge {
 
     Engine& engine_;
     VirtualInputSystem* layer_;
+    RequestListener* listener_ = nullptr;
     std::set<KeyCode> keyboard_;        // held on the keyboard
     std::array<bool, 3> worldMouse_{};  // left, middle, right held over the world
     glm::vec2 motion_{0.0f};            // pixels since the last flush

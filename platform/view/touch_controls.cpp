@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include <imgui.h>
 
@@ -151,6 +152,94 @@ TouchState TouchControls::draw(glm::vec2 screen, float s, const TouchSet& shown,
     }
     ImGui::End();
     return out;
+}
+
+}  // namespace pounce::view
+
+namespace pounce::view {
+
+namespace {
+
+bool* holdOf(TouchState& s, const std::string& label) {
+    if (sameLabel(label, "JUMP")) return &s.jump;
+    if (sameLabel(label, "RUN")) return &s.run;
+    if (sameLabel(label, "FIRE")) return &s.fire;
+    if (sameLabel(label, "ATTACK")) return &s.attack;
+    return nullptr;
+}
+
+const UiWidget* buttonAt(const UiLayout& layout, glm::vec2 p) {
+    // The panels drawn last lie on top.
+    for (auto panel = layout.panels.rbegin(); panel != layout.panels.rend(); ++panel)
+        for (const UiWidget& w : panel->widgets)
+            if (w.kind == WidgetKind::Button && w.interactable && w.rect.contains(p)) return &w;
+    return nullptr;
+}
+
+}  // namespace
+
+void TouchFingers::handle(const SDL_Event& e, glm::vec2 screen,
+                          const std::vector<std::pair<std::string, Rect>>& controls,
+                          const UiLayout& layout, bool overUi) {
+    if (e.type != SDL_FINGERDOWN && e.type != SDL_FINGERMOTION && e.type != SDL_FINGERUP) return;
+    const auto key = std::make_pair(e.tfinger.touchId, e.tfinger.fingerId);
+    const glm::vec2 at(e.tfinger.x * screen.x, e.tfinger.y * screen.y);
+    if (e.type == SDL_FINGERDOWN) {
+        Finger f;
+        f.at = at;
+        for (const auto& [name, r] : controls)
+            if (r.contains(at)) f.control = name, f.rect = r;
+        if (f.control.empty()) {
+            if (const UiWidget* w = buttonAt(layout, at)) {
+                f.widget = w->component;
+                f.rect = w->rect;
+                f.control = w->label.empty() ? "button" : w->label;
+            } else {
+                f.look = !overUi && at.x >= screen.x * 0.5f;
+            }
+        }
+        fingers_[key] = f;
+        return;
+    }
+    auto it = fingers_.find(key);
+    if (it == fingers_.end()) return;  // went down before the window saw it
+    Finger& f = it->second;
+    if (f.look) look_ += at - f.at;
+    f.at = at;
+    // A finger that slides off its button lets it go, and does not take it again.
+    if (!f.control.empty() && f.control != "stick" && !f.rect.contains(at)) f.cancelled = true;
+    if (e.type == SDL_FINGERUP) f.lifted = true;
+}
+
+void TouchFingers::apply(TouchState& held,
+                         const std::vector<std::pair<std::string, Rect>>& controls,
+                         std::vector<UiAction>& actions, float lookScale) {
+    for (auto it = fingers_.begin(); it != fingers_.end();) {
+        Finger& f = it->second;
+        if (f.control == "stick") {
+            for (const auto& [name, r] : controls) {
+                if (name != "stick") continue;
+                const float reach = r.w * 0.5f * 0.75f;
+                glm::vec2 d = f.at - r.center();
+                const float len = std::sqrt(d.x * d.x + d.y * d.y);
+                if (len > reach) d *= reach / len;
+                held.stickActive = true;
+                held.stick = glm::vec2(d.x / reach, -d.y / reach);
+            }
+        } else if (!f.control.empty() && !f.cancelled) {
+            if (bool* hold = holdOf(held, f.control)) *hold = true;
+            if (f.lifted && f.widget.get())
+                actions.push_back({UiAction::Kind::Press, f.widget, false, 0.0f});
+        }
+        it = f.lifted ? fingers_.erase(it) : std::next(it);
+    }
+    held.look += look_ * lookScale;
+    look_ = glm::vec2(0.0f);
+}
+
+void TouchFingers::releaseAll() {
+    fingers_.clear();
+    look_ = glm::vec2(0.0f);
 }
 
 }  // namespace pounce::view

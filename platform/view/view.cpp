@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -23,9 +24,11 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/scene_manager.h"
 #include "engine/system.h"
+#include "kits/shooter/mouse_look.h"
 #include "kits/virtual_input/virtual_input.h"
 #include "view/effects.h"
 #include "view/frame_pacer.h"
@@ -35,6 +38,7 @@
 #include "view/input_bridge.h"
 #include "view/models/library.h"
 #include "view/models/recipe.h"
+#include "view/request_listener.h"
 #include "view/screenshot.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
@@ -46,6 +50,7 @@ namespace {
 
 // The font and the sizes the layout is drawn at, at 1280x720; they scale with the window.
 constexpr float kFontPixels = 22.0f;
+constexpr float kFirstLookSensitivity = 4.0f;
 const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
@@ -161,6 +166,8 @@ struct View::Impl {
     ImGuiPlatform platform;
     InputBridge bridge;
     TouchControls touch;
+    TouchFingers fingers;
+    std::map<std::int64_t, glm::vec2> pushedFingers;  // where pushed fingers were left
     UiPainter painter;
     UiLayout layout;
     WorldFrame world;
@@ -192,6 +199,7 @@ struct View::Impl {
 
     Impl(Engine& e, const ViewOptions& o, double refresh)
         : engine(e), options(o), bridge(e), pacer(e.time().frameTime, o.speed, refresh) {
+        bridge.setListener(o.requests);
         if (!o.contentDir.empty()) library = models::Library::load(o.contentDir);
         for (const std::string& problem : library.errors())
             std::fprintf(stderr, "pounce window: content error: %s\n", problem.c_str());
@@ -241,15 +249,16 @@ struct View::Impl {
         return {w, h};
     }
 
-    bool overUi(glm::vec2 p) const {
+    bool overPanel(glm::vec2 p) const {
         for (const UiPanel& panel : layout.panels) {
             if (panel.rect.contains(p)) return true;
             if (panel.hud)
                 for (const UiWidget& w : panel.widgets)
                     if (w.rect.contains(p)) return true;
         }
-        return touch.covers(p);
+        return false;
     }
+    bool overUi(glm::vec2 p) const { return overPanel(p) || touch.covers(p); }
 
     void pollEvents() {
         SDL_Event e;
@@ -257,17 +266,26 @@ struct View::Impl {
             platform.handle(e);
             glm::vec2 at = platform.pointer();
             if (options.interactive) bridge.handle(e, overUi(at));
+            if (options.interactive && (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION ||
+                                        e.type == SDL_FINGERUP)) {
+                const glm::vec2 s = screen();
+                fingers.handle(e, s, touch.drawn(), layout,
+                               overPanel({e.tfinger.x * s.x, e.tfinger.y * s.y}));
+            }
             if (e.type == SDL_KEYDOWN && !e.key.repeat && options.keyPressed)
                 if (auto key = keyForScancode(e.key.keysym.scancode)) options.keyPressed(*key);
             if (e.type == SDL_QUIT ||
                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
                 closed = true;
+                if (options.requests) options.requests->quit();
                 engine.application().quit();
             }
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
                 options.debugShapes = !options.debugShapes;
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 bridge.releaseAll();
+                fingers.releaseAll();
+            }
         }
     }
 
@@ -351,6 +369,11 @@ struct View::Impl {
         else
             touch.hide();
         painter.draw(layout, input, actions);
+        // A finger's drag turns the camera as far as the settings' look sensitivity says: at
+        // its first value as far as the same drag of the mouse.
+        if (input)
+            fingers.apply(held, touch.drawn(), actions,
+                          MouseLook::sensitivity / kFirstLookSensitivity);
         ImGui::Render();
         if (input) bridge.flush(held);
     }
@@ -469,7 +492,13 @@ void View::frameEnded() {
     }
     m.pollEvents();
     m.uiFrame(true);
+    if (m.options.requests) {
+        for (const UiAction& a : m.actions)
+            if (Component* c = a.component.get())
+                m.options.requests->widget(a, c->gameObject().path());
+    }
     applyUiActions(m.actions);
+    if (m.options.requests) m.options.requests->frameDone();
     const double now = wallSeconds();
     if (m.options.renderEveryFrame || m.pacer.renderDue(now)) {
         m.present();
@@ -479,7 +508,10 @@ void View::frameEnded() {
     if (m.frameShot.frame == m.framesSeen && !m.frameShot.taken) {
         m.frameShot.taken = true;
         if (!screenshot(m.frameShot.file, m.frameShot.error)) m.frameShot.taken = false;
-        if (m.frameShot.thenQuit) m.engine.application().quit();
+        if (m.frameShot.thenQuit) {
+            if (m.options.requests) m.options.requests->quit();
+            m.engine.application().quit();
+        }
         m.frameShot.frame = -1;
     }
     const double wait = m.pacer.waitAfterFrame(wallSeconds());
@@ -655,6 +687,29 @@ void View::pushMouseButton(int sdlButton, bool down) {
 
 void View::pushPointer(glm::vec2 to) {
     impl_->schedule(0, impl_->motionTo(to));
+}
+
+void View::pushFinger(FingerMove move, std::int64_t finger, glm::vec2 at) {
+    Impl& m = *impl_;
+    const glm::vec2 s = m.screen();
+    const glm::vec2 from = m.pushedFingers.count(finger) ? m.pushedFingers[finger] : at;
+    SDL_Event e{};
+    e.type = move == FingerMove::Down   ? SDL_FINGERDOWN
+             : move == FingerMove::Move ? SDL_FINGERMOTION
+                                        : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = at.x / s.x;
+    e.tfinger.y = at.y / s.y;
+    e.tfinger.dx = (at.x - from.x) / s.x;
+    e.tfinger.dy = (at.y - from.y) / s.y;
+    e.tfinger.pressure = move == FingerMove::Up ? 0.0f : 1.0f;
+    e.tfinger.windowID = SDL_GetWindowID(m.window);
+    if (move == FingerMove::Up)
+        m.pushedFingers.erase(finger);
+    else
+        m.pushedFingers[finger] = at;
+    m.schedule(0, e);
 }
 
 }  // namespace pounce::view

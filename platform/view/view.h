@@ -23,6 +23,8 @@ class Engine;
 
 namespace pounce::view {
 
+class RequestListener;
+
 struct ViewOptions {
     int width = 1280;
     int height = 720;
@@ -45,6 +47,8 @@ struct ViewOptions {
     // A key pressed in the window, for the front end's own keys (whether or not the game sees
     // it); called from the end of the frame.
     std::function<void(KeyCode)> keyPressed;
+    // Told of everything the window asks of the game (a recorded session); null for none.
+    RequestListener* requests = nullptr;
 };
 
 class View {
@@ -85,6 +89,9 @@ class View {
     void pushKey(KeyCode key, bool down);
     void pushMouseButton(int sdlButton, bool down);
     void pushPointer(glm::vec2 to);
+    // A finger of the touch screen going down, moving or up at pixel `at` (ids as SDL's).
+    enum class FingerMove { Down, Move, Up };
+    void pushFinger(FingerMove move, std::int64_t finger, glm::vec2 at);
 
     // Called by the engine at the end of each frame.
     void frameEnded();

@@ -175,14 +175,24 @@ class Collector {
         w.object = &o;
         const std::string texture = subtreeTexture(o);
         if (model.skins.count(texture)) w.skin = texture;
-        for (const Animation* a : o.componentsOf<Animation>())
-            if (const AnimationClip* shown = a->shownClip()) {
-                w.clip = model.clip(shown->name);
-                w.time = a->time();
-                if (shown->name.ends_with("_hit") && w.time < kHitFlash)
-                    w.flash = 1.0f - w.time / kHitFlash;
+        // A state machine's state wins over a plain player's clip.
+        const AnimationClip* shown = nullptr;
+        for (const Animator* a : o.componentsOf<Animator>())
+            if ((shown = a->shownClip())) {
+                w.time = a->clipTime();
                 break;
             }
+        if (!shown)
+            for (const Animation* a : o.componentsOf<Animation>())
+                if ((shown = a->shownClip())) {
+                    w.time = a->time();
+                    break;
+                }
+        if (shown) {
+            w.clip = model.clip(shown->name);
+            if (shown->name.ends_with("_hit") && w.time < kHitFlash)
+                w.flash = 1.0f - w.time / kHitFlash;
+        }
         const phys::Pose pose = worldPose(o.transform());
         w.position = pose.position;
         const glm::mat4 base =

@@ -67,10 +67,10 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
     const std::string prefs = ::testing::TempDir() + "autoplay_road.prefs";
     std::filesystem::remove(prefs);
 
-    // Seed 3's player keeps only 30 coins back and goes shopping after every level.
-    const Played first = play(POUNCE_CONTENT_DIR, prefs, 2, "", {}, 3);
+    // Seed 27's player keeps only 10 coins back and goes shopping after every level.
+    const Played first = play(POUNCE_CONTENT_DIR, prefs, 2, "", {}, 27);
     ASSERT_EQ(first.code, 0) << first.out;
-    ASSERT_EQ(first.tally.driver["coins_kept_back"], 30);
+    ASSERT_EQ(first.tally.driver["coins_kept_back"], 10);
     ASSERT_EQ(first.tally.driver["shops_after_every"], 1);
     for (const char* step :
          {"scene \"LevelSelector 1\"", "scene \"Game menu\"", "scene \"weaponPannel\"",
@@ -116,7 +116,7 @@ TEST(Autoplay, WalksTheRoadAndASecondRunGoesOnFromTheLevelReached) {
 // once and that the player comes back to it, and the reason for the trip names the shop the
 // road comes to first, where the purchase is then made.
 TEST(Autoplay, ATripToTheShopsNamesItsShopAndTheLevelStartsOnce) {
-    const Played p = play(POUNCE_CONTENT_DIR, ":memory:", 6, "", {}, 3);
+    const Played p = play(POUNCE_CONTENT_DIR, ":memory:", 6, "", {}, 27);
     ASSERT_EQ(p.code, 0) << p.out;
     for (int level = 2; level <= 6; ++level) {
         SCOPED_TRACE(level);
@@ -303,8 +303,10 @@ TEST(Autoplay, VisitsBothShopsWhenItCanAffordSomethingThereAndSaysWhatItBoughtWh
         session->engine().prefs().SetInt("coins", 2000);
         session->engine().prefs().Save();
     }
-    const Played p = play(POUNCE_CONTENT_DIR, prefs, 1);
+    // Seed 27's player keeps 10 coins back.
+    const Played p = play(POUNCE_CONTENT_DIR, prefs, 1, "", {}, 27);
     ASSERT_EQ(p.code, 0) << p.out;
+    ASSERT_EQ(p.tally.driver["coins_kept_back"], 10);
     // In this order: the panels' M4 and MP5, then the selector's shotgun, then the road on.
     std::size_t at = 0;
     for (const char* step : {

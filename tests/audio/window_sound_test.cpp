@@ -251,6 +251,25 @@ TEST(WindowSound, ABlastIsHeardFromItsSideQuieterFarAndLowerWhenSlowed) {
               0.85 * assetgen::spectralCentroid(stretch(far, far.mono, b, 1.0), far.rate));
 }
 
+// A rocket that strikes a target is gone at the end of the frame it blows up in; the blast is
+// heard out from its explosion: as long as one that strikes nothing.
+TEST(WindowSound, ABlastThatStrikesATargetIsHeardOut) {
+    const Heard strike = listen("blast_strike", "--scene Range");
+    const Heard near = listen("blast_near", "--scene Range");
+    for (const Heard* h : {&strike, &near})
+        ASSERT_EQ(h->code, 0) << h->out;
+    const auto blasts = strike.events("start", "rocket_blast");
+    ASSERT_EQ(blasts.size(), 1u) << strike.out;
+    const auto found = bursts(strike), nearFound = bursts(near);
+    const Burst* heard = heardFrom(strike, found, blasts[0]);
+    ASSERT_TRUE(heard) << "bursts:" << describe(strike, found);
+    ASSERT_EQ(nearFound.size(), 1u) << describe(near, nearFound);
+    // Pitches differ by up to a quarter from blast to blast, and so do their lengths.
+    const double length = seconds(strike, heard->end - heard->start);
+    const double whole = seconds(near, nearFound[0].end - nearFound[0].start);
+    EXPECT_GT(length, 0.6 * whole) << "bursts:" << describe(strike, found);
+}
+
 TEST(WindowSound, AMachineWithoutASoundDevicePlaysSilentWithOneLine) {
     const auto run = pounce::testing::shell(
         "cd " + scratch().string() +

@@ -123,6 +123,24 @@ class Store final : public PreferenceStore {
             std::count_if(table_.begin(), table_.end(),
                           [](const auto& e) { return e.second.kind != Kind::None; }));
     }
+    std::vector<StoredValue> values() const override {
+        std::vector<StoredValue> out;
+        for (const auto& [key, e] : table_) {
+            if (e.kind == Kind::None) continue;
+            StoredValue v;
+            v.key = key;
+            v.kind = e.kind == Kind::Int     ? StoredValue::Kind::Int
+                     : e.kind == Kind::Float ? StoredValue::Kind::Float
+                                             : StoredValue::Kind::String;
+            v.i = e.i;
+            v.f = e.f;
+            v.s = e.kind == Kind::String ? e.s : std::string();
+            out.push_back(std::move(v));
+        }
+        std::sort(out.begin(), out.end(),
+                  [](const StoredValue& a, const StoredValue& b) { return a.key < b.key; });
+        return out;
+    }
 
     // The setters catch only what allocating a new key can throw (out of memory); the value is
     // then not stored.

@@ -6,8 +6,19 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pounce {
+
+// One key's value, as the store holds it.
+struct StoredValue {
+    enum class Kind { Int, Float, String } kind = Kind::Int;
+    std::string key;
+    int i = 0;
+    float f = 0.0f;
+    std::string s;
+    bool operator==(const StoredValue&) const = default;
+};
 
 class PreferenceStore {
   public:
@@ -33,6 +44,8 @@ class PreferenceStore {
     virtual bool HasKey(std::string_view key) const = 0;
     // The keys that hold a value (0 for a fresh store).
     virtual std::size_t keyCount() const = 0;
+    // Every key that holds a value, in key order (what a recorded session starts from).
+    virtual std::vector<StoredValue> values() const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
     // Makes every change so far durable (it survives the process being killed right after).

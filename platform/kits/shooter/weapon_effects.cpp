@@ -36,18 +36,17 @@ void WeaponEffects::ImpactEffects(glm::vec3 point, glm::vec3 normal) {
         pool->Take(impactPool, point, facing(normal), impactSeconds);
 }
 
-void WeaponEffects::ExplosionEffects(glm::vec3 position) {
+GameObject* WeaponEffects::ExplosionEffects(glm::vec3 position) {
     ++explosions_;
     lastExplosion_ = position;
     const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
     ObjectPool* pool = ObjectPool::main();
-    if (pool && explosionPool >= 0 && explosionPool < pool->poolCount()) {
-        pool->Take(explosionPool, position, upright, explosionSeconds);
-        return;
-    }
-    if (!explosion) return;
-    if (GameObject* made = Object::Instantiate(explosion, position, upright))
-        Object::Destroy(made, explosionSeconds);
+    if (pool && explosionPool >= 0 && explosionPool < pool->poolCount())
+        return pool->Take(explosionPool, position, upright, explosionSeconds);
+    if (!explosion) return nullptr;
+    GameObject* made = Object::Instantiate(explosion, position, upright);
+    if (made) Object::Destroy(made, explosionSeconds);
+    return made;
 }
 
 WeaponEffects* WeaponEffects::fromMainCamera() {

@@ -20,7 +20,8 @@ class WeaponEffects : public Component {
     float explosionSeconds = 3.0f;
 
     void ImpactEffects(glm::vec3 point, glm::vec3 normal);
-    void ExplosionEffects(glm::vec3 position);
+    // The explosion object placed, or null when there is none to place.
+    GameObject* ExplosionEffects(glm::vec3 position);
 
     int impacts() const { return impacts_; }
     int explosions() const { return explosions_; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "game/level/explosive_rocket.h"
 #include "game/level/rocket_object.h"
@@ -92,6 +94,49 @@ TEST_F(Rockets, TargetsAreReachedByLayerAndOnlyInSight) {
     EXPECT_FLOAT_EQ(hitPoints("OtherLayer"), 1000.0f) << "layer 9 is only pushed";
     // The character's own damage and its body part's, which hands the hit on: twice.
     EXPECT_FLOAT_EQ(find("Soldier")->getComponent<CharacterDamage>()->hitPoints, 800.0f);
+}
+
+// The hero's effects found from the main camera, as in a level: explosions are made from their
+// template, which carries the blast's sound.
+const char* kHeroEffects = R"(,
+  {"name": "Main Camera", "tag": "MainCamera",
+   "components": [{"type": "Camera"}, {"type": "CameraControl", "playerObj": "Hero"}]},
+  {"name": "Hero", "position": [0, 0.5, -30],
+   "components": [{"type": "WeaponEffects", "explosion": "Explosion"}]})";
+
+// A blast that strikes something removes the rocket at the end of its frame; the blast must
+// still be heard to its end, pitched down with the time scale, and a blast that strikes nothing
+// the same.
+TEST_F(Rockets, EveryBlastIsHeardToItsEndAtThePitchOfTheTimeScale) {
+    struct Case {
+        float scale;
+        bool strikes;
+    };
+    for (const Case c : {Case{1.0f, true}, Case{0.5f, true}, Case{1.0f, false}}) {
+        SCOPED_TRACE(::testing::Message() << "time scale " << c.scale << ", strikes " << c.strikes);
+        freshGame();
+        loadInline(yard((c.strikes ? crate("Crate", {2, 0.5f, 0}) : std::string()) + kHeroEffects));
+        Time::setTimeScale(c.scale);
+        blast();
+        seconds(0.25);  // at half speed the blast's delay takes twice as long
+        EXPECT_EQ(find("Rocket") == nullptr, c.strikes);
+        std::vector<AudioSource*> blasting;
+        engine().scenes().activeScene()->forEachObject([&](GameObject& o) {
+            for (AudioSource* a : o.componentsOf<AudioSource>())
+                if (a->isPlaying() && a->lastPlayed() && a->lastPlayed()->name == "rocket_blast")
+                    blasting.push_back(a);
+        });
+        ASSERT_EQ(blasting.size(), 1u) << "one blast is heard";
+        EXPECT_GE(blasting[0]->pitch, 0.75f * c.scale);
+        EXPECT_LE(blasting[0]->pitch, c.scale);
+        EXPECT_EQ(traced("sound").size(), 1u);
+        // The clip is 1.5 s at a pitch of at most 1: it plays on for a second more at least.
+        const Handle<AudioSource> heard(blasting[0]);
+        Time::setTimeScale(1.0f);
+        seconds(1.0);
+        ASSERT_TRUE(heard.get());
+        EXPECT_TRUE(heard->isPlaying());
+    }
 }
 
 class PooledRockets : public Rockets {

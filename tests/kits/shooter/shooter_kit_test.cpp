@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio.h"
 #include "engine/ui.h"
 #include "game_fixture.h"
 #include "kits/shooter/ammo_pickup.h"
@@ -296,6 +297,27 @@ TEST_F(ShooterKit, APoolLendsCopiesByIndexAndTakesThemBack) {
     seconds(1.1);  // b comes back by itself
     EXPECT_EQ(pool->inUse(0), 0);
     EXPECT_FALSE(b->activeSelf());
+}
+
+// A pooled effect is switched off when it goes back and on when it is taken again: a sound that
+// plays on awake plays each time it comes on, and not while its source is switched off.
+TEST_F(ShooterKit, ASoundThatPlaysOnAwakePlaysEachTimeItComesOn) {
+    range(R"({"name": "Effect", "components": [
+               {"type": "AudioSource", "clip": "rocket_blast", "playOnAwake": true}]},
+             {"name": "Quiet", "components": [
+               {"type": "AudioSource", "clip": "rocket_blast", "playOnAwake": true,
+                "enabled": false}]})");
+    auto* effect = find("Effect")->getComponent<AudioSource>();
+    auto* quiet = find("Quiet")->getComponent<AudioSource>();
+    EXPECT_EQ(effect->playCount(), 1);
+    EXPECT_EQ(quiet->playCount(), 0);
+    find("Effect")->SetActive(false);
+    EXPECT_FALSE(effect->isPlaying());
+    find("Effect")->SetActive(true);
+    EXPECT_EQ(effect->playCount(), 2);
+    EXPECT_TRUE(effect->isPlaying());
+    quiet->setEnabled(true);
+    EXPECT_EQ(quiet->playCount(), 1);
 }
 
 TEST_F(ShooterKit, TheHerosEffectsAreReachedFromTheMainCamera) {

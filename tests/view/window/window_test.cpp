@@ -560,6 +560,103 @@ TEST(Window, SnowGreenIsMostlyWhiteGround) {
     EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
 }
 
+// The trace's lines but a window script's own (a replay has no script to trace).
+std::string traceWithoutScript(const std::string& file) {
+    std::ifstream in(file);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"event\":\"script\"") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+std::string fileText(const std::string& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A window session recorded as a person plays it (here, pushed clicks, keys and pointer moves)
+// plays again headless with the same trace and summary, and again in the window.
+TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSummary) {
+    const struct {
+        const char* name;
+        std::string start;
+    } sessions[] = {
+        {"record_menu", ""}, {"record_level", "--scene Dry "}, {"touch_level", "--scene Dry "}};
+    for (const auto& s : sessions) {
+        const std::string base = shot(s.name);
+        const std::string outputs =
+            " --trace-positions 10 --trace " + base + "%s.jsonl --summary " + base + "%s.json";
+        const auto named = [&](const char* who) {
+            std::string o = outputs;
+            for (std::size_t at; (at = o.find("%s")) != std::string::npos;)
+                o.replace(at, 2, who);
+            return o;
+        };
+        const CommandRun rec =
+            window(s.start + "--script " + script(std::string(s.name) + ".pounce") + " --record " +
+                   base + ".rec" + named("_window"));
+        ASSERT_EQ(rec.code, 0) << rec.out;
+        EXPECT_NE(rec.out.find("recorded " + base + ".rec"), std::string::npos) << rec.out;
+
+        const CommandRun headless = pounce::testing::shell(
+            std::string(POUNCE_BINARY) + " play --replay " + base + ".rec" + named("_headless"));
+        ASSERT_EQ(headless.code, 0) << headless.out;
+        EXPECT_NE(headless.out.find("the run met the recording at every checkpoint"),
+                  std::string::npos)
+            << headless.out;
+        const std::string recorded = traceWithoutScript(base + "_window.jsonl");
+        EXPECT_EQ(recorded, fileText(base + "_headless.jsonl")) << s.name;
+        EXPECT_EQ(fileText(base + "_window.json"), fileText(base + "_headless.json")) << s.name;
+
+        const CommandRun shown = window("--replay " + base + ".rec" + named("_shown"));
+        ASSERT_EQ(shown.code, 0) << shown.out;
+        EXPECT_EQ(recorded, fileText(base + "_shown.jsonl")) << s.name;
+    }
+    // The replayed level session walked the hero and fired its gun.
+    const std::string level = fileText(shot("record_level_headless.jsonl"));
+    EXPECT_NE(level.find("\"clip\":\"kitten_walk\""), std::string::npos);
+    EXPECT_NE(level.find("\"clip\":\"m1911_shot\""), std::string::npos);
+}
+
+// Frames at which the trace has an event with `text` in it.
+std::vector<int> framesWith(const std::string& trace, const std::string& text) {
+    std::vector<int> frames;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos)
+            frames.push_back(nlohmann::json::parse(line)["frame"].get<int>());
+    return frames;
+}
+
+// Fingers pushed as SDL's touch events: the stick under one and the scene's FIRE under another
+// walk the hero and fire in the same frames; a finger that slides off JUMP lets it go, a tap on
+// it jumps; a drag on the world's right half turns the hero.
+TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
+    const std::string trace = shot("touch_level.jsonl");
+    const CommandRun r =
+        window("--scene Dry --script " + script("touch_level.pounce") + " --trace " + trace);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto at = printedVectors(r.out);
+    ASSERT_EQ(at.size(), 4u) << r.out;
+    EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the stick held forward did not walk the hero";
+    EXPECT_LT(std::abs(at[1].x - at[0].x), 0.05f);
+    const std::string events = fileText(trace);
+    const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
+    const auto idles = framesWith(events, "\"clip\":\"kitten_idle\"");
+    const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
+    ASSERT_FALSE(walks.empty());
+    const int walkEnds =
+        *std::find_if(idles.begin(), idles.end(), [&](int f) { return f > walks.front(); });
+    EXPECT_GE(std::count_if(shots.begin(), shots.end(),
+                            [&](int f) { return f > walks.front() && f < walkEnds; }),
+              2)
+        << "no shots while the hero walked";
+    EXPECT_EQ(framesWith(events, "\"clip\":\"kitten_falling\"").size(), 1u)
+        << "the slid-off finger jumped too, or the tap did not";
+    // Turned by the drag, the same stick forward walks sideways as well.
+    EXPECT_GT(std::abs(at[3].x - at[2].x), 0.3f) << "the drag did not turn the hero";
+}
+
 // The window opens at the size it was left at, kept beside the store; --size wins over it.
 TEST(Window, TheWindowRemembersItsSizeBesideTheStore) {
     const std::string store = shot("remembered_size");
