@@ -108,9 +108,34 @@ int windowCommand(script::Runner& runner, view::View& view, const std::vector<To
                         {static_cast<float>(x.asNumber()), static_cast<float>(y.asNumber())});
         return script::kGoOn;
     }
+    if (what == "pad") {
+        const std::string how = rest.empty() ? "" : rest[0].raw;
+        if (how == "attach" && rest.size() == 1)
+            return view.padAttach(error) ? script::kGoOn : script::BadInput;
+        if (how == "detach" && rest.size() == 1) return view.padDetach(), script::kGoOn;
+        if (how == "button" && rest.size() == 3 && upDown(rest[1], down) &&
+            view.padButton(rest[2].text(), down))
+            return script::kGoOn;
+        const Value v = rest.size() == 3 ? number(rest[2]) : Value();
+        if (how == "axis" && v.isNumber() &&
+            view.padAxis(rest[1].text(), static_cast<float>(v.asNumber())))
+            return script::kGoOn;
+        if (how == "focus" && rest.size() >= 2) {
+            auto o = runner.inspector().objectOf({rest.begin() + 1, rest.end()});
+            if (!o) return error = o.error(), script::BadInput;
+            if (view.padFocus() == (*o)->path()) return script::kGoOn;
+            error = fmt::format("expected the pad's focus on \"{}\", but it is on \"{}\"",
+                                (*o)->path(), view.padFocus());
+            return script::ExpectFailed;
+        }
+        return bad(error,
+                   "window pad takes attach, detach, button down|up NAME (a, b, x, y, start, "
+                   "dpup, dpdown, dpleft, dpright...), axis NAME VALUE (leftx, lefty, rightx, "
+                   "righty, lefttrigger, righttrigger; -1 to 1) or focus OBJ");
+    }
     return bad(error,
                "window takes click|shows|hides OBJ, drag OBJ DX DY, key down|up NAME, mouse "
-               "down|up left|middle|right, point X Y, or finger down|move|up ID X Y");
+               "down|up left|middle|right, point X Y, finger down|move|up ID X Y, or pad ...");
 }
 
 }  // namespace

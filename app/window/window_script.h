@@ -9,6 +9,9 @@
 //   window mouse down|up BUTTON  a mouse button (left, middle, right) at the pointer
 //   window point X Y             the pointer moves to pixel (X, Y)
 //   window finger down|move|up ID X Y   a finger of the touch screen at pixel (X, Y)
+//   window pad attach|detach     a virtual game controller plugged in or pulled out
+//   window pad button down|up NAME, window pad axis NAME VALUE   its buttons and sticks
+//   window pad focus OBJ         stops with exit 1 unless the pad's menu focus is on OBJ
 //   window shows OBJ             stops with exit 1 unless OBJ's widget was drawn in the last frame
 //   window hides OBJ             stops with exit 1 if it was
 //   screenshot FILE              draws a picture now and writes it as a PNG (and its layout)

@@ -164,7 +164,7 @@ void InputBridge::flush(const TouchState& touch) {
     const bool left = worldMouse_[0], middle = worldMouse_[1], right = worldMouse_[2];
     sendButton("Jump", keyboard_.count(KeyCode::Space) || touch.jump);
     sendButton("Fire1", left || touch.fire);
-    sendButton("Fire2", right);
+    sendButton("Fire2", right || touch.aim);
     sendMouse(1, left || touch.attack);
     sendMouse(0, right);
     sendMouse(2, middle);

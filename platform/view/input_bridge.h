@@ -34,6 +34,7 @@ struct TouchState {
     bool attack = false;
     bool fire = false;
     bool run = false;
+    bool aim = false;      // "Fire2" (a pad's left trigger)
     glm::vec2 look{0.0f};  // a finger's drag over the world since the last frame, in pixels
 };
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,6 +37,7 @@
 #include "view/hud_layout.h"
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
+#include "view/input_bridge_pad.h"
 #include "view/models/library.h"
 #include "view/models/recipe.h"
 #include "view/request_listener.h"
@@ -51,6 +53,7 @@ namespace {
 // The font and the sizes the layout is drawn at, at 1280x720; they scale with the window.
 constexpr float kFontPixels = 22.0f;
 constexpr float kFirstLookSensitivity = 4.0f;
+constexpr float kPadLookPixels = 12.0f;
 const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
@@ -167,6 +170,8 @@ struct View::Impl {
     InputBridge bridge;
     TouchControls touch;
     TouchFingers fingers;
+    std::optional<Gamepad> pad{std::in_place};
+    std::string focus;                                // the widget the pad's D-pad is on
     std::map<std::int64_t, glm::vec2> pushedFingers;  // where pushed fingers were left
     UiPainter painter;
     UiLayout layout;
@@ -217,12 +222,102 @@ struct View::Impl {
         if (window && !options.sizeFile.empty()) rememberSize();
         if (gl) SDL_GL_MakeCurrent(window, gl);
         renderer.reset();
+        pad.reset();
         if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+    }
+
+    // A button of the scene with one of these labels, or whose object has one of these names.
+    const UiWidget* buttonNamed(std::initializer_list<const char*> names) const {
+        for (const UiPanel& p : layout.panels)
+            for (const UiWidget& w : p.widgets) {
+                if (w.kind != WidgetKind::Button || !w.interactable) continue;
+                const std::string object = w.path.substr(w.path.rfind('/') + 1);
+                for (const char* n : names)
+                    if (w.label == n || object == n) return &w;
+            }
+        return nullptr;
+    }
+    void press(const UiWidget* w) {
+        if (w) actions.push_back({UiAction::Kind::Press, w->component, false, 0.0f});
+    }
+
+    // The pad in play: the sticks, the triggers and the face buttons hold what the on-screen
+    // controls would; Y switches the weapon and Start pauses, through the scene's own buttons.
+    // Out of play (menus, dialogs, a paused level) the D-pad walks the focus over the scene's
+    // buttons, A presses the one in focus and B the way back.
+    void padFrame(bool playing, float lookScale, TouchState& held) {
+        using B = SDL_GameControllerButton;
+        Gamepad& p = *pad;
+        if (p.takeDisconnected() && playing) press(buttonNamed({"Pause_button", "II", "PAUSE"}));
+        const auto pressed = [&p](B b) { return p.takePressed(b); };
+        if (!p.connected()) {
+            focus.clear();
+            return;
+        }
+        if (playing) {
+            focus.clear();
+            if (const glm::vec2 m = p.leftStick(); m != glm::vec2(0.0f)) {
+                held.stickActive = true;
+                held.stick = m;
+            }
+            // The right stick turns as a drag of this many pixels a frame would at full lean.
+            const glm::vec2 look = p.rightStick();
+            held.look += glm::vec2(look.x, -look.y) * kPadLookPixels * lookScale;
+            held.fire = held.fire || p.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+            held.aim = held.aim || p.trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+            held.jump = held.jump || p.held(SDL_CONTROLLER_BUTTON_A);
+            held.attack = held.attack || p.held(SDL_CONTROLLER_BUTTON_X);
+            if (pressed(SDL_CONTROLLER_BUTTON_Y)) press(buttonNamed({"SwitchWeapon", "SWITCH"}));
+            if (pressed(SDL_CONTROLLER_BUTTON_START))
+                press(buttonNamed({"Pause_button", "II", "PAUSE"}));
+        } else {
+            std::vector<const UiWidget*> buttons;
+            for (const UiPanel& panel : layout.panels)
+                for (const UiWidget& w : panel.widgets)
+                    if (w.kind == WidgetKind::Button && w.interactable) buttons.push_back(&w);
+            const UiWidget* at = nullptr;
+            for (const UiWidget* w : buttons)
+                if (w->path == focus) at = w;
+            if (!at && !buttons.empty()) {
+                // The first in reading order.
+                at = *std::min_element(buttons.begin(), buttons.end(), [](auto* a, auto* b) {
+                    return std::pair(a->rect.y, a->rect.x) < std::pair(b->rect.y, b->rect.x);
+                });
+            }
+            const std::pair<B, glm::vec2> ways[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, {0, -1}},
+                                                    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 1}},
+                                                    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {-1, 0}},
+                                                    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {1, 0}}};
+            for (const auto& [button, way] : ways) {
+                if (!pressed(button) || !at) continue;
+                // The nearest button that way, straight ahead counting more than aside.
+                const UiWidget* best = nullptr;
+                float bestScore = 0.0f;
+                for (const UiWidget* w : buttons) {
+                    const glm::vec2 d = w->rect.center() - at->rect.center();
+                    const float ahead = d.x * way.x + d.y * way.y;
+                    if (w == at || ahead <= 1.0f) continue;
+                    const float aside = std::abs(d.x * way.y - d.y * way.x);
+                    const float score = ahead + 2.0f * aside;
+                    if (!best || score < bestScore) best = w, bestScore = score;
+                }
+                if (best) at = best;
+            }
+            focus = at ? at->path : "";
+            if (pressed(SDL_CONTROLLER_BUTTON_A)) press(at);
+            if (pressed(SDL_CONTROLLER_BUTTON_B))
+                press(buttonNamed({"BACK", "Back", "CLOSE", "Close", "X", "NO", "CANCEL",
+                                   "Back_btn", "Close_btn"}));
+        }
+        // What went down and was no use in this state is forgotten, not kept for the next.
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            p.takePressed(static_cast<B>(b));
     }
 
     // The size the window was left at, for the next run; a store folder that cannot be written
@@ -264,6 +359,7 @@ struct View::Impl {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             platform.handle(e);
+            if (pad) pad->handle(e);
             glm::vec2 at = platform.pointer();
             if (options.interactive) bridge.handle(e, overUi(at));
             if (options.interactive && (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION ||
@@ -371,9 +467,20 @@ struct View::Impl {
         painter.draw(layout, input, actions);
         // A finger's drag turns the camera as far as the settings' look sensitivity says: at
         // its first value as far as the same drag of the mouse.
-        if (input)
-            fingers.apply(held, touch.drawn(), actions,
-                          MouseLook::sensitivity / kFirstLookSensitivity);
+        // The pad's focus, for every picture.
+        if (const UiWidget* w = focus.empty() ? nullptr : layout.find(focus)) {
+            const Rect r = w->rect;
+            const float t = 3.0f * scale;
+            ImGui::GetForegroundDrawList()->AddRect(ImVec2(r.x - t, r.y - t),
+                                                    ImVec2(r.x + r.w + t, r.y + r.h + t),
+                                                    IM_COL32(255, 230, 60, 255), 8.0f, 0, t);
+        }
+        if (input) {
+            const float lookScale = MouseLook::sensitivity / kFirstLookSensitivity;
+            fingers.apply(held, touch.drawn(), actions, lookScale);
+            const bool playing = worldShown && engine.time().timeScale > 0.0 && controls.stick;
+            if (pad) padFrame(playing, lookScale, held);
+        }
         ImGui::Render();
         if (input) bridge.flush(held);
     }
@@ -408,6 +515,9 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     }
     if (!driverAsked)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, hasValue("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    // Ctrl-C and SIGTERM are the command's to handle (it ends the run after its frame and says
+    // why); SDL would otherwise turn them into a quit event that reads as a closed window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         SDL_Quit();
@@ -421,6 +531,8 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
         SDL_Quit();
         return nullptr;
     }
+    // Pads are welcome, not needed: a machine without them plays on.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -687,6 +799,32 @@ void View::pushMouseButton(int sdlButton, bool down) {
 
 void View::pushPointer(glm::vec2 to) {
     impl_->schedule(0, impl_->motionTo(to));
+}
+
+bool View::padAttach(std::string& error) {
+    return impl_->pad && impl_->pad->attachVirtual(error);
+}
+
+bool View::padButton(const std::string& name, bool down) {
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID || !impl_->pad) return false;
+    impl_->pad->setVirtualButton(b, down);
+    return true;
+}
+
+bool View::padAxis(const std::string& name, float value) {
+    const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
+    if (a == SDL_CONTROLLER_AXIS_INVALID || !impl_->pad) return false;
+    impl_->pad->setVirtualAxis(a, value);
+    return true;
+}
+
+void View::padDetach() {
+    if (impl_->pad) impl_->pad->detachVirtual();
+}
+
+std::string View::padFocus() const {
+    return impl_->focus;
 }
 
 void View::pushFinger(FingerMove move, std::int64_t finger, glm::vec2 at) {

@@ -92,6 +92,16 @@ class View {
     // A finger of the touch screen going down, moving or up at pixel `at` (ids as SDL's).
     enum class FingerMove { Down, Move, Up };
     void pushFinger(FingerMove move, std::int64_t finger, glm::vec2 at);
+    // A virtual game controller, as a test holds one: attached (false with `error` when SDL
+    // has none), its buttons ("a", "b", "x", "y", "start", "dpup"...) and axes ("leftx",
+    // "lefty", "rightx", "righty", "lefttrigger", "righttrigger"; -1 to 1) set, detached. The
+    // window sees each change at the end of the next frame; false for a name SDL does not know.
+    bool padAttach(std::string& error);
+    bool padButton(const std::string& name, bool down);
+    bool padAxis(const std::string& name, float value);
+    void padDetach();
+    // The widget a pad's D-pad has the focus on ("" for none).
+    std::string padFocus() const;
 
     // Called by the engine at the end of each frame.
     void frameEnded();

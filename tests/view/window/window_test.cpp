@@ -359,12 +359,17 @@ TEST(Window, AnAutoplayIsShotAtItsFrameFromTheStartAndPlaysOn) {
 // frame ends, the done: line says why, exit 130, and no failure of the driver is told.
 TEST(Window, ClosingTheWindowOrCtrlCInterruptsAutoplayWithExit130) {
     const std::string server = std::to_string(100 + getpid() % 5000);
-    const std::string log = shot("interrupted_autoplay.txt");
     const std::string closer =
         "python3 " + std::string(POUNCE_WINDOW_SCRIPTS) + "/../close_window.py 'Pounce (autoplay)'";
     const std::string runner = shot("interrupted_autoplay.sh");
     for (const std::string& stop : {closer, std::string("kill -INT $p")}) {
-        std::ofstream(runner) << POUNCE_BINARY
+        // Each way of stopping has a log of its own, emptied before the run starts: the shell
+        // opens the log in the started process, so a log left by an earlier run could otherwise
+        // say "level 2 starts" and send the stop before this run is there to take it.
+        const std::string log = shot(stop == closer ? "interrupted_autoplay_closed.txt"
+                                                    : "interrupted_autoplay_int.txt");
+        std::ofstream(runner) << ": > " << log << "\n"
+                              << POUNCE_BINARY
                               << " window --prefs :memory: --speed 0 --autoplay --levels 1000 > "
                               << log << " 2>&1 & p=$!\n"
                               << "for i in $(seq 600); do grep -q 'level 2 starts' " << log
@@ -655,6 +660,38 @@ TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
         << "the slid-off finger jumped too, or the tap did not";
     // Turned by the drag, the same stick forward walks sideways as well.
     EXPECT_GT(std::abs(at[3].x - at[2].x), 0.3f) << "the drag did not turn the hero";
+}
+
+// A pad alone: in "Dry" the left stick walks, the right trigger fires, A jumps, Start pauses and
+// pulling the pad out pauses as well (the script checks the pauses); on the main menu the D-pad
+// walks a focus drawn round the button it is on, and A presses it.
+TEST(Window, APadAloneWalksFiresJumpsPausesAndWalksTheMenuWithAVisibleFocus) {
+    const std::string trace = shot("pad_level.jsonl");
+    const CommandRun level =
+        window("--scene Dry --script " + script("pad_level.pounce") + " --trace " + trace);
+    ASSERT_EQ(level.code, 0) << level.out;
+    const auto at = printedVectors(level.out);
+    ASSERT_EQ(at.size(), 2u) << level.out;
+    EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the left stick did not walk the hero";
+    const std::string events = fileText(trace);
+    const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
+    const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
+    ASSERT_FALSE(walks.empty());
+    ASSERT_GE(shots.size(), 2u) << "the right trigger did not fire";
+    // Fired while walking, and no more once the trigger was let go (a second after the start).
+    EXPECT_LT(shots.front(), walks.front() + 10);
+    EXPECT_LT(shots.back(), walks.front() + 65);
+    EXPECT_FALSE(framesWith(events, "\"clip\":\"kitten_falling\"").empty()) << "A did not jump";
+
+    const CommandRun menu = window("--script " + script("pad_menu.pounce"));
+    ASSERT_EQ(menu.code, 0) << menu.out;
+    const Picture focused("pad_focus.png");
+    const Rect play = focused.widget("Canvas/MainPanel/Play");
+    const Rect settings = focused.widget("Canvas/MainPanel/Settings");
+    const auto yellow = [](Rgb c) { return c.r > 200 && c.g > 190 && c.b < 120; };
+    const auto ringOf = [](Rect r) { return Rect{r.x - 4, r.y + r.h / 2, 3, 2}; };
+    EXPECT_GT(focused.share(ringOf(play), yellow), 0.5) << "no focus drawn round PLAY";
+    EXPECT_LT(focused.share(ringOf(settings), yellow), 0.1) << "a focus round SETTINGS too";
 }
 
 // The window opens at the size it was left at, kept beside the store; --size wins over it.
