@@ -359,12 +359,17 @@ TEST(Window, AnAutoplayIsShotAtItsFrameFromTheStartAndPlaysOn) {
 // frame ends, the done: line says why, exit 130, and no failure of the driver is told.
 TEST(Window, ClosingTheWindowOrCtrlCInterruptsAutoplayWithExit130) {
     const std::string server = std::to_string(100 + getpid() % 5000);
-    const std::string log = shot("interrupted_autoplay.txt");
     const std::string closer =
         "python3 " + std::string(POUNCE_WINDOW_SCRIPTS) + "/../close_window.py 'Pounce (autoplay)'";
     const std::string runner = shot("interrupted_autoplay.sh");
     for (const std::string& stop : {closer, std::string("kill -INT $p")}) {
-        std::ofstream(runner) << POUNCE_BINARY
+        // Each way of stopping has a log of its own, emptied before the run starts: the shell
+        // opens the log in the started process, so a log left by an earlier run could otherwise
+        // say "level 2 starts" and send the stop before this run is there to take it.
+        const std::string log = shot(stop == closer ? "interrupted_autoplay_closed.txt"
+                                                    : "interrupted_autoplay_int.txt");
+        std::ofstream(runner) << ": > " << log << "\n"
+                              << POUNCE_BINARY
                               << " window --prefs :memory: --speed 0 --autoplay --levels 1000 > "
                               << log << " 2>&1 & p=$!\n"
                               << "for i in $(seq 600); do grep -q 'level 2 starts' " << log
