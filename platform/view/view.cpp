@@ -519,6 +519,9 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     }
     if (!driverAsked)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, hasValue("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    // Ctrl-C and SIGTERM are the command's to handle (it ends the run after its frame and says
+    // why); SDL would otherwise turn them into a quit event that reads as a closed window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         SDL_Quit();
