@@ -106,6 +106,13 @@ bool drawGlyph(ImDrawList* dl, const std::string& g, ImVec2 c, float size, ImU32
     } else if (g == "grenade") {
         dl->AddCircleFilled(P(0, 0.15f), h * 0.6f, col, 20);
         dl->AddRectFilled(P(-0.2f, -0.75f), P(0.2f, -0.4f), col);
+    } else if (g == "skull") {
+        dl->AddCircleFilled(P(0, -0.15f), h * 0.72f, col, 20);
+        dl->AddRectFilled(P(-0.4f, 0.2f), P(0.4f, 0.75f), col, t * 0.5f);
+        for (float x : {-0.3f, 0.3f})
+            dl->AddCircleFilled(P(x, -0.15f), h * 0.2f, IM_COL32(30, 30, 36, 255), 12);
+        for (float x : {-0.18f, 0.0f, 0.18f})
+            dl->AddLine(P(x, 0.45f), P(x, 0.75f), IM_COL32(30, 30, 36, 255), t * 0.6f);
     } else if (g == "pickup") {
         dl->AddCircle(c, h * 0.75f, col, 24, t);
         dl->AddTriangleFilled(P(0, 0.5f), P(-0.4f, -0.05f), P(0.4f, -0.05f), col);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "view/component_lookup.h"
@@ -54,6 +55,17 @@ std::size_t UiLayout::widgetCount() const {
 }
 
 namespace {
+
+// A static of the game's by "Type.name", as a HUD text says it ("3", "14").
+std::optional<std::string> staticText(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const TypeInfo* type = Registry::instance().find(name.substr(0, dot));
+    if (!type) return std::nullopt;
+    for (const StaticInfo& st : type->statics)
+        if (st.name == name.substr(dot + 1)) return st.get().toString();
+    return std::nullopt;
+}
 
 // Sizes at 1280x720; everything scales with the window.
 constexpr float kPad = 14.0f;
@@ -457,6 +469,26 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
                 take(p.widgets);
             std::erase_if(*panels, [](const UiPanel& p) { return p.widgets.empty(); });
         }
+        // The view's own slots: a text from the game's values, beside a widget the HUD shows.
+        std::vector<UiWidget> own;
+        for (const HudSlot& slot : placement.hud->slots)
+            if (slot.widget.starts_with("view:") &&
+                std::any_of(hud.widgets.begin(), hud.widgets.end(),
+                            [&](const UiWidget& w) { return w.path == slot.with; })) {
+                UiWidget w;
+                w.path = slot.widget;
+                w.slot = &slot;
+                w.rect = slot.place(screen, s);
+                own.push_back(std::move(w));
+            }
+        for (UiWidget& w : own)
+            hud.widgets.push_back(std::move(w));
+        for (UiWidget& w : hud.widgets)
+            if (!w.slot->text.empty())
+                if (auto said = formatHudText(w.slot->text, staticText)) w.label = *said;
+        std::erase_if(hud.widgets, [](const UiWidget& w) {
+            return w.path.starts_with("view:") && w.label.empty();
+        });
         if (!hud.widgets.empty()) out.panels.push_back(std::move(hud));
     }
 

@@ -43,6 +43,7 @@
 #include "view/pictures.h"
 #include "view/request_listener.h"
 #include "view/screenshot.h"
+#include "view/sound_sign.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
 #include "view/world_renderer.h"
@@ -181,6 +182,7 @@ struct View::Impl {
     models::Library library;
     Effects effects;
     HudLayout hud;
+    std::optional<Rect> mutedSign;  // where the sign went in the last picture, if it showed
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
@@ -484,6 +486,8 @@ struct View::Impl {
             const bool playing = worldShown && engine.time().timeScale > 0.0 && controls.stick;
             if (pad) padFrame(playing, lookScale, held);
         }
+        mutedSign.reset();
+        if (options.soundMuted && options.soundMuted()) mutedSign = drawMutedSign(hud, s, scale);
         ImGui::Render();
         if (input) bridge.flush(held);
     }
@@ -687,6 +691,9 @@ bool View::screenshot(const std::string& file, std::string& error) {
     nlohmann::json touch = nlohmann::json::array();
     for (const auto& [name, r] : m.touch.drawn())
         touch.push_back({{"name", name}, {"rect", {r.x, r.y, r.w, r.h}}});
+    nlohmann::json signs = nlohmann::json::array();
+    if (const auto& r = m.mutedSign)
+        signs.push_back({{"name", kMutedSign}, {"rect", {r->x, r->y, r->w, r->h}}});
     nlohmann::json models = nlohmann::json::array();
     for (const WorldModel& w : m.world.models)
         if (w.model && w.object)
@@ -702,6 +709,7 @@ bool View::screenshot(const std::string& file, std::string& error) {
                                 {"camera", camera},
                                 {"panels", panels},
                                 {"touch", touch},
+                                {"signs", signs},
                                 {"models", models}};
     std::filesystem::path side(file);
     side.replace_extension();

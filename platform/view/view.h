@@ -52,6 +52,8 @@ struct ViewOptions {
     std::function<void(KeyCode)> keyPressed;
     // Told of everything the window asks of the game (a recorded session); null for none.
     RequestListener* requests = nullptr;
+    // Whether the front end's sound is off: the window shows a small sign while it is.
+    std::function<bool()> soundMuted;
 };
 
 class View {

@@ -658,19 +658,33 @@ std::vector<int> framesWith(const std::string& trace, const std::string& text) {
     return frames;
 }
 
+// A script of the window's run in "Dry" with its trace: what it printed, and the trace.
+struct DryRun {
+    CommandRun run;
+    std::vector<glm::vec3> printed;
+    std::string events;
+};
+
+DryRun inDry(const std::string& name) {
+    const std::string trace = shot(name + ".jsonl");
+    DryRun d;
+    d.run = window("--scene Dry --script " + script(name + ".pounce") + " --trace " + trace);
+    d.printed = printedVectors(d.run.out);
+    d.events = fileText(trace);
+    return d;
+}
+
 // Fingers pushed as SDL's touch events: the stick under one and the scene's FIRE under another
 // walk the hero and fire in the same frames; a finger that slides off JUMP lets it go, a tap on
 // it jumps; a drag on the world's right half turns the hero.
 TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
-    const std::string trace = shot("touch_level.jsonl");
-    const CommandRun r =
-        window("--scene Dry --script " + script("touch_level.pounce") + " --trace " + trace);
-    ASSERT_EQ(r.code, 0) << r.out;
-    const auto at = printedVectors(r.out);
-    ASSERT_EQ(at.size(), 4u) << r.out;
+    const DryRun r = inDry("touch_level");
+    ASSERT_EQ(r.run.code, 0) << r.run.out;
+    const auto& at = r.printed;
+    ASSERT_EQ(at.size(), 4u) << r.run.out;
     EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the stick held forward did not walk the hero";
     EXPECT_LT(std::abs(at[1].x - at[0].x), 0.05f);
-    const std::string events = fileText(trace);
+    const std::string& events = r.events;
     const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
     const auto idles = framesWith(events, "\"clip\":\"kitten_idle\"");
     const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
@@ -691,14 +705,12 @@ TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
 // pulling the pad out pauses as well (the script checks the pauses); on the main menu the D-pad
 // walks a focus drawn round the button it is on, and A presses it.
 TEST(Window, APadAloneWalksFiresJumpsPausesAndWalksTheMenuWithAVisibleFocus) {
-    const std::string trace = shot("pad_level.jsonl");
-    const CommandRun level =
-        window("--scene Dry --script " + script("pad_level.pounce") + " --trace " + trace);
-    ASSERT_EQ(level.code, 0) << level.out;
-    const auto at = printedVectors(level.out);
-    ASSERT_EQ(at.size(), 2u) << level.out;
+    const DryRun level = inDry("pad_level");
+    ASSERT_EQ(level.run.code, 0) << level.run.out;
+    const auto& at = level.printed;
+    ASSERT_EQ(at.size(), 2u) << level.run.out;
     EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the left stick did not walk the hero";
-    const std::string events = fileText(trace);
+    const std::string& events = level.events;
     const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
     const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
     ASSERT_FALSE(walks.empty());
