@@ -217,7 +217,10 @@ class Builder {
             w.fill = img->fillAmount();
             w.color = img->color;
             w.icon = img->sprite != nullptr;
-            if (img->sprite) w.color *= spriteColor(*img->sprite);
+            if (img->sprite) {
+                w.color *= spriteColor(*img->sprite);
+                w.picture = img->sprite->name;
+            }
             w.label = w.icon ? "" : barCaption(o.name());
             size(w, w.icon ? glm::vec2(kIconSize * s_) : glm::vec2(kBarWidth * s_, kBarHeight * s_),
                  0);
@@ -246,7 +249,10 @@ class Builder {
             p.offset = at;
             p.size = glm::vec2(kIconSize * s_) * scale;
             p.color = img->color;
-            if (img->sprite) p.color *= spriteColor(*img->sprite);
+            if (img->sprite) {
+                p.color *= spriteColor(*img->sprite);
+                p.picture = img->sprite->name;
+            }
             out.push_back(p);
         }
         if (const Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
