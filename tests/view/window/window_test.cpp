@@ -604,14 +604,17 @@ std::string fileText(const std::string& file) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// A window session recorded as a person plays it (here, pushed clicks, keys and pointer moves)
+// A window session recorded as a person plays it (here, pushed clicks, keys, pointer moves,
+// fingers and a pad)
 // plays again headless with the same trace and summary, and again in the window.
 TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSummary) {
     const struct {
         const char* name;
         std::string start;
-    } sessions[] = {
-        {"record_menu", ""}, {"record_level", "--scene Dry "}, {"touch_level", "--scene Dry "}};
+    } sessions[] = {{"record_menu", ""},
+                    {"record_level", "--scene Dry "},
+                    {"touch_level", "--scene Dry "},
+                    {"pad_menu", ""}};
     for (const auto& s : sessions) {
         const std::string base = shot(s.name);
         const std::string outputs =
