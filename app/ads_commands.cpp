@@ -21,17 +21,16 @@ const char* const kUsage =
     "ads takes interstitial|rewarded|video ready|unready, video ready|unready PLACEMENT, "
     "video-result finished|skipped|failed, or reward AMOUNT \"TYPE\"";
 
-int bad(std::string& error, const std::string& message) {
-    error = message;
-    return script::BadInput;
+Unexpected<script::Stop> bad(const std::string& message) {
+    return script::stop(script::BadInput, message);
 }
 
-int adsCommand(const std::vector<Token>& args, std::string& error) {
+script::Outcome adsCommand(const std::vector<Token>& args) {
     Engine& engine = Engine::current();
     auto* mobile = engine.system<ads::MobileAdsSystem>();
     auto* video = engine.system<ads::VideoAdsSystem>();
-    if (!mobile || !video) return bad(error, "ads: the ad SDK stand-ins are not installed");
-    if (args.empty()) return bad(error, kUsage);
+    if (!mobile || !video) return bad("ads: the ad SDK stand-ins are not installed");
+    if (args.empty()) return bad(kUsage);
     const std::string& what = args[0].raw;
 
     auto readiness = [&](const Token& t, bool& ready) {
@@ -43,25 +42,25 @@ int adsCommand(const std::vector<Token>& args, std::string& error) {
     bool ready = false;
     if (what == "interstitial" || what == "rewarded") {
         if (args.size() != 2 || !readiness(args[1], ready))
-            return bad(error, "ads " + what + " takes ready|unready");
+            return bad("ads " + what + " takes ready|unready");
         mobile->setFill(what == "interstitial" ? ads::AdKind::Interstitial : ads::AdKind::Rewarded,
                         ready ? ads::Fill::Ready : ads::Fill::Unready);
-        return -1;
+        return script::goOn();
     }
     if (what == "video") {
         if (args.size() < 2 || args.size() > 3 || !readiness(args[1], ready))
-            return bad(error, "ads video takes ready|unready [PLACEMENT]");
+            return bad("ads video takes ready|unready [PLACEMENT]");
         if (args.size() == 3) {
             const std::string placement = args[2].text();
-            if (placement.empty()) return bad(error, "ads video: the placement name is empty");
+            if (placement.empty()) return bad("ads video: the placement name is empty");
             video->setReady(placement, ready);
         } else {
             video->setReady(ready);
         }
-        return -1;
+        return script::goOn();
     }
     if (what == "video-result") {
-        if (args.size() != 2) return bad(error, "ads video-result takes finished|skipped|failed");
+        if (args.size() != 2) return bad("ads video-result takes finished|skipped|failed");
         const std::string& r = args[1].raw;
         if (r == "finished")
             video->setResult(ads::ShowResult::Finished);
@@ -70,18 +69,18 @@ int adsCommand(const std::vector<Token>& args, std::string& error) {
         else if (r == "failed")
             video->setResult(ads::ShowResult::Failed);
         else
-            return bad(error, "ads video-result takes finished|skipped|failed");
-        return -1;
+            return bad("ads video-result takes finished|skipped|failed");
+        return script::goOn();
     }
     if (what == "reward") {
         const auto amount = args.size() == 3 ? script::Inspector::parseLiteral(args[1])
                                              : Result<Value>(failure("no amount"));
         if (!amount || !amount->isNumber())
-            return bad(error, "ads reward takes AMOUNT \"TYPE\" (a number and a text)");
+            return bad("ads reward takes AMOUNT \"TYPE\" (a number and a text)");
         mobile->setReward(amount->asNumber(), args[2].text());
-        return -1;
+        return script::goOn();
     }
-    return bad(error, kUsage);
+    return bad(kUsage);
 }
 
 // The counters since the run started, by name.

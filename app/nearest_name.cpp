@@ -47,12 +47,19 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 std::optional<std::string> nearestName(std::string_view typed,
                                        const std::vector<std::string>& names) {
+    // A name is short; what is longer is no misspelling of one (and comparing it with every
+    // name on every frame of a wait would cost seconds).
+    constexpr std::size_t kLongestTyped = 128;
+    if (typed.size() > kLongestTyped) return std::nullopt;
     const std::size_t allowed = std::max<std::size_t>(1, typed.size() / 3);
     // Between names as near, the one that also keeps the typed case.
     std::optional<std::string> best;
     std::pair<std::size_t, std::size_t> bestDistance{allowed + 1, 0};
     for (const std::string& name : names) {
         if (name == typed) return std::nullopt;
+        // The distance is at least the difference in length: too far, without the table.
+        const std::size_t longer = std::max(name.size(), typed.size());
+        if (longer - std::min(name.size(), typed.size()) > allowed) continue;
         const std::pair d{distance<folded>(typed, name), distance<same>(typed, name)};
         if (d < bestDistance) {
             bestDistance = d;

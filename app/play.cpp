@@ -33,18 +33,15 @@ constexpr double kMinFrameTime = 0.0001;
 constexpr double kMaxFrameTime = 1.0;
 constexpr long long kMaxLevels = 1000000;
 
-int fightCommand(script::Runner& runner, const script::Args& args, std::string& msg) {
+script::Outcome fightCommand(script::Runner& runner, const script::Args& args) {
     double seconds = 120.0;  // the arguments were checked before the run
     if (!args.empty())
         seconds = script::Inspector::parseLiteral(args[0]).value_or(seconds).asNumber();
-    if (seconds > runner.waitLimit) {
-        msg = script::pastWaitLimit(runner, seconds);
-        return BadInput;
-    }
+    if (seconds > runner.waitLimit)
+        return script::stop(BadInput, script::pastWaitLimit(runner, seconds));
     const auto r = fight(runner.engine(), seconds);
-    msg = fmt::format("fight: {} after {:.2f} s{}", fightEndName(r.end), r.seconds,
-                      r.message.empty() ? "" : " (" + r.message + ")");
-    return script::kGoOn;
+    return script::goOn(fmt::format("fight: {} after {:.2f} s{}", fightEndName(r.end), r.seconds,
+                                    r.message.empty() ? "" : " (" + r.message + ")"));
 }
 
 void addCommands(script::Runner& runner) {
@@ -369,12 +366,10 @@ int play(const PlayOptions& o, std::ostream& stdOut, std::ostream& err, RunFront
         runner->waitLimit = o.waitLimit;
         addCommands(*runner);
         if (frontEnd) frontEnd->addCommands(*runner);
-        runner->afterLine = [&session](std::string& why) {
-            if (auto e = session->newContentError()) {
-                why = "a scene failed to load: " + *e;
-                return static_cast<int>(BadInput);
-            }
-            return 0;
+        runner->afterLine = [&session]() -> Result<void, script::Stop> {
+            if (auto e = session->newContentError())
+                return script::stop(BadInput, "a scene failed to load: " + *e);
+            return {};
         };
         if (auto checked = runner->check(lines); !checked) {
             err << checked.error() << "\n";

@@ -55,9 +55,8 @@ void BM_SweepRecordARun(benchmark::State& state) {
         (std::filesystem::temp_directory_path() / "sweep_bench_runs.jsonl").string();
     std::filesystem::remove(path);
     RecordLog log;
-    std::string error;
-    if (!log.open(path, error)) {
-        state.SkipWithError(error.c_str());
+    if (auto opened = log.open(path); !opened) {
+        state.SkipWithError(opened.error().c_str());
         return;
     }
     for (auto _ : state) {
@@ -65,10 +64,10 @@ void BM_SweepRecordARun(benchmark::State& state) {
         r.exit = 0;
         r.seed = 1;
         r.groupLabel = "base";
-        if (!readSummary(nlohmann::json::parse(text), r, error)) state.SkipWithError(error.c_str());
+        if (auto read = readSummary(nlohmann::json::parse(text), r); !read)
+            state.SkipWithError(read.error().c_str());
         log.append(r);
-        benchmark::DoNotOptimize(
-            recordFromJson(nlohmann::json::parse(recordJson(r).dump()), error));
+        benchmark::DoNotOptimize(recordFromJson(nlohmann::json::parse(recordJson(r).dump())));
     }
     std::filesystem::remove(path);
 }
@@ -82,7 +81,6 @@ void BM_SweepStatisticsPerRun(benchmark::State& state) {
     plan.axes = {{"weaponPannel.NeedScore[4]", {"120", "600"}}};
     const auto groups = groupsOf(plan);
     std::vector<RunRecord> records;
-    std::string error;
     for (std::size_t i = 0; i < runCount(plan); ++i) {
         const PlannedRun run = runAt(plan, i);
         RunRecord r;
@@ -90,7 +88,7 @@ void BM_SweepStatisticsPerRun(benchmark::State& state) {
         r.groupLabel = groups[static_cast<std::size_t>(run.group)].label;
         r.seed = run.seed;
         r.exit = 0;
-        readSummary(nlohmann::json::parse(tenLevelSummary()), r, error);
+        (void)readSummary(nlohmann::json::parse(tenLevelSummary()), r);
         records.push_back(r);
     }
     for (auto _ : state) {

@@ -101,20 +101,20 @@ std::string describe(const Condition& c) {
 
 // ---- running the game for a while, within the wait limit
 
-int frames(Runner& r, const Args& a, std::string& msg) {
+Outcome frames(Runner& r, const Args& a) {
     const std::int64_t n = literal(a[0]).asInt();
     const double seconds = static_cast<double>(n) * r.engine().time().frameTime;
-    if (seconds > r.waitLimit) return msg = pastWaitLimit(r, seconds), BadInput;
+    if (seconds > r.waitLimit) return stop(BadInput, pastWaitLimit(r, seconds));
     r.engine().runFrames(n);
-    return kGoOn;
+    return goOn();
 }
 
-int waitUntil(Runner& r, const Args& a, std::string& msg) {
+Outcome waitUntil(Runner& r, const Args& a) {
     std::size_t end = a.size();
     double bound = r.waitLimit;
     if (a.size() >= 2 && a[a.size() - 2].raw == "within") {
         bound = literal(a.back()).asNumber();
-        if (bound > r.waitLimit) return msg = pastWaitLimit(r, bound), BadInput;
+        if (bound > r.waitLimit) return stop(BadInput, pastWaitLimit(r, bound));
         end -= 2;
     }
     Condition c;
@@ -126,29 +126,29 @@ int waitUntil(Runner& r, const Args& a, std::string& msg) {
     for (;;) {
         auto ok = holds(r, c, actual);
         error = ok ? "" : ok.error();
-        if (ok && *ok) return kGoOn;
+        if (ok && *ok) return goOn();
         if (e.time().unscaledTime - start >= bound - 1e-9) break;
         if (e.application().quitRequested())
-            return msg = fmt::format("the game quit while waiting for {}", describe(c)), QuitEarly;
+            return stop(QuitEarly, fmt::format("the game quit while waiting for {}", describe(c)));
         e.frame();
     }
-    msg = fmt::format("waited {:g} s for {}; {}", bound, describe(c),
-                      error.empty() ? "it is " + shortText(actual.toLiteral()) : error);
-    return ExpectFailed;
+    return stop(ExpectFailed,
+                fmt::format("waited {:g} s for {}; {}", bound, describe(c),
+                            error.empty() ? "it is " + shortText(actual.toLiteral()) : error));
 }
 
-int wait(Runner& r, const Args& a, std::string& msg) {
-    if (a[0].raw == "until") return waitUntil(r, a, msg);
+Outcome wait(Runner& r, const Args& a) {
+    if (a[0].raw == "until") return waitUntil(r, a);
     if (a[0].raw == "limit") {
         r.waitLimit = literal(a[1]).asNumber();
-        return kGoOn;
+        return goOn();
     }
     const double seconds = literal(a[0]).asNumber();
-    if (seconds > r.waitLimit) return msg = pastWaitLimit(r, seconds), BadInput;
+    if (seconds > r.waitLimit) return stop(BadInput, pastWaitLimit(r, seconds));
     if (!r.engine().runFor(seconds))
-        return msg = fmt::format("wait: {:g} s is more frames than the engine counts", seconds),
-               BadInput;
-    return kGoOn;
+        return stop(BadInput,
+                    fmt::format("wait: {:g} s is more frames than the engine counts", seconds));
+    return goOn();
 }
 
 std::string checkWait(const Args& a) {
@@ -174,24 +174,24 @@ std::string checkWait(const Args& a) {
 
 // ---- widgets and handlers
 
-int click(Runner& r, const Args& a, std::string& msg) {
+Outcome click(Runner& r, const Args& a) {
     auto found = r.inspector().objectOf(a);
-    if (!found) return msg = found.error(), BadInput;
+    if (!found) return stop(BadInput, found.error());
     GameObject* o = *found;
     auto* b = o->getComponent<Button>();
-    if (!b) return msg = fmt::format("\"{}\" has no button", o->path()), BadInput;
+    if (!b) return stop(BadInput, fmt::format("\"{}\" has no button", o->path()));
     if (!b->press())
-        msg = fmt::format("the button \"{}\" cannot be pressed now ({})", o->path(),
-                          !b->interactable ? "not interactable" : "inactive");
-    return kGoOn;
+        return goOn(fmt::format("the button \"{}\" cannot be pressed now ({})", o->path(),
+                                !b->interactable ? "not interactable" : "inactive"));
+    return goOn();
 }
 
-int call(Runner& r, const Args& a, std::string& msg) {
+Outcome call(Runner& r, const Args& a) {
     auto evaluated = r.inspector().evaluate(slice(a, 0, 1));
-    if (!evaluated) return msg = evaluated.error(), BadInput;
+    if (!evaluated) return stop(BadInput, evaluated.error());
     const Value& target = *evaluated;
     if (!target.isRef() || !target.refObject())
-        return msg = "call needs an object or a component", BadInput;
+        return stop(BadInput, "call needs an object or a component");
     const std::string method = a[1].raw;
     Component* comp = target.asRef().component;
     const HandlerInfo* h = nullptr;
@@ -205,46 +205,45 @@ int call(Runner& r, const Args& a, std::string& msg) {
             }
     }
     if (!h)
-        return msg = comp ? noHandler(*comp, method, target.toString())
-                          : noHandler(*target.refObject(), method),
-               BadInput;
+        return stop(BadInput, comp ? noHandler(*comp, method, target.toString())
+                                   : noHandler(*target.refObject(), method));
     const Value arg = a.size() == 3 ? literal(a[2]) : Value();
     Value coerced;
     if ((h->arg != ArgKind::None && arg.isNull()) || !coerceArg(h->arg, arg, coerced)) {
         const std::string range = rangeError(h->arg, arg);
-        return msg = range.empty() ? fmt::format("{} takes {}", method, argKindName(h->arg))
-                                   : fmt::format("{}: {}", method, range),
-               BadInput;
+        return stop(BadInput, range.empty()
+                                  ? fmt::format("{} takes {}", method, argKindName(h->arg))
+                                  : fmt::format("{}: {}", method, range));
     }
     h->call(*comp, coerced);
-    return kGoOn;
+    return goOn();
 }
 
-int toggle(Runner& r, const Args& a, std::string& msg) {
+Outcome toggle(Runner& r, const Args& a) {
     auto found = r.inspector().objectOf(slice(a, 0, 1));
-    if (!found) return msg = found.error(), BadInput;
+    if (!found) return stop(BadInput, found.error());
     GameObject* o = *found;
     auto* tg = o->getComponent<Toggle>();
-    if (!tg) return msg = fmt::format("\"{}\" has no toggle", o->path()), BadInput;
+    if (!tg) return stop(BadInput, fmt::format("\"{}\" has no toggle", o->path()));
     tg->setIsOn(a[1].raw == "on");
-    return kGoOn;
+    return goOn();
 }
 
-int slide(Runner& r, const Args& a, std::string& msg) {
+Outcome slide(Runner& r, const Args& a) {
     auto found = r.inspector().objectOf(slice(a, 0, 1));
-    if (!found) return msg = found.error(), BadInput;
+    if (!found) return stop(BadInput, found.error());
     GameObject* o = *found;
     auto* s = o->getComponent<Slider>();
-    if (!s) return msg = fmt::format("\"{}\" has no slider", o->path()), BadInput;
+    if (!s) return stop(BadInput, fmt::format("\"{}\" has no slider", o->path()));
     s->setValue(static_cast<float>(literal(a[1]).asNumber()));
-    return kGoOn;
+    return goOn();
 }
 
 // ---- input
 
-VirtualInputSystem* layer(Runner& r, std::string& msg) {
+Result<VirtualInputSystem*, Stop> layer(Runner& r) {
     auto* l = r.engine().system<VirtualInputSystem>();
-    if (!l) msg = "the virtual input layer is not installed";
+    if (!l) return stop(BadInput, "the virtual input layer is not installed");
     return l;
 }
 
@@ -259,10 +258,10 @@ std::string checkButton(const std::string& name, const Args& a) {
 
 // ---- values
 
-int set(Runner& r, const Args& a, std::string& msg) {
+Outcome set(Runner& r, const Args& a) {
     auto done = r.inspector().assign(slice(a, 0, a.size() - 1), literal(a.back()));
-    if (!done) return msg = done.error(), BadInput;
-    return kGoOn;
+    if (!done) return stop(BadInput, done.error());
+    return goOn();
 }
 
 std::string checkPrefs(const Args& a) {
@@ -285,7 +284,7 @@ std::string checkPrefs(const Args& a) {
     return "";
 }
 
-int prefs(Runner& r, const Args& a, std::string&) {
+Outcome prefs(Runner& r, const Args& a) {
     PreferenceStore& p = r.engine().prefs();
     if (a[0].raw == "delete") {
         p.DeleteKey(a[1].text());
@@ -303,7 +302,7 @@ int prefs(Runner& r, const Args& a, std::string&) {
             p.SetString(key, v.asString());
     }
     p.Save();
-    return kGoOn;
+    return goOn();
 }
 
 // ---- expectations
@@ -325,7 +324,7 @@ std::string checkExpect(const Args& a) {
     return e.empty() ? "" : "expect takes VALUE OP LITERAL: " + e;
 }
 
-int expect(Runner& r, const Args& a, std::string& msg) {
+Outcome expect(Runner& r, const Args& a) {
     if (isLogForm(a)) {
         const bool absent = a[0].raw == "no";
         const std::string want = a.back().text();
@@ -333,29 +332,29 @@ int expect(Runner& r, const Args& a, std::string& msg) {
         for (std::size_t i = r.logCursor; i < lines.size(); ++i) {
             if (lines[i] != want) continue;
             if (absent)
-                return msg = fmt::format("the log line {} was written", quote(want)), ExpectFailed;
+                return stop(ExpectFailed, fmt::format("the log line {} was written", quote(want)));
             r.logCursor = i + 1;
-            return kGoOn;
+            return goOn();
         }
-        if (absent) return kGoOn;
-        msg = fmt::format("no log line {} since the last one matched", quote(want));
-        return ExpectFailed;
+        if (absent) return goOn();
+        return stop(ExpectFailed,
+                    fmt::format("no log line {} since the last one matched", quote(want)));
     }
     Condition c;
     readCondition(a, 0, c);
     Value actual;
     auto ok = holds(r, c, actual);
-    if (!ok) return msg = ok.error(), BadInput;
-    if (*ok) return kGoOn;
-    msg = fmt::format("expected {}, got {}", describe(c), shortText(actual.toLiteral()));
-    return ExpectFailed;
+    if (!ok) return stop(BadInput, ok.error());
+    if (*ok) return goOn();
+    return stop(ExpectFailed,
+                fmt::format("expected {}, got {}", describe(c), shortText(actual.toLiteral())));
 }
 
-int print(Runner& r, const Args& a, std::string& msg) {
+Outcome print(Runner& r, const Args& a) {
     auto v = r.inspector().evaluate(a);
-    if (!v) return msg = v.error(), BadInput;
+    if (!v) return stop(BadInput, v.error());
     r.out() << joined(a) << " = " << v->toLiteral() << std::endl;
-    return kGoOn;
+    return goOn();
 }
 
 std::string atLeast(const Args& a, std::size_t n, const std::string& usage) {
@@ -431,9 +430,9 @@ std::vector<Command> builtinCommands() {
                                 ? ""
                                 : "key takes down|up NAME (A, N, Space, LeftShift...)";
                  },
-                 [](Runner& r, const Args& a, std::string&) {
+                 [](Runner& r, const Args& a) {
                      r.engine().input().setKey(*keyFromName(a[1].text()), *upDown(a[0]));
-                     return kGoOn;
+                     return goOn();
                  }});
     c.push_back({"mouse",
                  {{"mouse down|up N", "the engine's mouse button 0, 1 or 2", "mouse down 1"}},
@@ -444,48 +443,48 @@ std::vector<Command> builtinCommands() {
                          return "mouse takes down|up 0|1|2";
                      return "";
                  },
-                 [](Runner& r, const Args& a, std::string&) {
+                 [](Runner& r, const Args& a) {
                      r.engine().input().setMouseButton(static_cast<int>(literal(a[1]).asInt()),
                                                        *upDown(a[0]));
-                     return kGoOn;
+                     return goOn();
                  }});
     c.push_back({"axis",
                  {{"axis NAME VALUE",
                    "an axis of the virtual input layer (Horizontal, Vertical, Mouse X...)",
                    "axis Vertical 1"}},
                  [](const Args& a) { return checkAxis("axis", a); },
-                 [](Runner& r, const Args& a, std::string& msg) {
-                     auto* l = layer(r, msg);
-                     if (!l) return static_cast<int>(BadInput);
-                     l->setAxis(a[0].text(), static_cast<float>(literal(a[1]).asNumber()));
-                     return kGoOn;
+                 [](Runner& r, const Args& a) -> Outcome {
+                     auto l = layer(r);
+                     if (!l) return Unexpected<Stop>(l.error());
+                     (*l)->setAxis(a[0].text(), static_cast<float>(literal(a[1]).asNumber()));
+                     return goOn();
                  }});
     c.push_back({"button",
                  {{"button down|up NAME", "a button of the virtual input layer (Jump, Fire1...)",
                    "button down Jump"}},
                  [](const Args& a) { return checkButton("button", a); },
-                 [](Runner& r, const Args& a, std::string& msg) {
-                     auto* l = layer(r, msg);
-                     if (!l) return static_cast<int>(BadInput);
-                     l->setButton(a[1].text(), *upDown(a[0]));
-                     return kGoOn;
+                 [](Runner& r, const Args& a) -> Outcome {
+                     auto l = layer(r);
+                     if (!l) return Unexpected<Stop>(l.error());
+                     (*l)->setButton(a[1].text(), *upDown(a[0]));
+                     return goOn();
                  }});
     c.push_back({"engine-axis",
                  {{"engine-axis NAME VALUE", "an axis of the engine's own input",
                    "engine-axis Horizontal -1"}},
                  [](const Args& a) { return checkAxis("engine-axis", a); },
-                 [](Runner& r, const Args& a, std::string&) {
+                 [](Runner& r, const Args& a) {
                      r.engine().input().setAxis(a[0].text(),
                                                 static_cast<float>(literal(a[1]).asNumber()));
-                     return kGoOn;
+                     return goOn();
                  }});
     c.push_back({"engine-button",
                  {{"engine-button down|up NAME", "a button of the engine's own input",
                    "engine-button down Fire1"}},
                  [](const Args& a) { return checkButton("engine-button", a); },
-                 [](Runner& r, const Args& a, std::string&) {
+                 [](Runner& r, const Args& a) {
                      r.engine().input().setButton(a[1].text(), *upDown(a[0]));
-                     return kGoOn;
+                     return goOn();
                  }});
     c.push_back({"set",
                  {{"set TARGET LITERAL",

@@ -80,9 +80,7 @@ Runner::Runner(Engine& engine, std::string file, std::ostream& out, std::ostream
 void Runner::addCommand(const std::string& name, Extension e, std::vector<Form> forms) {
     if (forms.empty()) forms.push_back({name + " ...", "", ""});
     addCommand(
-        {name, std::move(forms), {}, [e = std::move(e)](Runner&, const Args& a, std::string& msg) {
-             return e(a, msg);
-         }});
+        {name, std::move(forms), {}, [e = std::move(e)](Runner&, const Args& a) { return e(a); }});
 }
 
 void Runner::addCommand(Command c) {
@@ -120,33 +118,32 @@ Result<void> Runner::check(const std::vector<Line>& lines) const {
     return {};
 }
 
-int Runner::fail(const Line& line, int code, const std::string& message) {
+Unexpected<Stop> Runner::fail(const Line& line, Stop why) {
+    const std::string& message = why.message;
     out_.flush();
     // A line may hold a value of any size; the report quotes its beginning.
     err_ << fmt::format("{}:{}: {}\n", file_, line.number, shortText(message, 2 * kQuoteLimit));
     err_ << fmt::format("    {}\n", shortText(line.text));
     err_.flush();
     engine_.trace().event("script.fail", {{"line", line.number}, {"message", message}});
-    return code;
+    return Unexpected<Stop>(std::move(why));
 }
 
-int Runner::runLine(const Line& line) {
+Result<void, Stop> Runner::runLine(const Line& line) {
     if (engine_.application().quitRequested())
-        return fail(line, QuitEarly, "the game quit before this line");
+        return fail(line, {QuitEarly, "the game quit before this line"});
     const Command* c = command(line.tokens[0].raw);
-    if (!c) return fail(line, BadInput, fmt::format("unknown command \"{}\"", line.tokens[0].raw));
+    if (!c)
+        return fail(line, {BadInput, fmt::format("unknown command \"{}\"", line.tokens[0].raw)});
     engine_.trace().event("script", {{"line", line.number}, {"command", line.text}});
-    std::string message;
-    const int code = c->run(*this, Args(line.tokens.begin() + 1, line.tokens.end()), message);
-    if (code > 0) return fail(line, code, message);
-    if (!message.empty())
-        out_ << fmt::format("{}:{}: {}\n", file_, line.number, shortText(message, 2 * kQuoteLimit))
+    const Outcome ran = c->run(*this, Args(line.tokens.begin() + 1, line.tokens.end()));
+    if (!ran) return fail(line, ran.error());
+    if (const std::string& remark = *ran; !remark.empty())
+        out_ << fmt::format("{}:{}: {}\n", file_, line.number, shortText(remark, 2 * kQuoteLimit))
              << std::flush;
-    if (afterLine) {
-        std::string why;
-        if (const int stop = afterLine(why); stop > 0) return fail(line, stop, why);
-    }
-    return kGoOn;
+    if (afterLine)
+        if (auto after = afterLine(); !after) return fail(line, after.error());
+    return {};
 }
 
 std::string pastWaitLimit(const Runner& runner, double seconds) {
@@ -156,7 +153,7 @@ std::string pastWaitLimit(const Runner& runner, double seconds) {
 
 int Runner::run(const std::vector<Line>& lines) {
     for (const Line& l : lines)
-        if (const int code = runLine(l); code >= 0) return code;
+        if (auto ran = runLine(l); !ran) return ran.error().code;
     return Done;
 }
 

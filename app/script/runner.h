@@ -22,8 +22,22 @@ class Engine;
 namespace pounce::script {
 
 enum Exit { Done = 0, ExpectFailed = 1, BadInput = 2, QuitEarly = 3 };
-// What a command's run returns to let the script go on.
-inline constexpr int kGoOn = -1;
+
+// Why a line ends the script: its exit status (above 0) and the words that explain it.
+struct Stop {
+    int code = BadInput;
+    std::string message;
+};
+inline Unexpected<Stop> stop(int code, std::string message) {
+    return Unexpected<Stop>(Stop{code, std::move(message)});
+}
+
+// What a command's run answers: the script goes on, with a remark printed at the line's place
+// ("" for none), or it stops.
+using Outcome = Result<std::string, Stop>;
+inline Outcome goOn(std::string remark = {}) {
+    return Outcome(std::move(remark));
+}
 
 struct Line {
     int number = 0;
@@ -57,9 +71,8 @@ struct Command {
     std::vector<Form> forms;  // for the reference: every way of writing it
     // What is wrong with the arguments before anything runs, or "". May be empty.
     std::function<std::string(const Args&)> check;
-    // Runs the line: kGoOn, or an exit code above 0 explained by `message`. A message with
-    // kGoOn is a remark printed with the line's place.
-    std::function<int(Runner&, const Args&, std::string& message)> run;
+    // Runs the line: goOn (with a remark, perhaps), or the stop that ends the script.
+    std::function<Outcome(Runner&, const Args&)> run;
 };
 
 class Runner {
@@ -69,10 +82,9 @@ class Runner {
     Runner(Engine& engine, std::string file, std::ostream& out);
     Runner(Engine& engine, std::string file, std::ostream& out, std::ostream& err);
 
-    // A command that another part of the program provides ("fight", "ads"). It returns kGoOn to
-    // go on (a message in `error` is printed) or an exit code above 0 to stop, explained by
-    // `error`. Its arguments are checked when it runs.
-    using Extension = std::function<int(const std::vector<Token>& args, std::string& error)>;
+    // A command that another part of the program provides ("fight", "ads"), answering as a
+    // command's run does. Its arguments are checked when it runs.
+    using Extension = std::function<Outcome(const std::vector<Token>& args)>;
     void addCommand(const std::string& name, Extension e, std::vector<Form> forms = {});
     // A command with its own check; replaces a command of the same name.
     void addCommand(Command c);
@@ -94,16 +106,16 @@ class Runner {
     Result<void> check(const std::vector<Line>& lines) const;
     // Runs the lines; the exit status of the run.
     int run(const std::vector<Line>& lines);
-    // Runs one line: kGoOn or the exit status that ends the run (front ends that step a
-    // script line by line).
-    int runLine(const Line& line);
+    // Runs one line: it goes on, or the stop that ends the run, already told (front ends that
+    // step a script line by line).
+    Result<void, Stop> runLine(const Line& line);
 
-    // Called after every line that went on; an exit status above 0 ends the run with its
-    // message (the command stops on content that fails to load).
-    std::function<int(std::string& message)> afterLine;
+    // Called after every line that went on; a stop ends the run with its message (the command
+    // stops on content that fails to load).
+    std::function<Result<void, Stop>()> afterLine;
 
   private:
-    int fail(const Line& line, int code, const std::string& message);
+    Unexpected<Stop> fail(const Line& line, Stop why);
 
     Engine& engine_;
     std::string file_;

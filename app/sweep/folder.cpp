@@ -34,39 +34,34 @@ std::string shardName(const std::optional<Shard>& s) {
 
 }  // namespace
 
-bool lockFolder(const std::string& dir, std::string& error) {
+Result<void> lockFolder(const std::string& dir) {
     static std::set<std::string> held;  // folders this process locked already
     const std::string path = (fs::weakly_canonical(fs::path(dir)) / ".lock").string();
-    if (held.count(path)) return true;
+    if (held.count(path)) return {};
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (fd >= 0) ::close(fd);
-        error = fmt::format("--out: another sweep is writing into {} now", dir);
-        return false;
+        return failure(fmt::format("--out: another sweep is writing into {} now", dir));
     }
     held.insert(path);
-    return true;  // the descriptor stays open, and the lock held, until the process ends
+    return {};  // the descriptor stays open, and the lock held, until the process ends
 }
 
-bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional<Shard>& shard,
-                   std::string& error) {
+Result<void> prepareFolder(const std::string& dir, const Plan& plan,
+                           const std::optional<Shard>& shard) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
-        error = fmt::format("--out: cannot make the folder {}: {}", dir, ec.message());
-        return false;
+        return failure(fmt::format("--out: cannot make the folder {}: {}", dir, ec.message()));
     }
-    if (!lockFolder(dir, error)) return false;
+    if (auto locked = lockFolder(dir); !locked) return locked;
     const fs::path file = fs::path(dir) / kDescriptionFile;
     const json wanted = descriptionJson(plan, shard);
     if (fs::exists(file)) {
-        std::string why;
-        auto held = readDescription(dir, why);
-        if (!held) {
-            error =
-                fmt::format("--out: {} is not a sweep's folder ({}: {})", dir, file.string(), why);
-            return false;
-        }
+        auto held = readDescription(dir);
+        if (!held)
+            return failure(fmt::format("--out: {} is not a sweep's folder ({}: {})", dir,
+                                       file.string(), held.error()));
         const json heldJson = descriptionJson(held->plan, held->shard);
         if (heldJson != wanted) {
             std::string what = "its seeds, levels, content, --set or --driver values differ";
@@ -75,51 +70,45 @@ bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional
             else if (held->plan.contentFingerprint != plan.contentFingerprint &&
                      held->plan.contentDir == plan.contentDir)
                 what = "the content folder changed since its runs were recorded";
-            error = fmt::format(
-                "--out: {} holds another sweep ({}); give another --out, or "
-                "remove the folder to start again",
-                dir, what);
-            return false;
+            return failure(
+                fmt::format("--out: {} holds another sweep ({}); give another --out, or "
+                            "remove the folder to start again",
+                            dir, what));
         }
-        return true;
+        return {};
     }
     if (fs::exists(fs::path(dir) / kRecordsFile)) {
-        error = fmt::format("--out: {} has runs but no {}; it is not a sweep's folder", dir,
-                            kDescriptionFile);
-        return false;
+        return failure(fmt::format("--out: {} has runs but no {}; it is not a sweep's folder", dir,
+                                   kDescriptionFile));
     }
-    if (auto why = writeOutput(file, wanted.dump(2) + "\n")) {
-        error = "--out: " + *why;
-        return false;
-    }
-    return true;
+    if (auto why = writeOutput(file, wanted.dump(2) + "\n")) return failure("--out: " + *why);
+    return {};
 }
 
-std::optional<FolderDescription> readDescription(const std::string& dir, std::string& error) {
+Result<FolderDescription> readDescription(const std::string& dir) {
     std::ifstream in(fs::path(dir) / kDescriptionFile);
     if (!in) {
         std::error_code ec;
-        error = fs::is_directory(dir, ec)
-                    ? fmt::format("no {} in it: it is not a sweep's folder", kDescriptionFile)
-                    : "no such folder";
-        return std::nullopt;
+        return failure(
+            fs::is_directory(dir, ec)
+                ? fmt::format("no {} in it: it is not a sweep's folder", kDescriptionFile)
+                : "no such folder");
     }
     std::stringstream ss;
     ss << in.rdbuf();
     const json j = json::parse(ss.str(), nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("sweep")) {
-        error = fmt::format("{} is not JSON of a sweep", kDescriptionFile);
-        return std::nullopt;
+        return failure(fmt::format("{} is not JSON of a sweep", kDescriptionFile));
     }
+    std::string error;
     auto plan = planFromJson(j["sweep"], error);
-    if (!plan) return std::nullopt;
+    if (!plan) return failure(error);
     FolderDescription d{*plan, std::nullopt};
     if (j.contains("shard") && !j["shard"].is_null()) {
         const json& s = j["shard"];
         if (!s.is_array() || s.size() != 2 || !s[0].is_number_integer() ||
             !s[1].is_number_integer() || s[0].get<int>() < 1 || s[0].get<int>() > s[1].get<int>()) {
-            error = "its shard is not [K, N]";
-            return std::nullopt;
+            return failure("its shard is not [K, N]");
         }
         d.shard = Shard{s[0].get<int>(), s[1].get<int>()};
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result.h"
 #include "sweep/plan.h"
 #include "sweep/record.h"
 
@@ -18,20 +19,20 @@ inline constexpr const char* kSummaryFile = "summary.csv";
 inline constexpr const char* kReportFile = "report.html";
 
 // Makes the folder for a sweep (a slice of one with `shard`), or checks that the folder already
-// holds that sweep; false with `error` when it holds another.
-bool prepareFolder(const std::string& dir, const Plan& plan, const std::optional<Shard>& shard,
-                   std::string& error);
+// holds that sweep; fails when it holds another.
+Result<void> prepareFolder(const std::string& dir, const Plan& plan,
+                           const std::optional<Shard>& shard);
 
-// Holds the folder for this process alone until it ends; false with `error` while another
-// sweep writes into it.
-bool lockFolder(const std::string& dir, std::string& error);
+// Holds the folder for this process alone until it ends; fails while another sweep writes
+// into it.
+Result<void> lockFolder(const std::string& dir);
 
 // What sweep.json says.
 struct FolderDescription {
     Plan plan;
     std::optional<Shard> shard;
 };
-std::optional<FolderDescription> readDescription(const std::string& dir, std::string& error);
+Result<FolderDescription> readDescription(const std::string& dir);
 
 // The records of the folder that belong to runs [begin, end) of the sweep, one per run (the
 // last one recorded wins), in the sweep's order.

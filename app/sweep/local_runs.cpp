@@ -132,9 +132,8 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
                            outcome.alreadyRecorded, outcome.planned, s.dir, todo.size());
 
     RecordLog log;
-    std::string error;
-    if (!log.open(recordsFile.string(), error)) {
-        outcome.recordError = error;
+    if (auto opened = log.open(recordsFile.string()); !opened) {
+        outcome.recordError = opened.error();
         return outcome;
     }
     // Each run's output files, by its place in this round: none may be left from a sweep that
@@ -198,8 +197,10 @@ SliceOutcome playSlice(const SliceSettings& s, std::ostream& err) {
             const json summary = json::parse(ss.str(), nullptr, false);
             if (!in || summary.is_discarded())
                 summaryError = "no summary";
-            else if (!readSummary(summary, r, summaryError))
+            else if (auto read = readSummary(summary, r); !read) {
+                summaryError = read.error();
                 r.played = false;
+            }
         }
         r.failed = !e.exitCode || *e.exitCode != 0 || !r.played;
         if (r.failed) {

@@ -26,9 +26,8 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
     int count = 0;
     std::map<int, std::string> slices;  // slice number -> folder
     for (const std::string& dir : dirs) {
-        std::string error;
-        auto d = readDescription(dir, error);
-        if (!d) return bad(fmt::format("{}: {}", dir, error));
+        auto d = readDescription(dir);
+        if (!d) return bad(fmt::format("{}: {}", dir, d.error()));
         const Shard shard = d->shard.value_or(Shard{1, 1});
         if (!plan) {
             plan = d->plan;
@@ -78,8 +77,7 @@ MergeOutcome mergeFolders(const std::vector<std::string>& dirs, const std::strin
         result.code = 1;
         return result;
     }
-    std::string error;
-    if (!prepareFolder(out, *plan, std::nullopt, error)) return bad(error);
+    if (auto ready = prepareFolder(out, *plan, std::nullopt); !ready) return bad(ready.error());
     sortRecords(records);
     if (!writeResults(out, *plan, records, timing, stdOut, err)) return bad("no result written");
     result.runs = records.size();

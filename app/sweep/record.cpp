@@ -83,12 +83,10 @@ std::optional<std::string> outOfRange(const RunRecord& r) {
 
 }  // namespace
 
-bool readSummary(const json& s, RunRecord& r, std::string& error) {
+Result<void> readSummary(const json& s, RunRecord& r) {
     if (!s.is_object() || !s.contains("levels") || !s["levels"].is_array() ||
-        !s.contains("purchases") || !s["purchases"].is_array()) {
-        error = "the run's summary has no levels or purchases";
-        return false;
-    }
+        !s.contains("purchases") || !s["purchases"].is_array())
+        return failure("the run's summary has no levels or purchases");
     r.played = true;
     r.levelsCleared = intOf(s, "levels_cleared");
     r.gameOvers = intOf(s, "game_overs");
@@ -130,7 +128,7 @@ bool readSummary(const json& s, RunRecord& r, std::string& error) {
             if (v.is_object())
                 r.videos.push_back(
                     {v.value("scene", ""), intOf(v, "paid"), intOf(v, "levels_cleared_before")});
-    return true;
+    return {};
 }
 
 json recordJson(const RunRecord& r) {
@@ -179,7 +177,7 @@ json recordJson(const RunRecord& r) {
     return j;
 }
 
-std::optional<RunRecord> recordFromJson(const json& j, std::string& error) {
+Result<RunRecord> recordFromJson(const json& j) {
     RunRecord r;
     try {
         r.groupLabel = j.at("group").get<std::string>();
@@ -219,13 +217,9 @@ std::optional<RunRecord> recordFromJson(const json& j, std::string& error) {
         // The parser's words without its own tag ("[json.exception.type_error.302] ").
         const std::string what = e.what();
         const auto tag = what.find("] ");
-        error = tag == std::string::npos ? what : what.substr(tag + 2);
-        return std::nullopt;
+        return failure(tag == std::string::npos ? what : what.substr(tag + 2));
     }
-    if (auto why = outOfRange(r)) {
-        error = *why;
-        return std::nullopt;
-    }
+    if (auto why = outOfRange(r)) return failure(*why);
     return r;
 }
 
@@ -234,19 +228,20 @@ std::vector<RunRecord> readRecords(const std::string& path, int& unreadable,
     std::vector<RunRecord> out;
     unreadable = 0;
     std::ifstream in(path);
-    std::string line, error;
+    std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty()) continue;
         const json j = json::parse(line, nullptr, false);
-        error =
-            j.is_discarded() ? "not a whole line of JSON (cut short when a sweep stopped?)" : "";
-        auto r = j.is_discarded() ? std::nullopt : recordFromJson(j, error);
+        auto r = j.is_discarded()
+                     ? Result<RunRecord>(
+                           failure("not a whole line of JSON (cut short when a sweep stopped?)"))
+                     : recordFromJson(j);
         if (r) {
             out.push_back(std::move(*r));
             continue;
         }
         ++unreadable;
-        if (bad) bad->push_back(fmt::format("{}:{}: {}", path, number, printable(error)));
+        if (bad) bad->push_back(fmt::format("{}:{}: {}", path, number, printable(r.error())));
     }
     return out;
 }
@@ -261,10 +256,10 @@ bool writeRecords(const std::string& path, const std::vector<RunRecord>& records
     return !error;
 }
 
-bool RecordLog::open(const std::string& path, std::string& error) {
+Result<void> RecordLog::open(const std::string& path) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) error = fmt::format("cannot write {}: {}", path, std::strerror(errno));
-    return fd_ >= 0;
+    if (fd_ < 0) return failure(fmt::format("cannot write {}: {}", path, std::strerror(errno)));
+    return {};
 }
 
 bool RecordLog::append(const RunRecord& r) {

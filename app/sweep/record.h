@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/result.h"
+
 namespace pounce::app::sweep {
 
 // A level as one run played it, over all its attempts.
@@ -58,12 +60,12 @@ struct RunRecord {
     double wallSeconds = 0.0;
 };
 
-// Fills the figures from a run's summary (`pounce play --summary`); false with `error` when
-// the summary is not one.
-bool readSummary(const nlohmann::json& summary, RunRecord& record, std::string& error);
+// Fills the figures from a run's summary (`pounce play --summary`); fails when the summary is
+// not one.
+Result<void> readSummary(const nlohmann::json& summary, RunRecord& record);
 
 nlohmann::json recordJson(const RunRecord& record);
-std::optional<RunRecord> recordFromJson(const nlohmann::json& j, std::string& error);
+Result<RunRecord> recordFromJson(const nlohmann::json& j);
 
 // The records of a runs.jsonl file in file order. A line that is not a record (the last one,
 // cut short when a sweep was stopped, or one with figures no run can have) is counted in
@@ -78,7 +80,7 @@ bool writeRecords(const std::string& path, const std::vector<RunRecord>& records
 // Appends records one line at a time as runs end, so that a stopped sweep keeps what it did.
 class RecordLog {
   public:
-    bool open(const std::string& path, std::string& error);
+    Result<void> open(const std::string& path);
     bool append(const RunRecord& record);
     ~RecordLog();
 

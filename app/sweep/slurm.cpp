@@ -206,8 +206,8 @@ int runOnSlurm(const SlurmSettings& s, std::ostream& out, std::ostream& err) {
         err << "pounce sweep: " << error << "\nNothing was written.\n";
         return 2;
     }
-    if (!prepareFolder(s.dir, s.plan, std::nullopt, error)) {
-        err << "pounce sweep: " << error << "\n";
+    if (auto ready = prepareFolder(s.dir, s.plan, std::nullopt); !ready) {
+        err << "pounce sweep: " << ready.error() << "\n";
         return 2;
     }
     const fs::path slurmDir = fs::path(s.dir) / "slurm";

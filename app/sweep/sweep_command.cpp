@@ -186,9 +186,8 @@ std::string timingLine(const SliceOutcome& s, int jobs) {
 }
 
 int sweepHere(const SweepOptions& o, const Resolved& r) {
-    std::string error;
-    if (!prepareFolder(r.dir, r.plan, r.shard, error)) {
-        std::cerr << "pounce sweep: " << error << "\n";
+    if (auto ready = prepareFolder(r.dir, r.plan, r.shard); !ready) {
+        std::cerr << "pounce sweep: " << ready.error() << "\n";
         return kBadUsage;
     }
     SliceSettings s;

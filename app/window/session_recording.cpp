@@ -23,36 +23,35 @@ bool SessionRecording::open(Session& session, const std::string& file, const std
     return recorder_.open(session.engine(), file, start, error);
 }
 
-void SessionRecording::key(KeyCode k, bool down) {
+namespace {
+
+Request request(Request::Kind kind, std::string name, bool down = false, float value = 0.0f) {
     Request r;
-    r.kind = Request::Kind::Key;
-    r.name = keyName(k);
+    r.kind = kind;
+    r.name = std::move(name);
     r.down = down;
-    recorder_.add(std::move(r));
+    r.value = value;
+    return r;
+}
+
+}  // namespace
+
+void SessionRecording::key(KeyCode k, bool down) {
+    recorder_.add(request(Request::Kind::Key, keyName(k), down));
 }
 
 void SessionRecording::mouseButton(int button, bool down) {
-    Request r;
-    r.kind = Request::Kind::Mouse;
+    Request r = request(Request::Kind::Mouse, "", down);
     r.code = button;
-    r.down = down;
     recorder_.add(std::move(r));
 }
 
 void SessionRecording::axis(const std::string& name, float value) {
-    Request r;
-    r.kind = Request::Kind::Axis;
-    r.name = name;
-    r.value = value;
-    recorder_.add(std::move(r));
+    recorder_.add(request(Request::Kind::Axis, name, false, value));
 }
 
 void SessionRecording::button(const std::string& name, bool down) {
-    Request r;
-    r.kind = Request::Kind::Button;
-    r.name = name;
-    r.down = down;
-    recorder_.add(std::move(r));
+    recorder_.add(request(Request::Kind::Button, name, down));
 }
 
 void SessionRecording::widget(const view::UiAction& a, const std::string& objectPath) {
@@ -88,9 +87,7 @@ void SessionRecording::widget(const view::UiAction& a, const std::string& object
 }
 
 void SessionRecording::quit() {
-    Request r;
-    r.kind = Request::Kind::Quit;
-    recorder_.add(std::move(r));
+    recorder_.add(request(Request::Kind::Quit, ""));
 }
 
 }  // namespace pounce::app

@@ -48,6 +48,7 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.title = o_.autoplay ? "Pounce (autoplay)" : replay_ ? "Pounce (replay)" : "Pounce";
         if (!o_.record.empty()) vo.requests = &recording_;
         vo.contentDir = session.options().contentDir;
+        vo.assetDir = POUNCE_ASSET_DIR;
         vo.debugShapes = o_.debugShapes;
         vo.width = o_.width;
         vo.height = o_.height;
@@ -57,8 +58,12 @@ class WindowFrontEnd : public RunFrontEnd {
         if (!prefs.empty() && prefs != ":memory:")
             vo.sizeFile = (std::filesystem::path(prefs).parent_path() / "window.json").string();
         vo.sizeGiven = o_.sizeGiven;
+        // M switches the sound, and the sign that says it is off, with or without a device.
+        vo.soundMuted = [this] { return muted_; };
         vo.keyPressed = [this](KeyCode key) {
-            if (key == KeyCode::M && sound_) sound_->setMuted(!sound_->muted());
+            if (key != KeyCode::M) return;
+            muted_ = !muted_;
+            if (sound_) sound_->setMuted(muted_);
         };
         view_ = view::View::open(session.engine(), vo, error);
         if (!view_) {
@@ -162,6 +167,7 @@ class WindowFrontEnd : public RunFrontEnd {
     }
 
     WindowOptions o_;
+    bool muted_ = o_.mute;
     bool scripted_;
     std::string script_;
     bool snapshotOnly_;

@@ -8,7 +8,10 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/registry.h"
 #include "engine/time.h"
+#include "game/characters/character_selection_controller.h"
+#include "game/characters/character_selection_controller_2d.h"
 
 namespace pounce::game {
 
@@ -196,5 +199,35 @@ Routine CharacterRow::slide(GameObject* character, glm::vec3 move, float directi
     }
     lockMovement = false;
 }
+
+template <class T>
+void CharacterRow::describeRow(TypeBuilder<T>& t) {
+    t.field("m_CharacterViewCamera", static_cast<Ref<GameObject> T::*>(&T::m_CharacterViewCamera))
+        .field("m_CameraDistance", static_cast<float T::*>(&T::m_CameraDistance))
+        .field("m_Characters", static_cast<std::vector<Ref<GameObject>> T::*>(&T::m_Characters))
+        .field("m_MovementSpeed", static_cast<float T::*>(&T::m_MovementSpeed))
+        .field("m_Spacing", static_cast<float T::*>(&T::m_Spacing))
+        .field("m_ZoomZ", static_cast<float T::*>(&T::m_ZoomZ))
+        .field("scrollRight", static_cast<bool T::*>(&T::scrollRight))
+        .field("scrollLeft", static_cast<bool T::*>(&T::scrollLeft))
+        .field("moveLeft", static_cast<glm::vec3 T::*>(&T::moveLeft))
+        .field("moveRight", static_cast<glm::vec3 T::*>(&T::moveRight))
+        .field("moveForward", static_cast<glm::vec3 T::*>(&T::moveForward))
+        .field("lockMovement", static_cast<bool T::*>(&T::lockMovement))
+        .field("selectedObject", static_cast<Ref<GameObject> T::*>(&T::selectedObject))
+        .field("maxLeft", static_cast<float T::*>(&T::maxLeft))
+        .field("maxRight", static_cast<float T::*>(&T::maxRight))
+        .field("savedIndex", static_cast<int T::*>(&T::savedIndex))
+        .field("savedIndexPrefKey", static_cast<std::string T::*>(&T::savedIndexPrefKey))
+        .field("currentIndex", static_cast<int T::*>(&T::currentIndex))
+        .field("useDirectionalKeys", static_cast<bool T::*>(&T::useDirectionalKeys))
+        .handler("ScrollLeft", static_cast<void (T::*)()>(&T::ScrollLeft))
+        .handler("ScrollRight", static_cast<void (T::*)()>(&T::ScrollRight))
+        .handler("PlaceCharacters", static_cast<void (T::*)()>(&T::PlaceCharacters))
+        .handler("SaveSelection", static_cast<void (T::*)()>(&T::SaveSelection));
+}
+
+template void CharacterRow::describeRow(TypeBuilder<CharacterSelectionController>& t);
+template void CharacterRow::describeRow(TypeBuilder<CharacterSelectionController2D>& t);
 
 }  // namespace pounce::game

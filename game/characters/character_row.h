@@ -10,7 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 
@@ -64,6 +64,8 @@ class CharacterRow : public Component {
     void reportOnce(const std::string& subject, const std::string& line);
     std::string logName() const;
 
+    // The row's fields and handlers, for each kind's describe (made in character_row.cpp for
+    // both kinds).
     template <class T>
     static void describeRow(TypeBuilder<T>& t);
 
@@ -76,32 +78,5 @@ class CharacterRow : public Component {
 
     std::set<std::string> reported_;
 };
-
-template <class T>
-void CharacterRow::describeRow(TypeBuilder<T>& t) {
-    t.field("m_CharacterViewCamera", static_cast<Ref<GameObject> T::*>(&T::m_CharacterViewCamera))
-        .field("m_CameraDistance", static_cast<float T::*>(&T::m_CameraDistance))
-        .field("m_Characters", static_cast<std::vector<Ref<GameObject>> T::*>(&T::m_Characters))
-        .field("m_MovementSpeed", static_cast<float T::*>(&T::m_MovementSpeed))
-        .field("m_Spacing", static_cast<float T::*>(&T::m_Spacing))
-        .field("m_ZoomZ", static_cast<float T::*>(&T::m_ZoomZ))
-        .field("scrollRight", static_cast<bool T::*>(&T::scrollRight))
-        .field("scrollLeft", static_cast<bool T::*>(&T::scrollLeft))
-        .field("moveLeft", static_cast<glm::vec3 T::*>(&T::moveLeft))
-        .field("moveRight", static_cast<glm::vec3 T::*>(&T::moveRight))
-        .field("moveForward", static_cast<glm::vec3 T::*>(&T::moveForward))
-        .field("lockMovement", static_cast<bool T::*>(&T::lockMovement))
-        .field("selectedObject", static_cast<Ref<GameObject> T::*>(&T::selectedObject))
-        .field("maxLeft", static_cast<float T::*>(&T::maxLeft))
-        .field("maxRight", static_cast<float T::*>(&T::maxRight))
-        .field("savedIndex", static_cast<int T::*>(&T::savedIndex))
-        .field("savedIndexPrefKey", static_cast<std::string T::*>(&T::savedIndexPrefKey))
-        .field("currentIndex", static_cast<int T::*>(&T::currentIndex))
-        .field("useDirectionalKeys", static_cast<bool T::*>(&T::useDirectionalKeys))
-        .handler("ScrollLeft", static_cast<void (T::*)()>(&T::ScrollLeft))
-        .handler("ScrollRight", static_cast<void (T::*)()>(&T::ScrollRight))
-        .handler("PlaceCharacters", static_cast<void (T::*)()>(&T::PlaceCharacters))
-        .handler("SaveSelection", static_cast<void (T::*)()>(&T::SaveSelection));
-}
 
 }  // namespace pounce::game

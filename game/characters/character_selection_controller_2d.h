@@ -9,7 +9,7 @@ namespace pounce::game {
 class CharacterSelectionController2D : public CharacterRow {
   public:
     CharacterSelectionController2D();
-    static void describe(TypeBuilder<CharacterSelectionController2D>& t) { describeRow(t); }
+    static void describe(TypeBuilder<CharacterSelectionController2D>& t);
 };
 
 }  // namespace pounce::game

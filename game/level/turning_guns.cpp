@@ -1,6 +1,7 @@
 #include "game/level/turning_guns.h"
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/time.h"
 
 namespace pounce::game {
@@ -19,6 +20,14 @@ void rotatorGuns::update() {
 
 void RotationGun::update() {
     transform().rotate(kUp, rotation_speed * Time::deltaTime(), Space::World);
+}
+
+void rotatorGuns::describe(TypeBuilder<rotatorGuns>& t) {
+    t.field("rotation_speed", &rotatorGuns::rotation_speed);
+}
+
+void RotationGun::describe(TypeBuilder<RotationGun>& t) {
+    t.field("rotation_speed", &RotationGun::rotation_speed);
 }
 
 }  // namespace pounce::game

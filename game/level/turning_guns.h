@@ -4,7 +4,7 @@
 // time running again when it starts (a weapon screen entered from a paused level);
 // `RotationGun` about the world's vertical axis.
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 
@@ -15,9 +15,7 @@ class rotatorGuns : public Component {
     void start() override;
     void update() override;
 
-    static void describe(TypeBuilder<rotatorGuns>& t) {
-        t.field("rotation_speed", &rotatorGuns::rotation_speed);
-    }
+    static void describe(TypeBuilder<rotatorGuns>& t);
 };
 
 class RotationGun : public Component {
@@ -26,9 +24,7 @@ class RotationGun : public Component {
 
     void update() override;
 
-    static void describe(TypeBuilder<RotationGun>& t) {
-        t.field("rotation_speed", &RotationGun::rotation_speed);
-    }
+    static void describe(TypeBuilder<RotationGun>& t);
 };
 
 }  // namespace pounce::game

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce::game {
 
@@ -20,9 +20,7 @@ class activatorGunner : public Component {
     // Whether the current weapon bears `name`; an unset name bears none.
     static bool holding(std::string_view name) { return Weapon_Name && *Weapon_Name == name; }
 
-    static void describe(TypeBuilder<activatorGunner>& t) {
-        t.staticField("Weapon_Name", &activatorGunner::Weapon_Name);
-    }
+    static void describe(TypeBuilder<activatorGunner>& t);
 };
 
 }  // namespace pounce::game

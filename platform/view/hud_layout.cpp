@@ -80,6 +80,26 @@ const HudSlot* HudLayout::find(const std::string& path) const {
     return nullptr;
 }
 
+std::optional<std::string> formatHudText(
+    const std::string& pattern,
+    const std::function<std::optional<std::string>(const std::string&)>& value) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '}') return std::nullopt;
+        if (pattern[i] != '{') {
+            out += pattern[i];
+            continue;
+        }
+        const std::size_t end = pattern.find_first_of("{}", i + 1);
+        if (end == std::string::npos || pattern[end] != '}' || end == i + 1) return std::nullopt;
+        const std::optional<std::string> v = value(pattern.substr(i + 1, end - i - 1));
+        if (!v) return std::nullopt;
+        out += *v;
+        i = end;
+    }
+    return out;
+}
+
 namespace {
 
 bool vec2(const json& j, glm::vec2& out, bool positive) {
@@ -128,7 +148,7 @@ std::optional<HudLayout> parseHudLayout(const std::string& text, const std::stri
         }
         for (const auto& [k, v] : sj.items())
             if (k != "widget" && k != "anchor" && k != "at" && k != "size" && k != "style" &&
-                k != "glyph" && k != "caption")
+                k != "glyph" && k != "caption" && k != "text" && k != "with")
                 return fail(k, "unknown field");
         HudSlot s;
         if (!sj.contains("widget") || !sj["widget"].is_string() ||
@@ -163,6 +183,20 @@ std::optional<HudLayout> parseHudLayout(const std::string& text, const std::stri
             if (!sj["caption"].is_string()) return fail("caption", "words are wanted");
             s.caption = sj["caption"];
         }
+        for (const auto& [field, into] : {std::pair{"text", &s.text}, {"with", &s.with}})
+            if (sj.contains(field)) {
+                if (!sj[field].is_string() || sj[field].get<std::string>().empty())
+                    return fail(field, "words are wanted");
+                *into = sj[field];
+            }
+        if (!s.text.empty() && !formatHudText(s.text, [](const std::string&) {
+                return std::optional<std::string>("");
+            }))
+            return fail("text", "every { wants its }, around a Type.name");
+        const bool own = s.widget.starts_with("view:");
+        if (own && (s.text.empty() || s.with.empty()))
+            return fail(own && s.text.empty() ? "text" : "with",
+                        "a view: slot says a text while a widget it names is shown");
         out.slots.push_back(std::move(s));
     }
     return out;

@@ -5,6 +5,7 @@
 // offset inward from there and its size, in pixels of a screen whose short side is 720. One
 // layout for every screen size: a bigger screen scales it up, a portrait one keeps the same
 // corners. Slotted widgets keep their handlers; only where and how they are drawn changes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct HudSlot {
     HudStyle style = HudStyle::Chip;
     std::string glyph;    // a picture drawn with it: coin, gun, claws, jump, reload, ...
     std::string caption;  // words said with it ("AMMO"), beside a bar or before a number
+    // Said instead of the widget's own text, from the game's values ("{Level1.death_counter}")
+    // or the "/"-separated parts of that text ("{2} / {1}"). A "view:NAME" slot has no widget of
+    // its own: it shows its text while the widget named by `with` is on the HUD.
+    std::string text;
+    std::string with;
 
     bool matches(const std::string& path) const;
     // Its rectangle on a screen of that size, at that scale.
@@ -40,6 +46,12 @@ struct HudLayout {
     // The slot for a widget path (or "touch:NAME"), or null.
     const HudSlot* find(const std::string& path) const;
 };
+
+// `pattern` with every "{Type.name}" replaced by what `value` says of it; nullopt when a name
+// has no value, or a brace is left open or unmatched.
+std::optional<std::string> formatHudText(
+    const std::string& pattern,
+    const std::function<std::optional<std::string>(const std::string&)>& value);
 
 // Nullopt with `error` ("FILE: slots[3].anchor: ...") when the file is bad.
 std::optional<HudLayout> parseHudLayout(const std::string& text, const std::string& file,

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "view/hud_layout.h"
+#include "view/pictures.h"
 
 namespace pounce::view {
 
@@ -47,7 +50,22 @@ float textWidth(const std::string& text, float height) {
 
 }  // namespace
 
+bool drawPicture(ImDrawList* dl, const std::string& name, ImVec2 c, float size, ImU32 tint) {
+    Pictures* pictures = activePictures();
+    const Picture* p = pictures ? pictures->icon(name) : nullptr;
+    if (!p) return false;
+    const float h = size * 0.5f;
+    if (p->dark) dl->AddCircleFilled(c, h * 1.02f, alpha(IM_COL32(236, 238, 242, 230)), 32);
+    const float k = 0.9f * h / static_cast<float>(std::max(p->width, p->height));
+    const ImVec2 half(k * static_cast<float>(p->width), k * static_cast<float>(p->height));
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(p->texture)),
+                 ImVec2(c.x - half.x, c.y - half.y), ImVec2(c.x + half.x, c.y + half.y),
+                 ImVec2(0, 0), ImVec2(1, 1), tint);
+    return true;
+}
+
 bool drawGlyph(ImDrawList* dl, const std::string& g, ImVec2 c, float size, ImU32 col) {
+    if (drawPicture(dl, g, c, size, col)) return true;
     const float h = size * 0.5f, t = std::max(1.5f, size * 0.09f);
     auto P = [&](float x, float y) { return ImVec2(c.x + x * h, c.y + y * h); };
     if (g == "coin") {
@@ -88,6 +106,13 @@ bool drawGlyph(ImDrawList* dl, const std::string& g, ImVec2 c, float size, ImU32
     } else if (g == "grenade") {
         dl->AddCircleFilled(P(0, 0.15f), h * 0.6f, col, 20);
         dl->AddRectFilled(P(-0.2f, -0.75f), P(0.2f, -0.4f), col);
+    } else if (g == "skull") {
+        dl->AddCircleFilled(P(0, -0.15f), h * 0.72f, col, 20);
+        dl->AddRectFilled(P(-0.4f, 0.2f), P(0.4f, 0.75f), col, t * 0.5f);
+        for (float x : {-0.3f, 0.3f})
+            dl->AddCircleFilled(P(x, -0.15f), h * 0.2f, IM_COL32(30, 30, 36, 255), 12);
+        for (float x : {-0.18f, 0.0f, 0.18f})
+            dl->AddLine(P(x, 0.45f), P(x, 0.75f), IM_COL32(30, 30, 36, 255), t * 0.6f);
     } else if (g == "pickup") {
         dl->AddCircle(c, h * 0.75f, col, 24, t);
         dl->AddTriangleFilled(P(0, 0.5f), P(-0.4f, -0.05f), P(0.4f, -0.05f), col);
@@ -128,6 +153,13 @@ void drawRoundButton(ImDrawList* dl, const Rect& r, const std::string& glyph,
 void drawHud(const UiPanel& hud, float scale, bool interactive, bool faded,
              std::vector<UiAction>& actions) {
     if (faded) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 0.45f);
+    // The weapon in hand is the one whose HUD icon the game shows; the fire button wears it.
+    std::string held;
+    constexpr std::string_view kWeaponIcons = "Canvas/HUD/Icons/";
+    for (const UiWidget& w : hud.widgets)
+        if (w.path.starts_with(kWeaponIcons)) held = w.path.substr(kWeaponIcons.size());
+    Pictures* pictures = activePictures();
+    const bool heldPicture = !held.empty() && pictures && pictures->icon(held);
     for (const UiWidget& w : hud.widgets) {
         if (!w.slot) continue;
         const Rect& r = w.rect;
@@ -142,17 +174,19 @@ void drawHud(const UiPanel& hud, float scale, bool interactive, bool faded,
         const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
         const float pad = 8.0f * scale;
         const HudSlot& slot = *w.slot;
+        const std::string object = w.path.substr(w.path.rfind('/') + 1);
         switch (slot.style) {
             case HudStyle::Round: {
+                const std::string glyph = slot.glyph == "gun" && heldPicture ? held : slot.glyph;
                 ImGui::SetCursorScreenPos(a);
                 const bool pressed = ImGui::InvisibleButton("##press", ImVec2(r.w, r.h));
                 if (w.kind == WidgetKind::Button) {
-                    drawRoundButton(dl, r, slot.glyph, w.label,
-                                    interactive && ImGui::IsItemActive(), w.interactable);
+                    drawRoundButton(dl, r, glyph, w.label, interactive && ImGui::IsItemActive(),
+                                    w.interactable);
                     if (pressed && interactive && w.interactable)
                         actions.push_back({UiAction::Kind::Press, w.component, false, 0.0f});
                 } else {
-                    drawRoundButton(dl, r, slot.glyph, w.label, false, true);
+                    drawRoundButton(dl, r, glyph, w.label, false, true);
                 }
                 break;
             }
@@ -181,7 +215,10 @@ void drawHud(const UiPanel& hud, float scale, bool interactive, bool faded,
             case HudStyle::Icon: {
                 dl->AddRectFilled(a, b, alpha(kChip), r.h * 0.25f);
                 const ImVec2 c(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
-                if (slot.glyph.empty() || !drawGlyph(dl, slot.glyph, c, r.h * 0.7f, alpha(kWhite)))
+                // A weapon's icon shows that weapon's picture.
+                if (!drawPicture(dl, object, c, r.h * 0.9f, alpha(kWhite)) &&
+                    (slot.glyph.empty() ||
+                     !drawGlyph(dl, slot.glyph, c, r.h * 0.7f, alpha(kWhite))))
                     dl->AddRectFilled(ImVec2(c.x - r.h * 0.25f, c.y - r.h * 0.25f),
                                       ImVec2(c.x + r.h * 0.25f, c.y + r.h * 0.25f),
                                       alpha(ImGui::ColorConvertFloat4ToU32(

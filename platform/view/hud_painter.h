@@ -16,6 +16,9 @@ namespace pounce::view {
 // A small picture drawn in `colour` within a square of side `size` centred on `centre`: coin,
 // gun, claws, jump, run, reload, switch, pause, auto, grenade, pickup. False for a name it does
 // not know (nothing is drawn).
+// The generator's icon of that name, fitted into a square of `size` at `centre` and tinted; a
+// dark picture gets a pale disc behind it so that it reads on the HUD. False when there is none.
+bool drawPicture(ImDrawList* dl, const std::string& name, ImVec2 centre, float size, ImU32 tint);
 bool drawGlyph(ImDrawList* dl, const std::string& glyph, ImVec2 centre, float size, ImU32 colour);
 
 // A round thumb button as the HUD draws it, pressed or not, with its glyph or else its label.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "view/component_lookup.h"
@@ -54,6 +55,37 @@ std::size_t UiLayout::widgetCount() const {
 }
 
 namespace {
+
+// A static of the game's by "Type.name", as a HUD text says it ("3", "14").
+std::optional<std::string> staticText(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return std::nullopt;
+    const TypeInfo* type = Registry::instance().find(name.substr(0, dot));
+    if (!type) return std::nullopt;
+    for (const StaticInfo& st : type->statics)
+        if (st.name == name.substr(dot + 1)) return st.get().toString();
+    return std::nullopt;
+}
+
+// The Nth (from 1) of the "/"-separated parts of a widget's own text: "{2} / {1}" says the
+// game's "14/7" as "7 / 14".
+std::optional<std::string> labelPart(const std::string& label, const std::string& n) {
+    if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return std::nullopt;
+    std::size_t index = static_cast<std::size_t>(std::stoi(n)), from = 0;
+    if (index == 0) return std::nullopt;
+    while (--index > 0) {
+        from = label.find('/', from);
+        if (from == std::string::npos) return std::nullopt;
+        ++from;
+    }
+    const std::size_t to = label.find('/', from);
+    std::string part = label.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (part.empty()) return std::nullopt;
+    return part;
+}
 
 // Sizes at 1280x720; everything scales with the window.
 constexpr float kPad = 14.0f;
@@ -205,7 +237,10 @@ class Builder {
             w.fill = img->fillAmount();
             w.color = img->color;
             w.icon = img->sprite != nullptr;
-            if (img->sprite) w.color *= spriteColor(*img->sprite);
+            if (img->sprite) {
+                w.color *= spriteColor(*img->sprite);
+                w.picture = img->sprite->name;
+            }
             w.label = w.icon ? "" : barCaption(o.name());
             size(w, w.icon ? glm::vec2(kIconSize * s_) : glm::vec2(kBarWidth * s_, kBarHeight * s_),
                  0);
@@ -234,7 +269,10 @@ class Builder {
             p.offset = at;
             p.size = glm::vec2(kIconSize * s_) * scale;
             p.color = img->color;
-            if (img->sprite) p.color *= spriteColor(*img->sprite);
+            if (img->sprite) {
+                p.color *= spriteColor(*img->sprite);
+                p.picture = img->sprite->name;
+            }
             out.push_back(p);
         }
         if (const Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
@@ -451,6 +489,30 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
                 take(p.widgets);
             std::erase_if(*panels, [](const UiPanel& p) { return p.widgets.empty(); });
         }
+        // The view's own slots: a text from the game's values, beside a widget the HUD shows.
+        std::vector<UiWidget> own;
+        for (const HudSlot& slot : placement.hud->slots)
+            if (slot.widget.starts_with("view:") &&
+                std::any_of(hud.widgets.begin(), hud.widgets.end(),
+                            [&](const UiWidget& w) { return w.path == slot.with; })) {
+                UiWidget w;
+                w.path = slot.widget;
+                w.slot = &slot;
+                w.rect = slot.place(screen, s);
+                own.push_back(std::move(w));
+            }
+        for (UiWidget& w : own)
+            hud.widgets.push_back(std::move(w));
+        for (UiWidget& w : hud.widgets)
+            if (!w.slot->text.empty())
+                if (auto said = formatHudText(w.slot->text, [&](const std::string& name) {
+                        return name.find('.') == std::string::npos ? labelPart(w.label, name)
+                                                                   : staticText(name);
+                    }))
+                    w.label = *said;
+        std::erase_if(hud.widgets, [](const UiWidget& w) {
+            return w.path.starts_with("view:") && w.label.empty();
+        });
         if (!hud.widgets.empty()) out.panels.push_back(std::move(hud));
     }
 

@@ -46,7 +46,8 @@ struct UiPiece {
     glm::vec2 offset{0.0f};
     glm::vec2 size{0.0f};
     glm::vec4 color{1.0f};
-    std::string label;  // a text piece; empty for an image
+    std::string label;    // a text piece; empty for an image
+    std::string picture;  // an image's sprite, drawn as the icon of that name where there is one
 };
 
 struct UiWidget {
@@ -57,6 +58,7 @@ struct UiWidget {
     glm::vec4 color{1.0f};        // image colour (sprite colour included)
     float fill = 1.0f;            // image fill
     bool icon = false;            // an image with a sprite: a square, not a bar
+    std::string picture;          // that sprite's name: the icon drawn where there is one
     bool interactable = true;     // button
     bool isOn = false;            // toggle
     float value = 0, minValue = 0, maxValue = 1;

@@ -7,6 +7,7 @@
 
 #include "engine/ui.h"
 #include "view/hud_painter.h"
+#include "view/pictures.h"
 
 namespace pounce::view {
 
@@ -36,6 +37,12 @@ void drawDrag(const UiWidget& w) {
     const glm::vec2 c = w.rect.center();
     for (const UiPiece& p : w.pieces) {
         const glm::vec2 at = c + p.offset - p.size * 0.5f;
+        const glm::vec2 mid = c + p.offset;
+        // A kitten's face where the generator made one; its colour tile otherwise.
+        if (p.label.empty() && !p.picture.empty() &&
+            drawPicture(dl, p.picture, ImVec2(mid.x, mid.y), std::min(p.size.x, p.size.y),
+                        toColor({1, 1, 1, 1})))
+            continue;
         if (p.label.empty())
             dl->AddRectFilled(ImVec2(at.x, at.y), ImVec2(at.x + p.size.x, at.y + p.size.y),
                               toColor(p.color), p.size.y * 0.2f);
@@ -52,7 +59,9 @@ void drawImage(const UiWidget& w) {
     const ImVec2 a(w.rect.x, w.rect.y), b(w.rect.x + w.rect.w, w.rect.y + w.rect.h);
     const float s = w.rect.h;
     if (w.icon) {
-        dl->AddRectFilled(a, b, toColor(w.color), s * 0.25f);
+        const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        if (!drawPicture(dl, w.picture, c, std::min(w.rect.w, w.rect.h), toColor({1, 1, 1, 1})))
+            dl->AddRectFilled(a, b, toColor(w.color), s * 0.25f);
         return;
     }
     // A bar: its fill from the left in the image's colour, its caption on top.
@@ -117,10 +126,23 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
                     ImGui::Dummy(size);
                     break;
                 case WidgetKind::Button: {
+                    // A button named after a weapon (the shop's) shows its picture at its left,
+                    // its label moved right of it.
+                    const std::string object = w.path.substr(w.path.rfind('/') + 1);
+                    Pictures* pictures = activePictures();
+                    const bool pictured = pictures && pictures->icon(object);
+                    if (pictured)
+                        ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.7f, 0.5f));
                     if (!w.interactable) ImGui::BeginDisabled();
                     if (ImGui::Button(w.label.c_str(), size) && interactive && w.interactable)
                         actions.push_back({UiAction::Kind::Press, w.component, false, 0.0f});
                     if (!w.interactable) ImGui::EndDisabled();
+                    if (!pictured) break;
+                    ImGui::PopStyleVar();
+                    const float side = std::min(w.rect.h * 0.9f, w.rect.w * 0.3f);
+                    drawPicture(ImGui::GetWindowDrawList(), object,
+                                ImVec2(w.rect.x + side * 0.6f, w.rect.y + w.rect.h * 0.5f), side,
+                                toColor({1, 1, 1, 1}));
                     break;
                 }
                 case WidgetKind::Toggle: {

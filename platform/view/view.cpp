@@ -40,8 +40,10 @@
 #include "view/input_bridge_pad.h"
 #include "view/models/library.h"
 #include "view/models/recipe.h"
+#include "view/pictures.h"
 #include "view/request_listener.h"
 #include "view/screenshot.h"
+#include "view/sound_sign.h"
 #include "view/touch_controls.h"
 #include "view/ui_painter.h"
 #include "view/world_renderer.h"
@@ -166,6 +168,7 @@ struct View::Impl {
     bool imguiRenderer = false;
     ViewHook* hook = nullptr;
     std::unique_ptr<WorldRenderer> renderer;
+    std::unique_ptr<Pictures> icons;
     ImGuiPlatform platform;
     InputBridge bridge;
     TouchControls touch;
@@ -179,6 +182,7 @@ struct View::Impl {
     models::Library library;
     Effects effects;
     HudLayout hud;
+    std::optional<Rect> mutedSign;  // where the sign went in the last picture, if it showed
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
@@ -222,6 +226,7 @@ struct View::Impl {
         if (window && !options.sizeFile.empty()) rememberSize();
         if (gl) SDL_GL_MakeCurrent(window, gl);
         renderer.reset();
+        icons.reset();
         pad.reset();
         if (imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
         if (imgui) ImGui::DestroyContext(imgui);
@@ -481,6 +486,8 @@ struct View::Impl {
             const bool playing = worldShown && engine.time().timeScale > 0.0 && controls.stick;
             if (pad) padFrame(playing, lookScale, held);
         }
+        mutedSign.reset();
+        if (options.soundMuted && options.soundMuted()) mutedSign = drawMutedSign(hud, s, scale);
         ImGui::Render();
         if (input) bridge.flush(held);
     }
@@ -577,6 +584,8 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     ImGui_ImplOpenGL3_CreateDeviceObjects();
     sharpenFontTexture();
     impl->renderer = std::make_unique<WorldRenderer>();
+    impl->icons = std::make_unique<Pictures>(options.assetDir);
+    setActivePictures(impl->icons.get());
 
     // The on-screen controls follow what the game reads of the input layer.
     if (auto* layer = engine.system<VirtualInputSystem>()) layer->recordReads(true);
@@ -682,6 +691,9 @@ bool View::screenshot(const std::string& file, std::string& error) {
     nlohmann::json touch = nlohmann::json::array();
     for (const auto& [name, r] : m.touch.drawn())
         touch.push_back({{"name", name}, {"rect", {r.x, r.y, r.w, r.h}}});
+    nlohmann::json signs = nlohmann::json::array();
+    if (const auto& r = m.mutedSign)
+        signs.push_back({{"name", kMutedSign}, {"rect", {r->x, r->y, r->w, r->h}}});
     nlohmann::json models = nlohmann::json::array();
     for (const WorldModel& w : m.world.models)
         if (w.model && w.object)
@@ -697,6 +709,7 @@ bool View::screenshot(const std::string& file, std::string& error) {
                                 {"camera", camera},
                                 {"panels", panels},
                                 {"touch", touch},
+                                {"signs", signs},
                                 {"models", models}};
     std::filesystem::path side(file);
     side.replace_extension();

@@ -38,6 +38,9 @@ struct ViewOptions {
     // The content folder whose recipes/ give the models and the maps' looks; empty: none, and
     // the world is drawn as its colliders.
     std::string contentDir;
+    // The generated assets (icons/ of them): weapon, coin, button and kitten pictures; empty:
+    // none, and the HUD draws its own glyphs.
+    std::string assetDir;
     // Colliders drawn over the models (F3 switches them at any time).
     bool debugShapes = false;
     // Where the window's size is remembered between runs (empty: nowhere); unless `sizeGiven`,
@@ -49,6 +52,8 @@ struct ViewOptions {
     std::function<void(KeyCode)> keyPressed;
     // Told of everything the window asks of the game (a recorded session); null for none.
     RequestListener* requests = nullptr;
+    // Whether the front end's sound is off: the window shows a small sign while it is.
+    std::function<bool()> soundMuted;
 };
 
 class View {

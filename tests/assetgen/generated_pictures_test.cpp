@@ -59,11 +59,12 @@ std::vector<std::string> weaponNames() {
 TEST(GeneratedPictures, EverySkinGroundWeaponAndButtonDecodesAtItsSizeWithAPicture) {
     std::vector<fs::path> wanted;
     const auto level = readJson(kContent / "assets/level.json");
-    for (const auto& t : level.at("textures")) {
+    for (const auto& t : level.at("textures"))
         wanted.push_back(kAssets / "textures" / (t["name"].get<std::string>() + ".png"));
-        // The kitten screen's strip shows each skin's face.
-        wanted.push_back(kAssets / "icons" / (t["name"].get<std::string>() + ".png"));
-    }
+    // The kitten screen's strip shows each kitten's picture, by its sprite's name.
+    const auto characters = readJson(kContent / "assets/characters.json");
+    for (const auto& sprite : characters.at("sprites"))
+        wanted.push_back(kAssets / "icons" / (sprite.get<std::string>() + ".png"));
     for (const char* ground : {"ground_dry", "ground_snow", "ground_yard"})
         wanted.push_back(kAssets / "textures" / (std::string(ground) + ".png"));
     const auto weapons = weaponNames();

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui.h"
+#include "game/level/level_controller.h"
+#include "game/level/level_spawner.h"
+#include "game/weapons/ammo_count.h"
 #include "game_fixture.h"
+#include "view/hud_layout.h"
 #include "view/ui_layout.h"
 
 namespace pounce::view {
@@ -242,6 +247,82 @@ TEST_F(UiLayoutTest, BarsAreCaptionedInWordsAndAStickPictureIsNotABar) {
     EXPECT_FALSE(l.drawn("Canvas/HUD/Joystick"));
     // With a picture of its own it is an icon like any other.
     EXPECT_TRUE(l.drawn("Canvas/HUD/Stick"));
+}
+
+// The kill count and the ammunition say what they count, formatted by the HUD layout the window
+// uses from the game's values and the game's own text ("14/7": reserve first), which it keeps.
+TEST_F(UiLayoutTest, TheHudSaysKillsAndAmmunitionAsCountOfTarget) {
+    std::string error;
+    const auto hud = loadHudLayout(POUNCE_CONTENT_DIR, error);
+    ASSERT_TRUE(hud) << error;
+    game::Level1::death_counter = 3;
+    game::InGamelevleGreen::totalEnemies = 6;
+    // What the game published last: a grenade's count, which the gun's label does not show.
+    game::AmmoCount::bull_left = 1;
+    game::AmmoCount::amoo_curr = 2;
+    const std::string ammo = R"({"name": "HUD", "children": [{"name": "BulletCounter", "children":
+        [{"name": "Label", "components": [{"type": "Text", "text": "14/7"}]}]}]})";
+    UiPlacement placement;
+    placement.hud = &*hud;
+
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [
+        {"name": "Level_no", "components": [{"type": "Text", "text": "LEVEL 2"}]}, )" +
+               ammo + "]}]}");
+    UiLayout l = layout(placement);
+    ASSERT_TRUE(l.find("view:kills"));
+    EXPECT_EQ(l.find("view:kills")->label, "3 / 6");
+    EXPECT_EQ(l.find("view:kills")->slot->glyph, "skull");
+    ASSERT_TRUE(l.find("Canvas/HUD/BulletCounter/Label"));
+    EXPECT_EQ(l.find("Canvas/HUD/BulletCounter/Label")->label, "7 / 14");
+    EXPECT_EQ(find("Canvas/HUD/BulletCounter/Label")->getComponent<Text>()->text, "14/7");
+
+    // No level on the HUD (a menu): no kill count.
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [)" + ammo + "]}]}");
+    l = layout(placement);
+    EXPECT_FALSE(l.find("view:kills"));
+    EXPECT_TRUE(l.find("Canvas/HUD/BulletCounter/Label"));
+    game::Level1::death_counter = 0;
+    game::InGamelevleGreen::totalEnemies = 0;
+    game::AmmoCount::bull_left = 0;
+    game::AmmoCount::amoo_curr = 0;
+
+    // A text the label does not have the parts for leaves the game's own.
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [{"name": "HUD", "children": [
+        {"name": "BulletCounter", "children": [{"name": "Label", "components": [
+            {"type": "Text", "text": "EMPTY"}]}]}]}]}]})");
+    l = layout(placement);
+    ASSERT_TRUE(l.find("Canvas/HUD/BulletCounter/Label"));
+    EXPECT_EQ(l.find("Canvas/HUD/BulletCounter/Label")->label, "EMPTY");
+}
+
+TEST(HudLayout, TextsNameTheGamesValuesAndBadOnesAreRefusedByField) {
+    const auto said = [](const std::string& pattern) {
+        return formatHudText(pattern, [](const std::string& name) -> std::optional<std::string> {
+            if (name == "A.kills") return "3";
+            return std::nullopt;
+        });
+    };
+    EXPECT_EQ(said("{A.kills} / {A.kills}"), "3 / 3");
+    EXPECT_EQ(said("no values"), "no values");
+    for (const char* bad : {"{A.nope}", "{A.kills", "A.kills}", "{}", "{{A.kills}}"})
+        EXPECT_FALSE(said(bad)) << bad;
+
+    const char* const files[][2] = {
+        {R"({"widget": "view:kills", "anchor": "top", "at": [0, 0], "size": [9, 9], "text": "{A.b}"})",
+         "slots[0].with: a view: slot"},
+        {R"({"widget": "view:kills", "anchor": "top", "at": [0, 0], "size": [9, 9], "with": "X"})",
+         "slots[0].text: a view: slot"},
+        {R"({"widget": "X", "anchor": "top", "at": [0, 0], "size": [9, 9], "text": "{A.b"})",
+         "slots[0].text: every { wants its }"},
+        {R"({"widget": "X", "anchor": "top", "at": [0, 0], "size": [9, 9], "with": 3})",
+         "slots[0].with: words are wanted"},
+    };
+    for (const auto& [slot, says] : files) {
+        std::string error;
+        EXPECT_FALSE(
+            parseHudLayout(std::string(R"({"slots": [)") + slot + "]}", "hud.json", error));
+        EXPECT_NE(error.find(says), std::string::npos) << slot << "\ngot: " << error;
+    }
 }
 
 }  // namespace

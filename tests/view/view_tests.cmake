@@ -6,7 +6,9 @@ if(POUNCE_VIEW)
     add_executable(view_tests ${VIEW_TEST_SOURCES})
     pounce_include_root(view_tests engine physics navigation kits game view)
     target_link_libraries(view_tests PRIVATE pounce_test_support pounce_view GTest::gtest_main)
-    target_compile_definitions(view_tests PRIVATE POUNCE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+    target_compile_definitions(view_tests PRIVATE POUNCE_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
+                                                 POUNCE_ASSET_DIR="${POUNCE_ASSET_DIR}")
+    add_dependencies(view_tests pounce_assets)
     gtest_discover_tests(view_tests DISCOVERY_TIMEOUT 60)
 
     set(POUNCE_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation.h"
 #include "engine/assets.h"
 #include "game_fixture.h"
 #include "view/models/library.h"
@@ -300,6 +301,33 @@ TEST_F(WorldScene, DressedObjectsAreModelsInPlaceOfTheirShapesFittedToTheirBoxes
     EXPECT_EQ(std::count_if(f.shapes.begin(), f.shapes.end(),
                             [](const WorldShape& s) { return s.trigger; }),
               4);
+}
+
+// An object with a state machine is posed from its state's clip, whatever a plain player on it
+// last played; the time is how long the state has run.
+TEST_F(WorldScene, AStateMachinesStateGivesThePoseOverAPlayersClip) {
+    models::Library lib;
+    lib.add(cubeModel("zombie", {"Zombie"}, models::Fit::None));
+    loadInline(R"json({"objects": [
+      {"name": "Zombie", "components": [
+        {"type": "Animation", "clip": "zombie_idle", "clips": ["zombie_idle"]},
+        {"type": "Animator", "controller": "zombie"}]}
+    ]})json");
+    frames(1);
+    const auto shown = [&] {
+        WorldFrame f;
+        collectWorld(*engine().scenes().activeScene(), f, {&lib, false});
+        EXPECT_EQ(f.models.size(), 1u);
+        return f.models.empty() ? WorldModel{} : f.models[0];
+    };
+    EXPECT_FALSE(shown().clip);  // idle: the model has no such clip
+    find("Zombie")->getComponent<Animator>()->SetTrigger("Hit");
+    frames(6);
+    const WorldModel hit = shown();
+    ASSERT_TRUE(hit.clip);
+    EXPECT_EQ(hit.clip->name, "zombie_hit");
+    EXPECT_NEAR(hit.time, 5.0f / 60.0f, 1e-4f);
+    EXPECT_GT(hit.flash, 0.0f);
 }
 
 }  // namespace

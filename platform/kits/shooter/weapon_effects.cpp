@@ -68,4 +68,8 @@ void WeaponEffects::describe(TypeBuilder<WeaponEffects>& t) {
         .property("lastExplosion", &WeaponEffects::lastExplosion);
 }
 
+void CameraControl::describe(TypeBuilder<CameraControl>& t) {
+    t.field("playerObj", &CameraControl::playerObj);
+}
+
 }  // namespace pounce

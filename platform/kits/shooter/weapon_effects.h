@@ -7,7 +7,7 @@
 
 #include "engine/assets.h"
 #include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/describe.h"
 
 namespace pounce {
 
@@ -44,9 +44,7 @@ class CameraControl : public Component {
   public:
     Ref<GameObject> playerObj;
 
-    static void describe(TypeBuilder<CameraControl>& t) {
-        t.field("playerObj", &CameraControl::playerObj);
-    }
+    static void describe(TypeBuilder<CameraControl>& t);
 };
 
 }  // namespace pounce

@@ -60,8 +60,8 @@ RunRecord played(int group, const std::string& label, std::uint64_t seed, const 
     r.groupLabel = label;
     r.seed = seed;
     r.exit = 0;
-    std::string error;
-    EXPECT_TRUE(readSummary(s, r, error)) << error;
+    const auto read = readSummary(s, r);
+    EXPECT_TRUE(read) << read.error();
     return r;
 }
 
@@ -78,9 +78,8 @@ TEST(SweepRecords, ALevelIsAllItsAttemptsAndARecordReadsBackAsWritten) {
     EXPECT_EQ(r.purchases[2].afterLevel, 2);
 
     r.wallSeconds = 0.4321;
-    std::string error;
-    const auto back = recordFromJson(json::parse(recordJson(r).dump()), error);
-    ASSERT_TRUE(back) << error;
+    const auto back = recordFromJson(json::parse(recordJson(r).dump()));
+    ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(recordJson(*back), recordJson(r));
 
     RunRecord failed;
@@ -88,13 +87,12 @@ TEST(SweepRecords, ALevelIsAllItsAttemptsAndARecordReadsBackAsWritten) {
     failed.signal = 11;
     failed.failed = true;
     failed.reason = "crashed: signal 11 (Segmentation fault)";
-    const auto crash = recordFromJson(recordJson(failed), error);
-    ASSERT_TRUE(crash) << error;
+    const auto crash = recordFromJson(recordJson(failed));
+    ASSERT_TRUE(crash) << crash.error();
     EXPECT_FALSE(crash->exit);
     EXPECT_EQ(crash->signal, 11);
     EXPECT_EQ(crash->reason, failed.reason);
-    std::string notASummary;
-    EXPECT_FALSE(readSummary(json::object(), failed, notASummary));
+    EXPECT_FALSE(readSummary(json::object(), failed));
 
     // The videos the driver watched, where its summary tells them; a record of a run whose
     // summary has none writes none (as records always were).
@@ -107,8 +105,8 @@ TEST(SweepRecords, ALevelIsAllItsAttemptsAndARecordReadsBackAsWritten) {
     ASSERT_EQ(v.videos.size(), 2u);
     EXPECT_EQ(v.videos[1].shop, "Purchase panels");
     EXPECT_EQ(v.videos[1].afterLevel, 1);
-    const auto vBack = recordFromJson(json::parse(recordJson(v).dump()), error);
-    ASSERT_TRUE(vBack) << error;
+    const auto vBack = recordFromJson(json::parse(recordJson(v).dump()));
+    ASSERT_TRUE(vBack) << vBack.error();
     EXPECT_EQ(recordJson(*vBack), recordJson(v));
     EXPECT_EQ(recordJson(v)["videos"][0]["paid"], 1500);
 }

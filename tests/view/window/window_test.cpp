@@ -142,10 +142,11 @@ TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
     EXPECT_EQ(menu.labels.at("Canvas/TopBar/Coins"), "1234");
     const Rect coins = menu.widget("Canvas/TopBar/Coins");
     EXPECT_GT(menu.share(coins, white), 0.08) << "the balance is not written in its rectangle";
-    EXPECT_GT(menu.share(menu.widget("Canvas/TopBar/CoinIcon"),
-                         [](Rgb c) { return c.r > 220 && c.g > 160 && c.g < 230 && c.b < 90; }),
-              0.8)
-        << "the coin icon is not in the coin sprite's colour";
+    // The coin's picture: round and gold, its corners left to the bar behind it.
+    const Rect coin = menu.widget("Canvas/TopBar/CoinIcon");
+    const auto gold = [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 90; };
+    EXPECT_GT(menu.share(coin, gold), 0.4) << "the coin icon is not the gold coin";
+    EXPECT_LT(menu.share({coin.x, coin.y, coin.w / 6, coin.h / 6}, gold), 0.1) << "not round";
     expectButton(menu, "Canvas/MainPanel/Play", "PLAY");
     expectButton(menu, "Canvas/MainPanel/Quit", "QUIT");
     EXPECT_GT(menu.share({0, 0, 200, 120}, backdrop), 0.99);
@@ -235,13 +236,26 @@ TEST(Window, APictureStripIsDraggedWithTheMouse) {
         window("--scene \"Kitten Strip\" --script " + script("picture_strip.pounce"));
     ASSERT_EQ(r.code, 0) << r.out;
     const Picture p("picture_strip.png");
-    // The selected picture, twice the size of the others, sits in the middle of the strip.
+    // The selected kitten's picture, twice the size of the others, sits in the middle of the
+    // strip: the black kitten, with its green eyes and pink ears, not a flat tile.
     const Rect strip = p.widget("Canvas/Strip");
-    const Rect middle{strip.x + strip.w / 2 - 30, strip.y + strip.h / 2 - 30, 60, 60};
-    const Rect beside{strip.x + strip.w / 2 + 100, strip.y + strip.h / 2 - 30, 60, 60};
-    const auto dark = [](Rgb c) { return c.r < 12 && c.g < 12 && c.b < 12; };
-    EXPECT_GT(p.share(middle, dark), 0.8);
-    EXPECT_LT(p.share(beside, dark), 0.1);
+    const int cx = strip.x + strip.w / 2, cy = strip.y + strip.h / 2;
+    const Rect middle{cx - 30, cy - 30, 60, 60};
+    const Rect beside{cx + 100, cy - 30, 60, 60};
+    const auto ground = [](Rgb c) { return c.r + c.g + c.b < 75; };
+    const auto anything = [&](Rgb c) { return !ground(c); };
+    const auto green = [](Rgb c) { return c.g > 150 && c.r < 120 && c.b < 120; };
+    const auto pink = [](Rgb c) { return c.r > 200 && c.g > 110 && c.g < 190 && c.b > 130; };
+    EXPECT_GT(p.share(middle, anything), 0.5) << "no picture in the middle";
+    EXPECT_GT(p.share(middle, green) * 3600, 20) << "no green eyes";
+    EXPECT_GT(p.share(middle, pink) * 3600, 10) << "no pink ears";
+    EXPECT_LT(p.share(beside, anything), 0.1);
+    // Its neighbours are other kittens: the grey one before it, the white one after.
+    const Rect before{cx - 255, cy - 15, 30, 30}, after{cx + 225, cy - 15, 30, 30};
+    const auto whiteFur = [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 215; };
+    EXPECT_GT(p.share(after, whiteFur), 0.25) << "the next kitten is not the white one";
+    EXPECT_LT(p.share(before, whiteFur), 0.05) << "the kitten before is as white as the next";
+    EXPECT_GT(p.share(before, anything), 0.3) << "no picture before the middle";
 }
 
 // The kitten screen is seen through the camera that draws over the main one, the carousel's own.
@@ -300,6 +314,17 @@ TEST(Window, ALevelHasTheStickAndTheButtonsItsSceneLacksAndNoObjectNamesForLabel
     EXPECT_EQ(p.labels.at("Canvas/Controls/Shoot_btn"), "FIRE");
     expectThumbButton(p, p.widget("Canvas/Controls/AttackButton"), "ATTACK");
     expectThumbButton(p, p.widget("Canvas/Controls/Shoot_btn"), "FIRE");
+    // The fire button wears the held weapon's picture (the pistol's wood and dark metal on a pale
+    // disc), as does the weapon icon beside the ammunition; the white gun glyph has no wood.
+    const auto pale = [](Rgb c) { return c.r > 190 && c.g > 190 && c.b > 195 && c.b - c.r < 20; };
+    const auto wood = [](Rgb c) {
+        return c.r > 100 && c.r < 170 && c.g > 50 && c.g < 110 && c.b < 70;
+    };
+    for (const char* path : {"Canvas/Controls/Shoot_btn", "Canvas/HUD/Icons/M1911"}) {
+        const Rect at = p.widget(path);
+        EXPECT_GT(p.share(at, pale), 0.06) << path << ": no pale disc";
+        EXPECT_GT(p.share(at, wood) * at.w * at.h, 12) << path << ": no pistol grip";
+    }
     // The HUD says what its bars are, not what their objects are called; the scene's picture of
     // a stick is the window's stick.
     EXPECT_EQ(p.labels.at("Canvas/HUD/HealthBar"), "Health");
@@ -579,14 +604,17 @@ std::string fileText(const std::string& file) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// A window session recorded as a person plays it (here, pushed clicks, keys and pointer moves)
+// A window session recorded as a person plays it (here, pushed clicks, keys, pointer moves,
+// fingers and a pad)
 // plays again headless with the same trace and summary, and again in the window.
 TEST(Window, ARecordedSessionReplaysHeadlessAndInTheWindowWithTheSameTraceAndSummary) {
     const struct {
         const char* name;
         std::string start;
-    } sessions[] = {
-        {"record_menu", ""}, {"record_level", "--scene Dry "}, {"touch_level", "--scene Dry "}};
+    } sessions[] = {{"record_menu", ""},
+                    {"record_level", "--scene Dry "},
+                    {"touch_level", "--scene Dry "},
+                    {"pad_menu", ""}};
     for (const auto& s : sessions) {
         const std::string base = shot(s.name);
         const std::string outputs =
@@ -633,19 +661,33 @@ std::vector<int> framesWith(const std::string& trace, const std::string& text) {
     return frames;
 }
 
+// A script of the window's run in "Dry" with its trace: what it printed, and the trace.
+struct DryRun {
+    CommandRun run;
+    std::vector<glm::vec3> printed;
+    std::string events;
+};
+
+DryRun inDry(const std::string& name) {
+    const std::string trace = shot(name + ".jsonl");
+    DryRun d;
+    d.run = window("--scene Dry --script " + script(name + ".pounce") + " --trace " + trace);
+    d.printed = printedVectors(d.run.out);
+    d.events = fileText(trace);
+    return d;
+}
+
 // Fingers pushed as SDL's touch events: the stick under one and the scene's FIRE under another
 // walk the hero and fire in the same frames; a finger that slides off JUMP lets it go, a tap on
 // it jumps; a drag on the world's right half turns the hero.
 TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
-    const std::string trace = shot("touch_level.jsonl");
-    const CommandRun r =
-        window("--scene Dry --script " + script("touch_level.pounce") + " --trace " + trace);
-    ASSERT_EQ(r.code, 0) << r.out;
-    const auto at = printedVectors(r.out);
-    ASSERT_EQ(at.size(), 4u) << r.out;
+    const DryRun r = inDry("touch_level");
+    ASSERT_EQ(r.run.code, 0) << r.run.out;
+    const auto& at = r.printed;
+    ASSERT_EQ(at.size(), 4u) << r.run.out;
     EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the stick held forward did not walk the hero";
     EXPECT_LT(std::abs(at[1].x - at[0].x), 0.05f);
-    const std::string events = fileText(trace);
+    const std::string& events = r.events;
     const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
     const auto idles = framesWith(events, "\"clip\":\"kitten_idle\"");
     const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
@@ -666,14 +708,12 @@ TEST(Window, TwoFingersWalkAndFireAtOnceASlideOffCancelsAndADragTurns) {
 // pulling the pad out pauses as well (the script checks the pauses); on the main menu the D-pad
 // walks a focus drawn round the button it is on, and A presses it.
 TEST(Window, APadAloneWalksFiresJumpsPausesAndWalksTheMenuWithAVisibleFocus) {
-    const std::string trace = shot("pad_level.jsonl");
-    const CommandRun level =
-        window("--scene Dry --script " + script("pad_level.pounce") + " --trace " + trace);
-    ASSERT_EQ(level.code, 0) << level.out;
-    const auto at = printedVectors(level.out);
-    ASSERT_EQ(at.size(), 2u) << level.out;
+    const DryRun level = inDry("pad_level");
+    ASSERT_EQ(level.run.code, 0) << level.run.out;
+    const auto& at = level.printed;
+    ASSERT_EQ(at.size(), 2u) << level.run.out;
     EXPECT_GT(at[1].z - at[0].z, 2.0f) << "the left stick did not walk the hero";
-    const std::string events = fileText(trace);
+    const std::string& events = level.events;
     const auto walks = framesWith(events, "\"clip\":\"kitten_walk\"");
     const auto shots = framesWith(events, "\"clip\":\"m1911_shot\"");
     ASSERT_FALSE(walks.empty());
