@@ -242,6 +242,8 @@ struct View::Impl {
         for (const UiPanel& p : layout.panels)
             for (const UiWidget& w : p.widgets) {
                 if (w.kind != WidgetKind::Button || !w.interactable) continue;
+                // An arrow (the weapon screen's "<", named Back) steps a list; it is no way back.
+                if (w.label == "<" || w.label == ">") continue;
                 const std::string object = w.path.substr(w.path.rfind('/') + 1);
                 for (const char* n : names)
                     if (w.label == n || object == n) return &w;
@@ -282,10 +284,23 @@ struct View::Impl {
             if (pressed(SDL_CONTROLLER_BUTTON_START))
                 press(buttonNamed({"Pause_button", "II", "PAUSE"}));
         } else {
-            std::vector<const UiWidget*> buttons;
-            for (const UiPanel& panel : layout.panels)
-                for (const UiWidget& w : panel.widgets)
-                    if (w.kind == WidgetKind::Button && w.interactable) buttons.push_back(&w);
+            // A button under a panel drawn over it (a map's panel opened over the map screen)
+            // is out of reach, as it is for a finger: the focus goes to the panel on top.
+            const auto covered = [this](std::size_t panel, const UiWidget& w) {
+                for (std::size_t above = panel + 1; above < layout.panels.size(); ++above) {
+                    const UiPanel& q = layout.panels[above];
+                    if (!q.strip && !q.hud && q.rect.contains(w.rect.center())) return true;
+                }
+                return false;
+            };
+            // The HUD's controls are for play: with a dialog or a menu up they stay out of the
+            // ring, or the focus would start on the pause button behind a level's dialog.
+            std::vector<const UiWidget*> buttons, hudButtons;
+            for (std::size_t i = 0; i < layout.panels.size(); ++i)
+                for (const UiWidget& w : layout.panels[i].widgets)
+                    if (w.kind == WidgetKind::Button && w.interactable && !covered(i, w))
+                        (layout.panels[i].hud ? hudButtons : buttons).push_back(&w);
+            if (buttons.empty()) buttons = hudButtons;
             const UiWidget* at = nullptr;
             for (const UiWidget* w : buttons)
                 if (w->path == focus) at = w;

@@ -734,6 +734,18 @@ TEST(Window, APadAloneWalksFiresJumpsPausesAndWalksTheMenuWithAVisibleFocus) {
     EXPECT_LT(focused.share(ringOf(settings), yellow), 0.1) << "a focus round SETTINGS too";
 }
 
+// A whole session with the pad alone, no mouse and no script shortcuts: the D-pad and A from the
+// main menu through the maps, the mission, the game menu (B closes its help) and the weapon
+// screen (where B is not the "<" arrow) to "Dry", cleared with the right stick, the right trigger
+// and X; A then takes the cleared dialog's NEXT, the focus on it rather than on the HUD's pause.
+// The script checks the focus at every step.
+TEST(Window, APadAloneTakesASessionFromTheMainMenuToAClearedLevel) {
+    const CommandRun run = window("--script " + script("pad_session.pounce"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("scene \"Dry\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1 level cleared"), std::string::npos) << run.out;
+}
+
 // The window opens at the size it was left at, kept beside the store; --size wins over it.
 TEST(Window, TheWindowRemembersItsSizeBesideTheStore) {
     const std::string store = shot("remembered_size");
