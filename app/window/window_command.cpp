@@ -16,10 +16,6 @@
 #include "window/session_recording.h"
 #include "window/window_script.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace pounce::app {
 
 namespace {
@@ -224,17 +220,7 @@ int runWindow(const PlayOptions& given, const WindowOptions& window, std::ostrea
         if (!recording) return script::BadInput;
     }
     WindowFrontEnd frontEnd(window, run.script, std::move(recording), run.force);
-    const int code = play(run, out, err, &frontEnd);
-#if defined(__SANITIZE_ADDRESS__)
-    // The window and the sound device are shut and their threads joined by now. The leak check
-    // runs here, while every library is still whole, rather than at exit after the display,
-    // GL and sound libraries' own teardown has run and unloaded their drivers: checked there,
-    // LeakSanitizer's thread stopper now and then crashed. It runs once; exit skips it.
-    out.flush();
-    err.flush();
-    __lsan_do_leak_check();
-#endif
-    return code;
+    return play(run, out, err, &frontEnd);
 }
 
 }  // namespace pounce::app

@@ -30,9 +30,9 @@ struct HudSlot {
     HudStyle style = HudStyle::Chip;
     std::string glyph;    // a picture drawn with it: coin, gun, claws, jump, reload, ...
     std::string caption;  // words said with it ("AMMO"), beside a bar or before a number
-    // Said instead of the widget's own text, from the game's values: "{AmmoCount.bull_left} /
-    // {AmmoCount.amoo_curr}". A "view:NAME" slot has no widget of its own: it shows its text
-    // while the widget named by `with` is on the HUD.
+    // Said instead of the widget's own text, from the game's values ("{Level1.death_counter}")
+    // or the "/"-separated parts of that text ("{2} / {1}"). A "view:NAME" slot has no widget of
+    // its own: it shows its text while the widget named by `with` is on the HUD.
     std::string text;
     std::string with;
 

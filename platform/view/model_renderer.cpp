@@ -1,5 +1,6 @@
 #include "view/model_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/vec4.hpp>
 
 #include "view/gl.h"
 #include "view/gl_program.h"
@@ -24,24 +26,30 @@ layout(location = 2) in vec3 aColor;
 layout(location = 3) in vec3 aPatternColor;
 layout(location = 4) in float aPart;
 layout(location = 5) in float aPattern;
-uniform mat4 uModel;
+// Per copy: where it stands and its hit flash; its parts' matrices for its pose are in uPoses,
+// uPartCount of them a copy, one after the other.
+layout(location = 6) in mat4 iModel;
+layout(location = 10) in vec4 iFlash;
 uniform mat4 uViewProjection;
-uniform mat4 uParts[40];
+uniform samplerBuffer uPoses;
+uniform int uPartCount;
 uniform vec3 uSun;
-uniform vec4 uFlash;
 out vec3 vColor;
 out vec3 vPatternColor;
 out vec3 vLocal;
 flat out int vPattern;
 void main() {
-    mat4 m = uModel * uParts[int(aPart + 0.5)];
+    int at = (gl_InstanceID * uPartCount + int(aPart + 0.5)) * 4;
+    mat4 part = mat4(texelFetch(uPoses, at), texelFetch(uPoses, at + 1),
+                     texelFetch(uPoses, at + 2), texelFetch(uPoses, at + 3));
+    mat4 m = iModel * part;
     vec3 n = normalize(mat3(m) * aNormal);
     // A warm sun and a soft sky-blue fill from above, per vertex: under software GL every
     // pixel's work counts.
     float sun = max(dot(n, -uSun), 0.0);
     vec3 light = vec3(0.42, 0.45, 0.52) + vec3(0.62, 0.58, 0.50) * sun + 0.08 * max(n.y, 0.0);
-    vColor = mix(aColor, uFlash.rgb, uFlash.a) * light;
-    vPatternColor = mix(aPatternColor, uFlash.rgb, uFlash.a) * light;
+    vColor = mix(aColor, iFlash.rgb, iFlash.a) * light;
+    vPatternColor = mix(aPatternColor, iFlash.rgb, iFlash.a) * light;
     vLocal = aPosition;
     vPattern = int(aPattern + 0.5);
     gl_Position = uViewProjection * (m * vec4(aPosition, 1.0));
@@ -77,7 +85,13 @@ struct Buffer {
     GLsizei count = 0;
 };
 
-Buffer upload(const std::vector<models::ModelVertex>& v) {
+// What each copy of a model carries into the draw beside its pose.
+struct Instance {
+    glm::mat4 placement;
+    glm::vec4 flash;
+};
+
+Buffer upload(const std::vector<models::ModelVertex>& v, GLuint instances) {
     using models::ModelVertex;
     Buffer b;
     glGenVertexArrays(1, &b.vao);
@@ -97,6 +111,14 @@ Buffer upload(const std::vector<models::ModelVertex>& v) {
     attribute(3, 3, offsetof(ModelVertex, patternColor));
     attribute(4, 1, offsetof(ModelVertex, part));
     attribute(5, 1, offsetof(ModelVertex, pattern));
+    // The copies' own attributes, one step a copy, from the renderer's shared instance buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    for (GLuint column = 0; column < 5; ++column) {
+        glEnableVertexAttribArray(6 + column);
+        glVertexAttribPointer(6 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(6 + column, 1);
+    }
     glBindVertexArray(0);
     b.count = static_cast<GLsizei>(v.size());
     return b;
@@ -106,8 +128,15 @@ Buffer upload(const std::vector<models::ModelVertex>& v) {
 
 struct ModelRenderer::Impl {
     GLuint program = 0;
-    GLint uModel = -1, uViewProjection = -1, uParts = -1, uSun = -1, uFlash = -1;
+    GLint uViewProjection = -1, uPoses = -1, uPartCount = -1, uSun = -1;
     std::map<std::pair<const models::ModelRecipe*, std::string>, Buffer> buffers;
+    // Streamed each draw: the copies' placements and flashes, and their poses as a buffer texture.
+    GLuint instanceBuffer = 0, poseBuffer = 0, poseTexture = 0;
+    // This frame's copies, by model and skin: one draw each. Kept between frames for their room.
+    std::map<std::pair<const models::ModelRecipe*, std::string>, std::vector<const WorldModel*>>
+        groups;
+    std::vector<Instance> instances;
+    std::vector<glm::mat4> poses;
 
     const Buffer& bufferFor(const models::ModelRecipe& model, const std::string& skin) {
         auto key = std::make_pair(&model, skin);
@@ -115,18 +144,21 @@ struct ModelRenderer::Impl {
         if (it != buffers.end()) return it->second;
         const auto s = model.skins.find(skin);
         const models::Skin* chosen = s == model.skins.end() ? nullptr : &s->second;
-        return buffers.emplace(key, upload(models::buildMesh(model, chosen))).first->second;
+        return buffers.emplace(key, upload(models::buildMesh(model, chosen), instanceBuffer))
+            .first->second;
     }
 };
 
 ModelRenderer::ModelRenderer() : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.program = linkProgram(kVertexShader, kFragmentShader, "model");
-    m.uModel = glGetUniformLocation(m.program, "uModel");
     m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
-    m.uParts = glGetUniformLocation(m.program, "uParts");
+    m.uPoses = glGetUniformLocation(m.program, "uPoses");
+    m.uPartCount = glGetUniformLocation(m.program, "uPartCount");
     m.uSun = glGetUniformLocation(m.program, "uSun");
-    m.uFlash = glGetUniformLocation(m.program, "uFlash");
+    glGenBuffers(1, &m.instanceBuffer);
+    glGenBuffers(1, &m.poseBuffer);
+    glGenTextures(1, &m.poseTexture);
 }
 
 ModelRenderer::~ModelRenderer() {
@@ -134,6 +166,9 @@ ModelRenderer::~ModelRenderer() {
         glDeleteBuffers(1, &b.vbo);
         glDeleteVertexArrays(1, &b.vao);
     }
+    glDeleteBuffers(1, &impl_->instanceBuffer);
+    glDeleteBuffers(1, &impl_->poseBuffer);
+    glDeleteTextures(1, &impl_->poseTexture);
     glDeleteProgram(impl_->program);
 }
 
@@ -143,19 +178,42 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
     glUseProgram(m.program);
     glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(m.uSun, 1, glm::value_ptr(sun));
-    for (const WorldModel& w : frame.models) {
-        if (!w.model) continue;
-        const Buffer& b = m.bufferFor(*w.model, w.skin);
-        const std::vector<glm::mat4> parts = models::pose(*w.model, w.clip, w.time);
-        const GLsizei n =
-            static_cast<GLsizei>(std::min<std::size_t>(parts.size(), models::kMaxModelParts));
-        glUniformMatrix4fv(m.uParts, n, GL_FALSE, glm::value_ptr(parts[0]));
-        glUniformMatrix4fv(m.uModel, 1, GL_FALSE, glm::value_ptr(w.placement));
-        const glm::vec4 flash(0.95f, 0.15f, 0.1f, 0.6f * w.flash);
-        glUniform4fv(m.uFlash, 1, glm::value_ptr(flash));
+    glUniform1i(m.uPoses, 0);
+    for (auto& [key, copies] : m.groups)
+        copies.clear();
+    for (const WorldModel& w : frame.models)
+        if (w.model) m.groups[{w.model, w.skin}].push_back(&w);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_BUFFER, m.poseTexture);
+    // Every copy of one model in one skin is one draw, each with its own pose.
+    for (const auto& [key, copies] : m.groups) {
+        if (copies.empty()) continue;
+        const models::ModelRecipe& model = *key.first;
+        const Buffer& b = m.bufferFor(model, key.second);
+        const std::size_t partCount = std::max<std::size_t>(
+            1, std::min<std::size_t>(model.parts.size(), models::kMaxModelParts));
+        m.instances.clear();
+        m.poses.clear();
+        for (const WorldModel* w : copies) {
+            const std::vector<glm::mat4> parts = models::pose(model, w->clip, w->time);
+            for (std::size_t i = 0; i < partCount; ++i)
+                m.poses.push_back(i < parts.size() ? parts[i] : glm::mat4(1.0f));
+            m.instances.push_back({w->placement, glm::vec4(0.95f, 0.15f, 0.1f, 0.6f * w->flash)});
+        }
+        glBindBuffer(GL_TEXTURE_BUFFER, m.poseBuffer);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.poses.size() * sizeof(glm::mat4)),
+                     m.poses.data(), GL_STREAM_DRAW);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.poseBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.instances.size() * sizeof(Instance)),
+                     m.instances.data(), GL_STREAM_DRAW);
+        glUniform1i(m.uPartCount, static_cast<GLint>(partCount));
         glBindVertexArray(b.vao);
-        glDrawArrays(GL_TRIANGLES, 0, b.count);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, b.count, static_cast<GLsizei>(copies.size()));
     }
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
 }

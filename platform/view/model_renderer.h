@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world's models: each (model, skin) made into one vertex buffer the first time it is
-// seen, drawn in one call per copy with its parts' matrices for the pose of the moment, lit by
-// the sun, its fur's pattern painted per pixel. Needs a current GL context for its whole life.
+// seen, and all its copies drawn in one instanced call, each with its own placement, hit flash
+// and parts' matrices for its pose of the moment, lit by the sun, its fur's pattern painted per
+// pixel. Needs a current GL context for its whole life.
 #include <memory>
 
 #include <glm/mat4x4.hpp>

@@ -67,6 +67,26 @@ std::optional<std::string> staticText(const std::string& name) {
     return std::nullopt;
 }
 
+// The Nth (from 1) of the "/"-separated parts of a widget's own text: "{2} / {1}" says the
+// game's "14/7" as "7 / 14".
+std::optional<std::string> labelPart(const std::string& label, const std::string& n) {
+    if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return std::nullopt;
+    std::size_t index = static_cast<std::size_t>(std::stoi(n)), from = 0;
+    if (index == 0) return std::nullopt;
+    while (--index > 0) {
+        from = label.find('/', from);
+        if (from == std::string::npos) return std::nullopt;
+        ++from;
+    }
+    const std::size_t to = label.find('/', from);
+    std::string part = label.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (part.empty()) return std::nullopt;
+    return part;
+}
+
 // Sizes at 1280x720; everything scales with the window.
 constexpr float kPad = 14.0f;
 constexpr float kGap = 8.0f;
@@ -485,7 +505,11 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
             hud.widgets.push_back(std::move(w));
         for (UiWidget& w : hud.widgets)
             if (!w.slot->text.empty())
-                if (auto said = formatHudText(w.slot->text, staticText)) w.label = *said;
+                if (auto said = formatHudText(w.slot->text, [&](const std::string& name) {
+                        return name.find('.') == std::string::npos ? labelPart(w.label, name)
+                                                                   : staticText(name);
+                    }))
+                    w.label = *said;
         std::erase_if(hud.widgets, [](const UiWidget& w) {
             return w.path.starts_with("view:") && w.label.empty();
         });

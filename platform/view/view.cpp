@@ -872,4 +872,14 @@ void View::pushFinger(FingerMove move, std::int64_t finger, glm::vec2 at) {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
+
+// The GL driver is loaded at run time and keeps thread-local data of its own. This toolchain's
+// AddressSanitizer guesses where such a block begins from a header that older C libraries put
+// before it; with ours, a block that happens to start 16 bytes past a page boundary yields a
+// made-up range, and the leak check at exit crashes reading it ("Tracer caught signal 11").
+// Without the guess nothing is lost: those blocks are heap blocks the C library's own
+// per-thread tables point to, so the leak check still follows them.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 #endif

@@ -191,3 +191,17 @@ TEST(GeneratedPictures, ATextureTheContentListsWithoutARecipeIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone download: every generated asset together, sounds, models and pictures, within 5 MB.
+TEST(GeneratedAssets, TheWholeSetStaysWithinFiveMegabytes) {
+    const auto manifest = readJson(kAssets / "manifest.json");
+    std::uintmax_t total = 0;
+    for (const auto& entry : manifest)
+        total += entry.at("bytes").get<std::uintmax_t>();
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(total, 5'000'000u) << "the generated assets take " << total << " bytes";
+}
+
+}  // namespace

@@ -249,16 +249,17 @@ TEST_F(UiLayoutTest, BarsAreCaptionedInWordsAndAStickPictureIsNotABar) {
     EXPECT_TRUE(l.drawn("Canvas/HUD/Stick"));
 }
 
-// The kill count and the ammunition say what they count, formatted from the game's own values by
-// the HUD layout the window uses; the game's widget keeps its text ("14/7": reserve first).
+// The kill count and the ammunition say what they count, formatted by the HUD layout the window
+// uses from the game's values and the game's own text ("14/7": reserve first), which it keeps.
 TEST_F(UiLayoutTest, TheHudSaysKillsAndAmmunitionAsCountOfTarget) {
     std::string error;
     const auto hud = loadHudLayout(POUNCE_CONTENT_DIR, error);
     ASSERT_TRUE(hud) << error;
     game::Level1::death_counter = 3;
     game::InGamelevleGreen::totalEnemies = 6;
-    game::AmmoCount::bull_left = 7;
-    game::AmmoCount::amoo_curr = 14;
+    // What the game published last: a grenade's count, which the gun's label does not show.
+    game::AmmoCount::bull_left = 1;
+    game::AmmoCount::amoo_curr = 2;
     const std::string ammo = R"({"name": "HUD", "children": [{"name": "BulletCounter", "children":
         [{"name": "Label", "components": [{"type": "Text", "text": "14/7"}]}]}]})";
     UiPlacement placement;
@@ -284,6 +285,14 @@ TEST_F(UiLayoutTest, TheHudSaysKillsAndAmmunitionAsCountOfTarget) {
     game::InGamelevleGreen::totalEnemies = 0;
     game::AmmoCount::bull_left = 0;
     game::AmmoCount::amoo_curr = 0;
+
+    // A text the label does not have the parts for leaves the game's own.
+    loadInline(R"({"objects": [{"name": "Canvas", "children": [{"name": "HUD", "children": [
+        {"name": "BulletCounter", "children": [{"name": "Label", "components": [
+            {"type": "Text", "text": "EMPTY"}]}]}]}]}]})");
+    l = layout(placement);
+    ASSERT_TRUE(l.find("Canvas/HUD/BulletCounter/Label"));
+    EXPECT_EQ(l.find("Canvas/HUD/BulletCounter/Label")->label, "EMPTY");
 }
 
 TEST(HudLayout, TextsNameTheGamesValuesAndBadOnesAreRefusedByField) {
