@@ -69,8 +69,8 @@ class Walker {
             if (depth == kMaxIncludeDepth || !entry["include"].is_string())
                 return {};  // the loader says what is wrong with it
             auto part = content_.part(entry["include"].get<std::string>());
-            if (!part) return Unexpected(*part.error);
-            json merged = *part.value;  // a part that includes another keeps its "include"
+            if (!part) return Unexpected(part.error());
+            json merged = *part.value();  // a part that includes another keeps its "include"
             for (auto it = entry.begin(); it != entry.end(); ++it)
                 if (it.key() != "include") merged[it.key()] = it.value();
             entry = std::move(merged);
@@ -312,7 +312,7 @@ Result<void> installOverrides(Content& content, const std::vector<ContentOverrid
                     ++count;
                 }
             // A message that already names the one --set of its scene needs no more.
-            const std::string& message = loaded.error->message;
+            const std::string& message = loaded.error().message;
             if (count == 1 && message.rfind(sets + ":", 0) == 0) return failure(message);
             return failure(fmt::format("{} (with {})", message, sets));
         }

@@ -57,7 +57,7 @@ void BM_LoadSceneFromText(benchmark::State& state) {
     Engine engine;
     for (auto _ : state) {
         auto loaded = engine.scenes().content().compileScene(json, "big.json", "Big");
-        engine.scenes().startBlueprint(loaded.value);
+        engine.scenes().startBlueprint(loaded.value());
     }
 }
 BENCHMARK(BM_LoadSceneFromText)->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ void BM_LoadSceneCompiled(benchmark::State& state) {
     Engine engine;
     auto loaded = engine.scenes().content().compileScene(bigScene(1000), "big.json", "Big");
     for (auto _ : state)
-        engine.scenes().startBlueprint(loaded.value);
+        engine.scenes().startBlueprint(loaded.value());
 }
 BENCHMARK(BM_LoadSceneCompiled)->Unit(benchmark::kMillisecond);
 

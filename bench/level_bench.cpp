@@ -95,8 +95,8 @@ std::shared_ptr<const SceneBlueprint> arena(Engine& engine, float size = 220.0f,
         ++it;
     }
     auto loaded = engine.scenes().content().compileScene(doc.dump(), "arena", "Arena");
-    if (!loaded) std::fprintf(stderr, "arena: %s\n", loaded.error->message.c_str());
-    return loaded.value;
+    if (!loaded) std::fprintf(stderr, "arena: %s\n", loaded.error().message.c_str());
+    return loaded.value();
 }
 
 // N enemies on a grid around the hero, all hunting it. `spacing` 0: the 220-unit arena, the

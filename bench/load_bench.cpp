@@ -75,10 +75,10 @@ void BM_LoadLinkedSceneFromText(benchmark::State& state) {
     for (auto _ : state) {
         auto loaded = engine.scenes().content().compileScene(json, "linked.json", "Linked");
         if (!loaded) {
-            state.SkipWithError(loaded.error->message.c_str());
+            state.SkipWithError(loaded.error().message.c_str());
             return;
         }
-        engine.scenes().startBlueprint(loaded.value);
+        engine.scenes().startBlueprint(loaded.value());
     }
     state.counters["objects"] = 100 * 100;
 }

@@ -57,10 +57,10 @@ void BM_RocketBlast(benchmark::State& state) {
     auto engine = newGame();
     auto compiled = engine->scenes().content().compileScene(yard(targets), "bench.json", "Yard");
     if (!compiled) {
-        state.SkipWithError(compiled.error->message.c_str());
+        state.SkipWithError(compiled.error().message.c_str());
         return;
     }
-    engine->scenes().startBlueprint(compiled.value);
+    engine->scenes().startBlueprint(compiled.value());
     engine->frame();
     auto* rocket = Object::Find("Rocket")->getComponent<game::Explosiverocket>();
     for (auto _ : state)

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto loaded =
         engine->scenes().content().compileScene(std::string(files[0]), "fuzz.json", "Fuzz");
     if (!loaded) return 0;
-    engine->scenes().startBlueprint(loaded.value);
+    engine->scenes().startBlueprint(loaded.value());
     engine->runFrames(kFrames);
     return 0;
 }

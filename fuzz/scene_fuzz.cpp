@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto loaded = engine->scenes().content().compileScene(text, "fuzz.json", "Fuzz");
     if (!loaded) return 0;
-    engine->scenes().startBlueprint(loaded.value);
+    engine->scenes().startBlueprint(loaded.value());
     engine->runFrames(kFrames);
     return 0;
 }

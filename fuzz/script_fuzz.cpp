@@ -46,10 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (raisesTheLimit(l)) return 0;
     if (lines.size() > kMostLines) return 0;
     runner.waitLimit = kSecondsPerLine;
-    runner.afterLine = [&engine](std::string& why) {
-        if (engine->time().unscaledTime <= kSecondsInAll) return 0;
-        why = "past the fuzzing budget";
-        return static_cast<int>(script::BadInput);
+    runner.afterLine = [&engine]() -> Result<void, script::Stop> {
+        if (engine->time().unscaledTime <= kSecondsInAll) return {};
+        return script::stop(script::BadInput, "past the fuzzing budget");
     };
     runner.run(lines);
     return 0;

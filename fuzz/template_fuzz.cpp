@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto loaded = engine->scenes().content().compileTemplate(text, "fuzz.json");
     if (!loaded) return 0;
-    engine->assets().add(std::make_unique<pounce::Template>("Fuzz", loaded.value, "fuzz.json"));
+    engine->assets().add(std::make_unique<pounce::Template>("Fuzz", loaded.value(), "fuzz.json"));
     const pounce::Template* templ = engine->assets().templ("Fuzz");
     engine->scenes().startEmpty("Fuzz");
     const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);

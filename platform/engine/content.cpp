@@ -77,8 +77,12 @@ std::function<std::optional<JsonNode>(const std::string&, std::optional<ContentE
 Content::partNodes() {
     return [this](const std::string& name, std::optional<ContentError>& error) {
         auto loaded = part(name);
-        error = loaded.error;
-        return loaded ? std::optional<JsonNode>(JsonNode(*loaded.value)) : std::nullopt;
+        if (!loaded) {
+            error = loaded.error();
+            return std::optional<JsonNode>();
+        }
+        error.reset();
+        return std::optional<JsonNode>(JsonNode(**loaded));
     };
 }
 
@@ -90,111 +94,86 @@ int Content::buildIndexOf(const std::string& scene) const {
 
 Loaded<SceneBlueprint> Content::compileScene(const std::string& text, const std::string& file,
                                              const std::string& name) {
-    if (Loaded<SceneBlueprint> quick; quickParse_ && compileSceneQuickly(text, file, name, quick))
-        return quick;
+    if (quickParse_)
+        if (auto quick = compileSceneQuickly(text, file, name)) return quick;
     auto parsed = parseJson(text, file);
-    if (parsed.error) {
-        Loaded<SceneBlueprint> out;
-        out.error = parsed.error;
-        return out;
-    }
+    if (parsed.error) return Unexpected(*parsed.error);
     return compileDocument(parsed.doc, file, name);
 }
 
 Loaded<SceneBlueprint> Content::compileDocument(const json& doc, const std::string& file,
                                                 const std::string& name) {
-    Loaded<SceneBlueprint> out;
     auto blueprint = std::make_shared<SceneBlueprint>();
-    out.error = guarded(file, [&]() -> std::optional<ContentError> {
+    auto error = guarded(file, [&]() -> std::optional<ContentError> {
         Compiler<JsonNode> c(partNodes(), *this, assets_, file);
         return compileSceneFile(JsonNode(doc), c, file, name, *blueprint);
     });
-    if (!out.error) out.value = blueprint;
-    return out;
+    if (error) return Unexpected(*error);
+    return std::shared_ptr<const SceneBlueprint>(std::move(blueprint));
 }
 
 Loaded<ObjectBlueprint> Content::compileTemplate(const std::string& text, const std::string& file) {
-    Loaded<ObjectBlueprint> out;
-    if (quickParse_ && compileTemplateQuickly(text, file, out)) return out;
+    if (quickParse_)
+        if (auto quick = compileTemplateQuickly(text, file)) return quick;
     auto parsed = parseJson(text, file);
-    if (parsed.error) {
-        out.error = parsed.error;
-        return out;
-    }
+    if (parsed.error) return Unexpected(*parsed.error);
     auto root = std::make_shared<ObjectBlueprint>();
-    out.error = guarded(file, [&]() -> std::optional<ContentError> {
+    auto error = guarded(file, [&]() -> std::optional<ContentError> {
         Compiler<JsonNode> c(partNodes(), *this, assets_, file);
         return c.compileRoot(JsonNode(parsed.doc), *root);
     });
-    if (!out.error) out.value = std::move(root);
-    return out;
+    if (error) return Unexpected(*error);
+    return std::shared_ptr<const ObjectBlueprint>(std::move(root));
 }
 
 Loaded<SceneBlueprint> Content::scene(const std::string& name) {
-    if (auto it = scenes_.find(name); it != scenes_.end()) return {it->second, std::nullopt};
+    if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
     std::filesystem::path file;
     std::string text;
-    Loaded<SceneBlueprint> out;
-    if ((out.error = readNamed("scenes", "scene", name, file, text))) return out;
-    if (quickParse_ && !sceneEdit_ && compileSceneQuickly(text, file.string(), name, out)) {
-        scenes_[name] = out.value;
-        return out;
-    }
+    if (auto error = readNamed("scenes", "scene", name, file, text)) return Unexpected(*error);
+    if (quickParse_ && !sceneEdit_)
+        if (auto quick = compileSceneQuickly(text, file.string(), name)) {
+            scenes_[name] = quick;
+            return quick;
+        }
     auto parsed = parseJson(text, file.string());
-    if (parsed.error) {
-        out.error = parsed.error;
-        return out;
-    }
-    if (sceneEdit_) {
-        out.error = guarded(file.string(), [&] { return sceneEdit_(name, parsed.doc); });
-        if (out.error) return out;
-    }
-    out = compileDocument(parsed.doc, file.string(), name);
-    if (out) scenes_[name] = out.value;
+    if (parsed.error) return Unexpected(*parsed.error);
+    if (sceneEdit_)
+        if (auto error = guarded(file.string(), [&] { return sceneEdit_(name, parsed.doc); }))
+            return Unexpected(*error);
+    auto out = compileDocument(parsed.doc, file.string(), name);
+    if (out) scenes_[name] = *out;
     return out;
 }
 
 Loaded<nlohmann::json> Content::part(const std::string& name) {
-    Loaded<nlohmann::json> out;
-    if (auto it = parts_.find(name); it != parts_.end()) {
-        out.value = it->second;
-        return out;
-    }
+    if (auto it = parts_.find(name); it != parts_.end()) return it->second;
     std::filesystem::path file;
     std::string text;
-    if ((out.error = readNamed("parts", "part", name, file, text))) return out;
+    if (auto error = readNamed("parts", "part", name, file, text)) return Unexpected(*error);
     auto parsed = parseJson(text, file.string());
-    if (parsed.error) {
-        out.error = parsed.error;
-        return out;
-    }
-    if (!parsed.doc.is_object()) {
-        out.error = ContentError{file.string() + ": a part is one object entry"};
-        return out;
-    }
-    out.value = std::make_shared<const json>(std::move(parsed.doc));
-    parts_[name] = out.value;
-    return out;
+    if (parsed.error) return Unexpected(*parsed.error);
+    if (!parsed.doc.is_object())
+        return Unexpected(ContentError{file.string() + ": a part is one object entry"});
+    auto part = std::make_shared<const json>(std::move(parsed.doc));
+    parts_[name] = part;
+    return part;
 }
 
 Loaded<ObjectBlueprint> Content::templ(const std::string& name) {
-    Loaded<ObjectBlueprint> out;
-    if (const Template* t = assets_.templ(name)) {
-        out.value = t->blueprint;
-        return out;
-    }
+    if (const Template* t = assets_.templ(name)) return t->blueprint;
     for (const auto& n : loadingTemplates_)
-        if (n == name) {
-            out.error = ContentError{fmt::format("template {} contains itself", quoteName(name))};
-            return out;
-        }
+        if (n == name)
+            return Unexpected(
+                ContentError{fmt::format("template {} contains itself", quoteName(name))});
     std::filesystem::path file;
     std::string text;
-    if ((out.error = readNamed("templates", "template", name, file, text))) return out;
+    if (auto error = readNamed("templates", "template", name, file, text))
+        return Unexpected(*error);
     loadingTemplates_.push_back(name);
-    out = compileTemplate(text, file.string());
+    auto out = compileTemplate(text, file.string());
     loadingTemplates_.pop_back();
-    if (out) assets_.add(std::make_unique<Template>(name, out.value, file.string()));
+    if (out) assets_.add(std::make_unique<Template>(name, *out, file.string()));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/assets.h"
+#include "engine/result.h"
 #include "engine/scene_blueprint.h"
 
 namespace pounce {
@@ -25,12 +26,9 @@ struct ContentError {
     std::string message;  // "file: object path: Type.field: what is wrong"
 };
 
+// What was read and checked, or the error that names the file, the object path and the field.
 template <class T>
-struct Loaded {
-    std::shared_ptr<const T> value;
-    std::optional<ContentError> error;
-    explicit operator bool() const { return value != nullptr; }
-};
+using Loaded = Result<std::shared_ptr<const T>, ContentError>;
 
 class Content {
   public:
@@ -87,12 +85,13 @@ class Content {
     std::function<std::optional<JsonNode>(const std::string&, std::optional<ContentError>&)>
     partNodes();
 
-    // The quick way (content_tape.cpp): true with the blueprint in `out` when the text compiles
-    // from simdjson's tape; false leaves it to the full way, which reports any error.
-    bool compileSceneQuickly(const std::string& text, const std::string& file,
-                             const std::string& name, Loaded<SceneBlueprint>& out);
-    bool compileTemplateQuickly(const std::string& text, const std::string& file,
-                                Loaded<ObjectBlueprint>& out);
+    // The quick way (content_tape.cpp): the blueprint when the text compiles from simdjson's
+    // tape; null leaves it to the full way, which reports any error.
+    std::shared_ptr<const SceneBlueprint> compileSceneQuickly(const std::string& text,
+                                                              const std::string& file,
+                                                              const std::string& name);
+    std::shared_ptr<const ObjectBlueprint> compileTemplateQuickly(const std::string& text,
+                                                                  const std::string& file);
     std::function<std::optional<TapeNode>(const std::string&, std::optional<ContentError>&)>
     partTapes();
 

@@ -443,7 +443,7 @@ class Compiler {
         const std::string name(j.string());
         if (t.asset == AssetKind::Template) {
             auto loaded = content_.templ(name);
-            if (!loaded) return loaded.error;
+            if (!loaded) return loaded.error();
         }
         const Asset* a = assets_.find(t.asset, name);
         if (!a)

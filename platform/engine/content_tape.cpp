@@ -187,28 +187,27 @@ Content::partTapes() {
         };
 }
 
-bool Content::compileSceneQuickly(const std::string& text, const std::string& file,
-                                  const std::string& name, Loaded<SceneBlueprint>& out) {
+std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::string& text,
+                                                                   const std::string& file,
+                                                                   const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
             Compiler<TapeNode> c(partTapes(), *this, assets_, file);
             return compileSceneFile(doc, c, file, name, *blueprint);
         }))
-        return false;
-    out.value = std::move(blueprint);
-    return true;
+        return nullptr;
+    return blueprint;
 }
 
-bool Content::compileTemplateQuickly(const std::string& text, const std::string& file,
-                                     Loaded<ObjectBlueprint>& out) {
+std::shared_ptr<const ObjectBlueprint> Content::compileTemplateQuickly(const std::string& text,
+                                                                       const std::string& file) {
     auto root = std::make_shared<ObjectBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
             Compiler<TapeNode> c(partTapes(), *this, assets_, file);
             return c.compileRoot(doc, *root);
         }))
-        return false;
-    out.value = std::move(root);
-    return true;
+        return nullptr;
+    return root;
 }
 
 }  // namespace pounce

@@ -63,10 +63,10 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     }
     auto loaded = content_.scene(sceneName);
     if (!loaded) {
-        lastError_ = loaded.error;
+        lastError_ = loaded.error();
         ++errorCount_;
         engine_.log().write(
-            fmt::format("Scene \"{}\" failed to load: {}", sceneName, loaded.error->message),
+            fmt::format("Scene \"{}\" failed to load: {}", sceneName, loaded.error().message),
             LogLevel::Error);
         return nullptr;
     }
@@ -75,8 +75,8 @@ std::shared_ptr<SceneManager::Load> SceneManager::begin(const std::string& name,
     load->index = index;
     load->async = async;
     load->allow = true;  // a caller that holds activation back says so right after the request
-    load->blueprint = loaded.value;
-    load->builder = std::make_unique<BlueprintBuilder>(*loaded.value);
+    load->blueprint = *loaded;
+    load->builder = std::make_unique<BlueprintBuilder>(**loaded);
     loads_.push_back(load);
     engine_.trace().event("scene.request", {{"scene", sceneName}, {"async", async}});
     return load;
@@ -161,15 +161,15 @@ void SceneManager::reportError(const GameObject& where, const std::string& what)
 bool SceneManager::startWith(const std::string& name, std::string* error) {
     auto loaded = content_.scene(name);
     if (!loaded) {
-        lastError_ = loaded.error;
+        lastError_ = loaded.error();
         ++errorCount_;
-        if (error) *error = loaded.error->message;
+        if (error) *error = loaded.error().message;
         return false;
     }
     Load load;
     load.name = name;
     load.index = content_.buildIndexOf(name);
-    load.builder = std::make_unique<BlueprintBuilder>(*loaded.value);
+    load.builder = std::make_unique<BlueprintBuilder>(**loaded);
     load.builder->step(INT_MAX);
     const int errorsBefore = errorCount_;
     activate(load);

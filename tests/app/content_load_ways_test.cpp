@@ -51,9 +51,9 @@ std::string spell(const ObjectBlueprint& o, int depth = 0) {
     return out;
 }
 std::string spell(const Loaded<SceneBlueprint>& s) {
-    if (!s) return "error: " + s.error->message;
-    std::string out = fmt::format("{} objects\n", s.value->objectCount);
-    for (const auto& r : s.value->roots)
+    if (!s) return "error: " + s.error().message;
+    std::string out = fmt::format("{} objects\n", s.value()->objectCount);
+    for (const auto& r : s.value()->roots)
         out += spell(r);
     return out;
 }
@@ -75,7 +75,7 @@ TEST(ContentLoadWays, TheGamesScenesAndTemplatesCompileTheSameEitherWay) {
     for (const std::string& name : both.quick.buildList()) {
         SCOPED_TRACE(name);
         const auto quick = both.quick.scene(name);
-        ASSERT_TRUE(quick) << quick.error->message;
+        ASSERT_TRUE(quick) << quick.error().message;
         EXPECT_EQ(spell(quick), spell(both.full.scene(name)));
     }
     for (const auto& entry : fs::directory_iterator(fs::path(POUNCE_CONTENT_DIR) / "templates")) {
@@ -84,7 +84,7 @@ TEST(ContentLoadWays, TheGamesScenesAndTemplatesCompileTheSameEitherWay) {
         const auto quick = both.quick.templ(name);
         const auto full = both.full.templ(name);
         ASSERT_TRUE(quick && full);
-        EXPECT_EQ(spell(*quick.value), spell(*full.value));
+        EXPECT_EQ(spell(*quick.value()), spell(*full.value()));
     }
 }
 
@@ -124,7 +124,7 @@ TEST(ContentLoadWays, TextsWhereParsersCouldDifferCompileTheSameEitherWay) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const auto quick = both.quick.compileScene(text, "t.json", "T");
-        ASSERT_TRUE(quick) << quick.error->message;
+        ASSERT_TRUE(quick) << quick.error().message;
         EXPECT_EQ(spell(quick), spell(both.full.compileScene(text, "t.json", "T")));
     }
     fs::remove_all(dir);

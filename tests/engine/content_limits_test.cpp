@@ -54,7 +54,7 @@ class ContentLimits : public ::testing::Test {
         pounce::Content content(dir, assets);
         if (auto e = content.loadIndex()) return e->message;
         auto loaded = content.scene("S");
-        return loaded ? "" : loaded.error->message;
+        return loaded ? "" : loaded.error().message;
     }
     std::string templateUser(const std::string& name) {
         return R"([{"name": "U", "components": [{"type": "ContentLimitsTemplateUser", "prefab": ")" +
@@ -157,7 +157,7 @@ TEST_F(ContentLimits, NamesResolveInsideTheContentFolderOnly) {
     AssetTable assets;
     pounce::Content content(dir, assets);
     ASSERT_FALSE(content.loadIndex());
-    EXPECT_EQ(content.scene("../outside/evil").error->message,
+    EXPECT_EQ(content.scene("../outside/evil").error().message,
               (dir / "scenes").string() +
                   ": scene \"../outside/evil\" names a file outside the content folder");
 }

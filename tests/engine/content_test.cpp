@@ -30,7 +30,7 @@ class Content : public ::testing::Test {
     }
     std::string errorOf(const std::string& json) {
         auto loaded = engine->scenes().content().compileScene(json, "t.json", "T");
-        return loaded ? "" : loaded.error->message;
+        return loaded ? "" : loaded.error().message;
     }
     std::unique_ptr<Engine> engine;
 };
@@ -86,8 +86,8 @@ TEST_F(Content, AComponentReferenceMustFindItsKindOnTheObject) {
         R"({"objects": [{"name": "H", "components": [{"type": "ContentTestHolder", "label": "L"}]},
                        {"name": "L", "components": [{"type": "Text", "text": "hi"}]}]})",
         "t.json", "T");
-    ASSERT_TRUE(ok) << ok.error->message;
-    engine->scenes().startBlueprint(ok.value);
+    ASSERT_TRUE(ok) << ok.error().message;
+    engine->scenes().startBlueprint(ok.value());
     auto* h = engine->scenes().activeScene()->find("H")->getComponent<Holder>();
     ASSERT_TRUE(h->label);
     EXPECT_EQ(h->label->text, "hi");
@@ -127,11 +127,11 @@ TEST_F(Content, AReferencePathFindsTheFirstObjectAlongIt) {
         auto loaded = engine->scenes().content().compileScene(json, "t.json", "T");
         if (!c.text) {
             ASSERT_FALSE(loaded);
-            EXPECT_NE(loaded.error->message.find("no object at"), std::string::npos);
+            EXPECT_NE(loaded.error().message.find("no object at"), std::string::npos);
             continue;
         }
-        ASSERT_TRUE(loaded) << loaded.error->message;
-        engine->scenes().startBlueprint(loaded.value);
+        ASSERT_TRUE(loaded) << loaded.error().message;
+        engine->scenes().startBlueprint(loaded.value());
         auto* p = engine->scenes().activeScene()->find("P")->getComponent<Pointer>();
         ASSERT_TRUE(p->label);
         EXPECT_EQ(p->label->text, c.text);
@@ -152,8 +152,8 @@ TEST_F(Content, RotationFieldsReadAndWriteEulerDegrees) {
     auto ok = engine->scenes().content().compileScene(
         R"({"objects": [{"name": "T", "components": [{"type": "ContentTestTurner", "facing": [0, 90, 0]}]}]})",
         "t.json", "T");
-    ASSERT_TRUE(ok) << ok.error->message;
-    engine->scenes().startBlueprint(ok.value);
+    ASSERT_TRUE(ok) << ok.error().message;
+    engine->scenes().startBlueprint(ok.value());
     auto* t = engine->scenes().activeScene()->find("T")->getComponent<Turner>();
     const glm::vec3 forward = t->facing * glm::vec3(0, 0, 1);
     EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
@@ -186,8 +186,8 @@ TEST_F(Content, SceneBoundListenersCallHandlersWithTheirArguments) {
             {"target": "R", "component": "Recorder", "handler": "Say", "arg": "hi"},
             {"target": "Panel", "handler": "SetActive", "arg": false}]}]}]})",
                                                       "t.json", "T");
-    ASSERT_TRUE(ok) << ok.error->message;
-    engine->scenes().startBlueprint(ok.value);
+    ASSERT_TRUE(ok) << ok.error().message;
+    engine->scenes().startBlueprint(ok.value());
     journal().clear();
     Scene& s = *engine->scenes().activeScene();
     ASSERT_TRUE(s.find("B")->getComponent<Button>()->press());
@@ -200,8 +200,8 @@ TEST_F(Content, PartsAreIncludedInPlaceWithTheEntrysOverrides) {
         R"({"objects": [{"include": "labelled", "position": [5, 0, 0]},
                        {"include": "labelled", "name": "Other", "active": false}]})",
         "t.json", "T");
-    ASSERT_TRUE(ok) << ok.error->message;
-    engine->scenes().startBlueprint(ok.value);
+    ASSERT_TRUE(ok) << ok.error().message;
+    engine->scenes().startBlueprint(ok.value());
     Scene& s = *engine->scenes().activeScene();
     GameObject* a = s.find("Labelled");
     ASSERT_TRUE(a);
@@ -318,8 +318,8 @@ TEST_F(Content, AnEventValueOutOfAHandlersRangeIsRefusedWithALogLine) {
         {"name": "S", "components": [{"type": "Slider", "maxValue": 1e10, "wholeNumbers": true,
             "onValueChanged": [{"target": "C", "component": "ContentTestCounter", "handler": "Count"}]}]}]})",
                                                       "t.json", "T");
-    ASSERT_TRUE(ok) << ok.error->message;
-    engine->scenes().startBlueprint(ok.value);
+    ASSERT_TRUE(ok) << ok.error().message;
+    engine->scenes().startBlueprint(ok.value());
     Scene& s = *engine->scenes().activeScene();
     auto* slider = s.find("S")->getComponent<Slider>();
     auto* counter = s.find("C")->getComponent<Counter>();
@@ -388,7 +388,8 @@ TEST(ContentFiles, EveryJsonErrorIsAContentErrorInEveryFileTheLoaderReads) {
         AssetTable assets;
         pounce::Content content(root, assets);
         auto error = content.loadIndex();
-        if (!error) error = content.scene("S").error;
+        if (!error)
+            if (auto s = content.scene("S"); !s) error = s.error();
         ASSERT_TRUE(error);
         EXPECT_EQ(error->message.rfind((root / c.file).string() + ": bad JSON: number overflow", 0),
                   0u)

@@ -51,12 +51,12 @@ class UiAndRecords : public ::testing::Test {
     }
     std::string errorOf(const std::string& json) {
         auto loaded = engine->scenes().content().compileScene(json, "t.json", "T");
-        return loaded ? "" : loaded.error->message;
+        return loaded ? "" : loaded.error().message;
     }
     Scene& start(const std::string& json) {
         auto loaded = engine->scenes().content().compileScene(json, "t.json", "T");
-        EXPECT_TRUE(loaded) << loaded.error->message;
-        engine->scenes().startBlueprint(loaded.value);
+        EXPECT_TRUE(loaded) << loaded.error().message;
+        engine->scenes().startBlueprint(loaded.value());
         return *engine->scenes().activeScene();
     }
     std::unique_ptr<Engine> engine;

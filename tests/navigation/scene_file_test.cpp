@@ -46,8 +46,8 @@ TEST_F(SceneFileTest, ComponentsLoadWithTheirFieldsAndTheMeshIsReadyAtStart) {
             {"type": "NavMeshAgent", "speed": 2.5, "stoppingDistance": 1.5},
             {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
             {"type": "Rigidbody", "isKinematic": true, "mass": 3}]}]})");
-    ASSERT_TRUE(level) << level.error->message;
-    engine.scenes().startBlueprint(level.value);
+    ASSERT_TRUE(level) << level.error().message;
+    engine.scenes().startBlueprint(level.value());
     Scene& scene = *engine.scenes().activeScene();
 
     auto* rock = scene.find("Rock")->getComponent<BoxCollider>();
@@ -81,11 +81,12 @@ TEST_F(SceneFileTest, BadFieldsAreReportedByTheLoader) {
     const auto bad = compile(R"({"objects": [{"name": "A", "components": [
         {"type": "BoxCollider", "size": "big"}]}]})");
     ASSERT_FALSE(bad);
-    EXPECT_NE(bad.error->message.find("BoxCollider.size"), std::string::npos) << bad.error->message;
+    EXPECT_NE(bad.error().message.find("BoxCollider.size"), std::string::npos)
+        << bad.error().message;
     const auto unknown = compile(R"({"objects": [{"name": "A", "components": [
         {"type": "NavMeshAgent", "sped": 3}]}]})");
     ASSERT_FALSE(unknown);
-    EXPECT_NE(unknown.error->message.find("sped"), std::string::npos) << unknown.error->message;
+    EXPECT_NE(unknown.error().message.find("sped"), std::string::npos) << unknown.error().message;
 }
 
 // maxAgents sizes Detour's pools up front: a count out of range fails the load, naming the
@@ -96,11 +97,11 @@ TEST_F(SceneFileTest, CrowdSizesOutOfRangeFailTheLoad) {
             {"type": "NavMeshSettings", "maxAgents": )") +
                                  count + "}]}]}");
         ASSERT_FALSE(bad) << count;
-        EXPECT_NE(bad.error->message.find("NavMeshSettings.maxAgents: expected a whole number "
-                                          "from 1 to 10000, got " +
-                                          std::string(count)),
+        EXPECT_NE(bad.error().message.find("NavMeshSettings.maxAgents: expected a whole number "
+                                           "from 1 to 10000, got " +
+                                           std::string(count)),
                   std::string::npos)
-            << bad.error->message;
+            << bad.error().message;
     }
     EXPECT_TRUE(compile(R"({"objects": [{"name": "Navigation", "components": [
         {"type": "NavMeshSettings", "maxAgents": 10000}]}]})"));
@@ -131,9 +132,9 @@ TEST_F(SceneFileTest, AGroundTooLargeForTheMeshIsAContentErrorNamingIt) {
             {"name": "Navigation", "components": [)" +
                                  settings.dump() + "]}]}";
         auto level = compile(text);
-        ASSERT_TRUE(level) << level.error->message;
+        ASSERT_TRUE(level) << level.error().message;
         const int errorsBefore = engine.scenes().errorCount();
-        engine.scenes().startBlueprint(level.value);
+        engine.scenes().startBlueprint(level.value());
         EXPECT_EQ(engine.system<NavigationSystem>()->mesh(), nullptr) << c.ground;
         ASSERT_EQ(engine.scenes().errorCount(), errorsBefore + 1) << c.ground << " " << c.settings;
         EXPECT_NE(engine.scenes().lastError()->message.find(c.expected), std::string::npos)
@@ -150,8 +151,8 @@ TEST_F(SceneFileTest, GeometrySpreadTooFarNamesTheSettings) {
         {"name": "East", "position": [700, 0, 700], "components": [
             {"type": "GroundCollider", "size": [200, 0, 200]}]},
         {"name": "Navigation", "components": [{"type": "NavMeshSettings"}]}]})");
-    ASSERT_TRUE(level) << level.error->message;
-    engine.scenes().startBlueprint(level.value);
+    ASSERT_TRUE(level) << level.error().message;
+    engine.scenes().startBlueprint(level.value());
     EXPECT_EQ(engine.system<NavigationSystem>()->mesh(), nullptr);
     ASSERT_TRUE(engine.scenes().lastError());
     EXPECT_NE(engine.scenes().lastError()->message.find(
@@ -166,8 +167,8 @@ TEST_F(SceneFileTest, ACrowdSizeSetPastTheBoundIsRefusedWhenTheMeshIsBuilt) {
     auto level = compile(R"({"objects": [
         {"name": "Ground", "components": [{"type": "GroundCollider", "size": [20, 0, 20]}]},
         {"name": "Navigation", "components": [{"type": "NavMeshSettings"}]}]})");
-    ASSERT_TRUE(level) << level.error->message;
-    engine.scenes().startBlueprint(level.value);
+    ASSERT_TRUE(level) << level.error().message;
+    engine.scenes().startBlueprint(level.value());
     auto* nav = engine.system<NavigationSystem>();
     ASSERT_NE(nav->mesh(), nullptr);
     auto* settings =

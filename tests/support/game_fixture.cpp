@@ -50,10 +50,10 @@ bool GameFixture::loggedStart(const std::string& prefix) const {
 Scene& GameFixture::loadInline(const std::string& json, const std::string& name) {
     auto loaded = engine_->scenes().content().compileScene(json, "inline scene", name);
     if (!loaded) {
-        ADD_FAILURE() << loaded.error->message;
+        ADD_FAILURE() << loaded.error().message;
         return engine_->scenes().startEmpty(name);
     }
-    engine_->scenes().startBlueprint(loaded.value);
+    engine_->scenes().startBlueprint(loaded.value());
     return *engine_->scenes().activeScene();
 }
 

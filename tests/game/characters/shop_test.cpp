@@ -161,9 +161,9 @@ TEST_F(Shop, SceneMistakesAreReportedAndNeverCrash) {
         shopScene(R"([{"m_Name": "A", "prefKeyName": "a", "costToUnlock": -1}])", 1), "shop.json",
         "Shop");
     ASSERT_FALSE(negative);
-    EXPECT_NE(negative.error->message.find("ExampleShopController.m_ShopItems[0].costToUnlock"),
+    EXPECT_NE(negative.error().message.find("ExampleShopController.m_ShopItems[0].costToUnlock"),
               std::string::npos)
-        << negative.error->message;
+        << negative.error().message;
     auto& priced = open(shopScene(R"([{"m_Name": "A", "prefKeyName": "a"}])", 1));
     priced.m_ShopItems[0].costToUnlock = std::numeric_limits<int>::min();
     priced.BuyItem();

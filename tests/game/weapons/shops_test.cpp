@@ -50,8 +50,8 @@ TEST_F(ShopsTest, ASceneCannotGiveTheSelectorAPriceBelowZero) {
                 field + R"(": -5}]}]})",
             "shop.json", "Shop");
         ASSERT_FALSE(loaded) << field;
-        EXPECT_EQ(loaded.error->message, std::string("shop.json: S: WeaponSelector.") + field +
-                                             ": expected a whole number of at least 0, got -5");
+        EXPECT_EQ(loaded.error().message, std::string("shop.json: S: WeaponSelector.") + field +
+                                              ": expected a whole number of at least 0, got -5");
     }
     auto free = engine().scenes().content().compileScene(
         R"({"objects": [{"name": "S", "components": [{"type": "WeaponSelector", "m4_coins": 0}]}]})",
