@@ -100,6 +100,24 @@ TEST(GeneratedModels, AModelReadsBackWithItsPartsAndClipsAndTheSameBytesEachTime
         EXPECT_TRUE(clips.count(c)) << c;
 }
 
+// A model of bare pivots (parts with no shape) has no geometry to store: its binary still reads
+// back, with a node for each part, rather than carrying the empty buffer glTF forbids.
+TEST(GeneratedModels, AModelOfBarePivotsStillReadsBack) {
+    const std::string text =
+        R"({"model": "impact_mark", "dresses": ["ImpactMark"], "colors": {"burn": [0.16, 0.13, 0.1]},
+            "parts": [{"name": "root", "pivot": [1, 0, 0]}]})";
+    const auto out =
+        assetgen::buildRecipeText(models(), "impact_mark", text, "bare.json", assetgen::Content{});
+    ASSERT_EQ(out.size(), 1u);
+    tinygltf::Model g;
+    tinygltf::TinyGLTF reader;
+    std::string error, warning;
+    ASSERT_TRUE(reader.LoadBinaryFromMemory(&g, &error, &warning, out[0].bytes.data(),
+                                            static_cast<unsigned>(out[0].bytes.size())))
+        << error;
+    EXPECT_EQ(g.nodes.size(), 1u);
+}
+
 TEST(GeneratedModels, ABadModelRecipeIsAnErrorWithItsFileAndField) {
     const assetgen::Content content;
     struct Case {

@@ -211,6 +211,8 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
     g.scenes.push_back(scene);
     g.defaultScene = 0;
     g.buffers[0].data.resize((g.buffers[0].data.size() + 3) & ~std::size_t{3});
+    // A model of bare pivots has nothing to store, and glTF allows no empty buffer.
+    if (g.buffers[0].data.empty()) g.buffers.clear();
 
     std::ostringstream out;
     tinygltf::TinyGLTF writer;
