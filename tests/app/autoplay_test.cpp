@@ -426,22 +426,7 @@ DriverSettings driverOf(Skill skill, Shopping shopping = Shopping::Greedy,
 }
 
 Played playSeed(std::uint64_t seed, int levels, const DriverSettings& driver) {
-    SessionOptions o;
-    o.contentDir = POUNCE_CONTENT_DIR;
-    o.prefsPath = ":memory:";
-    o.seed = seed;
-    std::string error;
-    std::ostringstream out;
-    auto session = Session::start(o, error);
-    Played p;
-    if (!session) {
-        p.out = error;
-        return p;
-    }
-    narrate(session->engine(), out, p.tally);
-    p.code = autoplay(*session, levels, out, p.tally, nullptr, driver);
-    p.out = out.str();
-    return p;
+    return play(POUNCE_CONTENT_DIR, ":memory:", levels, "", driver, seed);
 }
 
 double seconds(const Played& p) {

@@ -67,16 +67,9 @@ bool dressesName(const std::string& dressed, const std::string& name) {
 
 std::optional<MapLook> parseMapLook(const std::string& text, const std::string& file,
                                     std::string& error) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": not JSON (byte " + std::to_string(e.byte) + ")";
-        return std::nullopt;
-    } catch (const json::exception& e) {
-        error = file + ": not JSON we can read (" + e.what() + ")";
-        return std::nullopt;
-    }
+    auto parsed = parseRecipeJson(text, file, error);
+    if (!parsed) return std::nullopt;
+    const json& j = *parsed;
     if (!j.is_object()) {
         error = file + ": an object is wanted";
         return std::nullopt;

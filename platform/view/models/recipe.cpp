@@ -272,18 +272,23 @@ glm::vec3 ModelRecipe::color(const std::string& role, const Skin* skin) const {
     return it == colors.end() ? glm::vec3(1.0f, 0.0f, 1.0f) : it->second;
 }
 
-std::optional<ModelRecipe> parseModelRecipe(const std::string& text, const std::string& file,
-                                            std::string& error) {
-    json j;
+std::optional<json> parseRecipeJson(const std::string& text, const std::string& file,
+                                    std::string& error) {
     try {
-        j = json::parse(text);
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         error = file + ": not JSON (byte " + std::to_string(e.byte) + ")";
-        return std::nullopt;
     } catch (const json::exception& e) {
         error = file + ": not JSON we can read (" + e.what() + ")";
-        return std::nullopt;
     }
+    return std::nullopt;
+}
+
+std::optional<ModelRecipe> parseModelRecipe(const std::string& text, const std::string& file,
+                                            std::string& error) {
+    auto parsed = parseRecipeJson(text, file, error);
+    if (!parsed) return std::nullopt;
+    const json& j = *parsed;
     try {
         ModelRecipe m = read(j);
         m.file = file;

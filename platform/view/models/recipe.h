@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace pounce::view::models {
 
@@ -82,6 +83,11 @@ struct ModelRecipe {
 };
 
 // Reads a recipe from JSON text; nullopt with `error` ("FILE: FIELD: what is wrong") when bad.
+// The JSON of a recipe file, or nothing with `error` set to the file and what is wrong with its
+// text (every recipe reader of the window starts here).
+std::optional<nlohmann::json> parseRecipeJson(const std::string& text, const std::string& file,
+                                              std::string& error);
+
 std::optional<ModelRecipe> parseModelRecipe(const std::string& text, const std::string& file,
                                             std::string& error);
 
