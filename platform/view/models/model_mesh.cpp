@@ -16,6 +16,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kSlices = 8;
 constexpr int kStacks = 5;
 
+// Every triangle runs its corners counter-clockwise about its outward normal (the right-hand
+// rule, as glTF wants it), so that back faces can be culled.
 struct Tri {
     glm::vec3 p[3];
     glm::vec3 n[3];
@@ -51,8 +53,9 @@ std::vector<Tri> roundShape(float body) {
             auto lift = [half](glm::vec3 v) {
                 return v + glm::vec3(0, v.y >= 0 ? half : -half, 0);
             };
-            // Counter-clockwise seen from outside.
-            quad(out, lift(a), lift(d), lift(c), lift(b), a, d, c, b);
+            // At the poles two corners meet: one triangle of the quad is all there is.
+            if (i > 0) out.push_back({{lift(a), lift(b), lift(c)}, {a, b, c}});
+            if (i < kStacks - 1) out.push_back({{lift(a), lift(c), lift(d)}, {a, c, d}});
         }
     }
     if (body > 0.0f)
@@ -60,8 +63,8 @@ std::vector<Tri> roundShape(float body) {
             const float t0 = 2 * kPi * static_cast<float>(j) / kSlices;
             const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
             const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
-            quad(out, n0 + glm::vec3(0, half, 0), n0 - glm::vec3(0, half, 0),
-                 n1 - glm::vec3(0, half, 0), n1 + glm::vec3(0, half, 0), n0, n0, n1, n1);
+            quad(out, n0 + glm::vec3(0, half, 0), n1 + glm::vec3(0, half, 0),
+                 n1 - glm::vec3(0, half, 0), n0 - glm::vec3(0, half, 0), n0, n1, n1, n0);
         }
     return out;
 }
@@ -91,7 +94,7 @@ std::vector<Tri> taperedShape(float top) {
         const glm::vec3 n0 = glm::normalize(r0 * 2.0f + up * (1.0f - top)),
                         n1 = glm::normalize(r1 * 2.0f + up * (1.0f - top));
         if (top > 0.0f)
-            quad(out, u0, b0, b1, u1, n0, n0, n1, n1);
+            quad(out, u0, u1, b1, b0, n0, n1, n1, n0);
         else
             out.push_back({{up, b1, b0}, {glm::normalize(n0 + n1), n1, n0}});
         out.push_back({{down, b0, b1}, {down, down, down}});
