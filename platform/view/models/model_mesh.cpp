@@ -16,6 +16,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kSlices = 8;
 constexpr int kStacks = 5;
 
+// Every triangle runs its corners counter-clockwise about its outward normal (the right-hand
+// rule, as glTF wants it), so that back faces can be culled.
 struct Tri {
     glm::vec3 p[3];
     glm::vec3 n[3];
@@ -69,8 +71,13 @@ std::vector<Tri> roundShape(float body) {
             const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
             const glm::vec3 a = onSphere(t0, p0), b = onSphere(t1, p0), c = onSphere(t1, p1),
                             d = onSphere(t0, p1);
-            // Counter-clockwise seen from outside.
-            quad(out, corner(a, t0), corner(d, t0), corner(c, t1), corner(b, t1));
+            // At the poles two corners meet: one triangle of the quad is all there is.
+            const Corner ca = corner(a, t0), cb = corner(b, t1), cc = corner(c, t1),
+                         cd = corner(d, t0);
+            if (i > 0)
+                out.push_back({{ca.p, cb.p, cc.p}, {ca.n, cb.n, cc.n}, {ca.uv, cb.uv, cc.uv}});
+            if (i < kStacks - 1)
+                out.push_back({{ca.p, cc.p, cd.p}, {ca.n, cc.n, cd.n}, {ca.uv, cc.uv, cd.uv}});
         }
     }
     if (body > 0.0f)
@@ -80,8 +87,8 @@ std::vector<Tri> roundShape(float body) {
             const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
             const glm::vec3 up(0, half, 0);
             quad(out, {n0 + up, n0, {around(t0), top(half)}},
-                 {n0 - up, n0, {around(t0), top(-half)}}, {n1 - up, n1, {around(t1), top(-half)}},
-                 {n1 + up, n1, {around(t1), top(half)}});
+                 {n1 + up, n1, {around(t1), top(half)}}, {n1 - up, n1, {around(t1), top(-half)}},
+                 {n0 - up, n0, {around(t0), top(-half)}});
         }
     return out;
 }
@@ -112,7 +119,7 @@ std::vector<Tri> taperedShape(float top) {
                         n1 = glm::normalize(r1 * 2.0f + up * (1.0f - top));
         const float a0 = around(t0), a1 = around(t1);
         if (top > 0.0f)
-            quad(out, {u0, n0, {a0, 0}}, {b0, n0, {a0, 1}}, {b1, n1, {a1, 1}}, {u1, n1, {a1, 0}});
+            quad(out, {u0, n0, {a0, 0}}, {u1, n1, {a1, 0}}, {b1, n1, {a1, 1}}, {b0, n0, {a0, 1}});
         else
             out.push_back({{up, b1, b0},
                            {glm::normalize(n0 + n1), n1, n0},
