@@ -67,7 +67,50 @@ std::string linkedScene(int groups, int perGroup) {
     return json + "]}";
 }
 
-// Parsing, checking, resolving references and building 10,000 objects, then the swap.
+// Text to blueprint alone: parsing, checking and resolving the references of 10,000 objects
+// into the blueprint a scene is built from, and dropping that blueprint again. Nothing live is
+// built, so this is the row that compares with the bare parse below.
+void BM_CompileLinkedSceneFromText(benchmark::State& state) {
+    registerOnce();
+    const std::string json = linkedScene(100, 100);
+    Engine engine;
+    for (auto _ : state) {
+        auto loaded = engine.scenes().content().compileScene(json, "linked.json", "Linked");
+        if (!loaded) {
+            state.SkipWithError(loaded.error().message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(loaded.value().get());
+    }
+    state.counters["objects"] = 100 * 100;
+}
+BENCHMARK(BM_CompileLinkedSceneFromText)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Building the live objects of a compiled blueprint and swapping them in (the previous
+// iteration's 10,000 objects are torn down in the swap).
+void BM_BuildLinkedScene(benchmark::State& state) {
+    registerOnce();
+    Engine engine;
+    auto loaded =
+        engine.scenes().content().compileScene(linkedScene(100, 100), "linked.json", "Linked");
+    if (!loaded) {
+        state.SkipWithError(loaded.error().message.c_str());
+        return;
+    }
+    for (auto _ : state)
+        engine.scenes().startBlueprint(loaded.value());
+    state.counters["objects"] = 100 * 100;
+}
+BENCHMARK(BM_BuildLinkedScene)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// The whole load: parsing, checking, resolving references and building 10,000 objects, then
+// the swap, which tears down the previous iteration's objects.
 void BM_LoadLinkedSceneFromText(benchmark::State& state) {
     registerOnce();
     const std::string json = linkedScene(100, 100);
@@ -133,6 +176,26 @@ void BM_LimitStreamingParseLinkedScene(benchmark::State& state) {
     state.counters["values"] = static_cast<double>(values);
 }
 BENCHMARK(BM_LimitStreamingParseLinkedScene)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// What the compile starts from: the same text parsed into simdjson's tape (its DOM parse),
+// which the compiler then reads.
+void BM_LimitTapeParseLinkedScene(benchmark::State& state) {
+    const std::string json = linkedScene(100, 100);
+    simdjson::dom::parser parser;
+    simdjson::dom::document doc;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse_into_document(doc, json.data(), json.size()).get(root)) {
+            state.SkipWithError("the text does not parse");
+            return;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_LimitTapeParseLinkedScene)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
