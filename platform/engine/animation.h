@@ -83,8 +83,17 @@ class Animator : public Component {
 
   private:
     void setTriggerByName(std::string name) { SetTrigger(name); }
-    bool holds(const AnimatorController::Transition& t) const;
+    bool holds(const AnimatorController::Transition& t, int trigger, const int* floats) const;
     void enter(int state);
+    // The ids of the controller's trigger and float names, worked out once rather than hashed
+    // on every frame: one trigger id per transition, the float ids of all of them in a row.
+    void learnIds();
+    void begin();  // enters the controller's entry state
+    bool inState() const;
+
+    const AnimatorController* idsFor_ = nullptr;
+    std::vector<int> triggerIds_;
+    std::vector<int> floatIds_;
 
     int state_ = -1;
     float stateTime_ = 0.0f;

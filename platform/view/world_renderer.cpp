@@ -312,11 +312,18 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
             ground = true;
         }
     glEnable(GL_DEPTH_TEST);
+    // Solids show only their outer faces. Our meshes run counter-clockwise about their outward
+    // normals; the engine's axes are left-handed, which mirrors that to clockwise on the screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind != ShapeKind::Ground) m.drawShape(s, s.color);
     m.models.draw(frame, vp, kSun);
     glUseProgram(m.program);
     glBindVertexArray(0);
+    // Flat discs, see-through triggers (their far walls show through the near ones) and the
+    // effects' quads are seen from both sides.
+    glDisable(GL_CULL_FACE);
 
     // See-through things last, without writing depth, so everything behind them shows.
     glEnable(GL_BLEND);

@@ -91,6 +91,24 @@ TEST(GeneratedModels, AModelReadsBackWithItsPartsAndClipsAndTheSameBytesEachTime
     const auto& head = g.nodes[static_cast<std::size_t>(node("head"))];
     EXPECT_NE(std::find(head.children.begin(), head.children.end(), node("earL")),
               head.children.end());
+    // The parts in fur carry where the skin's texture lies on them, every coordinate within the
+    // picture; the eyes' and the ears' own colours need none.
+    for (const char* part : {"body", "head", "legFL"}) {
+        const auto& mesh = g.meshes[static_cast<std::size_t>(g.nodes[node(part)].mesh)];
+        const auto uv = mesh.primitives[0].attributes.find("TEXCOORD_0");
+        ASSERT_NE(uv, mesh.primitives[0].attributes.end()) << part;
+        const auto& accessor = g.accessors[static_cast<std::size_t>(uv->second)];
+        EXPECT_EQ(accessor.count, g.accessors[mesh.primitives[0].attributes.at("POSITION")].count);
+        const auto& view = g.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
+        const auto* values =
+            reinterpret_cast<const float*>(g.buffers[0].data.data() + view.byteOffset);
+        for (std::size_t i = 0; i < accessor.count * 2; ++i) {
+            EXPECT_GE(values[i], 0.0f) << part;
+            EXPECT_LE(values[i], 1.0f) << part;
+        }
+    }
+    const auto& ear = g.meshes[static_cast<std::size_t>(g.nodes[node("earL")].mesh)];
+    EXPECT_EQ(ear.primitives[0].attributes.count("TEXCOORD_0"), 0u);
     std::set<std::string> clips;
     for (const auto& a : g.animations)
         clips.insert(a.name);

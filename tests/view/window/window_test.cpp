@@ -590,6 +590,85 @@ TEST(Window, SnowGreenIsMostlyWhiteGround) {
     EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
 }
 
+// The colours a generated texture is painted in (a palette picture keeps to a few).
+std::vector<Rgb> paletteOf(const std::string& texture) {
+    const std::string file = std::string(POUNCE_ASSET_DIR) + "/textures/" + texture + ".png";
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+    if (!data) {
+        ADD_FAILURE() << "no texture " << file;
+        return {};
+    }
+    std::vector<Rgb> colors;
+    for (int i = 0; i < w * h; ++i) {
+        const Rgb c{data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
+        if (std::none_of(colors.begin(), colors.end(),
+                         [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
+            colors.push_back(c);
+    }
+    stbi_image_free(data);
+    return colors;
+}
+
+// Which of some palettes a pixel's hue is nearest (light and shade change its brightness, not
+// much its hue); -1 for a pixel too dark to tell.
+int nearestPalette(Rgb c, const std::vector<std::vector<Rgb>>& palettes) {
+    const auto hue = [](Rgb x) {
+        const double sum = std::max(1, x.r + x.g + x.b);
+        return glm::dvec3(x.r / sum, x.g / sum, x.b / sum);
+    };
+    if (c.r + c.g + c.b < 90) return -1;
+    int best = -1;
+    double bestDistance = 1e9;
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        for (const Rgb& p : palettes[i]) {
+            const double d = glm::length(hue(c) - hue(p));
+            if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
+        }
+    return best;
+}
+
+// The hero wears the texture of the kitten chosen before the level: its projected box is in that
+// skin's colours, not in the other skin's nor the ground's, and the ginger shows its stripes.
+TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
+    const CommandRun r = window("--scene Dry --script " + script("hero_skins.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 2u) << r.out;
+    const std::vector<std::vector<Rgb>> palettes{
+        paletteOf("kitten_grey"), paletteOf("kitten_orange"), paletteOf("ground_dry")};
+    const struct {
+        const char* picture;
+        int skin;
+    } cases[] = {{"hero_grey.png", 0}, {"hero_orange.png", 1}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Picture p(cases[i].picture);
+        const glm::vec2 at = project(p.layout, positions[i] + glm::vec3(0, 0.35f, 0));
+        const Rect box{static_cast<int>(at.x) - 4, static_cast<int>(at.y) - 4, 9, 9};
+        std::vector<double> share(palettes.size());
+        for (std::size_t k = 0; k < palettes.size(); ++k)
+            share[k] = p.share(
+                box, [&](Rgb c) { return nearestPalette(c, palettes) == static_cast<int>(k); });
+        const int own = cases[i].skin, other = 1 - own;
+        EXPECT_GT(share[own], 0.5) << cases[i].picture << " at " << at.x << ", " << at.y;
+        EXPECT_LT(share[other], 0.1) << cases[i].picture;
+    }
+    // The ginger's fur and its darker stripes both show on its back.
+    const Picture ginger("hero_orange.png");
+    const glm::vec2 at = project(ginger.layout, positions[1] + glm::vec3(0, 0.35f, 0));
+    const Rect back{static_cast<int>(at.x) - 6, static_cast<int>(at.y) - 8, 13, 17};
+    const Rgb fur = palettes[1][0];
+    const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+    const auto stripe = [&](Rgb c) {
+        return nearestPalette(c, palettes) == 1 && brightness(c) < brightness(fur) * 0.8;
+    };
+    const auto plain = [&](Rgb c) {
+        return nearestPalette(c, palettes) == 1 && brightness(c) >= brightness(fur) * 0.8;
+    };
+    EXPECT_GT(ginger.share(back, stripe), 0.05) << "no stripes";
+    EXPECT_GT(ginger.share(back, plain), 0.2) << "no plain fur";
+}
+
 // The trace's lines but a window script's own (a replay has no script to trace).
 std::string traceWithoutScript(const std::string& file) {
     std::ifstream in(file);

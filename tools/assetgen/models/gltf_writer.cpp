@@ -135,19 +135,22 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
         node.name = part.name;
         node.translation = {part.pivot.x, part.pivot.y, part.pivot.z};
         // Corners shared by several triangles are stored once: indexed, colours as bytes.
-        std::vector<float> pos, nor;
+        std::vector<float> pos, nor, uv;
         std::vector<std::uint8_t> col;
         std::vector<std::uint32_t> idx;
-        std::map<std::array<float, 9>, std::uint32_t> seen;
+        std::map<std::array<float, 11>, std::uint32_t> seen;
+        bool fur = false;
         for (const m::ModelVertex& v : vertices) {
             if (static_cast<std::size_t>(v.part) != i) continue;
-            const std::array<float, 9> key{v.position.x, v.position.y, v.position.z,
-                                           v.normal.x,   v.normal.y,   v.normal.z,
-                                           v.color.r,    v.color.g,    v.color.b};
+            fur = fur || v.fur > 0.5f;
+            const std::array<float, 11> key{v.position.x, v.position.y, v.position.z, v.normal.x,
+                                            v.normal.y,   v.normal.z,   v.color.r,    v.color.g,
+                                            v.color.b,    v.uv.x,       v.uv.y};
             auto [it, fresh] = seen.emplace(key, static_cast<std::uint32_t>(pos.size() / 3));
             if (fresh) {
                 pos.insert(pos.end(), {v.position.x, v.position.y, v.position.z});
                 nor.insert(nor.end(), {v.normal.x, v.normal.y, v.normal.z});
+                uv.insert(uv.end(), {v.uv.x, v.uv.y});
                 for (float c : {v.color.r, v.color.g, v.color.b, 1.0f})
                     col.push_back(
                         static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
@@ -164,6 +167,10 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
             prim.attributes["COLOR_0"] = b.addBytes(
                 col.data(), col.size(), col.size() / 4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
                 TINYGLTF_TYPE_VEC4, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+            // Where the fur's picture lies on a part that wears one (the skin's texture).
+            if (fur)
+                prim.attributes["TEXCOORD_0"] =
+                    b.addFloats(uv, 2, TINYGLTF_TYPE_VEC2, false, TINYGLTF_TARGET_ARRAY_BUFFER);
             // Two bytes an index while they fit, four beyond.
             if (pos.size() / 3 <= 65535) {
                 const std::vector<std::uint16_t> shortIdx(idx.begin(), idx.end());
