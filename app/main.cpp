@@ -6,6 +6,8 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -163,33 +165,39 @@ int main(int argc, char** argv) {
     pounce::app::WindowOptions window;
     std::string helpTopic;
     pounce::app::sweep::SweepOptions sweepOptions;
-    const std::vector<Subcommand> subcommands = {
-        addPlay(cli, playOptions, playText),
-        addHelp(cli, helpTopic),
-        addWindow(cli, windowRun, windowText, window),
-        addSweep(cli, sweepOptions),
+    // Each subcommand by its name, in the order help lists them. Setting one up is most of what
+    // the command does before a run starts (hundreds of options), so a command line that names
+    // a subcommand sets up that one alone, and `pounce --version` none.
+    const std::vector<std::pair<std::string, std::function<Subcommand()>>> commands = {
+        {"play", [&] { return addPlay(cli, playOptions, playText); }},
+        {"help", [&] { return addHelp(cli, helpTopic); }},
+        {"window", [&] { return addWindow(cli, windowRun, windowText, window); }},
+        {"sweep", [&] { return addSweep(cli, sweepOptions); }},
     };
+
+    // A mistyped subcommand is named as such, with the ones there are.
+    const std::string word = argc > 1 && argv[1][0] != '-' ? argv[1] : "";
+    const auto named = std::find_if(commands.begin(), commands.end(),
+                                    [&word](const auto& c) { return c.first == word; });
+    if (!word.empty() && named == commands.end()) {
+        std::string names;
+        for (const auto& c : commands)
+            names += (names.empty() ? "" : ", ") + c.first;
+        std::cerr << fmt::format("pounce: unknown command \"{}\" (commands: {})\n", word, names);
+        return BadInput;
+    }
+    std::vector<Subcommand> subcommands;
+    if (named != commands.end())
+        subcommands.push_back(named->second());
+    else if (!(argc == 2 && std::string_view(argv[1]) == "--version"))
+        for (const auto& c : commands)
+            subcommands.push_back(c.second());
 
     // Alone, the command shows what it takes.
     if (argc == 1) {
         cli.name(argv[0]);
         std::cerr << cli.help();
         return BadInput;
-    }
-    // A mistyped subcommand is named as such, with the ones there are.
-    if (argc > 1 && argv[1][0] != '-') {
-        const std::string word = argv[1];
-        bool known = false;
-        std::string names;
-        for (const auto& s : subcommands) {
-            known = known || s.app->get_name() == word;
-            names += (names.empty() ? "" : ", ") + s.app->get_name();
-        }
-        if (!known) {
-            std::cerr << fmt::format("pounce: unknown command \"{}\" (commands: {})\n", word,
-                                     names);
-            return BadInput;
-        }
     }
     try {
         cli.parse(argc, argv);

@@ -40,8 +40,8 @@ void buildLevel(Engine& engine) {
         o.transform().setPosition({x, h * 0.5f, z});
         o.transform().setRotation(
             glm::angleAxis(glm::radians(static_cast<float>((i * 23) % 90)), glm::vec3(0, 1, 0)));
-        o.addComponent<BoxCollider>().size = {1.5f + static_cast<float>(i % 3), h,
-                                              1.2f + static_cast<float>(i % 2)};
+        o.addComponent<BoxCollider>().setSize(
+            {1.5f + static_cast<float>(i % 3), h, 1.2f + static_cast<float>(i % 2)});
     }
 }
 
@@ -61,12 +61,12 @@ struct Level {
         GameObject& h = engine.createObject("Hero");
         h.transform().setPosition({0, 0, -27});
         hero = &h.addComponent<CharacterController>();
-        hero->center = {0, 1, 0};
+        hero->setCenter({0, 1, 0});
         for (int i = 0; i < 8; ++i) {
             GameObject& e = engine.createObject("Enemy" + std::to_string(i));
             e.transform().setPosition({-21.0f + 6.0f * static_cast<float>(i), 0, 27});
             auto& c = e.addComponent<CapsuleCollider>();
-            c.center = {0, 1, 0};
+            c.setCenter({0, 1, 0});
             e.addComponent<Rigidbody>().isKinematic = true;
             enemies.push_back(&e);
         }
@@ -151,9 +151,9 @@ void BM_AwakeBodiesStep(benchmark::State& state) {
              3.0f + 1.2f * static_cast<float>(i / 100),
              -20.0f + static_cast<float>(col / 10) * 4.0f});
         if (i % 2) {
-            o.addComponent<BoxCollider>().size = glm::vec3(0.8f);
+            o.addComponent<BoxCollider>().setSize(glm::vec3(0.8f));
         } else {
-            o.addComponent<SphereCollider>().radius = 0.4f;
+            o.addComponent<SphereCollider>().setRadius(0.4f);
         }
         bodies.push_back(&o.addComponent<Rigidbody>());
     }
@@ -178,7 +178,7 @@ void BM_SettledBodiesStep(benchmark::State& state) {
         GameObject& o = level.engine.createObject("Body" + std::to_string(i));
         o.transform().setPosition({-20.0f + static_cast<float>(i % 25) * 1.7f, 0.4f,
                                    -20.0f + static_cast<float>(i / 25) * 1.9f});
-        o.addComponent<BoxCollider>().size = glm::vec3(0.8f);
+        o.addComponent<BoxCollider>().setSize(glm::vec3(0.8f));
         bodies.push_back(&o.addComponent<Rigidbody>());
     }
     for (int i = 0; i < 300; ++i)

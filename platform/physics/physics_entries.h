@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/transform.h"
 #include "physics/collider.h"
 #include "physics/core/types.h"
 
 namespace pounce {
+class PhysicsSystem;
 class Rigidbody;
 }  // namespace pounce
 
@@ -31,6 +33,16 @@ struct ColliderEntry {
     int layer = 0;
     std::uint64_t version = kNeverSynced;  // transform version last mirrored
     bool leftOut = false;                  // past the world's bound: never in the world
+    bool queued = false;                   // on the system's list of colliders to sync
+};
+
+// The colliders in the world on one object. Its transform tells it of every move (its own or
+// an ancestor's) and of a new layer, and it puts them on the system's list to sync.
+struct ObjectWatch final : TransformWatcher {
+    PhysicsSystem* system = nullptr;
+    Transform* transform = nullptr;
+    std::vector<ColliderEntry*> colliders;
+    void transformChanged(Transform& t) override;
 };
 
 struct BodySettings {

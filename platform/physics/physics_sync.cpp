@@ -1,4 +1,6 @@
 // Keeping the world and the scene in step, and the fixed step itself.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/engine.h"
@@ -60,8 +62,8 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
     const Transform& t = o.transform();
     const bool moved = t.version() != e.version;
     const Collider::ShapeFields fields = e.collider->shapeFields();
-    // Most colliders neither moved nor changed since the last sync (queries sync first, several
-    // times a frame): their shape, pose and layer in the world are still right.
+    // A collider on the list may be back where it was, or moved only with its rigid body (whose
+    // write-back already accounted for it): its shape, pose and layer in the world are right.
     const bool sameFields = fields == e.fields;
     if (!moved && sameFields && (e.owner || o.layer() == e.layer)) return;
     e.fields = fields;
@@ -100,8 +102,19 @@ void PhysicsSystem::sync(Rigidbody& rb) {
 void PhysicsSystem::syncTransforms() {
     for (auto& b : bodies_)
         syncBody(*b);
-    for (auto& e : colliders_)
-        syncCollider(*e);
+    if (!changed_.empty()) {
+        // In the order they came into the world, whatever order they changed in: the world
+        // then meets the same moves in the same order every run.
+        syncing_.swap(changed_);
+        std::sort(
+            syncing_.begin(), syncing_.end(),
+            [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+        for (ColliderEntry* e : syncing_) {
+            e->queued = false;
+            syncCollider(*e);
+        }
+        syncing_.clear();
+    }
     for (auto& b : bodies_)
         if (b->shapesDirty) rebuildShapes(*b);
 }

@@ -21,7 +21,9 @@ using physics_detail::ColliderEntry;
 PhysicsSystem::PhysicsSystem() = default;
 
 PhysicsSystem::~PhysicsSystem() {
-    // Components that outlive the system must not call back into it.
+    // Components and transforms that outlive the system must not call back into it.
+    for (auto& [transform, w] : watches_)
+        w->transform->setWatcher(nullptr);
     for (auto& e : colliders_) {
         e->collider->system_ = nullptr;
         e->collider->entry_ = nullptr;
@@ -163,16 +165,52 @@ void PhysicsSystem::add(Collider& c) {
         return;
     }
     attach(*c.entry_);
+    watch(*c.entry_);
 }
 
 void PhysicsSystem::remove(Collider& c) {
     ColliderEntry* e = c.entry_;
     if (!e) return;
+    if (!e->leftOut) unwatch(*e);
+    if (e->queued) std::erase(changed_, e);
+    ++removals_;
     detach(*e);
     c.entry_ = nullptr;
     c.system_ = nullptr;
     std::erase_if(colliders_,
                   [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
+}
+
+void PhysicsSystem::watch(ColliderEntry& e) {
+    Transform& t = e.collider->transform();
+    auto& w = watches_[&t];
+    if (!w) {
+        w = std::make_unique<physics_detail::ObjectWatch>();
+        w->system = this;
+        w->transform = &t;
+        t.setWatcher(w.get());
+    }
+    w->colliders.push_back(&e);
+}
+
+void PhysicsSystem::unwatch(ColliderEntry& e) {
+    auto it = watches_.find(&e.collider->transform());
+    if (it == watches_.end()) return;
+    physics_detail::ObjectWatch& w = *it->second;
+    std::erase(w.colliders, &e);
+    if (!w.colliders.empty()) return;
+    w.transform->setWatcher(nullptr);
+    watches_.erase(it);
+}
+
+void PhysicsSystem::queue(ColliderEntry& e) {
+    if (e.queued || e.leftOut) return;
+    e.queued = true;
+    changed_.push_back(&e);
+}
+
+void PhysicsSystem::changed(Collider& c) {
+    if (c.entry_) queue(*c.entry_);
 }
 
 void PhysicsSystem::add(Rigidbody& rb) {
@@ -303,3 +341,12 @@ ColliderEntry* PhysicsSystem::entryBySerial(std::uint64_t serial) const {
 }
 
 }  // namespace pounce
+
+namespace pounce::physics_detail {
+
+void ObjectWatch::transformChanged(Transform&) {
+    for (ColliderEntry* e : colliders)
+        system->queue(*e);
+}
+
+}  // namespace pounce::physics_detail

@@ -42,7 +42,7 @@ TEST_F(RigidbodyTest, ChildCollidersMoveAsPartOfTheBody) {
     root.addComponent<Rigidbody>();
     GameObject& lid = root.createChild("Lid");
     lid.transform().setLocalPosition({0, 0.75f, 0});
-    lid.addComponent<BoxCollider>().size = {1, 0.5f, 1};
+    lid.addComponent<BoxCollider>().setSize({1, 0.5f, 1});
     root.addComponent<BoxCollider>();
     EXPECT_EQ(lid.getComponent<BoxCollider>()->attachedRigidbody(), root.getComponent<Rigidbody>());
     steps(200);
@@ -119,7 +119,7 @@ TEST_F(RigidbodyTest, RotationFromCodeAndFrozenRotation) {
     ground();
     GameObject& log = object("Log", {0, 2, 0});
     auto& capsule = log.addComponent<CapsuleCollider>();
-    capsule.height = 3.0f;
+    capsule.setHeight(3.0f);
     auto& rb = log.addComponent<Rigidbody>();
     rb.freezeRotation = true;
     const glm::quat tilted = glm::angleAxis(glm::radians(80.0f), glm::vec3(0, 0, 1));
