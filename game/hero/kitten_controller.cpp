@@ -224,7 +224,10 @@ void KittenController::crossFade(const std::string& clip) {
 void KittenController::cueGait(float speed) {
     if (!animator_) return;
     animator_->SetFloat(cues().speed, speed);
-    animator_->SetFloat(cues().airborne, 0.0f);  // a gait is the hero on its feet
+    // A gait is the hero on its feet, unless it is still rising from a take-off: the ground
+    // it left is reported touched for a step or so after a jump.
+    const bool rising = rb && rb->velocity().y > 0.5f * CalculateJumpVerticalwalkSpeed();
+    if (!rising) animator_->SetFloat(cues().airborne, 0.0f);
 }
 
 void KittenController::cueJump() {

@@ -173,6 +173,7 @@ void PhysicsSystem::remove(Collider& c) {
     if (!e) return;
     if (!e->leftOut) unwatch(*e);
     if (e->queued) std::erase(changed_, e);
+    ++removals_;
     detach(*e);
     c.entry_ = nullptr;
     c.system_ = nullptr;

@@ -94,6 +94,10 @@ class PhysicsSystem : public System {
     struct Pair {
         std::uint64_t a = 0;  // collider serials, a < b
         std::uint64_t b = 0;
+        // Their entries as the step found them: good while no collider has left since
+        // (`removals_ == gatheredAt_`), null for a pair that ended.
+        ColliderEntry* entryA = nullptr;
+        ColliderEntry* entryB = nullptr;
         bool trigger = false;
         bool awake = false;
         glm::vec3 point{0.0f};
@@ -126,8 +130,9 @@ class PhysicsSystem : public System {
     ColliderEntry* entryAt(phys::ShapeRef ref) const;
     // A collider in the world under this registration; null once it has left.
     ColliderEntry* entryBySerial(std::uint64_t serial) const;
-    // The collider of a registration that is still in the world and running, or null.
-    Collider* live(std::uint64_t serial) const;
+    // The collider of a registration that is still in the world and running, or null; `known`
+    // is its entry as the last step found it, if it had one.
+    Collider* live(std::uint64_t serial, ColliderEntry* known) const;
     void gatherEvents();
     void deliver(const Event& ev);
     void deliverSide(Phase phase, const Pair& p, bool sideA);
@@ -144,6 +149,8 @@ class PhysicsSystem : public System {
     std::vector<Pair> pairs_;
     std::vector<Pair> current_;
     std::vector<Event> events_;
+    std::uint64_t removals_ = 0;    // colliders that have left the world so far
+    std::uint64_t gatheredAt_ = 0;  // removals_ when the last step's pairs were found
     bool pairLimitReported_ = false;
     bool heldStillReported_ = false;
     bool leftOutReported_ = false;
