@@ -681,6 +681,68 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
     EXPECT_GT(ginger.share(back, plain), 0.2) << "no plain fur";
 }
 
+// Each map's ground is its own texture, repeated: the open ground in the middle of the picture is
+// in its colours rather than another map's ("Dry" sand-coloured from its sand), and more than one
+// of them shows (the ripples on the sand, the joints between the yard's slabs).
+TEST(Window, EachMapsGroundIsDrawnFromItsOwnTexture) {
+    const std::vector<std::string> textures{"ground_dry", "ground_snow", "ground_yard"};
+    std::vector<std::vector<Rgb>> palettes;
+    for (const std::string& t : textures)
+        palettes.push_back(paletteOf(t));
+    // How much of the ground must be exactly the texture's colours: each picture, magnified,
+    // blends its colours where they meet (the more edges, the more blends); one painted with the
+    // same colours in soft shades stays below these.
+    const struct {
+        const char* scene;
+        std::size_t own;
+        double exactly;
+    } maps[] = {{"Dry", 0, 0.85}, {"snow green", 1, 0.93}, {"hostage", 2, 0.7}};
+    for (const auto& [scene, own, exactly] : maps) {
+        const std::string picture = "ground_" + std::to_string(own) + ".png";
+        const CommandRun r = window("--scene \"" + std::string(scene) + "\" --screenshot " +
+                                    picture + " --frames 10");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(picture);
+        // Left of the hero and below the message, where only ground lies at the start.
+        const Rect ground{p.w / 5, p.h / 2 - 60, p.w / 5, 120};
+        const auto mine = [&](Rgb c) {
+            return nearestPalette(c, palettes) == static_cast<int>(own);
+        };
+        EXPECT_GT(p.share(ground, mine), 0.8) << scene << ": not the ground of its texture";
+        // Each colour of its own on its own, to see which of them the ground shows.
+        std::vector<std::vector<Rgb>> colours;
+        for (const Rgb& c : palettes[own])
+            colours.push_back({c});
+        int shown = 0;
+        for (std::size_t k = 0; k < colours.size(); ++k)
+            shown += p.share(ground, [&](Rgb c) {
+                return mine(c) && nearestPalette(c, colours) == static_cast<int>(k);
+            }) > 0.02;
+        EXPECT_GE(shown, 2) << scene << ": a flat colour, not its texture";
+        // And the picture's own colours under one light, not shades painted in between: most
+        // pixels are a colour of the texture times the light the ground is lit by.
+        std::vector<double> ratios;
+        for (int y = ground.y; y < ground.y + ground.h; ++y)
+            for (int x = ground.x; x < ground.x + ground.w; ++x) {
+                const Rgb c = p.at(x, y);
+                const Rgb& t =
+                    palettes[own]
+                            [static_cast<std::size_t>(std::max(0, nearestPalette(c, colours)))];
+                ratios.push_back(static_cast<double>(c.r + c.g + c.b) / (t.r + t.g + t.b));
+            }
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        const double light = ratios[ratios.size() / 2];
+        const auto exact = [&](Rgb c) {
+            for (const Rgb& t : palettes[own])
+                if (std::abs(c.r - t.r * light) < 4 && std::abs(c.g - t.g * light) < 4 &&
+                    std::abs(c.b - t.b * light) < 4)
+                    return true;
+            return false;
+        };
+        EXPECT_GT(p.share(ground, exact), exactly) << scene << ": not drawn from its texture";
+    }
+}
+
 // The trace's lines but a window script's own (a replay has no script to trace).
 std::string traceWithoutScript(const std::string& file) {
     std::ifstream in(file);
