@@ -576,6 +576,18 @@ TEST(Window, AnEnemysDeathClipPlaysToItsEndAndHolds) {
     EXPECT_GT(held, 0) << "no fallen enemy at its death clip's end: " << p.layout["models"];
 }
 
+// A brute dies as a ragdoll, its limbs bodies of their own; its model still falls and lies at
+// the end of its death clip rather than standing where it was killed.
+TEST(Window, ABruteKilledAsARagdollLiesAtTheEndOfItsDeathClip) {
+    const CommandRun r = window("--scene Dry --script " + script("brute_death.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("brute_death.png");
+    int lying = 0;
+    for (const auto& m : p.layout["models"])
+        lying += m["clip"] == "brute_death" && std::abs(m["time"].get<float>() - 1.8f) < 1e-3f;
+    EXPECT_EQ(lying, 1) << p.layout["models"];
+}
+
 // "snow green" looks like snow: the ground around the hero is mostly white.
 TEST(Window, SnowGreenIsMostlyWhiteGround) {
     const CommandRun r = window("--scene \"snow green\" --screenshot snow.png --frames 30");
