@@ -108,8 +108,8 @@ void requireRole(const ModelRecipe& m, const std::string& role, const std::strin
 
 ModelRecipe read(const json& j) {
     onlyKeys(j, "",
-             {"model", "dresses", "fit", "tileLength", "shadow", "held", "texture", "colors", "skins",
-              "parts", "clips"});
+             {"model", "dresses", "fit", "tileLength", "shadow", "held", "texture", "colors",
+              "skins", "parts", "clips"});
     ModelRecipe m;
     const json* name = member(j, "model");
     if (!name) throw Bad("model: missing");
