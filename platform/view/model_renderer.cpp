@@ -235,9 +235,10 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
                      static_cast<GLsizeiptr>(m.instances.size() * sizeof(Instance)),
                      m.instances.data(), GL_STREAM_DRAW);
         glUniform1i(m.uPartCount, static_cast<GLint>(partCount));
-        // A skin is named after its texture: the fur wears that picture where it was made.
-        const Picture* skin =
-            pictures && !key.second.empty() ? pictures->texture(key.second) : nullptr;
+        // A skin is named after its texture: the fur wears that picture where it was made, or
+        // without a skin the model's own (a crate's planks).
+        const std::string& texture = key.second.empty() ? model.texture : key.second;
+        const Picture* skin = pictures && !texture.empty() ? pictures->texture(texture) : nullptr;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, skin ? skin->texture : 0);
         glActiveTexture(GL_TEXTURE0);
