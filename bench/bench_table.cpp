@@ -161,6 +161,8 @@ int main(int argc, char** argv) {
         {"4,000 enemies 6 m apart vs a bare Detour crowd", cpuMs(spread(4000)), "ms",
          cpuMs(fmt::format("BM_BareCrowdSpread/{}/iterations:600", 4000)),
          "bare crowd, same agents", false, 0},
+        {"a ray among 4,000 still colliders vs among 100", cpuMs("BM_RayAmongStillColliders/4000"),
+         "ms", cpuMs("BM_RayAmongStillColliders/100"), "the same ray among 100", false, 2.0},
         {"10,000 objects with references, from text", cpuMs("BM_LoadLinkedSceneFromText"), "ms",
          15.0, "15 ms", false, 1.0},
         {"10,000 objects to blueprint vs streaming parse", cpuMs("BM_CompileLinkedSceneFromText"),

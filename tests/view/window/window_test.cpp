@@ -576,6 +576,18 @@ TEST(Window, AnEnemysDeathClipPlaysToItsEndAndHolds) {
     EXPECT_GT(held, 0) << "no fallen enemy at its death clip's end: " << p.layout["models"];
 }
 
+// A brute dies as a ragdoll, its limbs bodies of their own; its model still falls and lies at
+// the end of its death clip rather than standing where it was killed.
+TEST(Window, ABruteKilledAsARagdollLiesAtTheEndOfItsDeathClip) {
+    const CommandRun r = window("--scene Dry --script " + script("brute_death.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("brute_death.png");
+    int lying = 0;
+    for (const auto& m : p.layout["models"])
+        lying += m["clip"] == "brute_death" && std::abs(m["time"].get<float>() - 1.8f) < 1e-3f;
+    EXPECT_EQ(lying, 1) << p.layout["models"];
+}
+
 // "snow green" looks like snow: the ground around the hero is mostly white.
 TEST(Window, SnowGreenIsMostlyWhiteGround) {
     const CommandRun r = window("--scene \"snow green\" --screenshot snow.png --frames 30");
@@ -590,18 +602,20 @@ TEST(Window, SnowGreenIsMostlyWhiteGround) {
     EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
 }
 
-// The colours a generated texture is painted in (a palette picture keeps to a few).
-std::vector<Rgb> paletteOf(const std::string& texture) {
-    const std::string file = std::string(POUNCE_ASSET_DIR) + "/textures/" + texture + ".png";
+// The colours a generated texture (or icon) is painted in (a palette picture keeps to a few);
+// an icon's clear ground is none of them.
+std::vector<Rgb> paletteOf(const std::string& texture, const std::string& folder = "textures") {
+    const std::string file = std::string(POUNCE_ASSET_DIR) + "/" + folder + "/" + texture + ".png";
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!data) {
-        ADD_FAILURE() << "no texture " << file;
+        ADD_FAILURE() << "no picture " << file;
         return {};
     }
     std::vector<Rgb> colors;
     for (int i = 0; i < w * h; ++i) {
-        const Rgb c{data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
+        if (data[i * 4 + 3] < 128) continue;
+        const Rgb c{data[i * 4], data[i * 4 + 1], data[i * 4 + 2]};
         if (std::none_of(colors.begin(), colors.end(),
                          [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
             colors.push_back(c);
@@ -728,6 +742,34 @@ TEST(Window, EachMapsGroundIsDrawnFromItsOwnTexture) {
             return false;
         };
         EXPECT_GT(p.share(ground, exact), exactly) << scene << ": not drawn from its texture";
+    }
+}
+
+// A weapon in hand that the HUD has no icon object for still shows its own picture beside the
+// ammunition and on the fire button: its most colourful paint is in both, not the plain glyph.
+TEST(Window, AWeaponWithoutAnIconObjectShowsItsPictureWhenHeld) {
+    const CommandRun r = window("--scene Dry --script " + script("held_pictures.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const auto& [weapon, picture] :
+         {std::pair{"Pdr", "held_pdr.png"}, std::pair{"Thumper", "held_thumper.png"}}) {
+        const Picture p(picture);
+        const std::string icon = std::string("Canvas/HUD/Icons/") + weapon;
+        ASSERT_TRUE(p.widgets.count(icon)) << picture << ": no icon for the weapon in hand";
+        const auto colours = paletteOf(weapon, "icons");
+        ASSERT_FALSE(colours.empty());
+        const auto spread = [](Rgb c) {
+            return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+        };
+        const Rgb paint = *std::max_element(colours.begin(), colours.end(),
+                                            [&](Rgb a, Rgb b) { return spread(a) < spread(b); });
+        const auto painted = [&](Rgb c) {
+            return std::abs(c.r - paint.r) < 30 && std::abs(c.g - paint.g) < 30 &&
+                   std::abs(c.b - paint.b) < 30;
+        };
+        for (const std::string& where : {icon, std::string("Canvas/Controls/Shoot_btn")}) {
+            const Rect at = p.widget(where);
+            EXPECT_GT(p.share(at, painted) * at.w * at.h, 6) << picture << ": " << where;
+        }
     }
 }
 
