@@ -49,28 +49,26 @@ TEST_F(ProcessEnd, ARunLeavesItsOutputTraceSummaryAndStoreWhole) {
     const fs::path store = dir_ / "prefs.db", out = dir_ / "out.txt", trace = dir_ / "t.jsonl",
                    summary = dir_ / "s.json";
     const std::string run = pounce + " play --prefs " + store.string() + " --levels 1 --seed 3";
-    const auto first = shell(run + " --trace " + trace.string() + " --summary " +
-                             summary.string() + " > " + out.string());
+    const auto first = shell(run + " --trace " + trace.string() + " --summary " + summary.string() +
+                             " > " + out.string());
     ASSERT_EQ(first.code, 0) << first.out;
     const auto said = lines(out);
     ASSERT_FALSE(said.empty());
     EXPECT_EQ(said.back().rfind("done: 1 level cleared", 0), 0u) << said.back();
     const auto traced = lines(trace);
     ASSERT_FALSE(traced.empty());
-    EXPECT_EQ(nlohmann::json::parse(traced.back()).value("event", ""), "summary")
-        << traced.back();
+    EXPECT_EQ(nlohmann::json::parse(traced.back()).value("event", ""), "summary") << traced.back();
     EXPECT_EQ(nlohmann::json::parse(slurp(summary)).value("exit", -1), 0);
     EXPECT_FALSE(fs::exists(store.string() + "-wal")) << "the store was left open";
     // What the first run stored is there for the next one.
     const fs::path look = dir_ / "look.pounce";
     std::ofstream(look) << "frames 1\n";
-    const auto second = shell(pounce + " play --prefs " + store.string() + " --script " +
-                              look.string());
+    const auto second =
+        shell(pounce + " play --prefs " + store.string() + " --script " + look.string());
     EXPECT_EQ(second.code, 0) << second.out;
     EXPECT_EQ(second.out.find("store: " + store.string() + ", 0 keys"), std::string::npos)
         << second.out;
-    EXPECT_NE(second.out.find("store: " + store.string() + ", "), std::string::npos)
-        << second.out;
+    EXPECT_NE(second.out.find("store: " + store.string() + ", "), std::string::npos) << second.out;
 }
 
 TEST_F(ProcessEnd, AFailedScriptAndASweepLeaveWhatTheyWrote) {
