@@ -50,8 +50,8 @@ void KittenController::awake() {
     audioSource = getComponent<AudioSource>();
     rb = getComponent<Rigidbody>();
     if (rb) {
-        rb->freezeRotation = true;
-        rb->useGravity = false;
+        rb->setFreezeRotation(true);
+        rb->setUseGravity(false);
     }
 }
 
@@ -65,7 +65,7 @@ void KittenController::fixedUpdate() {
     }
     walkStep(vertical, horizontal);
     jumpStep();
-    if (rb) rb->AddForce(glm::vec3(0.0f, -gravity * rb->mass, 0.0f), ForceMode::Force);
+    if (rb) rb->AddForce(glm::vec3(0.0f, -gravity * rb->mass(), 0.0f), ForceMode::Force);
     grounded = false;
 }
 
