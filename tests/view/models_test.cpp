@@ -78,6 +78,7 @@ TEST(ModelRecipes, BadRecipesAreToldWithTheirFileAndField) {
          "pet.json: skins.night.patternColor: a pattern needs"},
         {"/colors/fur", {1, 2, 0}, "pet.json: colors.fur: colours run from 0 to 1"},
         {"/parts", nlohmann::json::array(), "pet.json: parts: a list of parts is wanted"},
+        {"/texture", "", "pet.json: texture: the name of a texture is wanted"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -258,6 +259,10 @@ TEST(ModelRecipes, TheProjectsRecipesReadAndCarryEveryClipTheirCharactersPlay) {
     const std::string textures = std::string(POUNCE_CONTENT_DIR) + "/recipes/textures/";
     for (const auto& [skin, how] : lib.forMesh("kitten_body")->skins)
         EXPECT_TRUE(std::ifstream(textures + skin + ".json").good()) << skin << ": no texture";
+    // A model's own texture too (the crate's planks).
+    const ModelRecipe* crate = lib.forMesh("crate");
+    ASSERT_TRUE(crate && !crate->texture.empty());
+    EXPECT_TRUE(std::ifstream(textures + crate->texture + ".json").good()) << crate->texture;
     for (const char* map : {"Dry", "snow green", "hostage"}) {
         const MapLook* look = lib.map(map);
         ASSERT_TRUE(look) << map;
