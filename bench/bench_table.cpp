@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
          realMs("BM_StartBareProcess"), "bare process start", false, 2.0},
         {"play --levels 1 as a process vs in process", realMs("BM_PlayOneLevelProcess"), "ms",
          realMs("BM_PlayOneLevelInProcess"), "the same run in process", false, 1.5},
+        {"a run of one frame as a process (fixed cost)", realMs("BM_PlayOneFrameProcess"), "ms",
+         realMs("BM_StartBareProcess"), "bare process start", false, 0},
         {"a window frame of \"Dry\" (median)", realMs("BM_WindowFrameDryFirstWave"), "ms", 8.0,
          "8 ms", false, 0},
         {"the window's sound: 32 sources followed, a frame",
