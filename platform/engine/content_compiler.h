@@ -386,10 +386,10 @@ class Compiler {
     // Component types by the names this file spells them with: a scene names a few dozen types
     // thousands of times.
     const TypeInfo* typeNamed(std::string_view name) {
-        const auto it = types_.find(name);
-        if (it != types_.end()) return it->second;
+        for (const auto& [known, type] : types_)
+            if (sameKey(known, name)) return type;
         const TypeInfo* type = Registry::instance().find(std::string(name));
-        types_.emplace(name, type);
+        types_.emplace_back(name, type);
         return type;
     }
     static const FieldInfo* fieldNamed(const TypeInfo& type, std::string_view name) {
@@ -785,7 +785,7 @@ class Compiler {
     std::vector<PendingListener> listeners_;
     std::vector<Built> nodes_;  // every object compiled so far, depth first
     ObjectPaths paths_;
-    std::unordered_map<std::string_view, const TypeInfo*> types_;
+    std::vector<std::pair<std::string_view, const TypeInfo*>> types_;  // a few dozen at most
     MemberStack<Node> members_;
     bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts
