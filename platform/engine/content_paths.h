@@ -6,11 +6,12 @@
 // A large scene has tens of thousands of objects and as many references: the index is one
 // open-addressed table keyed by (parent, name) holding the first object of each key, and a
 // list through the objects that share a key, so indexing allocates two arrays in all.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "engine/content_members.h"
 
 namespace pounce {
 
@@ -62,8 +63,7 @@ class ObjectPaths {
     }
     bool holds(const Slot& s, int parent, std::string_view name) const {
         const Object& o = objects_[static_cast<std::size_t>(s.first)];
-        return o.parent == parent && o.name.size() == name.size() &&
-               std::equal(name.begin(), name.end(), o.name.begin());
+        return o.parent == parent && sameKey(o.name, name);
     }
     Slot& slotFor(int parent, std::string_view name) {
         const std::size_t mask = slots_.size() - 1;

@@ -169,7 +169,7 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
                                                                    const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file,
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file, *blueprint->arena,
                                  Compiler<TapeNode>::Count::AsBuilt);
             return c.compileScene(doc, name, *blueprint);
         }))
@@ -179,14 +179,14 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
 
 std::shared_ptr<const ObjectBlueprint> Content::compileTemplateQuickly(const std::string& text,
                                                                        const std::string& file) {
-    auto root = std::make_shared<ObjectBlueprint>();
+    auto tree = std::make_shared<ObjectTree>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file,
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file, tree->arena,
                                  Compiler<TapeNode>::Count::AsBuilt);
-            return c.compileRoot(doc, *root);
+            return c.compileRoot(doc, tree->root);
         }))
         return nullptr;
-    return root;
+    return ObjectTree::share(std::move(tree));
 }
 
 }  // namespace pounce
