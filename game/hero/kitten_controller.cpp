@@ -19,6 +19,20 @@ namespace {
 constexpr std::array<const char*, 5> kStateNames{"Idle", "Walking", "Attacking", "Running",
                                                  "Jumping"};
 constexpr int kAttackButton = 1;
+
+// The state machine's parameter ids, worked out once.
+struct Cues {
+    int speed = Animator::StringToHash("Speed");
+    int airborne = Animator::StringToHash("Airborne");
+    int attackIndex = Animator::StringToHash("AttackIndex");
+    int attack = Animator::StringToHash("Attack");
+    int jump = Animator::StringToHash("Jump");
+    int hit = Animator::StringToHash("Hit");
+};
+const Cues& cues() {
+    static const Cues ids;
+    return ids;
+}
 }  // namespace
 
 std::span<const char* const> enumNames(KittenController::CharacterState) {
@@ -31,11 +45,13 @@ void KittenController::awake() {
     isWater = false;
     anim = getComponent<Animation>();
     if (!anim) anim = gameObject().getComponentInChildren<Animation>();
+    animator_ = getComponent<Animator>();
+    if (!animator_) animator_ = gameObject().getComponentInChildren<Animator>();
     audioSource = getComponent<AudioSource>();
     rb = getComponent<Rigidbody>();
     if (rb) {
-        rb->freezeRotation = true;
-        rb->useGravity = false;
+        rb->setFreezeRotation(true);
+        rb->setUseGravity(false);
     }
 }
 
@@ -49,7 +65,7 @@ void KittenController::fixedUpdate() {
     }
     walkStep(vertical, horizontal);
     jumpStep();
-    if (rb) rb->AddForce(glm::vec3(0.0f, -gravity * rb->mass, 0.0f), ForceMode::Force);
+    if (rb) rb->AddForce(glm::vec3(0.0f, -gravity * rb->mass(), 0.0f), ForceMode::Force);
     grounded = false;
 }
 
@@ -60,6 +76,7 @@ void KittenController::attackFromInput() {
     aniCounter = Random::Range(0, static_cast<int>(AttackAnimations.size()));
     const std::string clip = chosenAttack();
     crossFade(clip);
+    cueAttack();
     isWater = true;
     if (!AttackSounds.empty() && audioSource && !audioSource->isPlaying()) {
         const int pick = Random::Range(0, static_cast<int>(AttackSounds.size()));
@@ -75,9 +92,11 @@ bool KittenController::runStep(float vertical, float horizontal) {
     if (vertical != 0.0f) {
         footStepTimer += Time::deltaTime();
         crossFade(run);
+        cueGait(1.0f);
         _characterState = CharacterState::Running;
     } else {
         crossFade(idle);
+        cueGait(0.0f);
         _characterState = CharacterState::Idle;
     }
     if (footStepTimer >= runFootStepSeconds) footstep();
@@ -90,9 +109,11 @@ bool KittenController::walkStep(float vertical, float horizontal) {
     moveAlongFacing(walkSpeed, vertical, horizontal);
     if (vertical != 0.0f || horizontal != 0.0f) {
         crossFade(walk);
+        cueGait(kWalkGait);
         _characterState = CharacterState::Walking;
     } else {
         crossFade(idle);
+        cueGait(0.0f);
         _characterState = CharacterState::Idle;
     }
     if (VirtualInput::GetKey(KeyCode::W) || VirtualInput::GetKey(KeyCode::A) ||
@@ -121,6 +142,7 @@ void KittenController::jumpStep() {
     if (!canJump || !VirtualInput::GetButton("Jump") || !grounded) return;
     if (rb) rb->setVelocity(glm::vec3(velocity.x, CalculateJumpVerticalwalkSpeed(), velocity.z));
     crossFade(falling);
+    cueJump();
     _characterState = CharacterState::Jumping;
     grounded = false;
 }
@@ -142,10 +164,13 @@ void KittenController::Attack() {
     if (isWater) return;
     aniCounter = Random::Range(0, static_cast<int>(AttackAnimations.size()));
     const std::string clip = chosenAttack();
-    if (anim && idle && anim->IsPlaying(idle->name))
+    if (anim && idle && anim->IsPlaying(idle->name)) {
         crossFade(HittedPlayerAnim);
-    else
+        cueHit();
+    } else {
         crossFade(clip);
+        cueAttack();
+    }
     _characterState = CharacterState::Attacking;
     isWater = true;
     startRoutine(DelayOnAnim(attackLength(clip)));
@@ -153,6 +178,7 @@ void KittenController::Attack() {
 
 void KittenController::hittedPlyer() {
     crossFade(HittedPlayerAnim);
+    cueHit();
     _characterState = CharacterState::Attacking;
     isWater = true;
     startRoutine(hittedToWalk(kHitReactionSeconds));
@@ -174,6 +200,7 @@ Routine KittenController::hittedToWalk(float seconds) {
     isWater = false;
     _characterState = CharacterState::Idle;
     crossFade(idle);
+    cueGait(0.0f);
 }
 
 std::string KittenController::chosenAttack() const {
@@ -192,6 +219,39 @@ void KittenController::crossFade(const AnimationClip* clip) {
 
 void KittenController::crossFade(const std::string& clip) {
     if (anim && !clip.empty()) anim->CrossFade(clip);
+}
+
+void KittenController::cueGait(float speed) {
+    if (!animator_) return;
+    animator_->SetFloat(cues().speed, speed);
+    // A gait is the hero on its feet, unless it is still rising from a take-off: the ground
+    // it left is reported touched for a step or so after a jump.
+    if (!toldAirborne_) return;
+    if (rb && rb->velocity().y > 0.5f * CalculateJumpVerticalwalkSpeed()) return;
+    animator_->SetFloat(cues().airborne, 0.0f);
+    toldAirborne_ = false;
+}
+
+void KittenController::cueJump() {
+    if (!animator_) return;
+    animator_->SetFloat(cues().airborne, 1.0f);
+    toldAirborne_ = true;
+    animator_->SetTrigger(cues().jump);
+}
+
+void KittenController::cueAttack() {
+    if (!animator_) return;
+    // The attack stops the hero in its tracks: once its clip is over the hero stands until a
+    // step sets a gait again.
+    animator_->SetFloat(cues().speed, 0.0f);
+    animator_->SetFloat(cues().attackIndex, static_cast<float>(aniCounter));
+    animator_->SetTrigger(cues().attack);
+}
+
+void KittenController::cueHit() {
+    if (!animator_) return;
+    animator_->SetFloat(cues().speed, 0.0f);
+    animator_->SetTrigger(cues().hit);
 }
 
 void KittenController::describe(TypeBuilder<KittenController>& t) {

@@ -3,6 +3,8 @@
 // (walk, run, turn, jump, its own gravity) and a melee attack that switches the attack objects
 // on for the length of a randomly chosen attack clip. The process-wide attack lock `isWater`
 // keeps the hero from starting another attack, walking or running while it is set.
+// Each clip it chooses is also told to the hero's state machine, when it has one, as the
+// machine's parameters and triggers: the machine's state is what a picture of the hero shows.
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 
 namespace pounce {
 class Animation;
+class Animator;
 class AudioSource;
 class Rigidbody;
 }  // namespace pounce
@@ -81,6 +84,16 @@ class KittenController : public Component, public CollisionListener {
     void crossFade(const std::string& clip);
     std::string chosenAttack() const;
     float attackLength(const std::string& clip) const;
+    // What the state machine hears: the gait (0 standing, kWalkGait, 1 running) on the ground,
+    // a jump, the chosen attack, a hit.
+    void cueGait(float speed);
+    void cueJump();
+    void cueAttack();
+    void cueHit();
+
+    static constexpr float kWalkGait = 0.5f;
+    Ref<Animator> animator_;
+    bool toldAirborne_ = false;  // "Airborne" was last set to 1
 };
 
 std::span<const char* const> enumNames(KittenController::CharacterState);

@@ -12,6 +12,7 @@ namespace pounce::game {
 
 void followPlayer::start() {
     anim_ = getComponent<Animation>();
+    animator_ = getComponent<Animator>();
     agent_ = getComponent<NavMeshAgent>();
 }
 
@@ -27,16 +28,18 @@ void followPlayer::update() {
     // The agent is off near the hero, so the destination is refreshed again only once the
     // hostage has fallen behind.
     if (glm::distance(hero, transform().position()) <= kIdleDistance) {
-        play(idle);
+        play(idle, false);
         if (agent_) agent_->setEnabled(false);
     } else {
         if (agent_) agent_->setEnabled(true);
-        play(walk);
+        play(walk, true);
     }
 }
 
-void followPlayer::play(const AnimationClip* clip) {
+void followPlayer::play(const AnimationClip* clip, bool walking) {
     if (anim_ && clip) anim_->Play(clip->name);
+    static const int speed = Animator::StringToHash("Speed");
+    if (animator_) animator_->SetFloat(speed, walking ? 1.0f : 0.0f);
 }
 
 void followPlayer::describe(TypeBuilder<followPlayer>& t) {

@@ -1,12 +1,14 @@
 #pragma once
 // A hostage walks after the hero on the navigation mesh and stands idle once it is within
-// reach of the hero.
+// reach of the hero. Its state machine, when it has one, hears the same as "Speed" (0
+// standing, 1 walking).
 #include "engine/assets.h"
 #include "engine/component.h"
 #include "engine/describe.h"
 
 namespace pounce {
 class Animation;
+class Animator;
 class NavMeshAgent;
 }  // namespace pounce
 
@@ -28,9 +30,10 @@ class followPlayer : public Component {
     static void describe(TypeBuilder<followPlayer>& t);
 
   private:
-    void play(const AnimationClip* clip);
+    void play(const AnimationClip* clip, bool walking);
 
     Ref<Animation> anim_;
+    Ref<Animator> animator_;
     Ref<NavMeshAgent> agent_;  // the hostage's own agent, switched off near the hero
 };
 

@@ -124,9 +124,16 @@ float Animator::GetFloat(int hash) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
+void Animator::SetFloat(int hash, float v) {
+    auto [it, added] = floats_.try_emplace(hash, v);
+    if (added || !(it->second == v)) changed_ = true;
+    it->second = v;
+}
+
 void Animator::SetTrigger(int hash) {
     triggers_.insert(hash);
     ++triggerCounts_[hash];
+    changed_ = true;
 }
 
 int Animator::triggerCount(int hash) const {
@@ -134,12 +141,18 @@ int Animator::triggerCount(int hash) const {
     return it == triggerCounts_.end() ? 0 : it->second;
 }
 
+bool Animator::inState() const {
+    // A controller swapped by a script is in no state of it until the next frame enters one.
+    return controller && idsFor_ == controller && state_ >= 0 &&
+           state_ < static_cast<int>(controller->states.size());
+}
+
 std::string Animator::state() const {
-    return controller && state_ >= 0 ? controller->states[state_].name : "";
+    return inState() ? controller->states[state_].name : "";
 }
 
 const AnimationClip* Animator::shownClip() const {
-    return controller && state_ >= 0 ? controller->states[state_].clip : nullptr;
+    return inState() ? controller->states[state_].clip : nullptr;
 }
 
 float Animator::clipTime() const {
@@ -150,15 +163,17 @@ float Animator::clipTime() const {
 void Animator::enter(int state) {
     state_ = state;
     stateTime_ = 0.0f;
+    changed_ = true;
     Engine::current().trace().event(
         "anim", {{"object", gameObject().name()}, {"state", controller->states[state].name}});
 }
 
-bool Animator::holds(const AnimatorController::Transition& t) const {
+bool Animator::holds(const AnimatorController::Transition& t, int trigger,
+                     const int* floats) const {
     if (std::find(t.from.begin(), t.from.end(), state_) == t.from.end()) return false;
-    if (!t.trigger.empty() && !GetTrigger(StringToHash(t.trigger))) return false;
+    if (!t.trigger.empty() && !GetTrigger(trigger)) return false;
     for (const AnimatorController::FloatTest& f : t.floats) {
-        const float v = GetFloat(f.parameter);
+        const float v = GetFloat(*floats++);
         if (f.above ? !(v > f.threshold) : !(v < f.threshold)) return false;
     }
     if (t.atEnd) {
@@ -168,19 +183,54 @@ bool Animator::holds(const AnimatorController::Transition& t) const {
     return true;
 }
 
+void Animator::learnIds() {
+    idsFor_ = controller;
+    triggerIds_.clear();
+    floatIds_.clear();
+    for (const AnimatorController::Transition& t : controller->transitions) {
+        triggerIds_.push_back(t.trigger.empty() ? 0 : StringToHash(t.trigger));
+        for (const AnimatorController::FloatTest& f : t.floats)
+            floatIds_.push_back(StringToHash(f.parameter));
+    }
+}
+
 void Animator::start() {
-    if (controller && !controller->states.empty()) enter(controller->entry);
+    begin();
+}
+
+void Animator::begin() {
+    state_ = -1;
+    idsFor_ = controller;
+    if (!controller) return;
+    learnIds();
+    if (!controller->states.empty()) enter(controller->entry);
 }
 
 void Animator::update() {
+    if (idsFor_ != controller) begin();  // a controller set or swapped since: start over
     if (!controller || state_ < 0) return;
     stateTime_ += static_cast<float>(Engine::current().time().deltaTime);
-    for (const AnimatorController::Transition& t : controller->transitions)
-        if (holds(t)) {
-            if (!t.trigger.empty()) ResetTrigger(StringToHash(t.trigger));
+    // Only an end of clip reached since the last look can make a test hold that failed then.
+    const AnimationClip* c = shownClip();
+    const bool pastEnd = !c || stateTime_ >= c->length;
+    if (!changed_ && pastEnd == pastEnd_) return;
+    changed_ = false;
+    pastEnd_ = pastEnd;
+    choose();
+}
+
+bool Animator::choose() {
+    const int* floats = floatIds_.data();
+    for (std::size_t i = 0; i < controller->transitions.size(); ++i) {
+        const AnimatorController::Transition& t = controller->transitions[i];
+        if (holds(t, triggerIds_[i], floats)) {
+            if (!t.trigger.empty()) ResetTrigger(triggerIds_[i]);
             enter(t.to);
-            return;
+            return true;
         }
+        floats += t.floats.size();
+    }
+    return false;
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {

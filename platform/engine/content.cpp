@@ -106,7 +106,7 @@ Loaded<SceneBlueprint> Content::compileDocument(const json& doc, const std::stri
     auto blueprint = std::make_shared<SceneBlueprint>();
     auto error = guarded(file, [&]() -> std::optional<ContentError> {
         Compiler<JsonNode> c(partNodes(), *this, assets_, file);
-        return compileSceneFile(JsonNode(doc), c, file, name, *blueprint);
+        return c.compileScene(JsonNode(doc), name, *blueprint);
     });
     if (error) return Unexpected(*error);
     return std::shared_ptr<const SceneBlueprint>(std::move(blueprint));

@@ -80,42 +80,11 @@ class TapeNode {
             if (m.key == key) found = TapeNode(m.value);  // the last of a name given twice
         return found;
     }
-    template <class F>
-    std::optional<ContentError> eachMember(F&& f) const {
-        // Objects have a handful of members: sorted in place on the stack when they fit.
-        struct Member {
-            std::string_view key;
-            element value;
-        };
+    template <class F>  // f(std::string_view key, TapeNode), in the file's order
+    void eachRawMember(F&& f) const {
         const simdjson::dom::object object = e_.get_object().value_unsafe();
-        std::array<Member, 16> small;
-        std::vector<Member> large;
-        std::size_t n = 0;
-        for (const auto& m : object) {
-            if (n < small.size()) {
-                small[n] = {m.key, m.value};
-            } else {
-                if (large.empty()) large.assign(small.begin(), small.end());
-                large.push_back({m.key, m.value});
-            }
-            ++n;
-        }
-        // A handful by insertion (stable, in place, one pass when already in order); more by a
-        // stable sort, which is not quadratic.
-        Member* first = large.empty() ? small.data() : large.data();
-        const auto byKey = [](const Member& a, const Member& b) { return a.key < b.key; };
-        if (large.empty()) {
-            for (std::size_t i = 1; i < n; ++i)
-                for (std::size_t k = i; k > 0 && byKey(first[k], first[k - 1]); --k)
-                    std::swap(first[k], first[k - 1]);
-        } else {
-            std::stable_sort(large.begin(), large.end(), byKey);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + 1 < n && first[i + 1].key == first[i].key) continue;  // a later value wins
-            if (auto e = f(first[i].key, TapeNode(first[i].value))) return e;
-        }
-        return std::nullopt;
+        for (const auto& m : object)
+            f(m.key, TapeNode(m.value));
     }
 
     // Errors are reported by the full way; this is for completeness.
@@ -192,8 +161,9 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
                                                                    const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file);
-            return compileSceneFile(doc, c, file, name, *blueprint);
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file,
+                                 Compiler<TapeNode>::Count::AsBuilt);
+            return c.compileScene(doc, name, *blueprint);
         }))
         return nullptr;
     return blueprint;
@@ -203,7 +173,8 @@ std::shared_ptr<const ObjectBlueprint> Content::compileTemplateQuickly(const std
                                                                        const std::string& file) {
     auto root = std::make_shared<ObjectBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file);
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file,
+                                 Compiler<TapeNode>::Count::AsBuilt);
             return c.compileRoot(doc, *root);
         }))
         return nullptr;

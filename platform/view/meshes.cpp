@@ -8,7 +8,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// Two triangles a b c and a c d, each corner with its own normal.
+// Two triangles a b c and a c d, each corner with its own normal. Every mesh here runs its
+// corners counter-clockwise about its outward normal (the right-hand rule, as glTF has it).
 void quad(std::vector<Vertex>& out, Vertex a, Vertex b, Vertex c, Vertex d) {
     for (const Vertex& v : {a, b, c, a, c, d})
         out.push_back(v);
@@ -34,7 +35,13 @@ std::vector<Vertex> sphereBand(int slices, int stacks, float phiEnd) {
             const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
             const glm::vec3 a = onSphere(t0, p0), b = onSphere(t1, p0), c = onSphere(t1, p1),
                             d = onSphere(t0, p1);
-            quad(out, {a, a}, {b, b}, {c, c}, {d, d});
+            // At a pole two corners meet: one triangle of the quad is all there is.
+            if (i > 0)
+                for (const glm::vec3& v : {a, b, c})
+                    out.push_back({v, v});
+            if (i < stacks - 1 || phiEnd < kPi)
+                for (const glm::vec3& v : {a, c, d})
+                    out.push_back({v, v});
         }
     }
     return out;
@@ -70,7 +77,7 @@ std::vector<Vertex> cylinderMesh(int slices) {
         const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
         const glm::vec3 a = n0 + glm::vec3(0, -0.5f, 0), b = n1 + glm::vec3(0, -0.5f, 0),
                         c = n1 + glm::vec3(0, 0.5f, 0), d = n0 + glm::vec3(0, 0.5f, 0);
-        quad(out, {a, n0}, {b, n1}, {c, n1}, {d, n0});
+        quad(out, {a, n0}, {d, n0}, {c, n1}, {b, n1});
     }
     return out;
 }
@@ -87,8 +94,8 @@ std::vector<Vertex> discMesh(int slices) {
     for (int j = 0; j < slices; ++j) {
         const float t0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
         const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
-        for (const glm::vec3& p : {glm::vec3(0.0f), glm::vec3(std::cos(t0), 0, std::sin(t0)),
-                                   glm::vec3(std::cos(t1), 0, std::sin(t1))})
+        for (const glm::vec3& p : {glm::vec3(0.0f), glm::vec3(std::cos(t1), 0, std::sin(t1)),
+                                   glm::vec3(std::cos(t0), 0, std::sin(t0))})
             out.push_back({p, up});
     }
     return out;

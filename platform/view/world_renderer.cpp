@@ -119,7 +119,9 @@ struct WorldRenderer::Impl {
         glUseProgram(groundProgram);
         glUniformMatrix4fv(gModel, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix4fv(gViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-        if (groundLook != &look || !groundTexture) {
+        // The generator's picture of the ground where it made one, else one painted here.
+        const Picture* made = madeGround(look);
+        if (!made && (groundLook != &look || !groundTexture)) {
             if (!groundTexture) glGenTextures(1, &groundTexture);
             const std::vector<std::uint8_t> pixels = paintGround(look);
             glBindTexture(GL_TEXTURE_2D, groundTexture);
@@ -132,9 +134,9 @@ struct WorldRenderer::Impl {
             groundLook = &look;
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, groundTexture);
+        glBindTexture(GL_TEXTURE_2D, made ? made->texture : groundTexture);
         glUniform1i(gGround, 0);
-        glUniform1f(gTile, kGroundTile);
+        glUniform1f(gTile, made ? look.tile : kGroundTile);
         glUniform1f(gLight, 0.45f + 0.55f * std::max(-kSun.y, 0.0f));
         glBindVertexArray(square.vao);
         glDrawArrays(GL_TRIANGLES, 0, square.count);
@@ -312,11 +314,18 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
             ground = true;
         }
     glEnable(GL_DEPTH_TEST);
+    // Solids show only their outer faces. Our meshes run counter-clockwise about their outward
+    // normals; the engine's axes are left-handed, which mirrors that to clockwise on the screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind != ShapeKind::Ground) m.drawShape(s, s.color);
     m.models.draw(frame, vp, kSun);
     glUseProgram(m.program);
     glBindVertexArray(0);
+    // Flat discs, see-through triggers (their far walls show through the near ones) and the
+    // effects' quads are seen from both sides.
+    glDisable(GL_CULL_FACE);
 
     // See-through things last, without writing depth, so everything behind them shows.
     glEnable(GL_BLEND);

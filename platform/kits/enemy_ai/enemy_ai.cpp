@@ -31,6 +31,18 @@ constexpr std::array<const char*, 5> kStateNames{"Idle", "Chasing", "Attacking",
 constexpr float kRepathDistance = 0.25f;  // the player moved this far: ask for a new path
 constexpr float kPlayerSearchSeconds = 1.0f;
 
+// The state machine's parameter ids, worked out once.
+struct Cues {
+    int speed = Animator::StringToHash("Speed");
+    int attack = Animator::StringToHash("Attack");
+    int hit = Animator::StringToHash("Hit");
+    int death = Animator::StringToHash("Death");
+};
+const Cues& cues() {
+    static const Cues ids;
+    return ids;
+}
+
 glm::vec3 flat(glm::vec3 v) {
     return {v.x, 0.0f, v.z};
 }
@@ -60,6 +72,8 @@ void EnemyAI::awake() {
     system_ = Engine::current().system<EnemyAiSystem>();
     anim_ = getComponent<Animation>();
     if (!anim_) anim_ = gameObject().getComponentInChildren<Animation>(true);
+    if (!animator) animator = getComponent<Animator>();
+    if (!animator) animator = gameObject().getComponentInChildren<Animator>(true);
     audio_ = getComponent<AudioSource>();
     agent_ = getComponent<NavMeshAgent>();
     attackTimer_ = attackInterval * 0.5f;
@@ -94,6 +108,7 @@ void EnemyAI::update() {
         stop();
         state_ = State::Idle;
         play(idleClip);
+        moving(false);
         return;
     }
     const float distance =
@@ -112,6 +127,7 @@ void EnemyAI::hunt(GameObject& player, float distance, float dt) {
         state_ = State::Idle;
         attackTimer_ = attackInterval * 0.5f;
         play(idleClip);
+        moving(false);
         return;
     }
     if (distance > attackRange) {
@@ -120,11 +136,13 @@ void EnemyAI::hunt(GameObject& player, float distance, float dt) {
         attackTimer_ = attackInterval * 0.5f;
         moveToward(player.transform().position(), distance, attackRange * 0.8f, dt);
         play(walkClip);
+        moving(true);
         return;
     }
     stop();
     face(player.transform().position());
     state_ = State::Attacking;
+    moving(false);
     attackTimer_ += dt;
     if (attackTimer_ >= attackInterval) {
         attackTimer_ -= attackInterval;
@@ -137,9 +155,11 @@ void EnemyAI::follow(GameObject& player, float distance, float dt) {
     if (distance > followDistance) {
         moveToward(player.transform().position(), distance, followDistance, dt);
         play(walkClip);
+        moving(true);
     } else {
         stop();
         play(idleClip);
+        moving(false);
     }
 }
 
@@ -177,6 +197,7 @@ void EnemyAI::face(glm::vec3 point) {
 
 void EnemyAI::strike(GameObject& player) {
     play(attackClip, true);
+    cue(cues().attack);
     sound(attackSound);
     // A copy: a receiver may add or remove components as it takes the hit.
     const auto receivers = player.implementersOf<EnemyAttackReceiver>();
@@ -200,6 +221,7 @@ void EnemyAI::Damage(int amount, AttackerType attackerType, GameObject* attacker
         return;
     }
     play(hitClip, true);
+    cue(cues().hit);
     sound(hurtSound);
 }
 
@@ -208,6 +230,10 @@ void EnemyAI::die(GameObject* attacker, int ragdollForce) {
     dead_ = true;
     state_ = State::Dead;
     if (agent_) agent_->setEnabled(false);  // the body leaves the crowd where it fell
+    // Either way the body is seen to fall: a ragdoll's limbs are bodies of their own, while
+    // its model lies down as its death clip shows.
+    moving(false);
+    cue(cues().death);
     if (useRagdoll) {
         ragdollDeath(attacker, ragdollForce);
     } else {
@@ -235,7 +261,7 @@ void EnemyAI::ragdollDeath(GameObject* attacker, int ragdollForce) {
     }
     for (auto& child : gameObject().children()) {
         for (Rigidbody* limb : child->getComponentsInChildren<Rigidbody>(true)) {
-            limb->isKinematic = false;
+            limb->setIsKinematic(false);
             limb->AddForce(push * static_cast<float>(ragdollForce), ForceMode::Force);
         }
     }
@@ -264,6 +290,14 @@ void EnemyAI::play(const AnimationClip* clip, bool restart) {
         anim_->CrossFade(clip->name);
 }
 
+void EnemyAI::moving(bool on) {
+    if (animator) animator->SetFloat(cues().speed, on ? 1.0f : 0.0f);
+}
+
+void EnemyAI::cue(int trigger) {
+    if (animator) animator->SetTrigger(trigger);
+}
+
 void EnemyAI::sound(const AudioClip* clip) {
     if (audio_ && clip) audio_->PlayOneShot(clip);
 }
@@ -290,6 +324,7 @@ void EnemyAI::describe(TypeBuilder<EnemyAI>& t) {
         .field("attackSound", &EnemyAI::attackSound)
         .field("hurtSound", &EnemyAI::hurtSound)
         .field("deathSound", &EnemyAI::deathSound)
+        .field("animator", &EnemyAI::animator)
         .property("dead", &EnemyAI::isDead)
         .property("state", &EnemyAI::stateName);
 }

@@ -2,6 +2,9 @@
 // An enemy of the enemy AI package: health and a health bar, a behaviour kind, movement toward
 // the player on the navigation mesh, melee attacks at a set range and rate, and death handling
 // (an animated or a ragdoll death). A game extends the death handling through deathHooks().
+// Its clips play on its animation player; a state machine on it, when it has one, hears the same
+// decisions as its "Speed" (0 standing, 1 on the move) and its "Attack", "Hit" and "Death"
+// triggers, and shows them.
 #include <functional>
 #include <span>
 #include <string>
@@ -16,6 +19,7 @@
 namespace pounce {
 
 class Animation;
+class Animator;
 class AudioSource;
 class EnemyAiSystem;
 class Image;
@@ -50,6 +54,8 @@ class EnemyAI : public Component {
     const AudioClip* attackSound = nullptr;
     const AudioClip* hurtSound = nullptr;
     const AudioClip* deathSound = nullptr;
+    // The state machine that shows it; when unset, the one on the enemy or below it.
+    Ref<Animator> animator;
 
     // A hit. A dead enemy ignores it; one whose health ends at 0 or less dies.
     void Damage(int amount, AttackerType attackerType, GameObject* attacker, int ragdollForce);
@@ -88,6 +94,8 @@ class EnemyAI : public Component {
     void ragdollDeath(GameObject* attacker, int ragdollForce);
     void refreshHealthBar();
     void play(const AnimationClip* clip, bool restart = false);
+    void moving(bool on);
+    void cue(int trigger);
     void sound(const AudioClip* clip);
     Routine fadeHealthBar(float seconds);
 
