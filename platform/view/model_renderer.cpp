@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -154,8 +155,10 @@ struct ModelRenderer::Impl {
     std::map<std::pair<const models::ModelRecipe*, std::string>, Buffer> buffers;
     // Streamed each draw: the copies' placements and flashes, and their poses as a buffer texture.
     GLuint instanceBuffer = 0, poseBuffer = 0, poseTexture = 0;
-    // This frame's copies, by model and skin: one draw each. Kept between frames for their room.
-    std::map<std::pair<const models::ModelRecipe*, std::string>, std::vector<const WorldModel*>>
+    // This frame's copies, by model, skin and texture: one draw each. Kept between frames for
+    // their room.
+    std::map<std::tuple<const models::ModelRecipe*, std::string, std::string>,
+             std::vector<const WorldModel*>>
         groups;
     std::vector<Instance> instances;
     std::vector<glm::mat4> poses;
@@ -208,14 +211,14 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
     for (auto& [key, copies] : m.groups)
         copies.clear();
     for (const WorldModel& w : frame.models)
-        if (w.model) m.groups[{w.model, w.skin}].push_back(&w);
+        if (w.model) m.groups[{w.model, w.skin, w.texture}].push_back(&w);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_BUFFER, m.poseTexture);
     // Every copy of one model in one skin is one draw, each with its own pose.
     for (const auto& [key, copies] : m.groups) {
         if (copies.empty()) continue;
-        const models::ModelRecipe& model = *key.first;
-        const Buffer& b = m.bufferFor(model, key.second);
+        const models::ModelRecipe& model = *std::get<0>(key);
+        const Buffer& b = m.bufferFor(model, std::get<1>(key));
         const std::size_t partCount = std::max<std::size_t>(
             1, std::min<std::size_t>(model.parts.size(), models::kMaxModelParts));
         m.instances.clear();
@@ -235,9 +238,11 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
                      static_cast<GLsizeiptr>(m.instances.size() * sizeof(Instance)),
                      m.instances.data(), GL_STREAM_DRAW);
         glUniform1i(m.uPartCount, static_cast<GLint>(partCount));
-        // A skin is named after its texture: the fur wears that picture where it was made.
-        const Picture* skin =
-            pictures && !key.second.empty() ? pictures->texture(key.second) : nullptr;
+        // The fur wears the texture its renderer draws with where it was made, else the model's
+        // own (a crate's planks).
+        const Picture* skin = nullptr;
+        for (const std::string* texture : {&std::get<2>(key), &model.texture})
+            if (!skin && pictures && !texture->empty()) skin = pictures->texture(*texture);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, skin ? skin->texture : 0);
         glActiveTexture(GL_TEXTURE0);

@@ -91,14 +91,24 @@ TEST(GeneratedModels, AModelReadsBackWithItsPartsAndClipsAndTheSameBytesEachTime
     const auto& head = g.nodes[static_cast<std::size_t>(node("head"))];
     EXPECT_NE(std::find(head.children.begin(), head.children.end(), node("earL")),
               head.children.end());
-    // The parts in fur carry where the skin's texture lies on them, every coordinate within the
-    // picture; the eyes' and the ears' own colours need none.
+    // The parts in fur carry where the texture lies on them, every coordinate within the
+    // picture, in a primitive that wears the kitten's texture; the ears' own colours need none.
+    ASSERT_EQ(g.images.size(), 1u);
+    EXPECT_EQ(g.images[0].uri, "../textures/kitten_orange.png");
+    auto furOf = [&](const char* part) -> const tinygltf::Primitive* {
+        for (const auto& prim :
+             g.meshes[static_cast<std::size_t>(g.nodes[node(part)].mesh)].primitives)
+            if (prim.attributes.count("TEXCOORD_0")) return &prim;
+        return nullptr;
+    };
     for (const char* part : {"body", "head", "legFL"}) {
-        const auto& mesh = g.meshes[static_cast<std::size_t>(g.nodes[node(part)].mesh)];
-        const auto uv = mesh.primitives[0].attributes.find("TEXCOORD_0");
-        ASSERT_NE(uv, mesh.primitives[0].attributes.end()) << part;
-        const auto& accessor = g.accessors[static_cast<std::size_t>(uv->second)];
-        EXPECT_EQ(accessor.count, g.accessors[mesh.primitives[0].attributes.at("POSITION")].count);
+        const tinygltf::Primitive* fur = furOf(part);
+        ASSERT_TRUE(fur) << part;
+        const auto& material = g.materials[static_cast<std::size_t>(fur->material)];
+        EXPECT_EQ(material.pbrMetallicRoughness.baseColorTexture.index, 0) << part;
+        const auto& accessor =
+            g.accessors[static_cast<std::size_t>(fur->attributes.at("TEXCOORD_0"))];
+        EXPECT_EQ(accessor.count, g.accessors[fur->attributes.at("POSITION")].count);
         const auto& view = g.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
         const auto* values =
             reinterpret_cast<const float*>(g.buffers[0].data.data() + view.byteOffset);
@@ -107,8 +117,7 @@ TEST(GeneratedModels, AModelReadsBackWithItsPartsAndClipsAndTheSameBytesEachTime
             EXPECT_LE(values[i], 1.0f) << part;
         }
     }
-    const auto& ear = g.meshes[static_cast<std::size_t>(g.nodes[node("earL")].mesh)];
-    EXPECT_EQ(ear.primitives[0].attributes.count("TEXCOORD_0"), 0u);
+    EXPECT_FALSE(furOf("earL"));
     std::set<std::string> clips;
     for (const auto& a : g.animations)
         clips.insert(a.name);

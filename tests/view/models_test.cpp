@@ -78,6 +78,7 @@ TEST(ModelRecipes, BadRecipesAreToldWithTheirFileAndField) {
          "pet.json: skins.night.patternColor: a pattern needs"},
         {"/colors/fur", {1, 2, 0}, "pet.json: colors.fur: colours run from 0 to 1"},
         {"/parts", nlohmann::json::array(), "pet.json: parts: a list of parts is wanted"},
+        {"/texture", "", "pet.json: texture: the name of a texture is wanted"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -254,8 +255,46 @@ TEST(ModelRecipes, TheProjectsRecipesReadAndCarryEveryClipTheirCharactersPlay) {
     for (const char* skin : {"kitten_orange", "kitten_grey", "kitten_black", "kitten_white",
                              "kitten_calico", "kitten_siamese"})
         EXPECT_TRUE(lib.forMesh("kitten_body")->skins.count(skin)) << skin;
-    for (const char* map : {"Dry", "snow green", "hostage"})
-        EXPECT_TRUE(lib.map(map)) << map;
+    // Each is made as a texture (the fur it wears), as is each map's ground.
+    const std::string textures = std::string(POUNCE_CONTENT_DIR) + "/recipes/textures/";
+    for (const auto& [skin, how] : lib.forMesh("kitten_body")->skins)
+        EXPECT_TRUE(std::ifstream(textures + skin + ".json").good()) << skin << ": no texture";
+    // A model's own texture too (the crate's planks).
+    const ModelRecipe* crate = lib.forMesh("crate");
+    ASSERT_TRUE(crate && !crate->texture.empty());
+    EXPECT_TRUE(std::ifstream(textures + crate->texture + ".json").good()) << crate->texture;
+    for (const char* map : {"Dry", "snow green", "hostage"}) {
+        const MapLook* look = lib.map(map);
+        ASSERT_TRUE(look) << map;
+        EXPECT_TRUE(std::ifstream(textures + look->texture + ".json").good())
+            << map << ": no recipe for its ground \"" << look->texture << "\"";
+    }
+}
+
+// A map's ground texture is named and repeats at a sensible size; anything else is told.
+TEST(MapLooks, ABadGroundTextureOrTileIsToldWithTheField) {
+    const std::string base = R"({"map": "Dry", "ground": [0.9, 0.8, 0.6])";
+    const struct {
+        const char* fields;
+        const char* error;  // empty: reads
+    } cases[] = {
+        {R"(, "texture": "ground_dry", "tile": 8})", ""},
+        {R"(, "texture": 3})", "dry.json: texture: the name of a texture is wanted"},
+        {R"(, "texture": ""})", "dry.json: texture: the name of a texture is wanted"},
+        {R"(, "tile": 0})", "dry.json: tile: metres from 0.5 to 100 are wanted"},
+        {R"(, "tile": "8"})", "dry.json: tile: metres from 0.5 to 100 are wanted"},
+        {R"(, "tile": 1e300})", "dry.json: tile: metres from 0.5 to 100 are wanted"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto look = parseMapLook(base + c.fields, "dry.json", error);
+        EXPECT_EQ(error, c.error) << c.fields;
+        EXPECT_EQ(look.has_value(), std::string(c.error).empty()) << c.fields;
+        if (look) {
+            EXPECT_EQ(look->texture, "ground_dry");
+            EXPECT_FLOAT_EQ(look->tile, 8.0f);
+        }
+    }
 }
 
 }  // namespace

@@ -576,6 +576,18 @@ TEST(Window, AnEnemysDeathClipPlaysToItsEndAndHolds) {
     EXPECT_GT(held, 0) << "no fallen enemy at its death clip's end: " << p.layout["models"];
 }
 
+// A brute dies as a ragdoll, its limbs bodies of their own; its model still falls and lies at
+// the end of its death clip rather than standing where it was killed.
+TEST(Window, ABruteKilledAsARagdollLiesAtTheEndOfItsDeathClip) {
+    const CommandRun r = window("--scene Dry --script " + script("brute_death.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("brute_death.png");
+    int lying = 0;
+    for (const auto& m : p.layout["models"])
+        lying += m["clip"] == "brute_death" && std::abs(m["time"].get<float>() - 1.8f) < 1e-3f;
+    EXPECT_EQ(lying, 1) << p.layout["models"];
+}
+
 // "snow green" looks like snow: the ground around the hero is mostly white.
 TEST(Window, SnowGreenIsMostlyWhiteGround) {
     const CommandRun r = window("--scene \"snow green\" --screenshot snow.png --frames 30");
@@ -590,18 +602,20 @@ TEST(Window, SnowGreenIsMostlyWhiteGround) {
     EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
 }
 
-// The colours a generated texture is painted in (a palette picture keeps to a few).
-std::vector<Rgb> paletteOf(const std::string& texture) {
-    const std::string file = std::string(POUNCE_ASSET_DIR) + "/textures/" + texture + ".png";
+// The colours a generated texture (or icon) is painted in (a palette picture keeps to a few);
+// an icon's clear ground is none of them.
+std::vector<Rgb> paletteOf(const std::string& texture, const std::string& folder = "textures") {
+    const std::string file = std::string(POUNCE_ASSET_DIR) + "/" + folder + "/" + texture + ".png";
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!data) {
-        ADD_FAILURE() << "no texture " << file;
+        ADD_FAILURE() << "no picture " << file;
         return {};
     }
     std::vector<Rgb> colors;
     for (int i = 0; i < w * h; ++i) {
-        const Rgb c{data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
+        if (data[i * 4 + 3] < 128) continue;
+        const Rgb c{data[i * 4], data[i * 4 + 1], data[i * 4 + 2]};
         if (std::none_of(colors.begin(), colors.end(),
                          [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
             colors.push_back(c);
@@ -667,6 +681,96 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
     };
     EXPECT_GT(ginger.share(back, stripe), 0.05) << "no stripes";
     EXPECT_GT(ginger.share(back, plain), 0.2) << "no plain fur";
+}
+
+// Each map's ground is its own texture, repeated: the open ground in the middle of the picture is
+// in its colours rather than another map's ("Dry" sand-coloured from its sand), and more than one
+// of them shows (the ripples on the sand, the joints between the yard's slabs).
+TEST(Window, EachMapsGroundIsDrawnFromItsOwnTexture) {
+    const std::vector<std::string> textures{"ground_dry", "ground_snow", "ground_yard"};
+    std::vector<std::vector<Rgb>> palettes;
+    for (const std::string& t : textures)
+        palettes.push_back(paletteOf(t));
+    // How much of the ground must be exactly the texture's colours: each picture, magnified,
+    // blends its colours where they meet (the more edges, the more blends); one painted with the
+    // same colours in soft shades stays below these.
+    const struct {
+        const char* scene;
+        std::size_t own;
+        double exactly;
+    } maps[] = {{"Dry", 0, 0.85}, {"snow green", 1, 0.93}, {"hostage", 2, 0.7}};
+    for (const auto& [scene, own, exactly] : maps) {
+        const std::string picture = "ground_" + std::to_string(own) + ".png";
+        const CommandRun r = window("--scene \"" + std::string(scene) + "\" --screenshot " +
+                                    picture + " --frames 10");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(picture);
+        // Left of the hero and below the message, where only ground lies at the start.
+        const Rect ground{p.w / 5, p.h / 2 - 60, p.w / 5, 120};
+        const auto mine = [&](Rgb c) {
+            return nearestPalette(c, palettes) == static_cast<int>(own);
+        };
+        EXPECT_GT(p.share(ground, mine), 0.8) << scene << ": not the ground of its texture";
+        // Each colour of its own on its own, to see which of them the ground shows.
+        std::vector<std::vector<Rgb>> colours;
+        for (const Rgb& c : palettes[own])
+            colours.push_back({c});
+        int shown = 0;
+        for (std::size_t k = 0; k < colours.size(); ++k)
+            shown += p.share(ground, [&](Rgb c) {
+                return mine(c) && nearestPalette(c, colours) == static_cast<int>(k);
+            }) > 0.02;
+        EXPECT_GE(shown, 2) << scene << ": a flat colour, not its texture";
+        // And the picture's own colours under one light, not shades painted in between: most
+        // pixels are a colour of the texture times the light the ground is lit by.
+        std::vector<double> ratios;
+        for (int y = ground.y; y < ground.y + ground.h; ++y)
+            for (int x = ground.x; x < ground.x + ground.w; ++x) {
+                const Rgb c = p.at(x, y);
+                const Rgb& t =
+                    palettes[own]
+                            [static_cast<std::size_t>(std::max(0, nearestPalette(c, colours)))];
+                ratios.push_back(static_cast<double>(c.r + c.g + c.b) / (t.r + t.g + t.b));
+            }
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        const double light = ratios[ratios.size() / 2];
+        const auto exact = [&](Rgb c) {
+            for (const Rgb& t : palettes[own])
+                if (std::abs(c.r - t.r * light) < 4 && std::abs(c.g - t.g * light) < 4 &&
+                    std::abs(c.b - t.b * light) < 4)
+                    return true;
+            return false;
+        };
+        EXPECT_GT(p.share(ground, exact), exactly) << scene << ": not drawn from its texture";
+    }
+}
+
+// A weapon in hand that the HUD has no icon object for still shows its own picture beside the
+// ammunition and on the fire button: its most colourful paint is in both, not the plain glyph.
+TEST(Window, AWeaponWithoutAnIconObjectShowsItsPictureWhenHeld) {
+    const CommandRun r = window("--scene Dry --script " + script("held_pictures.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const auto& [weapon, picture] :
+         {std::pair{"Pdr", "held_pdr.png"}, std::pair{"Thumper", "held_thumper.png"}}) {
+        const Picture p(picture);
+        const std::string icon = std::string("Canvas/HUD/Icons/") + weapon;
+        ASSERT_TRUE(p.widgets.count(icon)) << picture << ": no icon for the weapon in hand";
+        const auto colours = paletteOf(weapon, "icons");
+        ASSERT_FALSE(colours.empty());
+        const auto spread = [](Rgb c) {
+            return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+        };
+        const Rgb paint = *std::max_element(colours.begin(), colours.end(),
+                                            [&](Rgb a, Rgb b) { return spread(a) < spread(b); });
+        const auto painted = [&](Rgb c) {
+            return std::abs(c.r - paint.r) < 30 && std::abs(c.g - paint.g) < 30 &&
+                   std::abs(c.b - paint.b) < 30;
+        };
+        for (const std::string& where : {icon, std::string("Canvas/Controls/Shoot_btn")}) {
+            const Rect at = p.widget(where);
+            EXPECT_GT(p.share(at, painted) * at.w * at.h, 6) << picture << ": " << where;
+        }
+    }
 }
 
 // The trace's lines but a window script's own (a replay has no script to trace).
