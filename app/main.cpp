@@ -3,9 +3,13 @@
 // Each subcommand is one entry of the table in main(): its CLI11 subcommand, set up with its
 // options, and the function that runs it once parsed.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -141,7 +145,9 @@ int finished(pounce::app::TerminalOutput& terminal, int code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int command(int argc, char** argv) {
 #if defined(POUNCE_WINDOW_PROGRAM) && !defined(POUNCE_WINDOW)
     // The window lives in an executable of its own, so that every other run starts without the
     // display libraries.
@@ -163,33 +169,39 @@ int main(int argc, char** argv) {
     pounce::app::WindowOptions window;
     std::string helpTopic;
     pounce::app::sweep::SweepOptions sweepOptions;
-    const std::vector<Subcommand> subcommands = {
-        addPlay(cli, playOptions, playText),
-        addHelp(cli, helpTopic),
-        addWindow(cli, windowRun, windowText, window),
-        addSweep(cli, sweepOptions),
+    // Each subcommand by its name, in the order help lists them. Setting one up is most of what
+    // the command does before a run starts (hundreds of options), so a command line that names
+    // a subcommand sets up that one alone, and `pounce --version` none.
+    const std::vector<std::pair<std::string, std::function<Subcommand()>>> commands = {
+        {"play", [&] { return addPlay(cli, playOptions, playText); }},
+        {"help", [&] { return addHelp(cli, helpTopic); }},
+        {"window", [&] { return addWindow(cli, windowRun, windowText, window); }},
+        {"sweep", [&] { return addSweep(cli, sweepOptions); }},
     };
+
+    // A mistyped subcommand is named as such, with the ones there are.
+    const std::string word = argc > 1 && argv[1][0] != '-' ? argv[1] : "";
+    const auto named = std::find_if(commands.begin(), commands.end(),
+                                    [&word](const auto& c) { return c.first == word; });
+    if (!word.empty() && named == commands.end()) {
+        std::string names;
+        for (const auto& c : commands)
+            names += (names.empty() ? "" : ", ") + c.first;
+        std::cerr << fmt::format("pounce: unknown command \"{}\" (commands: {})\n", word, names);
+        return BadInput;
+    }
+    std::vector<Subcommand> subcommands;
+    if (named != commands.end())
+        subcommands.push_back(named->second());
+    else if (!(argc == 2 && std::string_view(argv[1]) == "--version"))
+        for (const auto& c : commands)
+            subcommands.push_back(c.second());
 
     // Alone, the command shows what it takes.
     if (argc == 1) {
         cli.name(argv[0]);
         std::cerr << cli.help();
         return BadInput;
-    }
-    // A mistyped subcommand is named as such, with the ones there are.
-    if (argc > 1 && argv[1][0] != '-') {
-        const std::string word = argv[1];
-        bool known = false;
-        std::string names;
-        for (const auto& s : subcommands) {
-            known = known || s.app->get_name() == word;
-            names += (names.empty() ? "" : ", ") + s.app->get_name();
-        }
-        if (!known) {
-            std::cerr << fmt::format("pounce: unknown command \"{}\" (commands: {})\n", word,
-                                     names);
-            return BadInput;
-        }
     }
     try {
         cli.parse(argc, argv);
@@ -216,4 +228,35 @@ int main(int argc, char** argv) {
     for (const auto& s : subcommands)
         if (s.app->parsed()) return finished(terminal, s.run());
     return BadInput;
+}
+
+// Whether the process may end without running the destructors of what outlives the command
+// (the type registry above all, thousands of allocations freed one by one for an OS that
+// reclaims the pages at once). Not under a sanitizer, whose leak check would mean nothing,
+// and not in the window's program, whose sound and display libraries close on their own.
+#if defined(__SANITIZE_ADDRESS__) || defined(POUNCE_WINDOW)
+constexpr bool kLeaveQuickly = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kLeaveQuickly = false;
+#else
+constexpr bool kLeaveQuickly = true;
+#endif
+#else
+constexpr bool kLeaveQuickly = true;
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = command(argc, argv);
+    if (!kLeaveQuickly) return code;
+    // Everything a command writes is closed or flushed by the time it returns (the store, the
+    // trace, the summary; standard output checked by finished()); the streams are flushed once
+    // more for what was written to them since.
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

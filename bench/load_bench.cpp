@@ -67,25 +67,61 @@ std::string linkedScene(int groups, int perGroup) {
     return json + "]}";
 }
 
-// Parsing, checking, resolving references and building 10,000 objects, then the swap.
+// The linked scene compiled from its text, as a scene is before it is built; null (and the
+// benchmark skipped with the error) when it does not compile.
+std::shared_ptr<const SceneBlueprint> compileLinked(Engine& engine, const std::string& json,
+                                                    benchmark::State& state) {
+    auto loaded = engine.scenes().content().compileScene(json, "linked.json", "Linked");
+    if (loaded) return loaded.value();
+    state.SkipWithError(loaded.error().message.c_str());
+    return nullptr;
+}
+
+// The rows of the linked scene repeat and report their median.
+void repeated(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+// Text to blueprint alone: parsing, checking and resolving the references of 10,000 objects
+// into the blueprint a scene is built from, and dropping that blueprint again. Nothing live is
+// built, so this is the row that compares with the bare parse below.
+void BM_CompileLinkedSceneFromText(benchmark::State& state) {
+    registerOnce();
+    const std::string json = linkedScene(100, 100);
+    Engine engine;
+    for (auto _ : state)
+        if (!compileLinked(engine, json, state)) return;
+    state.counters["objects"] = 100 * 100;
+}
+BENCHMARK(BM_CompileLinkedSceneFromText)->Apply(repeated);
+
+// Building the live objects of a compiled blueprint and swapping them in (the previous
+// iteration's 10,000 objects are torn down in the swap).
+void BM_BuildLinkedScene(benchmark::State& state) {
+    registerOnce();
+    Engine engine;
+    const auto blueprint = compileLinked(engine, linkedScene(100, 100), state);
+    if (!blueprint) return;
+    for (auto _ : state)
+        engine.scenes().startBlueprint(blueprint);
+    state.counters["objects"] = 100 * 100;
+}
+BENCHMARK(BM_BuildLinkedScene)->Apply(repeated);
+
+// The whole load: parsing, checking, resolving references and building 10,000 objects, then
+// the swap, which tears down the previous iteration's objects.
 void BM_LoadLinkedSceneFromText(benchmark::State& state) {
     registerOnce();
     const std::string json = linkedScene(100, 100);
     Engine engine;
     for (auto _ : state) {
-        auto loaded = engine.scenes().content().compileScene(json, "linked.json", "Linked");
-        if (!loaded) {
-            state.SkipWithError(loaded.error().message.c_str());
-            return;
-        }
-        engine.scenes().startBlueprint(loaded.value());
+        const auto blueprint = compileLinked(engine, json, state);
+        if (!blueprint) return;
+        engine.scenes().startBlueprint(blueprint);
     }
     state.counters["objects"] = 100 * 100;
 }
-BENCHMARK(BM_LoadLinkedSceneFromText)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadLinkedSceneFromText)->Apply(repeated);
 
 // Every value of a document, read as a loader must read it: keys and strings unescaped,
 // numbers converted. Returns how many values there were.
@@ -132,10 +168,24 @@ void BM_LimitStreamingParseLinkedScene(benchmark::State& state) {
     }
     state.counters["values"] = static_cast<double>(values);
 }
-BENCHMARK(BM_LimitStreamingParseLinkedScene)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LimitStreamingParseLinkedScene)->Apply(repeated);
+
+// What the compile starts from: the same text parsed into simdjson's tape (its DOM parse),
+// which the compiler then reads.
+void BM_LimitTapeParseLinkedScene(benchmark::State& state) {
+    const std::string json = linkedScene(100, 100);
+    simdjson::dom::parser parser;
+    simdjson::dom::document doc;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse_into_document(doc, json.data(), json.size()).get(root)) {
+            state.SkipWithError("the text does not parse");
+            return;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+}
+BENCHMARK(BM_LimitTapeParseLinkedScene)->Apply(repeated);
 
 double threadSeconds() {
     timespec ts{};

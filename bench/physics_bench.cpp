@@ -14,6 +14,7 @@
 #include "physics/capsule_collider.h"
 #include "physics/character_controller.h"
 #include "physics/ground_collider.h"
+#include "physics/physics.h"
 #include "physics/physics_system.h"
 #include "physics/rigidbody.h"
 #include "physics/sphere_collider.h"
@@ -40,8 +41,8 @@ void buildLevel(Engine& engine) {
         o.transform().setPosition({x, h * 0.5f, z});
         o.transform().setRotation(
             glm::angleAxis(glm::radians(static_cast<float>((i * 23) % 90)), glm::vec3(0, 1, 0)));
-        o.addComponent<BoxCollider>().size = {1.5f + static_cast<float>(i % 3), h,
-                                              1.2f + static_cast<float>(i % 2)};
+        o.addComponent<BoxCollider>().setSize(
+            {1.5f + static_cast<float>(i % 3), h, 1.2f + static_cast<float>(i % 2)});
     }
 }
 
@@ -61,13 +62,13 @@ struct Level {
         GameObject& h = engine.createObject("Hero");
         h.transform().setPosition({0, 0, -27});
         hero = &h.addComponent<CharacterController>();
-        hero->center = {0, 1, 0};
+        hero->setCenter({0, 1, 0});
         for (int i = 0; i < 8; ++i) {
             GameObject& e = engine.createObject("Enemy" + std::to_string(i));
             e.transform().setPosition({-21.0f + 6.0f * static_cast<float>(i), 0, 27});
             auto& c = e.addComponent<CapsuleCollider>();
-            c.center = {0, 1, 0};
-            e.addComponent<Rigidbody>().isKinematic = true;
+            c.setCenter({0, 1, 0});
+            e.addComponent<Rigidbody>().setIsKinematic(true);
             enemies.push_back(&e);
         }
 #ifdef POUNCE_BENCH_AGENTS
@@ -151,9 +152,9 @@ void BM_AwakeBodiesStep(benchmark::State& state) {
              3.0f + 1.2f * static_cast<float>(i / 100),
              -20.0f + static_cast<float>(col / 10) * 4.0f});
         if (i % 2) {
-            o.addComponent<BoxCollider>().size = glm::vec3(0.8f);
+            o.addComponent<BoxCollider>().setSize(glm::vec3(0.8f));
         } else {
-            o.addComponent<SphereCollider>().radius = 0.4f;
+            o.addComponent<SphereCollider>().setRadius(0.4f);
         }
         bodies.push_back(&o.addComponent<Rigidbody>());
     }
@@ -178,7 +179,7 @@ void BM_SettledBodiesStep(benchmark::State& state) {
         GameObject& o = level.engine.createObject("Body" + std::to_string(i));
         o.transform().setPosition({-20.0f + static_cast<float>(i % 25) * 1.7f, 0.4f,
                                    -20.0f + static_cast<float>(i / 25) * 1.9f});
-        o.addComponent<BoxCollider>().size = glm::vec3(0.8f);
+        o.addComponent<BoxCollider>().setSize(glm::vec3(0.8f));
         bodies.push_back(&o.addComponent<Rigidbody>());
     }
     for (int i = 0; i < 300; ++i)
@@ -191,5 +192,33 @@ void BM_SettledBodiesStep(benchmark::State& state) {
     state.counters["sleeping"] = sleeping;
 }
 BENCHMARK(BM_SettledBodiesStep)->Unit(benchmark::kMicrosecond);
+
+// A 20 m ray into a field of still colliders while one crate moves: a query syncs only what
+// changed, so the ray costs about the same among 4,000 colliders as among 100 (the
+// broadphase tree is a little deeper), where a check of every collider first grew with them.
+void BM_RayAmongStillColliders(benchmark::State& state) {
+    Engine engine;
+    engine.addSystem(std::make_unique<PhysicsSystem>());
+    const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    for (int i = 0; i < n; ++i) {
+        GameObject& o = engine.createObject("Still" + std::to_string(i));
+        o.transform().setPosition({static_cast<float>(i % side) * 3.0f, 0.5f,
+                                   10.0f + static_cast<float>(i / side) * 3.0f});
+        o.addComponent<BoxCollider>().setSize(glm::vec3(1.0f));
+    }
+    GameObject& crate = engine.createObject("Crate");
+    crate.addComponent<BoxCollider>();
+    int tick = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const float t = static_cast<float>(tick++) * 0.01f;
+        crate.transform().setPosition({std::sin(t), 0.5f, 2.0f});
+        RaycastHit hit;
+        hits += Physics::Raycast({0.5f + std::sin(t * 0.7f), 0.5f, 0.0f}, {0, 0, 1}, hit, 20.0f);
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_RayAmongStillColliders)->Arg(100)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

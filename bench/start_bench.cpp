@@ -1,6 +1,7 @@
 // What starting the command costs, against the bare process start beside it: `pounce --version`
-// (the dynamic linker and the static set-up of every run), and `pounce play --levels 1` as a
-// process against the same work done in this process (start-up and exit are the difference).
+// (the dynamic linker and the static set-up of every run), a run of one frame (the fixed cost of
+// a run), and `pounce play --levels 1` as a process against the same work done in this process
+// (start-up and exit are the difference).
 // Wall time: a start is mostly the kernel's and the dynamic linker's work, not this process's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +63,24 @@ void BM_PlayOneLevelProcess(benchmark::State& state) {
                     "--content", POUNCE_CONTENT_DIR});
 }
 BENCHMARK(BM_PlayOneLevelProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A run of one frame as a process: what every run of a sweep pays before and after its game
+// (the process, the types registered, the content indexed, the first scene, the end).
+void BM_PlayOneFrameProcess(benchmark::State& state) {
+    std::string script =
+        (std::filesystem::temp_directory_path() / "pounce_one_frame_XXXXXX.pounce").string();
+    const int fd = mkstemps(script.data(), 7);
+    if (fd < 0 || write(fd, "frames 1\n", 9) != 9) {
+        state.SkipWithError("cannot write the one-frame script");
+        if (fd >= 0) close(fd);
+        return;
+    }
+    close(fd);
+    runEach(state, {POUNCE_BINARY, "play", "--prefs", ":memory:", "--content", POUNCE_CONTENT_DIR,
+                    "--script", script});
+    unlink(script.c_str());
+}
+BENCHMARK(BM_PlayOneFrameProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // The same run as the process above, inside this one: the session, the narration (written to a
 // string instead of a pipe) and the autoplay driver, and the session's end.

@@ -124,9 +124,16 @@ float Animator::GetFloat(int hash) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
+void Animator::SetFloat(int hash, float v) {
+    auto [it, added] = floats_.try_emplace(hash, v);
+    if (added || !(it->second == v)) changed_ = true;
+    it->second = v;
+}
+
 void Animator::SetTrigger(int hash) {
     triggers_.insert(hash);
     ++triggerCounts_[hash];
+    changed_ = true;
 }
 
 int Animator::triggerCount(int hash) const {
@@ -156,6 +163,7 @@ float Animator::clipTime() const {
 void Animator::enter(int state) {
     state_ = state;
     stateTime_ = 0.0f;
+    changed_ = true;
     Engine::current().trace().event(
         "anim", {{"object", gameObject().name()}, {"state", controller->states[state].name}});
 }
@@ -202,16 +210,27 @@ void Animator::update() {
     if (idsFor_ != controller) begin();  // a controller set or swapped since: start over
     if (!controller || state_ < 0) return;
     stateTime_ += static_cast<float>(Engine::current().time().deltaTime);
+    // Only an end of clip reached since the last look can make a test hold that failed then.
+    const AnimationClip* c = shownClip();
+    const bool pastEnd = !c || stateTime_ >= c->length;
+    if (!changed_ && pastEnd == pastEnd_) return;
+    changed_ = false;
+    pastEnd_ = pastEnd;
+    choose();
+}
+
+bool Animator::choose() {
     const int* floats = floatIds_.data();
     for (std::size_t i = 0; i < controller->transitions.size(); ++i) {
         const AnimatorController::Transition& t = controller->transitions[i];
         if (holds(t, triggerIds_[i], floats)) {
             if (!t.trigger.empty()) ResetTrigger(triggerIds_[i]);
             enter(t.to);
-            return;
+            return true;
         }
         floats += t.floats.size();
     }
+    return false;
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {

@@ -45,7 +45,9 @@ class Animation : public Component {
 
 // Parameters, and the state machine of its `controller` when it has one: each frame the state's
 // time advances, then the first transition out of the state whose tests all hold is taken (one a
-// frame), using up its trigger. Without a controller it only keeps the parameters.
+// frame), using up its trigger. Without a controller it only keeps the parameters. The tests are
+// looked at again only when something they read has changed since they last all failed: a
+// parameter, a trigger, the state, or the state's clip reaching its end.
 class Animator : public Component {
   public:
     const AnimatorController* controller = nullptr;
@@ -55,12 +57,15 @@ class Animator : public Component {
     static int StringToHash(const std::string& name);
     static std::string nameOfHash(int hash);
     void SetFloat(const std::string& name, float v) { SetFloat(StringToHash(name), v); }
-    void SetFloat(int hash, float v) { floats_[hash] = v; }
+    void SetFloat(int hash, float v);
     float GetFloat(const std::string& name) const { return GetFloat(StringToHash(name)); }
     float GetFloat(int hash) const;
     void SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
     void SetTrigger(int hash);
-    void ResetTrigger(int hash) { triggers_.erase(hash); }
+    void ResetTrigger(int hash) {
+        triggers_.erase(hash);
+        changed_ = true;
+    }
     bool GetTrigger(int hash) const { return triggers_.count(hash) != 0; }
     int triggerCount(int hash) const;  // how many times it was set in all
 
@@ -95,8 +100,12 @@ class Animator : public Component {
     std::vector<int> triggerIds_;
     std::vector<int> floatIds_;
 
+    bool choose();  // takes the first transition that holds; whether there was one
+
     int state_ = -1;
     float stateTime_ = 0.0f;
+    bool changed_ = true;   // the transitions' tests may give another answer than last time
+    bool pastEnd_ = false;  // the tests were last looked at with the clip at its end
     std::map<int, float> floats_;
     std::set<int> triggers_;
     std::map<int, int> triggerCounts_;

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/content.h"
+#include "engine/content_members.h"
+#include "engine/content_paths.h"
 #include "engine/number_range.h"
 #include "engine/registry.h"
 #include "engine/scene_blueprint.h"
@@ -86,17 +89,48 @@ class Compiler {
     using PartSource =
         std::function<std::optional<Node>(const std::string&, std::optional<ContentError>&)>;
 
-    Compiler(PartSource parts, Content& content, AssetTable& assets, std::string file)
-        : parts_(std::move(parts)), content_(content), assets_(assets), file_(std::move(file)) {}
+    // How the file's objects are held to the limit of a file: counted before anything is
+    // built, which names the parts that grow them; or counted as they are built, for a quick
+    // first try whose errors are reported by a second, counting, compile.
+    enum class Count { First, AsBuilt };
+
+    // The blueprint's lists take their room from `arena`, which must outlive them.
+    Compiler(PartSource parts, Content& content, AssetTable& assets, std::string file,
+             BlueprintArena& arena, Count count = Count::First)
+        : parts_(std::move(parts)),
+          content_(content),
+          assets_(assets),
+          file_(std::move(file)),
+          arena_(arena),
+          countFirst_(count == Count::First) {}
+
+    // A scene file: {"objects": [...]} and nothing else.
+    std::optional<ContentError> compileScene(Node doc, const std::string& name,
+                                             SceneBlueprint& out) {
+        if (!doc.isObject()) return sceneShape();
+        Frame m(members_);
+        m.gather(doc);
+        const auto objects = m.find("objects");
+        if (!objects) return sceneShape();
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (m[i].key != "objects")
+                return ContentError{fmt::format("{}: unknown key {}", file_, quoteName(m[i].key))};
+        out.name = name;
+        out.file = file_;
+        if (auto e = compileRoots(*objects, out.roots)) return e;
+        out.objectCount = objectCount();
+        return std::nullopt;
+    }
 
     // The roots of a scene: `list` is its "objects".
-    std::optional<ContentError> compileRoots(Node list, std::vector<ObjectBlueprint>& roots) {
+    std::optional<ContentError> compileRoots(Node list, BlueprintList<ObjectBlueprint>& roots) {
         if (!list.isArray()) return fail(kNoObject, "\"objects\" must be a list of objects");
         // Parts that include parts twice over grow a file's objects exponentially: the total
         // is counted before anything is built.
-        if (const std::uint64_t total = listSize(list); total > Content::kMaxSceneObjects)
-            return fail(kNoObject, tooManyObjects(total, bestIncludeInList(list)));
-        roots.resize(list.size());
+        if (countFirst_)
+            if (const std::uint64_t total = listSize(list); total > Content::kMaxSceneObjects)
+                return fail(kNoObject, tooManyObjects(total, bestIncludeInList(list)));
+        roots.assign(arena_, list.size());
         std::size_t i = 0;
         if (auto e = list.eachItem(
                 [&](Node entry) { return compileObject(single(entry), kNoObject, 1, roots[i++]); }))
@@ -105,8 +139,9 @@ class Compiler {
     }
     // The one root of a template.
     std::optional<ContentError> compileRoot(Node entry, ObjectBlueprint& root) {
-        if (const std::uint64_t total = entrySize(entry); total > Content::kMaxSceneObjects)
-            return fail(kNoObject, tooManyObjects(total, bestIncludeInEntry(entry)));
+        if (countFirst_)
+            if (const std::uint64_t total = entrySize(entry); total > Content::kMaxSceneObjects)
+                return fail(kNoObject, tooManyObjects(total, bestIncludeInEntry(entry)));
         if (auto e = compileObject(single(entry), kNoObject, 1, root)) return e;
         return resolveAll();
     }
@@ -115,44 +150,18 @@ class Compiler {
 
   private:
     static constexpr int kNoObject = -1;
+    using Frame = typename MemberStack<Node>::Frame;
+
+    std::optional<ContentError> sceneShape() const {
+        return ContentError{file_ + ": a scene file is {\"objects\": [...]}"};
+    }
 
     // An object entry as the compiler reads it: one value of the file, or an entry that
     // includes a part seen through the part (see compileIncluded). The first layer's members
-    // win; "include" is read from the last layer only.
+    // win; "include" is read from the last layer only (see MemberStack).
     struct Entry {
         std::span<const Node> layers;
-        std::optional<Node> member(std::string_view key) const {
-            if (layers.size() == 1) return layers[0].member(key);
-            if (key == "include") return layers.back().member(key);
-            for (const Node& layer : layers)
-                if (auto m = layer.member(key)) return m;
-            return std::nullopt;
-        }
         bool isObject() const { return layers[0].isObject(); }
-        template <class F>
-        std::optional<ContentError> eachMember(F&& f) const {
-            if (layers.size() == 1) return layers[0].eachMember(f);
-            struct Member {
-                std::string_view key;
-                Node value;
-                std::size_t layer;
-            };
-            std::vector<Member> members;
-            for (std::size_t l = 0; l < layers.size(); ++l)
-                layers[l].eachMember(
-                    [&](std::string_view key, Node v) -> std::optional<ContentError> {
-                        if (key != "include" || l + 1 == layers.size())
-                            members.push_back({key, v, l});
-                        return std::nullopt;
-                    });
-            std::stable_sort(members.begin(), members.end(),
-                             [](const Member& a, const Member& b) { return a.key < b.key; });
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                if (i > 0 && members[i].key == members[i - 1].key) continue;  // an upper layer's
-                if (auto e = f(members[i].key, members[i].value)) return e;
-            }
-            return std::nullopt;
-        }
     };
     // An entry of one layer, which lives in the caller's frame for the length of its compile.
     struct SingleEntry {
@@ -167,14 +176,14 @@ class Compiler {
     };
     struct PendingRef {
         ValueBlueprint* target;
-        std::string path;
-        FieldType type;  // Object, Transform or Component
+        std::string_view path;  // in the parsed file
+        const FieldType* type;  // Object, Transform or Component; the registry's
         int node;
         Location where;
     };
     struct PendingListener {
         ValueBlueprint::Listener* target;
-        std::string path;
+        std::string_view path;  // in the parsed file
         int node;
         Location where;
     };
@@ -252,19 +261,27 @@ class Compiler {
         if (!j.isObject()) return fail(parent, "an object entry must be a JSON object");
         if (depth > kMaxObjectDepth)
             return fail(parent, fmt::format("objects nest deeper than {} levels", kMaxObjectDepth));
-        if (auto include = j.member("include"))
+        Frame m(members_);
+        m.gather(j.layers);
+        if (auto include = m.find("include"))
             return compileIncluded(j, *include, parent, depth, out);
-        const auto name = j.member("name");
+        const auto name = m.find("name");
         if (!name || !name->isString()) return fail(parent, "an object needs a \"name\" string");
+        // Without a count first, the objects are counted as they are built.
+        if (!countFirst_ && nodes_.size() >= Content::kMaxSceneObjects)
+            return fail(kNoObject, "more objects than a file may build");
         out.name = name->string();
         const int me = static_cast<int>(nodes_.size());
         nodes_.push_back({&out, parent});
-        // One pass over the keys: large scenes are mostly objects, and lookups add up.
-        return j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
-            for (const ObjectKey& k : kObjectKeys)
-                if (k.name == key) return (this->*k.read)(v, key, me, depth, out);
-            return fail(me, fmt::format("unknown key {}", quoteName(key)));
-        });
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (auto e = readObjectKey(m[i].key, m[i].value, me, depth, out)) return e;
+        return std::nullopt;
+    }
+    std::optional<ContentError> readObjectKey(std::string_view key, Node v, int me, int depth,
+                                              ObjectBlueprint& out) {
+        for (const ObjectKey& k : kObjectKeys)
+            if (sameKey(k.name, key)) return (this->*k.read)(v, key, me, depth, out);
+        return fail(me, fmt::format("unknown key {}", quoteName(key)));
     }
 
     std::optional<ContentError> readName(Node, std::string_view, int, int, ObjectBlueprint&) {
@@ -305,14 +322,14 @@ class Compiler {
     std::optional<ContentError> readComponents(Node v, std::string_view, int me, int,
                                                ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"components\" must be a list");
-        out.components.resize(v.size());
+        out.components.assign(arena_, v.size());
         std::size_t i = 0;
         return v.eachItem([&](Node c) { return compileComponent(c, me, out.components[i++]); });
     }
     std::optional<ContentError> readChildren(Node v, std::string_view, int me, int depth,
                                              ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"children\" must be a list");
-        out.children.resize(v.size());
+        out.children.assign(arena_, v.size());
         std::size_t i = 0;
         return v.eachItem([&](Node child) {
             return compileObject(single(child), me, depth + 1, out.children[i++]);
@@ -337,26 +354,50 @@ class Compiler {
     // ---- components and their fields ----
 
     std::optional<ContentError> compileComponent(Node j, int node, ComponentBlueprint& out) {
-        const auto typeJ = j.isObject() ? j.member("type") : std::nullopt;
+        if (!j.isObject()) return fail(node, "a component needs a \"type\" string");
+        Frame m(members_);
+        m.gather(j);
+        const auto typeJ = m.find("type");
         if (!typeJ || !typeJ->isString()) return fail(node, "a component needs a \"type\" string");
         const std::string_view typeName = typeJ->string();
-        out.type = Registry::instance().find(std::string(typeName));
+        out.type = typeNamed(typeName);
         if (!out.type)
             return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
-        out.fields.reserve(j.size());  // pending references point into this list
-        return j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
-            if (key == "type") return std::nullopt;
-            const Where where{typeName, key};
-            if (key == "enabled") {
-                if (!v.isBool()) return fail(node, where.str(), "must be true or false");
-                out.enabled = v.boolean();
-                return std::nullopt;
-            }
-            const FieldInfo* f = out.type->field(std::string(key));
-            if (!f) return fail(node, fmt::format("{} has no field {}", typeName, quoteName(key)));
-            out.fields.emplace_back(f, ValueBlueprint{});
-            return compileValue(v, f->type, node, where, out.fields.back().second);
-        });
+        out.fields.reserve(arena_, m.size());  // pending references point into this list
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (auto e = readComponentKey(m[i].key, m[i].value, node, typeName, out)) return e;
+        return std::nullopt;
+    }
+    std::optional<ContentError> readComponentKey(std::string_view key, Node v, int node,
+                                                 std::string_view typeName,
+                                                 ComponentBlueprint& out) {
+        if (sameKey(key, "type")) return std::nullopt;
+        const Where where{typeName, key};
+        if (sameKey(key, "enabled")) {
+            if (!v.isBool()) return fail(node, where.str(), "must be true or false");
+            out.enabled = v.boolean();
+            return std::nullopt;
+        }
+        const FieldInfo* f = fieldNamed(*out.type, key);
+        if (!f) return fail(node, fmt::format("{} has no field {}", typeName, quoteName(key)));
+        out.fields.emplace_back(std::piecewise_construct, std::forward_as_tuple(f),
+                                std::forward_as_tuple());
+        return compileValue(v, f->type, node, where, out.fields.back().second);
+    }
+
+    // Component types by the names this file spells them with: a scene names a few dozen types
+    // thousands of times.
+    const TypeInfo* typeNamed(std::string_view name) {
+        for (const auto& [known, type] : types_)
+            if (sameKey(known, name)) return type;
+        const TypeInfo* type = Registry::instance().find(std::string(name));
+        types_.emplace_back(name, type);
+        return type;
+    }
+    static const FieldInfo* fieldNamed(const TypeInfo& type, std::string_view name) {
+        for (const FieldInfo& f : type.fields)
+            if (sameKey(f.name, name)) return &f;
+        return nullptr;
     }
 
     std::optional<ContentError> wrongKind(int node, const Where& where, const FieldType& t,
@@ -433,7 +474,7 @@ class Compiler {
         if (j.isNull()) return std::nullopt;
         if (!j.isString()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::ObjectRef;
-        refs_.push_back({&out, std::string(j.string()), t, node, Location(where)});
+        refs_.push_back({&out, j.string(), &t, node, Location(where)});
         return std::nullopt;
     }
     std::optional<ContentError> readAsset(Node j, const FieldType& t, int node, const Where& where,
@@ -468,7 +509,7 @@ class Compiler {
                                           ValueBlueprint& out) {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Array;
-        out.items.resize(j.size());
+        out.items.assign(arena_, j.size());
         std::size_t i = 0;
         return j.eachItem([&](Node item) {
             const Where at{{}, {}, &where, i};
@@ -481,25 +522,28 @@ class Compiler {
                                            ValueBlueprint& out) {
         if (!j.isObject() || !t.record) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Record;
-        out.items.resize(j.size());
-        out.names.reserve(j.size());
-        std::size_t i = 0;
-        auto e = j.eachMember([&](std::string_view key, Node v) -> std::optional<ContentError> {
+        Frame m(members_);
+        m.gather(j);
+        out.items.assign(arena_, m.size());
+        out.names.reserve(arena_, m.size());
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            const auto [key, v] = m[i];
             const RecordFieldInfo* f = t.record->field(std::string(key));
             if (!f)
                 return fail(node, where.str(),
                             fmt::format("{} has no field {}", t.record->name, quoteName(key)));
             out.names.emplace_back(key);
-            return compileValue(v, f->type, node, Where{{}, {}, &where, 0, key}, out.items[i++]);
-        });
-        out.items.resize(i);  // a name given twice is one field
-        return e;
+            if (auto e =
+                    compileValue(v, f->type, node, Where{{}, {}, &where, 0, key}, out.items[i]))
+                return e;
+        }
+        return std::nullopt;
     }
     std::optional<ContentError> readEvent(Node j, const FieldType& t, int node, const Where& where,
                                           ValueBlueprint& out) {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Listeners;
-        out.listeners.resize(j.size());
+        out.listeners.assign(arena_, j.size());
         std::size_t i = 0;
         return j.eachItem([&](Node l) {
             const Where at{{}, {}, &where, i};
@@ -508,23 +552,25 @@ class Compiler {
     }
     std::optional<ContentError> readListener(Node l, int node, const Where& where,
                                              ValueBlueprint::Listener& dst) {
-        const auto target = l.isObject() ? l.member("target") : std::nullopt;
-        const auto handler = l.isObject() ? l.member("handler") : std::nullopt;
-        const auto component = l.isObject() ? l.member("component") : std::nullopt;
-        if (!l.isObject() || !target || !target->isString() || !handler || !handler->isString())
+        if (!l.isObject())
+            return fail(node, where.str(), "a listener needs \"target\" and \"handler\" strings");
+        Frame m(members_);
+        m.gather(l);
+        const auto target = m.find("target");
+        const auto handler = m.find("handler");
+        const auto component = m.find("component");
+        if (!target || !target->isString() || !handler || !handler->isString())
             return fail(node, where.str(), "a listener needs \"target\" and \"handler\" strings");
         if (component && !component->isString())
             return fail(node, where.str(), "a listener's \"component\" must be a type name");
-        if (auto e = l.eachMember([&](std::string_view key, Node) -> std::optional<ContentError> {
-                if (key != "target" && key != "component" && key != "handler" && key != "arg")
-                    return fail(node, where.str(),
-                                fmt::format("unknown listener key {}", quoteName(key)));
-                return std::nullopt;
-            }))
-            return e;
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (const std::string_view key = m[i].key;
+                key != "target" && key != "component" && key != "handler" && key != "arg")
+                return fail(node, where.str(),
+                            fmt::format("unknown listener key {}", quoteName(key)));
         dst.component = component ? std::string(component->string()) : "GameObject";
         dst.handler = handler->string();
-        if (const auto a = l.member("arg")) {
+        if (const auto a = m.find("arg")) {
             if (a->isBool())
                 dst.arg = a->boolean();
             else if (a->isNumber())
@@ -534,7 +580,7 @@ class Compiler {
             else
                 return fail(node, where.str(), "\"arg\" must be a bool, number or string");
         }
-        listeners_.push_back({&dst, std::string(target->string()), node, Location(where)});
+        listeners_.push_back({&dst, target->string(), node, Location(where)});
         return std::nullopt;
     }
 
@@ -655,34 +701,13 @@ class Compiler {
     }
 
     void indexNames() {
-        for (std::size_t n = 0; n < nodes_.size(); ++n)
-            children_[ChildKey{nodes_[n].parent, nodes_[n].object->name}].push_back(
-                static_cast<int>(n));
+        paths_.index(
+            nodes_.size(), [&](int n) { return nodes_[static_cast<std::size_t>(n)].parent; },
+            [&](int n) {
+                return std::string_view(nodes_[static_cast<std::size_t>(n)].object->name);
+            });
     }
-
-    // The first object, in depth-first order, whose path from a root is `path`; -1 if none.
-    int lookup(std::string_view path) const {
-        std::vector<std::string_view> names;
-        for (std::size_t start = 0;;) {
-            const std::size_t slash = path.find('/', start);
-            names.push_back(path.substr(start, slash == path.npos ? path.npos : slash - start));
-            if (slash == path.npos) break;
-            start = slash + 1;
-        }
-        return match(kNoObject, names, 0);
-    }
-
-    // Down from `parent`, children of each name in the order they were compiled: the first
-    // full match found this way is the first in depth-first order. Names that many objects
-    // share (every group's "Title") cost nothing more than unique ones.
-    int match(int parent, const std::vector<std::string_view>& names, std::size_t k) const {
-        auto it = children_.find(ChildKey{parent, names[k]});
-        if (it == children_.end()) return -1;
-        if (k + 1 == names.size()) return it->second.front();
-        for (int child : it->second)
-            if (const int found = match(child, names, k + 1); found >= 0) return found;
-        return -1;
-    }
+    int lookup(std::string_view path) const { return paths_.find(path); }
 
     static bool hasAccepting(const ObjectBlueprint& o, const FieldType& t) {
         for (const auto& c : o.components)
@@ -703,8 +728,8 @@ class Compiler {
         if (found < 0)
             return fail(r.node, r.where.str(), fmt::format("no object at {}", quoteName(r.path)));
         const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
-        if (r.type.kind == FieldKind::Component && !hasAccepting(target, r.type)) {
-            const TypeInfo* want = Registry::instance().find(r.type.componentType);
+        if (r.type->kind == FieldKind::Component && !hasAccepting(target, *r.type)) {
+            const TypeInfo* want = Registry::instance().find(r.type->componentType);
             return fail(
                 r.node, r.where.str(),
                 fmt::format("object {} has no {}", quoteName(r.path),
@@ -758,41 +783,16 @@ class Compiler {
     Content& content_;
     AssetTable& assets_;
     std::string file_;
+    BlueprintArena& arena_;
     std::vector<PendingRef> refs_;
     std::vector<PendingListener> listeners_;
     std::vector<Built> nodes_;  // every object compiled so far, depth first
-    struct ChildKey {
-        int parent;
-        std::string_view name;
-        bool operator==(const ChildKey&) const = default;
-    };
-    struct ChildKeyHash {
-        std::size_t operator()(const ChildKey& k) const {
-            return std::hash<std::string_view>()(k.name) * 31u + static_cast<std::size_t>(k.parent);
-        }
-    };
-    // Objects by parent and name, each list in depth-first order.
-    std::unordered_map<ChildKey, std::vector<int>, ChildKeyHash> children_;
+    ObjectPaths paths_;
+    std::vector<std::pair<std::string_view, const TypeInfo*>> types_;  // a few dozen at most
+    MemberStack<Node> members_;
+    bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts
     std::unordered_map<std::string, std::uint64_t> partSizes_;
 };
-
-// A scene file: {"objects": [...]} and nothing else.
-template <class Node>
-std::optional<ContentError> compileSceneFile(Node doc, Compiler<Node>& c, const std::string& file,
-                                             const std::string& name, SceneBlueprint& out) {
-    const auto objects = doc.isObject() ? doc.member("objects") : std::nullopt;
-    if (!objects) return ContentError{file + ": a scene file is {\"objects\": [...]}"};
-    if (auto e = doc.eachMember([&](std::string_view key, Node) -> std::optional<ContentError> {
-            if (key == "objects") return std::nullopt;
-            return ContentError{fmt::format("{}: unknown key {}", file, quoteName(key))};
-        }))
-        return e;
-    out.name = name;
-    out.file = file;
-    if (auto e = c.compileRoots(*objects, out.roots)) return e;
-    out.objectCount = c.objectCount();
-    return std::nullopt;
-}
 
 }  // namespace pounce

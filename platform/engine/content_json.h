@@ -91,11 +91,10 @@ class JsonNode {
         if (it == j_->end()) return std::nullopt;
         return JsonNode(*it);
     }
-    template <class F>  // f(std::string_view key, JsonNode) -> std::optional<ContentError>
-    std::optional<ContentError> eachMember(F&& f) const {
+    template <class F>  // f(std::string_view key, JsonNode), in the document's (name) order
+    void eachRawMember(F&& f) const {
         for (auto it = j_->begin(); it != j_->end(); ++it)
-            if (auto e = f(std::string_view(it.key()), JsonNode(it.value()))) return e;
-        return std::nullopt;
+            f(std::string_view(it.key()), JsonNode(it.value()));
     }
 
     std::string quote() const { return quoteJson(*j_); }

@@ -33,24 +33,31 @@ constexpr std::size_t kQuickDepth = 500;
 // members in name order, a name given twice counting once with its last value.
 class TapeNode {
   public:
-    explicit TapeNode(element e) : e_(e) {}
+    explicit TapeNode(element e) : e_(e), type_(e.type()) {}
 
-    bool isObject() const { return e_.type() == element_type::OBJECT; }
-    bool isArray() const { return e_.type() == element_type::ARRAY; }
-    bool isString() const { return e_.type() == element_type::STRING; }
-    bool isBool() const { return e_.type() == element_type::BOOL; }
-    bool isNumber() const { return isInteger() || e_.type() == element_type::DOUBLE; }
-    bool isInteger() const {
-        return e_.type() == element_type::INT64 || e_.type() == element_type::UINT64;
-    }
-    bool isNull() const { return e_.type() == element_type::NULL_VALUE; }
+    bool isObject() const { return type_ == element_type::OBJECT; }
+    bool isArray() const { return type_ == element_type::ARRAY; }
+    bool isString() const { return type_ == element_type::STRING; }
+    bool isBool() const { return type_ == element_type::BOOL; }
+    bool isNumber() const { return isInteger() || type_ == element_type::DOUBLE; }
+    bool isInteger() const { return type_ == element_type::INT64 || type_ == element_type::UINT64; }
+    bool isNull() const { return type_ == element_type::NULL_VALUE; }
 
     std::string_view string() const { return e_.get_string().value_unsafe(); }
     bool boolean() const { return e_.get_bool().value_unsafe(); }
-    double number() const { return e_.get_double().value_unsafe(); }
+    double number() const {
+        switch (type_) {
+            case element_type::INT64:
+                return static_cast<double>(e_.get_int64().value_unsafe());
+            case element_type::UINT64:
+                return static_cast<double>(e_.get_uint64().value_unsafe());
+            default:
+                return e_.get_double().value_unsafe();
+        }
+    }
     // The tape keeps an integer as a signed one whenever it fits; unsigned ones are larger.
     Value numberValue() const {
-        switch (e_.type()) {
+        switch (type_) {
             case element_type::INT64:
                 return e_.get_int64().value_unsafe();
             case element_type::UINT64:
@@ -80,42 +87,11 @@ class TapeNode {
             if (m.key == key) found = TapeNode(m.value);  // the last of a name given twice
         return found;
     }
-    template <class F>
-    std::optional<ContentError> eachMember(F&& f) const {
-        // Objects have a handful of members: sorted in place on the stack when they fit.
-        struct Member {
-            std::string_view key;
-            element value;
-        };
+    template <class F>  // f(std::string_view key, TapeNode), in the file's order
+    void eachRawMember(F&& f) const {
         const simdjson::dom::object object = e_.get_object().value_unsafe();
-        std::array<Member, 16> small;
-        std::vector<Member> large;
-        std::size_t n = 0;
-        for (const auto& m : object) {
-            if (n < small.size()) {
-                small[n] = {m.key, m.value};
-            } else {
-                if (large.empty()) large.assign(small.begin(), small.end());
-                large.push_back({m.key, m.value});
-            }
-            ++n;
-        }
-        // A handful by insertion (stable, in place, one pass when already in order); more by a
-        // stable sort, which is not quadratic.
-        Member* first = large.empty() ? small.data() : large.data();
-        const auto byKey = [](const Member& a, const Member& b) { return a.key < b.key; };
-        if (large.empty()) {
-            for (std::size_t i = 1; i < n; ++i)
-                for (std::size_t k = i; k > 0 && byKey(first[k], first[k - 1]); --k)
-                    std::swap(first[k], first[k - 1]);
-        } else {
-            std::stable_sort(large.begin(), large.end(), byKey);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + 1 < n && first[i + 1].key == first[i].key) continue;  // a later value wins
-            if (auto e = f(first[i].key, TapeNode(first[i].value))) return e;
-        }
-        return std::nullopt;
+        for (const auto& m : object)
+            f(m.key, TapeNode(m.value));
     }
 
     // Errors are reported by the full way; this is for completeness.
@@ -123,6 +99,7 @@ class TapeNode {
 
   private:
     element e_;
+    element_type type_;  // read from the tape once: every question starts with it
 };
 
 namespace {
@@ -192,8 +169,9 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
                                                                    const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file);
-            return compileSceneFile(doc, c, file, name, *blueprint);
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file, *blueprint->arena,
+                                 Compiler<TapeNode>::Count::AsBuilt);
+            return c.compileScene(doc, name, *blueprint);
         }))
         return nullptr;
     return blueprint;
@@ -201,13 +179,14 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
 
 std::shared_ptr<const ObjectBlueprint> Content::compileTemplateQuickly(const std::string& text,
                                                                        const std::string& file) {
-    auto root = std::make_shared<ObjectBlueprint>();
+    auto tree = std::make_shared<ObjectTree>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file);
-            return c.compileRoot(doc, *root);
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file, tree->arena,
+                                 Compiler<TapeNode>::Count::AsBuilt);
+            return c.compileRoot(doc, tree->root);
         }))
         return nullptr;
-    return root;
+    return ObjectTree::share(std::move(tree));
 }
 
 }  // namespace pounce

@@ -2,8 +2,10 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -201,13 +203,23 @@ std::string spelled(std::type_index type) {
     return out;
 }
 
-// The first name that a list of fields, statics or handlers holds twice, or "".
+// The first name that a list of fields, statics or handlers holds twice, or "". Every type of
+// the game passes through here as a process starts, so the names are compared where they are:
+// sorted by name and place, a name's second place is where it first repeats.
 template <class Info>
 std::string repeated(const std::vector<Info>& infos) {
-    std::set<std::string> seen;
+    std::vector<std::pair<std::string_view, std::size_t>> names;
+    names.reserve(infos.size());
     for (const Info& i : infos)
-        if (!seen.insert(i.name).second) return i.name;
-    return "";
+        names.emplace_back(i.name, names.size());
+    std::sort(names.begin(), names.end());
+    std::size_t first = infos.size();
+    for (std::size_t k = 1; k < names.size(); ++k) {
+        const bool secondOfItsName = names[k].first == names[k - 1].first &&
+                                     (k == 1 || names[k - 2].first != names[k].first);
+        if (secondOfItsName) first = std::min(first, names[k].second);
+    }
+    return first == infos.size() ? "" : infos[first].name;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ Transform* Transform::parent() const {
 
 void Transform::touch() {
     ++version_;
+    tellWatcher();
     for (auto& child : owner_.children())
         child->transform().touch();
 }

@@ -9,8 +9,18 @@ namespace pounce {
 
 class GameObject;
 class Lifetime;
+class Transform;
 
 enum class Space { Self, World };
+
+// Told of every change to a transform it watches, made through that transform's setters or an
+// ancestor's (and of its object's layer), so a system that mirrors transforms elsewhere (the
+// physics world) keeps a list of what changed instead of looking at every object it mirrors.
+class TransformWatcher {
+  public:
+    virtual ~TransformWatcher() = default;
+    virtual void transformChanged(Transform& t) = 0;
+};
 
 class Transform {
   public:
@@ -56,14 +66,24 @@ class Transform {
     // systems that mirror transforms (physics bodies) can tell when code moved an object.
     std::uint64_t version() const { return version_; }
 
+    // One watcher a transform (null: none); whoever sets it clears it before it goes.
+    void setWatcher(TransformWatcher* w) { watcher_ = w; }
+    TransformWatcher* watcher() const { return watcher_; }
+
   private:
+    friend class GameObject;
     void touch();
+    // Something its watcher mirrors besides the pose changed (the object's layer).
+    void tellWatcher() {
+        if (watcher_) watcher_->transformChanged(*this);
+    }
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t version_ = 0;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 // Quaternion from Euler angles in degrees, applied in the order z, x, y (the engine's convention).

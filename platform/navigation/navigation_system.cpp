@@ -98,7 +98,7 @@ nav::SolidBox solidOf(const Collider& c, glm::vec3 halfExtents) {
     const glm::vec3 scale = lossyScale(t);
     nav::SolidBox box;
     box.rotation = t.rotation();
-    box.center = t.position() + box.rotation * (c.center * scale);
+    box.center = t.position() + box.rotation * (c.center() * scale);
     box.halfExtents = halfExtents;
     return box;
 }
@@ -119,22 +119,22 @@ void addSolid(const Collider& c, nav::BuildInput& in) {
     const glm::vec3 scale = glm::abs(lossyScale(c.transform()));
     if (auto* g = dynamic_cast<const GroundCollider*>(&c)) {
         const glm::vec3 at = c.transform().position();
-        in.floors.push_back({glm::vec3(at.x, at.y + g->center.y * scale.y, at.z),
+        in.floors.push_back({glm::vec3(at.x, at.y + g->center().y * scale.y, at.z),
                              glm::vec2(g->size.x * scale.x, g->size.z * scale.z)});
     } else if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
-        in.boxes.push_back(solidOf(c, glm::abs(b->size) * scale * 0.5f));
+        in.boxes.push_back(solidOf(c, glm::abs(b->size()) * scale * 0.5f));
     } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
-        const float r = std::abs(sp->radius) * std::max({scale.x, scale.y, scale.z});
+        const float r = std::abs(sp->radius()) * std::max({scale.x, scale.y, scale.z});
         in.boxes.push_back(solidOf(c, glm::vec3(r)));
     } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        const float r = std::abs(cap->radius) * std::max(scale.x, scale.z);
-        const float h = std::max(std::abs(cap->height) * scale.y * 0.5f, r);
+        const float r = std::abs(cap->radius()) * std::max(scale.x, scale.z);
+        const float h = std::max(std::abs(cap->height()) * scale.y * 0.5f, r);
         in.boxes.push_back(solidOf(c, glm::vec3(r, h, r)));
     }
 }
 
 bool staticSolid(const Collider& c) {
-    return !c.isTrigger && !c.selfMoved();
+    return !c.isTrigger() && !c.selfMoved();
 }
 
 // Objects as they will wake: depth first, inactive ones (and all beneath them) left out.

@@ -15,9 +15,9 @@ namespace pounce {
 phys::Shape CharacterController::shape(glm::vec3 scale) const {
     phys::Shape s;
     s.kind = phys::ShapeKind::Capsule;
-    s.radius = std::abs(radius) * std::max(std::abs(scale.x), std::abs(scale.z));
-    s.height = std::abs(height * scale.y);
-    s.offset = center * scale;
+    s.radius = std::abs(radius_) * std::max(std::abs(scale.x), std::abs(scale.z));
+    s.height = std::abs(height_ * scale.y);
+    s.offset = center() * scale;
     return s;
 }
 
@@ -91,9 +91,9 @@ void CharacterController::reportHits(const std::vector<phys::MoverHit>& hits) {
 }
 
 void CharacterController::describe(TypeBuilder<CharacterController>& b) {
-    b.field<glm::vec3>("center", &CharacterController::center);
-    b.field("radius", &CharacterController::radius)
-        .field("height", &CharacterController::height)
+    b.property<glm::vec3, glm::vec3>("center", &Collider::center, &Collider::setCenter);
+    b.property("radius", &CharacterController::radius, &CharacterController::setRadius)
+        .property("height", &CharacterController::height, &CharacterController::setHeight)
         .field("slopeLimit", &CharacterController::slopeLimit)
         .field("stepOffset", &CharacterController::stepOffset)
         .field("skinWidth", &CharacterController::skinWidth)

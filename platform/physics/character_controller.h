@@ -24,8 +24,10 @@ constexpr bool any(CollisionFlags f) {
 
 class CharacterController : public Collider {
   public:
-    float radius = 0.5f;
-    float height = 2.0f;  // caps included
+    float radius() const { return radius_; }
+    void setRadius(float r) { setShapeField(radius_, r); }
+    float height() const { return height_; }  // caps included
+    void setHeight(float h) { setShapeField(height_, h); }
     float slopeLimit = 45.0f;
     float stepOffset = 0.3f;
     float skinWidth = 0.01f;
@@ -50,11 +52,13 @@ class CharacterController : public Collider {
     static void describe(TypeBuilder<CharacterController>& b);
 
   protected:
-    glm::vec3 dimensions() const override { return {radius, height, 0.0f}; }
+    glm::vec3 dimensions() const override { return {radius_, height_, 0.0f}; }
 
   private:
     void reportHits(const std::vector<phys::MoverHit>& hits);
 
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
     CollisionFlags flags_ = CollisionFlags::None;
     glm::vec3 velocity_{0.0f};
     float fallSpeed_ = 0.0f;

@@ -24,6 +24,18 @@ void Collider::leaveWorld() {
     if (system_) system_->remove(*this);
 }
 
+void Collider::setCenter(glm::vec3 c) {
+    setShapeField(center_, c);
+}
+
+void Collider::setIsTrigger(bool t) {
+    setShapeField(isTrigger_, t);
+}
+
+void Collider::shapeChanged() {
+    if (system_) system_->changed(*this);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     return system_ ? system_->rigidbodyOf(*this) : nullptr;
 }

@@ -13,8 +13,8 @@ namespace {
 phys::Shape base(phys::ShapeKind kind, const Collider& c, glm::vec3 scale) {
     phys::Shape s;
     s.kind = kind;
-    s.trigger = c.isTrigger;
-    s.offset = c.center * scale;
+    s.trigger = c.isTrigger();
+    s.offset = c.center() * scale;
     return s;
 }
 float largest(glm::vec3 v) {
@@ -24,42 +24,42 @@ float largest(glm::vec3 v) {
 
 phys::Shape BoxCollider::shape(glm::vec3 scale) const {
     phys::Shape s = base(phys::ShapeKind::Box, *this, scale);
-    s.halfExtents = glm::abs(size * scale) * 0.5f;
+    s.halfExtents = glm::abs(size_ * scale) * 0.5f;
     return s;
 }
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
     describeCollider(b);
-    b.field("size", &BoxCollider::size);
+    b.property("size", &BoxCollider::size, &BoxCollider::setSize);
 }
 
 phys::Shape SphereCollider::shape(glm::vec3 scale) const {
     phys::Shape s = base(phys::ShapeKind::Sphere, *this, scale);
-    s.radius = std::abs(radius) * largest(scale);
+    s.radius = std::abs(radius_) * largest(scale);
     return s;
 }
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {
     describeCollider(b);
-    b.field("radius", &SphereCollider::radius);
+    b.property("radius", &SphereCollider::radius, &SphereCollider::setRadius);
 }
 
 phys::Shape CapsuleCollider::shape(glm::vec3 scale) const {
     phys::Shape s = base(phys::ShapeKind::Capsule, *this, scale);
-    s.radius = std::abs(radius) * std::max(std::abs(scale.x), std::abs(scale.z));
-    s.height = std::abs(height * scale.y);
+    s.radius = std::abs(radius_) * std::max(std::abs(scale.x), std::abs(scale.z));
+    s.height = std::abs(height_ * scale.y);
     return s;
 }
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {
     describeCollider(b);
-    b.field("radius", &CapsuleCollider::radius);
-    b.field("height", &CapsuleCollider::height);
+    b.property("radius", &CapsuleCollider::radius, &CapsuleCollider::setRadius);
+    b.property("height", &CapsuleCollider::height, &CapsuleCollider::setHeight);
 }
 
 phys::Shape GroundCollider::shape(glm::vec3 scale) const {
     phys::Shape s = base(phys::ShapeKind::Plane, *this, scale);
-    s.offset = glm::vec3(0.0f, center.y * scale.y, 0.0f);
+    s.offset = glm::vec3(0.0f, center().y * scale.y, 0.0f);
     return s;
 }
 

@@ -15,7 +15,8 @@ class GroundCollider : public Collider {
     static void describe(TypeBuilder<GroundCollider>& b);
 
   protected:
-    glm::vec3 dimensions() const override { return size; }
+    // Nothing of its kind sizes the shape: the floor is endless.
+    glm::vec3 dimensions() const override { return glm::vec3(0.0f); }
 };
 
 }  // namespace pounce

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/transform.h"
 #include "physics/collider.h"
 #include "physics/core/types.h"
 
 namespace pounce {
+class PhysicsSystem;
 class Rigidbody;
 }  // namespace pounce
 
@@ -31,6 +33,7 @@ struct ColliderEntry {
     int layer = 0;
     std::uint64_t version = kNeverSynced;  // transform version last mirrored
     bool leftOut = false;                  // past the world's bound: never in the world
+    bool queued = false;                   // on the system's list of colliders to sync
 };
 
 struct BodySettings {
@@ -52,6 +55,18 @@ struct BodyEntry {
     int layer = 0;
     std::uint64_t version = kNeverSynced;
     bool shapesDirty = false;
+    bool queued = false;  // on the system's list of bodies to sync
+};
+
+// The colliders and rigid bodies in the world on one object. Its transform tells it of every
+// move (its own or an ancestor's) and of a new layer, and it puts them on the system's lists
+// to sync.
+struct ObjectWatch final : TransformWatcher {
+    PhysicsSystem* system = nullptr;
+    Transform* transform = nullptr;
+    std::vector<ColliderEntry*> colliders;
+    std::vector<BodyEntry*> bodies;
+    void transformChanged(Transform& t) override;
 };
 
 }  // namespace pounce::physics_detail

@@ -11,10 +11,10 @@ namespace pounce {
 
 using physics_detail::ColliderEntry;
 
-Collider* PhysicsSystem::live(std::uint64_t serial) const {
+Collider* PhysicsSystem::live(std::uint64_t serial, ColliderEntry* known) const {
     // Colliders leave the world when switched off or removed, so a registration still found
-    // points at a living component.
-    const ColliderEntry* e = entryBySerial(serial);
+    // points at a living component. Until one leaves, the entries the step found are all there.
+    const ColliderEntry* e = known && removals_ == gatheredAt_ ? known : entryBySerial(serial);
     if (!e) return nullptr;
     Collider* c = e->collider;
     if (!c->isActiveAndEnabled() || c->pendingRemoval()) return nullptr;
@@ -39,6 +39,8 @@ void PhysicsSystem::gatherEvents() {
         }
         p.a = ea->serial;
         p.b = eb->serial;
+        p.entryA = ea;
+        p.entryB = eb;
         current_.push_back(p);
     }
     const auto key = [](const Pair& p) { return std::tuple(p.a, p.b, p.trigger); };
@@ -53,7 +55,10 @@ void PhysicsSystem::gatherEvents() {
     std::size_t j = 0;
     while (i < pairs_.size() || j < current_.size()) {
         if (j == current_.size() || (i < pairs_.size() && key(pairs_[i]) < key(current_[j]))) {
-            events_.push_back({Phase::Exit, pairs_[i++]});
+            // Found a step ago: either side may have left since.
+            Pair ended = pairs_[i++];
+            ended.entryA = ended.entryB = nullptr;
+            events_.push_back({Phase::Exit, ended});
         } else if (i == pairs_.size() || key(current_[j]) < key(pairs_[i])) {
             events_.push_back({Phase::Enter, current_[j++]});
         } else {
@@ -65,6 +70,7 @@ void PhysicsSystem::gatherEvents() {
         }
     }
     pairs_.swap(current_);
+    gatheredAt_ = removals_;
 }
 
 void PhysicsSystem::deliver(const Event& ev) {
@@ -75,12 +81,25 @@ void PhysicsSystem::deliver(const Event& ev) {
 void PhysicsSystem::deliverSide(Phase phase, const Pair& p, bool sideA) {
     const std::uint64_t selfSerial = sideA ? p.a : p.b;
     const std::uint64_t otherSerial = sideA ? p.b : p.a;
-    const auto bothLive = [&] { return live(selfSerial) && live(otherSerial); };
-    Collider* selfPtr = live(selfSerial);
-    Collider* otherPtr = live(otherSerial);
+    ColliderEntry* const selfEntry = sideA ? p.entryA : p.entryB;
+    ColliderEntry* const otherEntry = sideA ? p.entryB : p.entryA;
+    const auto bothLive = [&] {
+        return live(selfSerial, selfEntry) && live(otherSerial, otherEntry);
+    };
+    Collider* selfPtr = live(selfSerial, selfEntry);
+    Collider* otherPtr = live(otherSerial, otherEntry);
     if (!selfPtr || !otherPtr) return;
     Collider& self = *selfPtr;
     Collider& other = *otherPtr;
+
+    GameObject* receivers[2] = {&self.gameObject(), nullptr};
+    if (Rigidbody* rb = rigidbodyOf(self); rb && &rb->gameObject() != receivers[0])
+        receivers[1] = &rb->gameObject();
+    // Most touching pairs have no one to tell (an enemy against a wall).
+    const auto listens = [](GameObject* o) {
+        return o && !o->implementersOf<CollisionListener>().empty();
+    };
+    if (!listens(receivers[0]) && !listens(receivers[1])) return;
 
     Collision col;
     if (!p.trigger) {
@@ -93,10 +112,6 @@ void PhysicsSystem::deliverSide(Phase phase, const Pair& p, bool sideA) {
         col.normal = sideA ? p.normal : -p.normal;
         col.relativeVelocity = velocityBeforeStep(self) - velocityBeforeStep(other);
     }
-
-    GameObject* receivers[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody* rb = rigidbodyOf(self); rb && &rb->gameObject() != receivers[0])
-        receivers[1] = &rb->gameObject();
 
     for (GameObject* receiver : receivers) {
         if (!receiver) continue;

@@ -1,4 +1,6 @@
 // Keeping the world and the scene in step, and the fixed step itself.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/engine.h"
@@ -19,8 +21,8 @@ using physics_detail::ColliderEntry;
 
 void PhysicsSystem::refresh(BodyEntry& b) {
     const Rigidbody& rb = *b.rigidbody;
-    const BodySettings now{rb.mass,       rb.drag,        rb.angularDrag,
-                           rb.useGravity, rb.isKinematic, rb.freezeRotation};
+    const BodySettings now{rb.mass(),       rb.drag(),        rb.angularDrag(),
+                           rb.useGravity(), rb.isKinematic(), rb.freezeRotation()};
     if (now == b.settings) return;
     const BodySettings was = b.settings;
     b.settings = now;
@@ -60,8 +62,8 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
     const Transform& t = o.transform();
     const bool moved = t.version() != e.version;
     const Collider::ShapeFields fields = e.collider->shapeFields();
-    // Most colliders neither moved nor changed since the last sync (queries sync first, several
-    // times a frame): their shape, pose and layer in the world are still right.
+    // A collider on the list may be back where it was, or moved only with its rigid body (whose
+    // write-back already accounted for it): its shape, pose and layer in the world are right.
     const bool sameFields = fields == e.fields;
     if (!moved && sameFields && (e.owner || o.layer() == e.layer)) return;
     e.fields = fields;
@@ -79,6 +81,7 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
             e.shape = s;
             if (e.owner) {
                 e.owner->shapesDirty = true;
+                reshaped_.push_back(e.owner);
             } else {
                 world_.setShapes(e.own, {s});
             }
@@ -97,13 +100,41 @@ void PhysicsSystem::sync(Rigidbody& rb) {
     if (rb.entry_) syncBody(*rb.entry_);
 }
 
+namespace {
+// In the order they came into the world, whatever order they changed in: the world then meets
+// the same changes in the same order every run.
+template <class Entry>
+void sortBySerial(std::vector<Entry*>& entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry* a, const Entry* b) { return a->serial < b->serial; });
+}
+}  // namespace
+
 void PhysicsSystem::syncTransforms() {
-    for (auto& b : bodies_)
-        syncBody(*b);
-    for (auto& e : colliders_)
-        syncCollider(*e);
-    for (auto& b : bodies_)
-        if (b->shapesDirty) rebuildShapes(*b);
+    if (!changedBodies_.empty()) {
+        syncingBodies_.swap(changedBodies_);
+        sortBySerial(syncingBodies_);
+        for (BodyEntry* b : syncingBodies_) {
+            b->queued = false;
+            syncBody(*b);
+        }
+        syncingBodies_.clear();
+    }
+    if (!changed_.empty()) {
+        syncing_.swap(changed_);
+        sortBySerial(syncing_);
+        for (ColliderEntry* e : syncing_) {
+            e->queued = false;
+            syncCollider(*e);
+        }
+        syncing_.clear();
+    }
+    if (!reshaped_.empty()) {
+        sortBySerial(reshaped_);
+        for (BodyEntry* b : reshaped_)
+            if (b->shapesDirty) rebuildShapes(*b);
+        reshaped_.clear();
+    }
 }
 
 void PhysicsSystem::movedItself(Collider& c) {

@@ -21,7 +21,9 @@ using physics_detail::ColliderEntry;
 PhysicsSystem::PhysicsSystem() = default;
 
 PhysicsSystem::~PhysicsSystem() {
-    // Components that outlive the system must not call back into it.
+    // Components and transforms that outlive the system must not call back into it.
+    for (auto& [transform, w] : watches_)
+        w->transform->setWatcher(nullptr);
     for (auto& e : colliders_) {
         e->collider->system_ = nullptr;
         e->collider->entry_ = nullptr;
@@ -163,16 +165,81 @@ void PhysicsSystem::add(Collider& c) {
         return;
     }
     attach(*c.entry_);
+    watch(*c.entry_);
 }
 
 void PhysicsSystem::remove(Collider& c) {
     ColliderEntry* e = c.entry_;
     if (!e) return;
+    if (!e->leftOut) unwatch(*e);
+    if (e->queued) std::erase(changed_, e);
+    ++removals_;
     detach(*e);
     c.entry_ = nullptr;
     c.system_ = nullptr;
     std::erase_if(colliders_,
                   [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
+}
+
+physics_detail::ObjectWatch& PhysicsSystem::watchOf(Transform& t) {
+    auto& w = watches_[&t];
+    if (!w) {
+        w = std::make_unique<physics_detail::ObjectWatch>();
+        w->system = this;
+        w->transform = &t;
+        t.setWatcher(w.get());
+    }
+    return *w;
+}
+
+// Stops watching a transform once nothing of the world is left on its object.
+void PhysicsSystem::forget(Transform& t) {
+    auto it = watches_.find(&t);
+    if (it == watches_.end()) return;
+    const physics_detail::ObjectWatch& w = *it->second;
+    if (!w.colliders.empty() || !w.bodies.empty()) return;
+    t.setWatcher(nullptr);
+    watches_.erase(it);
+}
+
+void PhysicsSystem::watch(ColliderEntry& e) {
+    watchOf(e.collider->transform()).colliders.push_back(&e);
+}
+
+void PhysicsSystem::unwatch(ColliderEntry& e) {
+    Transform& t = e.collider->transform();
+    if (auto it = watches_.find(&t); it != watches_.end()) std::erase(it->second->colliders, &e);
+    forget(t);
+}
+
+void PhysicsSystem::watch(BodyEntry& b) {
+    watchOf(b.rigidbody->transform()).bodies.push_back(&b);
+}
+
+void PhysicsSystem::unwatch(BodyEntry& b) {
+    Transform& t = b.rigidbody->transform();
+    if (auto it = watches_.find(&t); it != watches_.end()) std::erase(it->second->bodies, &b);
+    forget(t);
+}
+
+void PhysicsSystem::queue(ColliderEntry& e) {
+    if (e.queued || e.leftOut) return;
+    e.queued = true;
+    changed_.push_back(&e);
+}
+
+void PhysicsSystem::queue(BodyEntry& b) {
+    if (b.queued) return;
+    b.queued = true;
+    changedBodies_.push_back(&b);
+}
+
+void PhysicsSystem::changed(Collider& c) {
+    if (c.entry_) queue(*c.entry_);
+}
+
+void PhysicsSystem::changed(Rigidbody& rb) {
+    if (rb.entry_) queue(*rb.entry_);
 }
 
 void PhysicsSystem::add(Rigidbody& rb) {
@@ -181,20 +248,20 @@ void PhysicsSystem::add(Rigidbody& rb) {
     BodyEntry& b = *owned;
     b.rigidbody = &rb;
     b.serial = nextSerial_++;
-    b.settings = {rb.mass,       rb.drag,        rb.angularDrag,
-                  rb.useGravity, rb.isKinematic, rb.freezeRotation};
+    b.settings = {rb.mass(),       rb.drag(),        rb.angularDrag(),
+                  rb.useGravity(), rb.isKinematic(), rb.freezeRotation()};
     b.layer = rb.gameObject().layer();
     const Transform& t = rb.transform();
     b.version = t.version();
 
     phys::BodyDesc desc;
-    desc.motion = rb.isKinematic ? phys::Motion::Kinematic : phys::Motion::Dynamic;
-    desc.mass = rb.mass;
+    desc.motion = rb.isKinematic() ? phys::Motion::Kinematic : phys::Motion::Dynamic;
+    desc.mass = rb.mass();
     desc.layer = b.layer;
-    desc.gravity = rb.useGravity;
-    desc.freezeRotation = rb.freezeRotation;
-    desc.drag = rb.drag;
-    desc.angularDrag = rb.angularDrag;
+    desc.gravity = rb.useGravity();
+    desc.freezeRotation = rb.freezeRotation();
+    desc.drag = rb.drag();
+    desc.angularDrag = rb.angularDrag();
     desc.pose = worldPose(t);
     b.id = world_.create(desc);
     if (world_.motion(b.id) != desc.motion) reportHeldStill(rb);
@@ -204,6 +271,7 @@ void PhysicsSystem::add(Rigidbody& rb) {
     rb.entry_ = &b;
     rb.system_ = this;
     bodies_.push_back(std::move(owned));
+    watch(b);
 
     // Colliders beneath it that were static, or part of a body further up, now belong to it.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>()) {
@@ -220,6 +288,8 @@ void PhysicsSystem::remove(Rigidbody& rb, bool reattachNow) {
     rb.velocity_ = glm::vec3(0.0f);
     rb.angularVelocity_ = glm::vec3(0.0f);
     const std::vector<ColliderEntry*> parts = b->colliders;
+    unwatch(*b);
+    if (b->queued) std::erase(changedBodies_, b);
     owners_.erase(b->id);
     world_.destroy(b->id);
     rb.entry_ = nullptr;
@@ -303,3 +373,14 @@ ColliderEntry* PhysicsSystem::entryBySerial(std::uint64_t serial) const {
 }
 
 }  // namespace pounce
+
+namespace pounce::physics_detail {
+
+void ObjectWatch::transformChanged(Transform&) {
+    for (BodyEntry* b : bodies)
+        system->queue(*b);
+    for (ColliderEntry* e : colliders)
+        system->queue(*e);
+}
+
+}  // namespace pounce::physics_detail

@@ -23,6 +23,7 @@ class Collider;
 class Engine;
 class GameObject;
 class Rigidbody;
+class Transform;
 
 class PhysicsSystem : public System {
   public:
@@ -46,7 +47,9 @@ class PhysicsSystem : public System {
     const phys::PhysicsWorld& world() const { return world_; }
 
     // Pushes transforms moved and fields changed since the last step into the world. Queries
-    // and the character controller do this first unless autoSyncTransforms is off.
+    // and the character controller do this first unless autoSyncTransforms is off. Colliders
+    // are told of their changes as they happen (transform watchers, field setters), so this
+    // looks only at those that changed, never at every collider.
     void syncTransforms();
     bool autoSyncTransforms = true;
 
@@ -72,6 +75,13 @@ class PhysicsSystem : public System {
     void sync(Rigidbody& rb);
     // A collider that moves itself (the character controller) has moved its object.
     void movedItself(Collider& c);
+    // A field a collider's shape is made from, or a body's setting, changed: it is looked at
+    // again at the next sync.
+    void changed(Collider& c);
+    void changed(Rigidbody& rb);
+    // Puts a collider or a body on the list for the next sync (once).
+    void queue(physics_detail::ColliderEntry& e);
+    void queue(physics_detail::BodyEntry& b);
     // The velocity a collider's body had before the last step (zero for statics).
     glm::vec3 velocityBeforeStep(const Collider& c) const;
 
@@ -87,6 +97,10 @@ class PhysicsSystem : public System {
     struct Pair {
         std::uint64_t a = 0;  // collider serials, a < b
         std::uint64_t b = 0;
+        // Their entries as the step found them: good while no collider has left since
+        // (`removals_ == gatheredAt_`), null for a pair that ended.
+        ColliderEntry* entryA = nullptr;
+        ColliderEntry* entryB = nullptr;
         bool trigger = false;
         bool awake = false;
         glm::vec3 point{0.0f};
@@ -101,6 +115,13 @@ class PhysicsSystem : public System {
     BodyEntry* nearestBody(const Collider& c) const;
     void attach(ColliderEntry& e);
     void detach(ColliderEntry& e);
+    // Its object's transform tells it of changes while it is registered.
+    physics_detail::ObjectWatch& watchOf(Transform& t);
+    void forget(Transform& t);
+    void watch(ColliderEntry& e);
+    void unwatch(ColliderEntry& e);
+    void watch(BodyEntry& b);
+    void unwatch(BodyEntry& b);
     void rebuildShapes(BodyEntry& b);
     void adoptOrphans();
     phys::Shape placedShape(const ColliderEntry& e) const;
@@ -116,8 +137,9 @@ class PhysicsSystem : public System {
     ColliderEntry* entryAt(phys::ShapeRef ref) const;
     // A collider in the world under this registration; null once it has left.
     ColliderEntry* entryBySerial(std::uint64_t serial) const;
-    // The collider of a registration that is still in the world and running, or null.
-    Collider* live(std::uint64_t serial) const;
+    // The collider of a registration that is still in the world and running, or null; `known`
+    // is its entry as the last step found it, if it had one.
+    Collider* live(std::uint64_t serial, ColliderEntry* known) const;
     void gatherEvents();
     void deliver(const Event& ev);
     void deliverSide(Phase phase, const Pair& p, bool sideA);
@@ -126,11 +148,21 @@ class PhysicsSystem : public System {
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // serial order
     std::vector<std::unique_ptr<BodyEntry>> bodies_;         // serial order
     std::unordered_map<phys::BodyId, Owner> owners_;
+    std::unordered_map<const Transform*, std::unique_ptr<physics_detail::ObjectWatch>> watches_;
+    // To sync: moved, reshaped, set otherwise or on a new layer; and the lists being synced
+    // (kept for their memory).
+    std::vector<ColliderEntry*> changed_;
+    std::vector<ColliderEntry*> syncing_;
+    std::vector<BodyEntry*> changedBodies_;
+    std::vector<BodyEntry*> syncingBodies_;
+    std::vector<BodyEntry*> reshaped_;    // bodies whose parts changed shape in this sync
     std::vector<std::uint64_t> orphans_;  // serials of colliders waiting for a body to join
     std::uint64_t nextSerial_ = 1;
     std::vector<Pair> pairs_;
     std::vector<Pair> current_;
     std::vector<Event> events_;
+    std::uint64_t removals_ = 0;    // colliders that have left the world so far
+    std::uint64_t gatheredAt_ = 0;  // removals_ when the last step's pairs were found
     bool pairLimitReported_ = false;
     bool heldStillReported_ = false;
     bool leftOutReported_ = false;

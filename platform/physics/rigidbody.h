@@ -30,12 +30,19 @@ std::span<const char* const> enumNames(ForceMode);
 
 class Rigidbody : public Component {
   public:
-    float mass = 1.0f;
-    float drag = 0.0f;  // per second: v *= 1 - drag * dt
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
-    bool freezeRotation = false;
+    // Its settings, written through setters so that the physics system hears of a change.
+    float mass() const { return mass_; }
+    void setMass(float m) { setSetting(mass_, m); }
+    float drag() const { return drag_; }  // per second: v *= 1 - drag * dt
+    void setDrag(float d) { setSetting(drag_, d); }
+    float angularDrag() const { return angularDrag_; }
+    void setAngularDrag(float d) { setSetting(angularDrag_, d); }
+    bool useGravity() const { return useGravity_; }
+    void setUseGravity(bool g) { setSetting(useGravity_, g); }
+    bool isKinematic() const { return isKinematic_; }
+    void setIsKinematic(bool k) { setSetting(isKinematic_, k); }
+    bool freezeRotation() const { return freezeRotation_; }
+    void setFreezeRotation(bool f) { setSetting(freezeRotation_, f); }
 
     ~Rigidbody() override;
     void onEnable() override;
@@ -79,11 +86,24 @@ class Rigidbody : public Component {
   private:
     friend class PhysicsSystem;
     void leaveWorld();
+    template <class F>
+    void setSetting(F& setting, F value) {
+        if (setting == value) return;
+        setting = value;
+        settingChanged();
+    }
+    void settingChanged();
     // The world's id for this body after applying pending field changes; 0 when not in it.
     phys::BodyId refreshed() const;
 
     PhysicsSystem* system_ = nullptr;
     physics_detail::BodyEntry* entry_ = nullptr;
+    float mass_ = 1.0f;
+    float drag_ = 0.0f;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    bool freezeRotation_ = false;
     glm::vec3 velocity_{0.0f};  // kept while not in the world
     glm::vec3 angularVelocity_{0.0f};
 };

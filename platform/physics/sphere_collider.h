@@ -6,13 +6,17 @@ namespace pounce {
 
 class SphereCollider : public Collider {
   public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float r) { setShapeField(radius_, r); }
 
     phys::Shape shape(glm::vec3 scale) const override;
     static void describe(TypeBuilder<SphereCollider>& b);
 
   protected:
-    glm::vec3 dimensions() const override { return {radius, 0.0f, 0.0f}; }
+    glm::vec3 dimensions() const override { return {radius_, 0.0f, 0.0f}; }
+
+  private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace pounce

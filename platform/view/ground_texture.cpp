@@ -82,4 +82,9 @@ std::vector<std::uint8_t> paintGround(const models::MapLook& look) {
     return out;
 }
 
+const Picture* madeGround(const models::MapLook& look) {
+    Pictures* pictures = activePictures();
+    return pictures && !look.texture.empty() ? pictures->texture(look.texture) : nullptr;
+}
+
 }  // namespace pounce::view

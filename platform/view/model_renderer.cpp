@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "view/gl_program.h"
 #include "view/models/model_mesh.h"
 #include "view/models/recipe.h"
+#include "view/pictures.h"
 
 namespace pounce::view {
 
@@ -30,6 +32,8 @@ layout(location = 5) in float aPattern;
 // uPartCount of them a copy, one after the other.
 layout(location = 6) in mat4 iModel;
 layout(location = 10) in vec4 iFlash;
+layout(location = 11) in vec2 aUv;
+layout(location = 12) in float aFur;
 uniform mat4 uViewProjection;
 uniform samplerBuffer uPoses;
 uniform int uPartCount;
@@ -38,6 +42,10 @@ out vec3 vColor;
 out vec3 vPatternColor;
 out vec3 vLocal;
 flat out int vPattern;
+out vec2 vUv;
+flat out int vFur;
+out vec3 vLight;
+flat out vec4 vFlash;
 void main() {
     int at = (gl_InstanceID * uPartCount + int(aPart + 0.5)) * 4;
     mat4 part = mat4(texelFetch(uPoses, at), texelFetch(uPoses, at + 1),
@@ -52,6 +60,10 @@ void main() {
     vPatternColor = mix(aPatternColor, iFlash.rgb, iFlash.a) * light;
     vLocal = aPosition;
     vPattern = int(aPattern + 0.5);
+    vUv = aUv;
+    vFur = int(aFur + 0.5);
+    vLight = light;
+    vFlash = iFlash;
     gl_Position = uViewProjection * (m * vec4(aPosition, 1.0));
 }
 )";
@@ -61,10 +73,19 @@ in vec3 vColor;
 in vec3 vPatternColor;
 in vec3 vLocal;
 flat in int vPattern;
+in vec2 vUv;
+flat in int vFur;
+in vec3 vLight;
+flat in vec4 vFlash;
+uniform sampler2D uSkin;
+uniform int uSkinned;
 out vec4 fragColor;
 void main() {
     vec3 c = vColor;
-    if (vPattern == 1) {
+    if (vFur == 1 && uSkinned != 0) {
+        // The fur of the skin's own picture.
+        c = mix(texture(uSkin, vUv).rgb, vFlash.rgb, vFlash.a) * vLight;
+    } else if (vPattern == 1) {
         // Tabby stripes: bands across the body, a little wavy.
         float band = fract(vLocal.z * 7.0 + vLocal.y * 2.0 + sin(vLocal.x * 14.0) * 0.25);
         c = mix(c, vPatternColor, step(0.62, band));
@@ -111,6 +132,8 @@ Buffer upload(const std::vector<models::ModelVertex>& v, GLuint instances) {
     attribute(3, 3, offsetof(ModelVertex, patternColor));
     attribute(4, 1, offsetof(ModelVertex, part));
     attribute(5, 1, offsetof(ModelVertex, pattern));
+    attribute(11, 2, offsetof(ModelVertex, uv));
+    attribute(12, 1, offsetof(ModelVertex, fur));
     // The copies' own attributes, one step a copy, from the renderer's shared instance buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instances);
     for (GLuint column = 0; column < 5; ++column) {
@@ -128,12 +151,14 @@ Buffer upload(const std::vector<models::ModelVertex>& v, GLuint instances) {
 
 struct ModelRenderer::Impl {
     GLuint program = 0;
-    GLint uViewProjection = -1, uPoses = -1, uPartCount = -1, uSun = -1;
+    GLint uViewProjection = -1, uPoses = -1, uPartCount = -1, uSun = -1, uSkin = -1, uSkinned = -1;
     std::map<std::pair<const models::ModelRecipe*, std::string>, Buffer> buffers;
     // Streamed each draw: the copies' placements and flashes, and their poses as a buffer texture.
     GLuint instanceBuffer = 0, poseBuffer = 0, poseTexture = 0;
-    // This frame's copies, by model and skin: one draw each. Kept between frames for their room.
-    std::map<std::pair<const models::ModelRecipe*, std::string>, std::vector<const WorldModel*>>
+    // This frame's copies, by model, skin and texture: one draw each. Kept between frames for
+    // their room.
+    std::map<std::tuple<const models::ModelRecipe*, std::string, std::string>,
+             std::vector<const WorldModel*>>
         groups;
     std::vector<Instance> instances;
     std::vector<glm::mat4> poses;
@@ -156,6 +181,8 @@ ModelRenderer::ModelRenderer() : impl_(std::make_unique<Impl>()) {
     m.uPoses = glGetUniformLocation(m.program, "uPoses");
     m.uPartCount = glGetUniformLocation(m.program, "uPartCount");
     m.uSun = glGetUniformLocation(m.program, "uSun");
+    m.uSkin = glGetUniformLocation(m.program, "uSkin");
+    m.uSkinned = glGetUniformLocation(m.program, "uSkinned");
     glGenBuffers(1, &m.instanceBuffer);
     glGenBuffers(1, &m.poseBuffer);
     glGenTextures(1, &m.poseTexture);
@@ -179,17 +206,19 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
     glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(m.uSun, 1, glm::value_ptr(sun));
     glUniform1i(m.uPoses, 0);
+    glUniform1i(m.uSkin, 1);
+    Pictures* pictures = activePictures();
     for (auto& [key, copies] : m.groups)
         copies.clear();
     for (const WorldModel& w : frame.models)
-        if (w.model) m.groups[{w.model, w.skin}].push_back(&w);
+        if (w.model) m.groups[{w.model, w.skin, w.texture}].push_back(&w);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_BUFFER, m.poseTexture);
     // Every copy of one model in one skin is one draw, each with its own pose.
     for (const auto& [key, copies] : m.groups) {
         if (copies.empty()) continue;
-        const models::ModelRecipe& model = *key.first;
-        const Buffer& b = m.bufferFor(model, key.second);
+        const models::ModelRecipe& model = *std::get<0>(key);
+        const Buffer& b = m.bufferFor(model, std::get<1>(key));
         const std::size_t partCount = std::max<std::size_t>(
             1, std::min<std::size_t>(model.parts.size(), models::kMaxModelParts));
         m.instances.clear();
@@ -209,11 +238,23 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
                      static_cast<GLsizeiptr>(m.instances.size() * sizeof(Instance)),
                      m.instances.data(), GL_STREAM_DRAW);
         glUniform1i(m.uPartCount, static_cast<GLint>(partCount));
+        // The fur wears the texture its renderer draws with where it was made, else the model's
+        // own (a crate's planks).
+        const Picture* skin = nullptr;
+        for (const std::string* texture : {&std::get<2>(key), &model.texture})
+            if (!skin && pictures && !texture->empty()) skin = pictures->texture(*texture);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, skin ? skin->texture : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(m.uSkinned, skin ? 1 : 0);
         glBindVertexArray(b.vao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, b.count, static_cast<GLsizei>(copies.size()));
     }
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
     glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     glUseProgram(0);
 }

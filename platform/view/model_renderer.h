@@ -1,8 +1,8 @@
 #pragma once
 // Draws the world's models: each (model, skin) made into one vertex buffer the first time it is
 // seen, and all its copies drawn in one instanced call, each with its own placement, hit flash
-// and parts' matrices for its pose of the moment, lit by the sun, its fur's pattern painted per
-// pixel. Needs a current GL context for its whole life.
+// and parts' matrices for its pose of the moment, lit by the sun, its fur in its skin's texture
+// (or, without one, its pattern painted per pixel). Needs a current GL context for its whole life.
 #include <memory>
 
 #include <glm/mat4x4.hpp>

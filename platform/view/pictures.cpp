@@ -72,22 +72,26 @@ bool decodePng(const std::string& bytes, int& width, int& height, std::string& r
     return true;
 }
 
-struct Pictures::Impl {
-    std::string dir;
-    // The icons the folder holds, by their lower-case names: a name the game asks for is only
+namespace {
+
+// One folder of pictures: icons are drawn once each, clamped at their edges; textures repeat
+// across a surface and are seen from afar, so they keep smaller copies of themselves.
+struct Folder {
+    bool repeats = false;
+    // The pictures the folder holds, by their lower-case names: a name the game asks for is only
     // ever matched against these, never made into a path of its own.
     std::map<std::string, std::string> files;
     std::map<std::string, std::optional<Picture>> cache;
 
-    void list() {
+    void list(const std::string& dir) {
         if (dir.empty()) return;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(dir + "/icons", ec))
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec))
             if (e.path().extension() == ".png")
                 files.emplace(lower(e.path().stem().string()), e.path().string());
     }
 
-    std::optional<Picture> load(const std::string& name) {
+    std::optional<Picture> load(const std::string& name) const {
         const auto file = files.find(lower(name));
         if (file == files.end()) return std::nullopt;
         const std::string& path = file->second;
@@ -102,14 +106,17 @@ struct Pictures::Impl {
             return std::nullopt;
         }
         Picture p{0, w, h, mostlyDark(rgba)};
+        const GLint wrap = repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glGenTextures(1, &p.texture);
         glBindTexture(GL_TEXTURE_2D, p.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        repeats ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        if (repeats) glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         return p;
     }
@@ -120,25 +127,42 @@ struct Pictures::Impl {
         if (it == cache.end()) it = cache.emplace(key, load(name)).first;
         return it->second ? &*it->second : nullptr;
     }
+
+    void release() {
+        for (auto& [name, p] : cache)
+            if (p) glDeleteTextures(1, &p->texture);
+    }
+};
+
+}  // namespace
+
+struct Pictures::Impl {
+    Folder icons, textures;
 };
 
 Pictures::Pictures(std::string assetDir) : impl_(std::make_unique<Impl>()) {
-    impl_->dir = std::move(assetDir);
-    impl_->list();
+    if (assetDir.empty()) return;
+    impl_->icons.list(assetDir + "/icons");
+    impl_->textures.repeats = true;
+    impl_->textures.list(assetDir + "/textures");
 }
 
 Pictures::~Pictures() {
     if (active == this) active = nullptr;
-    for (auto& [name, p] : impl_->cache)
-        if (p) glDeleteTextures(1, &p->texture);
+    impl_->icons.release();
+    impl_->textures.release();
 }
 
 const Picture* Pictures::icon(const std::string& name) {
-    if (const Picture* p = impl_->find(name)) return p;
+    if (const Picture* p = impl_->icons.find(name)) return p;
     constexpr std::string_view kSuffix = "_icon";
     if (name.size() > kSuffix.size() && name.ends_with(kSuffix))
-        return impl_->find(name.substr(0, name.size() - kSuffix.size()));
+        return impl_->icons.find(name.substr(0, name.size() - kSuffix.size()));
     return nullptr;
+}
+
+const Picture* Pictures::texture(const std::string& name) {
+    return impl_->textures.find(name);
 }
 
 }  // namespace pounce::view

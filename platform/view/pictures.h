@@ -1,6 +1,7 @@
 #pragma once
 // The generator's icons (assets/icons/NAME.png), as textures the HUD and the menus draw: a
-// weapon's picture on its button, the kittens' faces on the strip, the coin beside the balance.
+// weapon's picture on its button, the kittens' faces on the strip, the coin beside the balance;
+// and its textures (assets/textures/NAME.png), that repeat, for the models' fur and the grounds.
 // Each is read the first time it is asked for, in the window's GL context; a file that is missing
 // leaves the caller to draw its own glyph, and one that is not a PNG is a content error, told once.
 #include <cstdint>
@@ -18,7 +19,7 @@ struct Picture {
 
 class Pictures {
   public:
-    // `assetDir` holds icons/; empty: no pictures, every caller draws its glyph.
+    // `assetDir` holds icons/ and textures/; empty: no pictures, every caller draws its glyph.
     explicit Pictures(std::string assetDir);
     ~Pictures();
     Pictures(const Pictures&) = delete;
@@ -27,6 +28,8 @@ class Pictures {
     // The icon of that name in any case ("ShotGun" is the Shotgun), or of the name without a
     // trailing "_icon" ("coin_icon" is the coin); null when there is none.
     const Picture* icon(const std::string& name);
+    // The texture of exactly that name, repeating and smoothed when far; null when there is none.
+    const Picture* texture(const std::string& name);
 
   private:
     struct Impl;

@@ -9,6 +9,8 @@
 #include "engine/registry.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "kits/shooter/weapon.h"
+#include "kits/shooter/weapon_holder.h"
 #include "view/component_lookup.h"
 #include "view/hud_layout.h"
 #include "view/palette.h"
@@ -420,6 +422,19 @@ void placeRows(const Builder& b, std::vector<UiPanel>& panels, glm::vec2 screen,
     }
 }
 
+// The name of the weapon the scene's hero holds (its weapon holder's, on an active object), or
+// empty.
+std::string heldWeapon(const Scene& scene) {
+    std::string name;
+    scene.forEachObject([&](const GameObject& o) {
+        if (!name.empty()) return;
+        if (const WeaponHolder* h = firstEnabled<WeaponHolder>(o))
+            if (const Weapon* w = h->current(); w && w->gameObject().activeInHierarchy())
+                name = w->gameObject().name();
+    });
+    return name;
+}
+
 }  // namespace
 
 void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
@@ -488,6 +503,27 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
             for (UiPanel& p : *panels)
                 take(p.widgets);
             std::erase_if(*panels, [](const UiPanel& p) { return p.widgets.empty(); });
+        }
+        // A weapon in hand that has no icon object of its own still shows its picture in the
+        // icons' slot, as one of them would: the fire button and the ammunition wear it too.
+        const std::string held = heldWeapon(scene);
+        for (const HudSlot& slot : placement.hud->slots) {
+            if (held.empty() || slot.style != HudStyle::Icon || !slot.widget.ends_with("/*"))
+                continue;
+            const std::string parent = slot.widget.substr(0, slot.widget.size() - 1);
+            const GameObject* icons = scene.find(parent.substr(0, parent.size() - 1));
+            if (!icons || !shown(*icons) ||
+                std::any_of(hud.widgets.begin(), hud.widgets.end(),
+                            [&](const UiWidget& w) { return w.path.starts_with(parent); }))
+                continue;
+            UiWidget w;
+            w.kind = WidgetKind::Image;
+            w.path = parent + held;
+            w.icon = true;
+            w.picture = held;
+            w.slot = &slot;
+            w.rect = slot.place(screen, s);
+            hud.widgets.push_back(std::move(w));
         }
         // The view's own slots: a text from the game's values, beside a widget the HUD shows.
         std::vector<UiWidget> own;

@@ -139,7 +139,9 @@ struct WorldRenderer::Impl {
         glUseProgram(groundProgram);
         glUniformMatrix4fv(gModel, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix4fv(gViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-        if (groundLook != &look || !groundTexture) {
+        // The generator's picture of the ground where it made one, else one painted here.
+        const Picture* made = madeGround(look);
+        if (!made && (groundLook != &look || !groundTexture)) {
             if (!groundTexture) glGenTextures(1, &groundTexture);
             const std::vector<std::uint8_t> pixels = paintGround(look);
             glBindTexture(GL_TEXTURE_2D, groundTexture);
@@ -152,9 +154,9 @@ struct WorldRenderer::Impl {
             groundLook = &look;
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, groundTexture);
+        glBindTexture(GL_TEXTURE_2D, made ? made->texture : groundTexture);
         glUniform1i(gGround, 0);
-        glUniform1f(gTile, kGroundTile);
+        glUniform1f(gTile, made ? look.tile : kGroundTile);
         glUniform1f(gLight, kGroundLight.ambient + kGroundLight.sun * std::max(-kSun.y, 0.0f));
         glBindVertexArray(square.vao);
         glDrawArrays(GL_TRIANGLES, 0, square.count);

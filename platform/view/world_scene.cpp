@@ -175,6 +175,7 @@ class Collector {
         w.object = &o;
         const std::string texture = subtreeTexture(o);
         if (model.skins.count(texture)) w.skin = texture;
+        w.texture = texture;
         // A state machine's state wins over a plain player's clip.
         const AnimationClip* shown = nullptr;
         for (const Animator* a : o.componentsOf<Animator>())

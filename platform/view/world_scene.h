@@ -55,7 +55,8 @@ struct WorldLabel {
 // An object dressed by one of our models, posed at its animation's time.
 struct WorldModel {
     const models::ModelRecipe* model = nullptr;
-    std::string skin;  // a skin of the model, or empty for its own colours
+    std::string skin;     // a skin of the model, or empty for its own colours
+    std::string texture;  // the texture its renderer draws with (its fur wears it), or empty
     const models::ClipRecipe* clip = nullptr;
     float time = 0.0f;
     glm::mat4 placement{1.0f};  // model space to world

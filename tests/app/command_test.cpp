@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -567,6 +568,42 @@ TEST(Command, TheCommandLineTellsWhatItTakes) {
 }
 
 // `pounce help` lists its pages; each page is the file under docs/ that bears its name.
+// The command sets up only the subcommand its line names (and none for --version): each still
+// answers with its own options, the command's own help lists every one, and the version is the
+// one line it always was.
+TEST(Command, EachSubcommandAnswersWhenItsLineNamesIt) {
+    const std::string pounce = POUNCE_BINARY;
+    const CommandRun version = shell(pounce + " --version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("pounce [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
+    const CommandRun all = shell(pounce + " --help");
+    EXPECT_EQ(all.code, 0) << all.out;
+    const struct {
+        const char* name;
+        const char* usage;  // its help's usage line, after the program
+        const char* option;
+    } commands[] = {
+        {"play", " play [OPTIONS]", "--levels N=3"},
+        {"help", " help [OPTIONS] [topic]", "scripts, trace, sweep or exit-codes"},
+        {"window", " window [OPTIONS]", "--screenshot FILE"},
+        {"sweep", " sweep [OPTIONS] [SUBCOMMAND]", "--seeds"},
+    };
+    for (const auto& c : commands) {
+        EXPECT_NE(all.out.find(std::string("\n  ") + c.name + " "), std::string::npos)
+            << c.name << "\n"
+            << all.out;
+        const CommandRun help = shell(pounce + " " + c.name + " --help");
+        EXPECT_EQ(help.code, 0) << c.name << "\n" << help.out;
+        EXPECT_NE(help.out.find(c.usage), std::string::npos) << c.name << "\n" << help.out;
+        EXPECT_NE(help.out.find(c.option), std::string::npos) << c.name << "\n" << help.out;
+    }
+    // Options of one subcommand are not another's.
+    const CommandRun crossed = shell(pounce + " help --levels 2");
+    EXPECT_EQ(crossed.code, 2) << crossed.out;
+    EXPECT_NE(crossed.out.find("pounce help: "), std::string::npos) << crossed.out;
+}
+
 TEST(Command, HelpListsItsTopicsAndEachIsTheReferencePage) {
     const CommandRun topics = shell(std::string(POUNCE_BINARY) + " help");
     EXPECT_EQ(topics.code, 0) << topics.out;

@@ -91,6 +91,33 @@ TEST(GeneratedModels, AModelReadsBackWithItsPartsAndClipsAndTheSameBytesEachTime
     const auto& head = g.nodes[static_cast<std::size_t>(node("head"))];
     EXPECT_NE(std::find(head.children.begin(), head.children.end(), node("earL")),
               head.children.end());
+    // The parts in fur carry where the texture lies on them, every coordinate within the
+    // picture, in a primitive that wears the kitten's texture; the ears' own colours need none.
+    ASSERT_EQ(g.images.size(), 1u);
+    EXPECT_EQ(g.images[0].uri, "../textures/kitten_orange.png");
+    auto furOf = [&](const char* part) -> const tinygltf::Primitive* {
+        for (const auto& prim :
+             g.meshes[static_cast<std::size_t>(g.nodes[node(part)].mesh)].primitives)
+            if (prim.attributes.count("TEXCOORD_0")) return &prim;
+        return nullptr;
+    };
+    for (const char* part : {"body", "head", "legFL"}) {
+        const tinygltf::Primitive* fur = furOf(part);
+        ASSERT_TRUE(fur) << part;
+        const auto& material = g.materials[static_cast<std::size_t>(fur->material)];
+        EXPECT_EQ(material.pbrMetallicRoughness.baseColorTexture.index, 0) << part;
+        const auto& accessor =
+            g.accessors[static_cast<std::size_t>(fur->attributes.at("TEXCOORD_0"))];
+        EXPECT_EQ(accessor.count, g.accessors[fur->attributes.at("POSITION")].count);
+        const auto& view = g.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
+        const auto* values =
+            reinterpret_cast<const float*>(g.buffers[0].data.data() + view.byteOffset);
+        for (std::size_t i = 0; i < accessor.count * 2; ++i) {
+            EXPECT_GE(values[i], 0.0f) << part;
+            EXPECT_LE(values[i], 1.0f) << part;
+        }
+    }
+    EXPECT_FALSE(furOf("earL"));
     std::set<std::string> clips;
     for (const auto& a : g.animations)
         clips.insert(a.name);

@@ -81,12 +81,17 @@ TEST(GeneratedPictures, EverySkinGroundWeaponAndButtonDecodesAtItsSizeWithAPictu
     for (const auto& path : wanted) {
         SCOPED_TRACE(path.string());
         const Decoded d = decode(path);
-        ASSERT_EQ(d.width, 64);
-        ASSERT_EQ(d.height, 64);
+        // At the size its recipe asks for: a skin or an icon is small, a ground a little larger.
+        const auto recipe = readJson(kContent / "recipes" / path.parent_path().filename() /
+                                     (path.stem().string() + ".json"));
+        const int size = recipe.value("size", 64);
+        ASSERT_EQ(d.width, size);
+        ASSERT_EQ(d.height, size);
+        EXPECT_LE(size, 128) << "more pixels than a phone shows of it";
         // Not a flat tile: at least a second colour, or a shape against a clear ground.
         EXPECT_GE(d.colours.size() + (d.transparent > 0 ? 1 : 0), 2u);
         if (path.parent_path().filename() == "icons") {
-            EXPECT_GT(d.transparent, 64 * 64 / 8) << "an icon is a shape, not a filled square";
+            EXPECT_GT(d.transparent, size * size / 8) << "an icon is a shape, not a filled square";
         }
         distinctSizes.insert(fs::file_size(path));
     }

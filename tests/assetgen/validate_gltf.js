@@ -1,12 +1,20 @@
 // Runs the Khronos glTF validator over the .glb files named on the command line: one line per
-// file, the errors it found under it; exit status 1 when any file has an error.
+// file, the errors it found under it; exit status 1 when any file has an error. A file a model
+// refers to (its texture) is read beside it, so a missing or broken one is an error too.
 const fs = require('fs');
+const path = require('path');
 const validator = require('gltf-validator');
 
 (async () => {
     let bad = 0;
     for (const file of process.argv.slice(2)) {
-        const report = await validator.validateBytes(new Uint8Array(fs.readFileSync(file)));
+        const external = (uri) =>
+            fs.promises.readFile(path.resolve(path.dirname(file), decodeURIComponent(uri)))
+                .then((bytes) => new Uint8Array(bytes));
+        const report = await validator.validateBytes(new Uint8Array(fs.readFileSync(file)), {
+            uri: file,
+            externalResourceFunction: external,
+        });
         const issues = report.issues;
         if (issues.numErrors > 0) {
             ++bad;

@@ -118,5 +118,35 @@ TEST(Animator, TriggersAreUsedUpAndAClipThatDoesNotLoopHoldsItsLastPose) {
     EXPECT_FLOAT_EQ(a.clipTime(), 1.5f);
 }
 
+// A controller set or swapped while the game runs (a script may) starts at its own entry on the
+// next frame; until then the animator is in none of its states rather than in one it lacks.
+TEST(Animator, AControllerSetLaterStartsAtItsEntry) {
+    registerEngineTypes();
+    Engine engine;
+    engine.scenes().startEmpty();
+    const AnimationClip idle("z_idle", 1.0f, true), death("z_death", 1.5f, false);
+    AnimatorController zombie("zombie"), corpse("corpse");
+    zombie.states = {{"idle", "z_idle", &idle}, {"death", "z_death", &death}};
+    zombie.transitions = {{{0}, 1, "Death", {}, false}};
+    corpse.states = {{"lying", "z_death", &death}};
+    auto& a = engine.createObject("Zombie").addComponent<Animator>();
+    engine.runFrames(2);
+    EXPECT_EQ(a.state(), "");
+    a.controller = &zombie;
+    engine.runFrames(1);
+    EXPECT_EQ(a.state(), "idle");
+    a.SetTrigger("Death");
+    engine.runFrames(1);
+    ASSERT_EQ(a.state(), "death");  // the second state: none such in the corpse's machine
+    a.controller = &corpse;
+    EXPECT_EQ(a.state(), "");
+    EXPECT_EQ(a.shownClip(), nullptr);
+    engine.runFrames(1);
+    EXPECT_EQ(a.state(), "lying");
+    a.controller = nullptr;
+    engine.runFrames(1);
+    EXPECT_EQ(a.state(), "");
+}
+
 }  // namespace
 }  // namespace pounce

@@ -76,6 +76,14 @@ TEST(RegistryTest, RefusesEachKindOfDuplicateNamingItsNames) {
         {"a field named twice",
          [](auto& t) { t.field("speed", &Described::a).field("speed", &Described::b); },
          "Mover declares the field \"speed\" twice"},
+        {"two fields named twice: the one that repeats first",
+         [](auto& t) {
+             t.field("z", &Described::a)
+                 .field("a", &Described::b)
+                 .field("z", &Described::a)
+                 .field("a", &Described::b);
+         },
+         "Mover declares the field \"z\" twice"},
         {"a handler named twice",
          [](auto& t) { t.handler("Go", &Described::go).handler("Go", &Described::stop); },
          "Mover declares the handler \"Go\" twice"},

@@ -29,7 +29,7 @@ class AgentTest : public ::testing::Test {
         // A wall across the middle with a way round at +x.
         GameObject& wall = engine.createObject("Wall");
         wall.transform().setPosition({-3, 1.5f, 0});
-        wall.addComponent<BoxCollider>().size = {24, 3, 1};
+        wall.addComponent<BoxCollider>().setSize({24, 3, 1});
         engine.createObject("Navigation").addComponent<NavMeshSettings>();
     }
 
@@ -146,7 +146,7 @@ TEST_F(AgentTest, StoppingDistanceIsStoppedIsAndWarp) {
 TEST_F(AgentTest, KinematicBodyOnAnAgentComesAlong) {
     NavMeshAgent& a = agent({0, 0, -5});
     a.gameObject().addComponent<BoxCollider>();
-    a.gameObject().addComponent<Rigidbody>().isKinematic = true;
+    a.gameObject().addComponent<Rigidbody>().setIsKinematic(true);
     ASSERT_TRUE(a.SetDestination({10, 0, -5}));
     engine.runFrames(60 * 4);
     NavMeshHit hit;
@@ -170,7 +170,7 @@ std::vector<float> crossing() {
     engine.createObject("Ground").addComponent<GroundCollider>().size = {30, 0, 30};
     GameObject& wall = engine.createObject("Wall");
     wall.transform().setPosition({-3, 1.5f, 0});
-    wall.addComponent<BoxCollider>().size = {24, 3, 1};
+    wall.addComponent<BoxCollider>().setSize({24, 3, 1});
     engine.createObject("Navigation").addComponent<NavMeshSettings>();
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 6; ++i) {

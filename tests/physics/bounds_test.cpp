@@ -40,7 +40,7 @@ TEST_F(BoundsTest, CollidersPastTheBoundAreLeftOutOfTheWorld) {
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, hit, 4.9f));
     out->transform().setPosition(at + glm::vec3(0, 1, 0));
-    out->size = glm::vec3(2.0f);
+    out->setSize(glm::vec3(2.0f));
     out->gameObject().addComponent<Rigidbody>();
     steps(2);
     EXPECT_EQ(physics->bodyOf(*out), phys::NoBody);

@@ -13,7 +13,7 @@ class ControllerTest : public PhysicsFixture {
     CharacterController& hero(glm::vec3 at) {
         GameObject& o = object("Hero", at, "Player");
         auto& cc = o.addComponent<CharacterController>();
-        cc.center = {0, 1, 0};
+        cc.setCenter({0, 1, 0});
         return cc;
     }
     // Walks for n steps at `speed` with gravity, as a game's fixed update would.
@@ -58,7 +58,7 @@ TEST_F(ControllerTest, TriggersAndRaysMeetItButItsOwnPartsDoNotBlockIt) {
     CharacterController& cc = hero({0, 0, 0});
     GameObject& sword = cc.gameObject().createChild("Sword");
     sword.transform().setLocalPosition({0.6f, 1, 0.5f});
-    sword.addComponent<BoxCollider>().size = {0.2f, 0.2f, 1.5f};
+    sword.addComponent<BoxCollider>().setSize({0.2f, 0.2f, 1.5f});
     auto& zoneLog = box("Zone", {0, 1, 6}, {2, 2, 2}, true).addComponent<ContactLog>();
 
     walk(cc, {0, 0, 5}, 60);

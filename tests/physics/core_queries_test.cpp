@@ -85,6 +85,67 @@ TEST(CoreQueries, RaysMeetSpheresAndTurnedBoxesOnTheirSurfaces) {
     }
 }
 
+// The ray walk cuts corners (no look past the nearest hit so far, none at a ground the ray never
+// crosses, none into a capsule it starts well inside); what a ray meets stays the same.
+TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
+    PhysicsWorld w;
+    BodyDesc pill;
+    pill.pose.position = {0, 0, 5};
+    Shape capsule;
+    capsule.kind = ShapeKind::Capsule;
+    capsule.radius = 0.4f;
+    capsule.height = 1.8f;
+    pill.shapes = {capsule};
+    const BodyId zombie = w.create(pill);
+    BodyDesc floor;
+    floor.pose.position = {0, -1, 0};
+    Shape plane;
+    plane.kind = ShapeKind::Plane;
+    floor.shapes = {plane};
+    const BodyId ground = w.create(floor);
+    // In each lane one box has been moved and one has not, so the broadphase keeps them in
+    // different sets and walks them in a different order: the nearer is met either way.
+    const BodyId movedNear = addBox(w, {3, 0, 0}, glm::vec3(0.5f));
+    w.teleport(movedNear, Pose{{3, 0, 10}});
+    const BodyId stillFar = addBox(w, {3, 0, 14}, glm::vec3(0.5f));
+    const BodyId stillNear = addBox(w, {6, 0, 10}, glm::vec3(0.5f));
+    const BodyId movedFar = addBox(w, {6, 0, 0}, glm::vec3(0.5f));
+    w.teleport(movedFar, Pose{{6, 0, 14}});
+    struct Case {
+        const char* name;
+        glm::vec3 from, dir;
+        BodyId body;  // 0: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"capsule side", {0, 0, 0}, {0, 0, 1}, zombie, 4.6f},
+        {"capsule cap", {0, 5, 5}, {0, -1, 0}, zombie, 4.1f},
+        {"past the capsule", {0.45f, 0, 0}, {0, 0, 1}, 0, 0},
+        {"inside the capsule", {0, 0.3f, 5.2f}, {0, 0, 1}, 0, 0},
+        {"inside a cap", {0, 0.8f, 5}, {0, 0, -1}, 0, 0},
+        {"down to the ground", {1, 4, 0}, {0, -1, 0}, ground, 5.0f},
+        {"slanting to the ground", {1, 0, 0}, {0, -1, 1}, ground, std::sqrt(2.0f)},
+        {"along the ground", {1, -0.5f, 0}, {0, 0, 1}, 0, 0},
+        {"moved box before a still one", {3, 0, 0}, {0, 0, 1}, movedNear, 9.5f},
+        {"still box before a moved one", {6, 0, 0}, {0, 0, 1}, stillNear, 9.5f},
+        {"still box behind", {3, 0, 12}, {0, 0, 1}, stillFar, 1.5f},
+        {"moved box behind", {6, 0, 12}, {0, 0, 1}, movedFar, 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RayHit hit;
+        const bool found = w.raycast(c.from, c.dir, 20.0f, QueryFilter{}, hit);
+        ASSERT_EQ(found, c.body != 0);
+        if (!found) continue;
+        EXPECT_EQ(hit.ref.body, c.body);
+        // A capsule is met by an iterated cast: near its surface, not on it.
+        EXPECT_NEAR(hit.distance, c.distance, 2e-2f);
+    }
+    // A ray that keeps every hit keeps its whole length.
+    EXPECT_EQ(w.raycastAll({3, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 2u);
+    EXPECT_EQ(w.raycastAll({6, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 2u);
+}
+
 TEST(CoreQueries, SweepStopsAtFacesAheadNotAtFacesBehind) {
     PhysicsWorld w;
     addBox(w, {0, 0, 0}, glm::vec3(0.5f));  // touching the sphere's start from behind

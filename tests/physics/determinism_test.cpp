@@ -18,21 +18,21 @@ std::vector<float> playRun() {
                                    1.0f + 0.8f * static_cast<float>(i / 5),
                                    static_cast<float>(i % 3) * 0.3f});
         if (i % 2) {
-            o.addComponent<BoxCollider>().size = glm::vec3(0.6f);
+            o.addComponent<BoxCollider>().setSize(glm::vec3(0.6f));
         } else {
-            o.addComponent<SphereCollider>().radius = 0.35f;
+            o.addComponent<SphereCollider>().setRadius(0.35f);
         }
-        o.addComponent<Rigidbody>().mass = 1.0f + 0.1f * static_cast<float>(i);
+        o.addComponent<Rigidbody>().setMass(1.0f + 0.1f * static_cast<float>(i));
         watched.push_back(&o);
     }
     GameObject& pusher = engine.createObject("Pusher");
     pusher.transform().setPosition({-3, 0.5f, 0});
     pusher.addComponent<BoxCollider>();
-    pusher.addComponent<Rigidbody>().isKinematic = true;
+    pusher.addComponent<Rigidbody>().setIsKinematic(true);
     GameObject& hero = engine.createObject("Hero");
     hero.transform().setPosition({2, 0, -3});
     auto& cc = hero.addComponent<CharacterController>();
-    cc.center = {0, 1, 0};
+    cc.setCenter({0, 1, 0});
     watched.push_back(&pusher);
     watched.push_back(&hero);
     for (int f = 0; f < 300; ++f) {

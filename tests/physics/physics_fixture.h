@@ -62,14 +62,14 @@ class PhysicsFixture : public ::testing::Test {
     GameObject& box(const std::string& name, glm::vec3 at, glm::vec3 size, bool trigger = false) {
         GameObject& o = object(name, at, name);
         auto& c = o.addComponent<BoxCollider>();
-        c.size = size;
-        c.isTrigger = trigger;
+        c.setSize(size);
+        c.setIsTrigger(trigger);
         return o;
     }
     // A dynamic ball with a rigid body.
     GameObject& ball(const std::string& name, glm::vec3 at, float radius = 0.5f) {
         GameObject& o = object(name, at, name);
-        o.addComponent<SphereCollider>().radius = radius;
+        o.addComponent<SphereCollider>().setRadius(radius);
         o.addComponent<Rigidbody>();
         return o;
     }

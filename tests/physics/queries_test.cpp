@@ -1,15 +1,27 @@
 // The query facade: rays, layers, triggers and sphere overlaps.
 #include <functional>
+#include <typeindex>
 
+#include "engine/registry.h"
 #include "physics/capsule_collider.h"
 #include "physics/character_controller.h"
 #include "physics/physics.h"
+#include "physics/register_physics.h"
 #include "physics_fixture.h"
 
 namespace pounce::testing {
 namespace {
 
 using QueriesTest = PhysicsFixture;
+
+// Writes a field as a script or a scene override does.
+void setField(Component& c, const std::string& name, const Value& v) {
+    registerPhysicsTypes();
+    const TypeInfo* type = Registry::instance().find(std::type_index(typeid(c)));
+    const FieldInfo* f = type ? type->field(name) : nullptr;
+    ASSERT_NE(f, nullptr) << name;
+    ASSERT_TRUE(f->set(c, v)) << name;
+}
 
 TEST_F(QueriesTest, RayIsBlockedByAnObstacleUnlessTheMaskLetsItThrough) {
     GameObject& wall = box("Wall", {0, 1, 5}, {4, 2, 0.5f});
@@ -66,7 +78,7 @@ TEST_F(QueriesTest, QueriesSeeObjectsMovedSinceTheLastStep) {
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
     crate.transform().setPosition({10, 0, 5});
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
-    crate.getComponent<BoxCollider>()->size = {30, 1, 1};
+    crate.getComponent<BoxCollider>()->setSize({30, 1, 1});
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 }
 
@@ -85,32 +97,32 @@ TEST_F(QueriesTest, QueriesSeeShapeFieldsChangedInPlace) {
         {"box size",
          [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
          [](GameObject& o) {
-             o.getComponent<BoxCollider>()->size = {1, 1, 3};
+             o.getComponent<BoxCollider>()->setSize({1, 1, 3});
          },
          {0, 0, 0},
          4.5f,
          3.5f},
         {"sphere radius",
          [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
-         [](GameObject& o) { o.getComponent<SphereCollider>()->radius = 2.0f; },
+         [](GameObject& o) { o.getComponent<SphereCollider>()->setRadius(2.0f); },
          {0, 0, 0},
          4.5f,
          3.0f},
         {"capsule radius",
          [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
-         [](GameObject& o) { o.getComponent<CapsuleCollider>()->radius = 1.0f; },
+         [](GameObject& o) { o.getComponent<CapsuleCollider>()->setRadius(1.0f); },
          {0, 0, 0},
          4.5f,
          4.0f},
         {"capsule height",
          [](GameObject& o) -> Collider& { return o.addComponent<CapsuleCollider>(); },
-         [](GameObject& o) { o.getComponent<CapsuleCollider>()->height = 4.0f; },
+         [](GameObject& o) { o.getComponent<CapsuleCollider>()->setHeight(4.0f); },
          {0, 1.5f, 0},
          -1.0f,
          4.5f},
         {"controller height",
          [](GameObject& o) -> Collider& { return o.addComponent<CharacterController>(); },
-         [](GameObject& o) { o.getComponent<CharacterController>()->height = 4.0f; },
+         [](GameObject& o) { o.getComponent<CharacterController>()->setHeight(4.0f); },
          {0, 1.5f, 0},
          -1.0f,
          4.5f},
@@ -125,14 +137,14 @@ TEST_F(QueriesTest, QueriesSeeShapeFieldsChangedInPlace) {
         {"centre",
          [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
          [](GameObject& o) {
-             o.getComponent<BoxCollider>()->center = {0, 0, -2};
+             o.getComponent<BoxCollider>()->setCenter({0, 0, -2});
          },
          {0, 0, 0},
          4.5f,
          2.5f},
         {"trigger",
          [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
-         [](GameObject& o) { o.getComponent<BoxCollider>()->isTrigger = true; },
+         [](GameObject& o) { o.getComponent<BoxCollider>()->setIsTrigger(true); },
          {0, 0, 0},
          4.5f,
          -1.0f},
@@ -142,6 +154,38 @@ TEST_F(QueriesTest, QueriesSeeShapeFieldsChangedInPlace) {
          {0, 0, 0},
          4.5f,
          -1.0f},
+        // Scripts and scene overrides write fields through the registry.
+        {"size through the registry",
+         [](GameObject& o) -> Collider& { return o.addComponent<BoxCollider>(); },
+         [](GameObject& o) {
+             setField(*o.getComponent<BoxCollider>(), "size", glm::vec3(1, 1, 5));
+         },
+         {0, 0, 0},
+         4.5f,
+         2.5f},
+        {"trigger through the registry",
+         [](GameObject& o) -> Collider& { return o.addComponent<SphereCollider>(); },
+         [](GameObject& o) { setField(*o.getComponent<SphereCollider>(), "isTrigger", true); },
+         {0, 0, 0},
+         4.5f,
+         -1.0f},
+        {"controller radius through the registry",
+         [](GameObject& o) -> Collider& { return o.addComponent<CharacterController>(); },
+         [](GameObject& o) { setField(*o.getComponent<CharacterController>(), "radius", 1.5f); },
+         {0, 0, 0},
+         4.5f,
+         3.5f},
+        // A collider beneath an object moves when the object does.
+        {"parent moved",
+         [](GameObject& o) -> Collider& {
+             return o.createChild("Part").addComponent<BoxCollider>();
+         },
+         [](GameObject& o) {
+             o.transform().setPosition({0, 0, 3});
+         },
+         {0, 0, 0},
+         4.5f,
+         2.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +200,36 @@ TEST_F(QueriesTest, QueriesSeeShapeFieldsChangedInPlace) {
         c.change(o);
         EXPECT_NEAR(distance(), c.after, 1e-2f);
         o.SetActive(false);
+    }
+}
+
+// A collider that moved or changed and then leaves the world before the next sync takes its
+// change with it: the next query and step neither meet it nor trip over what it left behind.
+TEST_F(QueriesTest, AChangeWaitingForTheNextSyncLeavesWithItsCollider) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> leave;
+    };
+    const Case cases[] = {
+        {"object switched off", [](GameObject& o) { o.SetActive(false); }},
+        {"collider switched off",
+         [](GameObject& o) { o.getComponent<BoxCollider>()->setEnabled(false); }},
+        {"object destroyed",
+         [this](GameObject& o) {
+             Object::Destroy(&o);
+             engine.frame();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = box(c.name, {0, 0, 5}, glm::vec3(1.0f));
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+        o.transform().setPosition({0, 0, 8});
+        o.getComponent<BoxCollider>()->setSize(glm::vec3(2.0f));
+        c.leave(o);
+        EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+        steps(1);
+        EXPECT_TRUE(physics->colliders().empty());
     }
 }
 

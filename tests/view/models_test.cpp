@@ -78,6 +78,7 @@ TEST(ModelRecipes, BadRecipesAreToldWithTheirFileAndField) {
          "pet.json: skins.night.patternColor: a pattern needs"},
         {"/colors/fur", {1, 2, 0}, "pet.json: colors.fur: colours run from 0 to 1"},
         {"/parts", nlohmann::json::array(), "pet.json: parts: a list of parts is wanted"},
+        {"/texture", "", "pet.json: texture: the name of a texture is wanted"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -114,6 +115,63 @@ TEST(ModelRecipes, APoseFollowsItsClipAndHoldsTheEndOfOneThatDoesNotLoop) {
     EXPECT_NEAR(glm::vec3(pose(m, fall, std::nanf(""))[0][3]).y, 0.5f, 1e-5f);
     // The child hangs from its parent's pivot.
     EXPECT_NEAR(glm::vec3(pose(m, nullptr, 0)[1][3]).y, 0.3f, 1e-5f);
+}
+
+// A shape marked for the pattern wears the skin's texture: its picture runs once around it and
+// from its top to its bottom, and no triangle stretches across the seam where the picture meets
+// itself (it would show the whole picture squeezed backwards into one sliver). A box lays the
+// whole picture on each face.
+TEST(ModelRecipes, PatternedShapesLayTheSkinsTextureOnceAroundWithoutASmearedSeam) {
+    const struct {
+        const char* shape;
+        float widestTriangle;  // of the picture's width
+    } cases[] = {
+        {"ellipsoid", 0.2f}, {"capsule", 0.2f}, {"cylinder", 0.2f}, {"cone", 0.2f}, {"box", 1.0f}};
+    for (const auto& [shape, widestTriangle] : cases) {
+        const std::string text = std::string(R"({"model": "m", "colors": {"fur": [1, 1, 1]},
+          "parts": [{"name": "p", "shapes": [
+            {"shape": ")") + shape +
+                                 R"(", "size": [0.4, 1.2, 0.6], "color": "fur", "pattern": true},
+            {"shape": "box", "size": [0.1, 0.1, 0.1], "at": [0, 1, 0], "color": "fur"}]}]})";
+        std::string error;
+        const auto m = parseModelRecipe(text, "m.json", error);
+        ASSERT_TRUE(m) << error;
+        const auto mesh = buildMesh(*m, nullptr);
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        float topV = 0, bottomV = 0, topY = -1e9f, bottomY = 1e9f;
+        int plain = 0;
+        for (std::size_t i = 0; i + 2 < mesh.size(); i += 3) {
+            if (mesh[i].fur == 0.0f) {
+                ++plain;
+                continue;
+            }
+            float uMin = 1e9f, uMax = -1e9f;
+            for (std::size_t k = i; k < i + 3; ++k) {
+                const ModelVertex& v = mesh[k];
+                EXPECT_EQ(v.fur, 1.0f) << shape;
+                lo = glm::min(lo, v.uv);
+                hi = glm::max(hi, v.uv);
+                uMin = std::min(uMin, v.uv.x);
+                uMax = std::max(uMax, v.uv.x);
+                if (v.position.y > topY) topY = v.position.y, topV = v.uv.y;
+                if (v.position.y < bottomY) bottomY = v.position.y, bottomV = v.uv.y;
+            }
+            // A flat cap lays the picture flat on it instead.
+            const bool cap = std::abs(mesh[i].normal.y) > 0.99f &&
+                             std::abs(mesh[i + 1].normal.y) > 0.99f &&
+                             std::abs(mesh[i + 2].normal.y) > 0.99f;
+            if (!cap) {
+                EXPECT_LE(uMax - uMin, widestTriangle + 1e-5f)
+                    << shape << ": a triangle across the seam";
+            }
+        }
+        EXPECT_GT(plain, 0) << shape << ": the unmarked box wears the texture";
+        EXPECT_NEAR(lo.x, 0.0f, 1e-5f) << shape;
+        EXPECT_NEAR(hi.x, 1.0f, 1e-5f) << shape;
+        EXPECT_GE(lo.y, -1e-5f) << shape;
+        EXPECT_LE(hi.y, 1.0f + 1e-5f) << shape;
+        EXPECT_LT(topV, bottomV) << shape << ": the picture is upside down";
+    }
 }
 
 TEST(ModelRecipes, ASkinRecoloursItsRolesAndPaintsItsPatternOnPatternedShapesOnly) {
@@ -197,8 +255,46 @@ TEST(ModelRecipes, TheProjectsRecipesReadAndCarryEveryClipTheirCharactersPlay) {
     for (const char* skin : {"kitten_orange", "kitten_grey", "kitten_black", "kitten_white",
                              "kitten_calico", "kitten_siamese"})
         EXPECT_TRUE(lib.forMesh("kitten_body")->skins.count(skin)) << skin;
-    for (const char* map : {"Dry", "snow green", "hostage"})
-        EXPECT_TRUE(lib.map(map)) << map;
+    // Each is made as a texture (the fur it wears), as is each map's ground.
+    const std::string textures = std::string(POUNCE_CONTENT_DIR) + "/recipes/textures/";
+    for (const auto& [skin, how] : lib.forMesh("kitten_body")->skins)
+        EXPECT_TRUE(std::ifstream(textures + skin + ".json").good()) << skin << ": no texture";
+    // A model's own texture too (the crate's planks).
+    const ModelRecipe* crate = lib.forMesh("crate");
+    ASSERT_TRUE(crate && !crate->texture.empty());
+    EXPECT_TRUE(std::ifstream(textures + crate->texture + ".json").good()) << crate->texture;
+    for (const char* map : {"Dry", "snow green", "hostage"}) {
+        const MapLook* look = lib.map(map);
+        ASSERT_TRUE(look) << map;
+        EXPECT_TRUE(std::ifstream(textures + look->texture + ".json").good())
+            << map << ": no recipe for its ground \"" << look->texture << "\"";
+    }
+}
+
+// A map's ground texture is named and repeats at a sensible size; anything else is told.
+TEST(MapLooks, ABadGroundTextureOrTileIsToldWithTheField) {
+    const std::string base = R"({"map": "Dry", "ground": [0.9, 0.8, 0.6])";
+    const struct {
+        const char* fields;
+        const char* error;  // empty: reads
+    } cases[] = {
+        {R"(, "texture": "ground_dry", "tile": 8})", ""},
+        {R"(, "texture": 3})", "dry.json: texture: the name of a texture is wanted"},
+        {R"(, "texture": ""})", "dry.json: texture: the name of a texture is wanted"},
+        {R"(, "tile": 0})", "dry.json: tile: metres from 0.5 to 100 are wanted"},
+        {R"(, "tile": "8"})", "dry.json: tile: metres from 0.5 to 100 are wanted"},
+        {R"(, "tile": 1e300})", "dry.json: tile: metres from 0.5 to 100 are wanted"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto look = parseMapLook(base + c.fields, "dry.json", error);
+        EXPECT_EQ(error, c.error) << c.fields;
+        EXPECT_EQ(look.has_value(), std::string(c.error).empty()) << c.fields;
+        if (look) {
+            EXPECT_EQ(look->texture, "ground_dry");
+            EXPECT_FLOAT_EQ(look->tile, 8.0f);
+        }
+    }
 }
 
 }  // namespace

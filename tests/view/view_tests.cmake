@@ -17,7 +17,8 @@ if(POUNCE_VIEW)
     target_compile_definitions(window_tests PRIVATE
         POUNCE_BINARY="$<TARGET_FILE:pounce>"
         POUNCE_WINDOW_SCRIPTS="${CMAKE_CURRENT_LIST_DIR}/window/scripts"
-        POUNCE_SCREENSHOT_DIR="${POUNCE_SCREENSHOT_DIR}")
+        POUNCE_SCREENSHOT_DIR="${POUNCE_SCREENSHOT_DIR}"
+        POUNCE_ASSET_DIR="${POUNCE_ASSET_DIR}")
     target_include_directories(window_tests SYSTEM PRIVATE ${STB_INCLUDE_DIRS})
     target_include_directories(window_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
     target_link_libraries(window_tests PRIVATE PkgConfig::STB nlohmann_json::nlohmann_json glm::glm

@@ -256,6 +256,8 @@ TEST_F(WorldScene, DressedObjectsAreModelsInPlaceOfTheirShapesFittedToTheirBoxes
        "components": [{"type": "BoxCollider", "size": [1, 2, 8], "center": [0, 1, 0]}]},
       {"name": "Pet", "components": [{"type": "Renderer", "mesh": "kitten_body",
                                        "mainTexture": "kitten_grey"}]},
+      {"name": "Stray", "components": [{"type": "Renderer", "mesh": "kitten_body",
+                                         "mainTexture": "kitten_calico"}]},
       {"name": "Crate", "components": [{"type": "BoxCollider"}]}
     ]})json");
     frames(1);
@@ -264,7 +266,7 @@ TEST_F(WorldScene, DressedObjectsAreModelsInPlaceOfTheirShapesFittedToTheirBoxes
     // Only the crate, which no model dresses, is still drawn as its collider.
     ASSERT_EQ(f.shapes.size(), 1u);
     EXPECT_EQ(f.shapes[0].object->name(), "Crate");
-    ASSERT_EQ(f.models.size(), 1u + 1u + 4u + 1u);
+    ASSERT_EQ(f.models.size(), 1u + 1u + 4u + 2u);
     auto corners = [](const WorldModel& w) {
         return std::pair(glm::vec3(w.placement * glm::vec4(-0.5f, 0, -0.5f, 1)),
                          glm::vec3(w.placement * glm::vec4(0.5f, 1, 0.5f, 1)));
@@ -294,10 +296,14 @@ TEST_F(WorldScene, DressedObjectsAreModelsInPlaceOfTheirShapesFittedToTheirBoxes
     // A renderer's mesh names its model; its texture picks the skin.
     EXPECT_EQ(f.models[6].model->name, "kitten_body");
     EXPECT_EQ(f.models[6].skin, "kitten_grey");
+    EXPECT_EQ(f.models[6].texture, "kitten_grey");
+    // A texture the model has no skin for keeps the model's colours, and its fur still wears it.
+    EXPECT_EQ(f.models[7].skin, "");
+    EXPECT_EQ(f.models[7].texture, "kitten_calico");
 
     // Under the debug switch the colliders come back, see-through, over the models.
     collectWorld(*engine().scenes().activeScene(), f, {&lib, true});
-    EXPECT_EQ(f.models.size(), 7u);
+    EXPECT_EQ(f.models.size(), 8u);
     EXPECT_EQ(std::count_if(f.shapes.begin(), f.shapes.end(),
                             [](const WorldShape& s) { return s.trigger; }),
               4);

@@ -72,8 +72,8 @@ void EnemyAI::awake() {
     system_ = Engine::current().system<EnemyAiSystem>();
     anim_ = getComponent<Animation>();
     if (!anim_) anim_ = gameObject().getComponentInChildren<Animation>(true);
-    animator_ = getComponent<Animator>();
-    if (!animator_) animator_ = gameObject().getComponentInChildren<Animator>(true);
+    if (!animator) animator = getComponent<Animator>();
+    if (!animator) animator = gameObject().getComponentInChildren<Animator>(true);
     audio_ = getComponent<AudioSource>();
     agent_ = getComponent<NavMeshAgent>();
     attackTimer_ = attackInterval * 0.5f;
@@ -261,7 +261,7 @@ void EnemyAI::ragdollDeath(GameObject* attacker, int ragdollForce) {
     }
     for (auto& child : gameObject().children()) {
         for (Rigidbody* limb : child->getComponentsInChildren<Rigidbody>(true)) {
-            limb->isKinematic = false;
+            limb->setIsKinematic(false);
             limb->AddForce(push * static_cast<float>(ragdollForce), ForceMode::Force);
         }
     }
@@ -291,11 +291,11 @@ void EnemyAI::play(const AnimationClip* clip, bool restart) {
 }
 
 void EnemyAI::moving(bool on) {
-    if (animator_) animator_->SetFloat(cues().speed, on ? 1.0f : 0.0f);
+    if (animator) animator->SetFloat(cues().speed, on ? 1.0f : 0.0f);
 }
 
 void EnemyAI::cue(int trigger) {
-    if (animator_) animator_->SetTrigger(trigger);
+    if (animator) animator->SetTrigger(trigger);
 }
 
 void EnemyAI::sound(const AudioClip* clip) {
@@ -324,6 +324,7 @@ void EnemyAI::describe(TypeBuilder<EnemyAI>& t) {
         .field("attackSound", &EnemyAI::attackSound)
         .field("hurtSound", &EnemyAI::hurtSound)
         .field("deathSound", &EnemyAI::deathSound)
+        .field("animator", &EnemyAI::animator)
         .property("dead", &EnemyAI::isDead)
         .property("state", &EnemyAI::stateName);
 }

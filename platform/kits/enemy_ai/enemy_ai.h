@@ -54,6 +54,8 @@ class EnemyAI : public Component {
     const AudioClip* attackSound = nullptr;
     const AudioClip* hurtSound = nullptr;
     const AudioClip* deathSound = nullptr;
+    // The state machine that shows it; when unset, the one on the enemy or below it.
+    Ref<Animator> animator;
 
     // A hit. A dead enemy ignores it; one whose health ends at 0 or less dies.
     void Damage(int amount, AttackerType attackerType, GameObject* attacker, int ragdollForce);
@@ -99,7 +101,6 @@ class EnemyAI : public Component {
 
     EnemyAiSystem* system_ = nullptr;
     Animation* anim_ = nullptr;
-    Ref<Animator> animator_;  // reads as null once removed
     AudioSource* audio_ = nullptr;
     NavMeshAgent* agent_ = nullptr;
     Handle<GameObject> player_;  // used when no system keeps the player for everyone

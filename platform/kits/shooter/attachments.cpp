@@ -26,8 +26,8 @@ void FadingDecal::describe(TypeBuilder<FadingDecal>& t) {
 
 void StuckArrow::Drop() {
     gameObject().setParent(nullptr, true);
-    if (arrowBody) arrowBody->isKinematic = false;
-    if (arrowCollider) arrowCollider->isTrigger = false;
+    if (arrowBody) arrowBody->setIsKinematic(false);
+    if (arrowCollider) arrowCollider->setIsTrigger(false);
     gameObject().setTag("Usable");
     falling = true;
 }

@@ -64,14 +64,14 @@ struct PairLimit : btOverlapFilterCallback {
 };
 
 // Bullet's contact and collision-algorithm pools, sized for the contacts a level has at once
-// rather than Bullet's 4096 of each: a pool is written through when it is made, and the two
-// defaults were half the memory a one-level run touches, paid again by every process a sweep
-// starts. Past a pool's size Bullet takes more from the heap, so a bigger fight only costs an
-// allocation per extra contact.
+// rather than Bullet's 4096 of each: a pool is written through when it is made, each page of it
+// a page fault that every process a sweep starts pays before its first frame. Levels peak at
+// about 30 of each, a horde of 4,000 enemies at about 130. Past a pool's size Bullet takes more
+// from the heap, so a bigger fight only costs an allocation per extra contact.
 inline btDefaultCollisionConstructionInfo poolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     return info;
 }
 

@@ -64,14 +64,17 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 };
 
-// The broadphase walk of a ray, as the collision world does it, with one shortcut: a ray meets
-// a sphere or a box at a point worked out in closed form, where the general convex cast would
-// iterate toward it (a rocket's blast casts a ray at every collider around it). Rays that
+// The broadphase walk of a ray, as the collision world does it, with shortcuts that leave every
+// answer as it was: a ray meets a sphere or a box at a point worked out in closed form, where
+// the general convex cast would iterate toward it (a rocket's blast casts a ray at every
+// collider around it); a capsule it starts well inside, or a ground it never crosses, is not
+// looked at; and once a nearest hit is known the walk passes by what lies beyond it. Rays that
 // start inside a shape pass out of it unseen, as with the general cast.
 struct RayWalk : btBroadphaseRayCallback {
     btCollisionWorld::RayResultCallback& result;
     btVector3 from, to;
     btTransform fromT, toT;
+    btScalar length;
 
     RayWalk(btCollisionWorld::RayResultCallback& cb, btVector3 a, btVector3 b)
         : result(cb), from(a), to(b) {
@@ -86,22 +89,48 @@ struct RayWalk : btBroadphaseRayCallback {
             m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
         }
         m_lambda_max = dir.dot(to - from);
+        length = m_lambda_max;
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction == btScalar(0)) return false;
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
+        meet(obj);
+        // What lies beyond the nearest hit so far cannot come nearer: the rest of the walk
+        // passes it by (a ray that keeps every hit keeps its full length).
+        const btScalar reach = result.m_closestHitFraction * length;
+        m_lambda_max = std::min(m_lambda_max, reach * btScalar(1.0001) + btScalar(1e-4));
+        return true;
+    }
+
+    void meet(const btCollisionObject* obj) {
         const btCollisionShape* shape = obj->getCollisionShape();
         if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
             sphere(obj, static_cast<const btSphereShape*>(shape)->getRadius());
         } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             box(obj, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
+                   startsDeepInside(obj, *static_cast<const btCapsuleShape*>(shape))) {
+            // The general cast would find no way out either: skip its iterations.
+        } else if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE &&
+                   staysOnOneSide(obj, *static_cast<const btStaticPlaneShape*>(shape))) {
+            // Never crosses the ground: nothing to meet.
         } else {
-            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(),
-                                            result);
+            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(obj), shape,
+                                            obj->getWorldTransform(), result);
         }
-        return true;
+    }
+
+    // Both ends of the ray clear of the plane on the same side (by a millimetre, far beyond
+    // rounding), where the general test of the plane's triangles finds no crossing either.
+    bool staysOnOneSide(const btCollisionObject* obj, const btStaticPlaneShape& plane) const {
+        constexpr btScalar kClear = btScalar(1e-3);
+        const btTransform& pose = obj->getWorldTransform();
+        const btVector3& n = plane.getPlaneNormal();
+        const btScalar a = n.dot(pose.invXform(from)) - plane.getPlaneConstant();
+        const btScalar b = n.dot(pose.invXform(to)) - plane.getPlaneConstant();
+        return (a > kClear && b > kClear) || (a < -kClear && b < -kClear);
     }
 
     void sphere(const btCollisionObject* obj, btScalar radius) {
@@ -118,6 +147,20 @@ struct RayWalk : btBroadphaseRayCallback {
         if (fraction > btScalar(1) || fraction >= result.m_closestHitFraction) return;
         btVector3 normal = (rel + seg * fraction).normalized();
         report(obj, normal, fraction);
+    }
+
+    // The ray starts well inside a capsule (a centimetre or more from its surface), where the
+    // general cast, which counts a ray within a centimetre of a capsule as touching it, finds
+    // nothing either. Nearer the surface the general cast has the last word.
+    bool startsDeepInside(const btCollisionObject* obj, const btCapsuleShape& capsule) const {
+        constexpr btScalar kWellInside = btScalar(0.01);
+        const btScalar depth = capsule.getRadius() - kWellInside;
+        if (depth <= btScalar(0)) return false;
+        const int up = capsule.getUpAxis();
+        btVector3 local = obj->getWorldTransform().invXform(from);
+        const btScalar half = capsule.getHalfHeight();
+        local[up] -= std::clamp(local[up], -half, half);
+        return local.length2() < depth * depth;
     }
 
     // The slabs of the box in its own frame: the ray enters at the last of the three entries.

@@ -76,7 +76,7 @@ std::optional<MapLook> parseMapLook(const std::string& text, const std::string& 
     }
     for (const auto& [k, v] : j.items())
         if (k != "map" && k != "ground" && k != "groundDetail" && k != "pattern" && k != "skyTop" &&
-            k != "skyHorizon" && k != "snowfall") {
+            k != "skyHorizon" && k != "snowfall" && k != "texture" && k != "tile") {
             error = file + ": " + k + ": unknown field";
             return std::nullopt;
         }
@@ -114,6 +114,21 @@ std::optional<MapLook> parseMapLook(const std::string& text, const std::string& 
             return std::nullopt;
         }
         m.snowfall = s->get<bool>();
+    }
+    if (const auto t = j.find("texture"); t != j.end()) {
+        if (!t->is_string() || t->get<std::string>().empty()) {
+            error = file + ": texture: the name of a texture is wanted";
+            return std::nullopt;
+        }
+        m.texture = t->get<std::string>();
+    }
+    if (const auto t = j.find("tile"); t != j.end()) {
+        const double metres = t->is_number() ? t->get<double>() : 0.0;
+        if (!(metres >= 0.5 && metres <= 100.0)) {
+            error = file + ": tile: metres from 0.5 to 100 are wanted";
+            return std::nullopt;
+        }
+        m.tile = static_cast<float>(metres);
     }
     return m;
 }

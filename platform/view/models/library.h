@@ -25,6 +25,10 @@ struct MapLook {
     glm::vec3 skyTop{0.45f, 0.65f, 0.9f};
     glm::vec3 skyHorizon{0.8f, 0.88f, 0.95f};
     bool snowfall = false;
+    // The generator's picture of the ground (textures/NAME.png), repeated every `tile` metres;
+    // the colours and pattern above paint one where it is missing.
+    std::string texture;
+    float tile = 8.0f;
 };
 
 class Library {

@@ -30,17 +30,32 @@ constexpr Detail kShadow{6, 4, 0.12f};
 struct Tri {
     glm::vec3 p[3];
     glm::vec3 n[3];
+    glm::vec2 uv[3];
 };
 
-void quad(std::vector<Tri>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 na,
-          glm::vec3 nb, glm::vec3 nc, glm::vec3 nd) {
-    out.push_back({{a, b, c}, {na, nb, nc}});
-    out.push_back({{a, c, d}, {na, nc, nd}});
+struct Corner {
+    glm::vec3 p, n;
+    glm::vec2 uv;
+};
+
+void quad(std::vector<Tri>& out, Corner a, Corner b, Corner c, Corner d) {
+    out.push_back({{a.p, b.p, c.p}, {a.n, b.n, c.n}, {a.uv, b.uv, c.uv}});
+    out.push_back({{a.p, c.p, d.p}, {a.n, c.n, d.n}, {a.uv, c.uv, d.uv}});
 }
 
+// A face of the unit box, its picture laid flat across it from the two axes it spans.
 void flatQuad(std::vector<Tri>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
     const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
-    quad(out, a, b, c, d, n, n, n, n);
+    const glm::vec3 m = glm::abs(n);
+    const int u = m.x > 0.5f ? 2 : 0, v = m.y > 0.5f ? 2 : 1;
+    auto corner = [&](glm::vec3 p) {
+        return Corner{p, n, {(p[u] + 1.0f) * 0.5f, (1.0f - p[v]) * 0.5f}};
+    };
+    quad(out, corner(a), corner(b), corner(c), corner(d));
+}
+
+float around(float theta) {
+    return theta / (2 * kPi);
 }
 
 glm::vec3 onSphere(float theta, float phi) {
@@ -52,6 +67,12 @@ std::vector<Tri> roundShape(float body, Detail d) {
     std::vector<Tri> out;
     const float half = body * 0.5f;
     const int stacks = d.stacks, slices = d.slices;
+    // The picture runs once around and from the top down over the whole length.
+    auto top = [half](float y) { return (1.0f - y / (1.0f + half)) * 0.5f; };
+    auto corner = [&](glm::vec3 v, float theta) {
+        const glm::vec3 p = v + glm::vec3(0, v.y >= 0 ? half : -half, 0);
+        return Corner{p, v, {around(theta), top(p.y)}};
+    };
     for (int i = 0; i < stacks; ++i) {
         const float p0 = kPi * static_cast<float>(i) / static_cast<float>(stacks);
         const float p1 = kPi * static_cast<float>(i + 1) / static_cast<float>(stacks);
@@ -60,12 +81,13 @@ std::vector<Tri> roundShape(float body, Detail d) {
             const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
             const glm::vec3 a = onSphere(t0, p0), b = onSphere(t1, p0), c = onSphere(t1, p1),
                             d = onSphere(t0, p1);
-            auto lift = [half](glm::vec3 v) {
-                return v + glm::vec3(0, v.y >= 0 ? half : -half, 0);
-            };
             // At the poles two corners meet: one triangle of the quad is all there is.
-            if (i > 0) out.push_back({{lift(a), lift(b), lift(c)}, {a, b, c}});
-            if (i < stacks - 1) out.push_back({{lift(a), lift(c), lift(d)}, {a, c, d}});
+            const Corner ca = corner(a, t0), cb = corner(b, t1), cc = corner(c, t1),
+                         cd = corner(d, t0);
+            if (i > 0)
+                out.push_back({{ca.p, cb.p, cc.p}, {ca.n, cb.n, cc.n}, {ca.uv, cb.uv, cc.uv}});
+            if (i < stacks - 1)
+                out.push_back({{ca.p, cc.p, cd.p}, {ca.n, cc.n, cd.n}, {ca.uv, cc.uv, cd.uv}});
         }
     }
     if (body > 0.0f)
@@ -73,8 +95,10 @@ std::vector<Tri> roundShape(float body, Detail d) {
             const float t0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
             const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
             const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
-            quad(out, n0 + glm::vec3(0, half, 0), n1 + glm::vec3(0, half, 0),
-                 n1 - glm::vec3(0, half, 0), n0 - glm::vec3(0, half, 0), n0, n1, n1, n0);
+            const glm::vec3 up(0, half, 0);
+            quad(out, {n0 + up, n0, {around(t0), top(half)}},
+                 {n1 + up, n1, {around(t1), top(half)}}, {n1 - up, n1, {around(t1), top(-half)}},
+                 {n0 - up, n0, {around(t0), top(-half)}});
         }
     return out;
 }
@@ -103,12 +127,17 @@ std::vector<Tri> taperedShape(float top, Detail d) {
         // Side normals lean up as the shape narrows.
         const glm::vec3 n0 = glm::normalize(r0 * 2.0f + up * (1.0f - top)),
                         n1 = glm::normalize(r1 * 2.0f + up * (1.0f - top));
+        const float a0 = around(t0), a1 = around(t1);
         if (top > 0.0f)
-            quad(out, u0, u1, b1, b0, n0, n1, n1, n0);
+            quad(out, {u0, n0, {a0, 0}}, {u1, n1, {a1, 0}}, {b1, n1, {a1, 1}}, {b0, n0, {a0, 1}});
         else
-            out.push_back({{up, b1, b0}, {glm::normalize(n0 + n1), n1, n0}});
-        out.push_back({{down, b0, b1}, {down, down, down}});
-        if (top > 0.0f) out.push_back({{up, u1, u0}, {up, up, up}});
+            out.push_back({{up, b1, b0},
+                           {glm::normalize(n0 + n1), n1, n0},
+                           {{(a0 + a1) * 0.5f, 0}, {a1, 1}, {a0, 1}}});
+        // The caps: the picture laid flat.
+        auto flat = [](glm::vec3 p) { return glm::vec2((p.x + 1) * 0.5f, (p.z + 1) * 0.5f); };
+        out.push_back({{down, b0, b1}, {down, down, down}, {flat(down), flat(b0), flat(b1)}});
+        if (top > 0.0f) out.push_back({{up, u1, u0}, {up, up, up}, {flat(up), flat(u1), flat(u0)}});
     }
     return out;
 }
@@ -181,7 +210,7 @@ std::vector<ModelVertex> build(const ModelRecipe& model, const Skin* skin, Detai
                 for (int k = 0; k < 3; ++k)
                     out.push_back({glm::vec3(m * glm::vec4(t.p[k], 1.0f)),
                                    glm::normalize(n * t.n[k]), color, second, static_cast<float>(i),
-                                   code});
+                                   code, t.uv[k], s.patterned ? 1.0f : 0.0f});
         }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -23,6 +24,10 @@ struct ModelVertex {
     glm::vec3 patternColor;
     float part = 0.0f;
     float pattern = 0.0f;  // 0 none, 1 stripes, 2 patches
+    // Where a shape marked for the pattern reads the skin's texture: once around the shape and
+    // from its top to its bottom, so a picture that tiles meets itself at the seam.
+    glm::vec2 uv{0.0f};
+    float fur = 0.0f;  // 1: the shape wears the skin's texture where there is one
 };
 
 struct Bounds {

@@ -108,8 +108,8 @@ void requireRole(const ModelRecipe& m, const std::string& role, const std::strin
 
 ModelRecipe read(const json& j) {
     onlyKeys(j, "",
-             {"model", "dresses", "fit", "tileLength", "shadow", "held", "colors", "skins", "parts",
-              "clips"});
+             {"model", "dresses", "fit", "tileLength", "shadow", "held", "texture", "colors",
+              "skins", "parts", "clips"});
     ModelRecipe m;
     const json* name = member(j, "model");
     if (!name) throw Bad("model: missing");
@@ -136,6 +136,10 @@ ModelRecipe read(const json& j) {
     }
     if (const json* s = member(j, "shadow")) m.shadowRadius = number(*s, "shadow");
     if (const json* h = member(j, "held")) m.held = vec3(*h, "held");
+    if (const json* t = member(j, "texture")) {
+        m.texture = text(*t, "texture");
+        if (m.texture.empty()) throw Bad("texture: the name of a texture is wanted");
+    }
     if (const json* c = member(j, "colors")) m.colors = colors(*c, "colors");
 
     const json* parts = member(j, "parts");

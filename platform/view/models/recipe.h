@@ -72,6 +72,9 @@ struct ModelRecipe {
     // Where it sits when something dressed carries it (a weapon in a kitten's paw), from its
     // object; on its own (a weapon on its display) it stands at its object.
     glm::vec3 held{0.0f};
+    // The texture its shapes marked for the pattern wear where no skin names one (a crate's
+    // planks); empty: none.
+    std::string texture;
     std::map<std::string, glm::vec3> colors;
     std::map<std::string, Skin> skins;
     std::vector<PartRecipe> parts;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,24 @@ std::string heroScene(const std::string& attackClip = "kitten_attack_paw", float
     ]})";
 }
 
+// The hero of the levels: its three attacks, and its state machine.
+std::string animatedHeroScene() {
+    return R"({"objects": [
+      {"name": "Ground", "components": [{"type": "GroundCollider"}]},
+      {"name": "Kitten", "components": [
+        {"type": "Rigidbody"},
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
+        {"type": "Animation", "clips": ["kitten_idle", "kitten_walk", "kitten_run",
+          "kitten_falling", "kitten_hit", "kitten_attack_paw", "kitten_attack_tail",
+          "kitten_attack_pounce"]},
+        {"type": "Animator", "controller": "kitten"},
+        {"type": "KittenController",
+         "AttackAnimations": ["kitten_attack_paw", "kitten_attack_tail", "kitten_attack_pounce"],
+         "HittedPlayerAnim": "kitten_hit", "idle": "kitten_idle", "walk": "kitten_walk",
+         "run": "kitten_run", "falling": "kitten_falling"}]}
+    ]})";
+}
+
 class Kitten : public GameFixture {
   protected:
     void SetUp() override {
@@ -53,12 +72,18 @@ class Kitten : public GameFixture {
     Rigidbody& body() { return *find("Kitten")->getComponent<Rigidbody>(); }
     bool clawOut() { return find("Kitten/Claw")->activeSelf(); }
     void mouse(bool down) { engine().input().setMouseButton(1, down); }
+    Animator& animator() { return *find("Kitten")->getComponent<Animator>(); }
+    // The clip a picture of the hero shows.
+    std::string shown() {
+        const AnimationClip* c = animator().shownClip();
+        return c ? c->name : "";
+    }
 };
 
 TEST_F(Kitten, ItsRigidBodyIsUprightAndFallsByTheControllersOwnGravity) {
     KittenController& k = hero();
-    EXPECT_TRUE(body().freezeRotation);
-    EXPECT_FALSE(body().useGravity);
+    EXPECT_TRUE(body().freezeRotation());
+    EXPECT_FALSE(body().useGravity());
     EXPECT_EQ(k.anim, find("Kitten")->getComponent<Animation>());
     EXPECT_TRUE(k.grounded);
     EXPECT_FALSE(clawOut());
@@ -189,6 +214,59 @@ TEST_F(Kitten, AHitLocksUntilItsReactionOrTheAttackEndsWhicheverComesFirst) {
         }
         EXPECT_NEAR(unlocked, c.unlockStep, 1);
     }
+}
+
+// On the ground the state machine shows the clip the controller chose for the step.
+TEST_F(Kitten, ItsStateMachineShowsTheGaitTheControllerChose) {
+    struct Case {
+        const char* name;
+        bool shift;
+        float vertical, horizontal;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"standing", false, 0, 0, "idle"},
+        {"walking", false, 1, 0, "walk"},
+        {"walking backward", false, -1, 0, "walk"},
+        {"turning in place", false, 0, 1, "walk"},
+        {"running", true, 1, 0, "run"},
+        {"running backward", true, -1, 0, "run"},
+        {"shift held standing", true, 0, 0, "idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        engine().time().frameTime = 0.02;
+        input().sensitivity = 1e6f;
+        KittenController& k = hero(animatedHeroScene());
+        engine().input().setKey(KeyCode::LeftShift, c.shift);
+        input().setAxis("Vertical", c.vertical);
+        input().setAxis("Horizontal", c.horizontal);
+        frames(5);
+        EXPECT_EQ(animator().state(), c.state);
+        EXPECT_EQ(shown(), k.anim->currentName());
+    }
+}
+
+// Every attack shows the clip the controller drew for it, whichever of the three it is.
+TEST_F(Kitten, ItsStateMachinePlaysTheDrawnAttack) {
+    KittenController& k = hero(animatedHeroScene());
+    std::set<std::string> seen;
+    bool wasAttacking = false;
+    mouse(true);
+    for (int i = 0; i < 1500 && seen.size() < 3; ++i) {  // 30 s of attacks at most
+        frames(1);
+        const bool attacking = KittenController::isWater;
+        if (attacking && !wasAttacking) {
+            EXPECT_EQ(shown(), k.AttackAnimations[static_cast<std::size_t>(k.aniCounter)]);
+            seen.insert(shown());
+        }
+        wasAttacking = attacking;
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    mouse(false);
+    frames(60);
+    EXPECT_EQ(animator().state(), "idle");
 }
 
 TEST_F(Kitten, ANewHeroClearsALockLeftFromTheLastScene) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "engine/animation.h"
 #include "engine/ui.h"
 #include "game_fixture.h"
 #include "kits/enemy_ai/enemy_ai.h"
@@ -38,12 +39,14 @@ class EnemyAi : public GameFixture {
     }
     void TearDown() override { EnemyAI::deathHooks() = saved_; }
 
-    // An enemy at the origin facing +z, and the player `distance` ahead of it.
-    EnemyAI& enemy(const std::string& fields, float distance) {
+    // An enemy at the origin facing +z, and the player `distance` ahead of it; `more` adds
+    // components to the enemy.
+    EnemyAI& enemy(const std::string& fields, float distance, const std::string& more = "") {
         loadInline(R"({"objects": [
           {"name": "Enemy", "components": [{"type": "EnemyAI", )" +
                    fields + R"(},
-            {"type": "CapsuleCollider"}, {"type": "BoxCollider"}],
+            {"type": "CapsuleCollider"}, {"type": "BoxCollider"})" +
+                   more + R"(],
            "children": [{"name": "Bar", "components": [{"type": "Image"}]},
                         {"name": "Limb", "position": [0, 1, 0], "components": [
                           {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
@@ -147,11 +150,63 @@ TEST_F(EnemyAi, DeathTurnsTheBodyOffAndFadesTheBar) {
         EXPECT_FALSE(find("Enemy")->getComponent<BoxCollider>()->enabled());
         EXPECT_EQ(find("Enemy")->getComponent<CapsuleCollider>()->enabled(), c.capsuleOn);
         EXPECT_TRUE(find("Enemy/Limb")->getComponent<Collider>()->enabled());
-        EXPECT_EQ(find("Enemy/Limb")->getComponent<Rigidbody>()->isKinematic, !c.ragdoll);
+        EXPECT_EQ(find("Enemy/Limb")->getComponent<Rigidbody>()->isKinematic(), !c.ragdoll);
         seconds(1.1);
         EXPECT_FLOAT_EQ(bar->color.a, 0.0f);
         e.Damage(50, AttackerType::Player, find("Player"), 200);
         EXPECT_EQ(e.health, 0) << "a dead enemy takes no more damage";
+    }
+}
+
+// The state machine shows what the enemy does: it walks up, stands between its strikes, flinches
+// at each hit (a second hit starts the flinch over) and, animated or ragdoll, lies at the end of
+// its death clip for good.
+TEST_F(EnemyAi, ItsStateMachineWalksStrikesFlinchesAndLiesDead) {
+    struct Case {
+        const char* animator;
+        bool ragdoll;
+        float attackSeconds, hitSeconds, deathSeconds;  // the clips' lengths
+    };
+    for (const Case c :
+         {Case{"zombie", false, 0.9f, 0.4f, 1.5f}, Case{"brute", true, 1.2f, 0.5f, 1.8f}}) {
+        SCOPED_TRACE(c.animator);
+        restart();
+        EnemyAI& e = enemy(
+            R"("moveSpeed": 4, "attackInterval": 2, "startingHealth": 10,
+                              "useRagdoll": )" +
+                std::string(c.ragdoll ? "true" : "false"),
+            8, R"(, {"type": "Animator", "controller": ")" + std::string(c.animator) + R"("})");
+        Animator* a = find("Enemy")->getComponent<Animator>();
+        ASSERT_EQ(e.animator, a);
+        frames(3);
+        EXPECT_EQ(a->state(), "walk");
+        for (int i = 0; i < 600 && target().hits == 0; ++i)
+            frames(1);
+        ASSERT_EQ(target().hits, 1);
+        frames(1);
+        EXPECT_EQ(a->state(), "attack");
+        seconds(c.attackSeconds + 0.1);
+        EXPECT_EQ(a->state(), "idle") << "it stands in reach between its strikes";
+        ASSERT_EQ(target().hits, 1);
+
+        e.Damage(1, AttackerType::Player, find("Player"), 0);
+        frames(1);
+        EXPECT_EQ(a->state(), "hit");
+        seconds(c.hitSeconds * 0.5);
+        const float into = a->stateTime();
+        e.Damage(1, AttackerType::Player, find("Player"), 0);
+        frames(1);
+        EXPECT_EQ(a->state(), "hit");
+        EXPECT_LT(a->stateTime(), into);
+        seconds(c.hitSeconds + 0.1);
+        EXPECT_NE(a->state(), "hit");
+
+        e.Damage(100, AttackerType::Player, find("Player"), 200);
+        frames(1);
+        EXPECT_EQ(a->state(), "death");
+        seconds(c.deathSeconds + 2.0);
+        EXPECT_EQ(a->state(), "death");
+        EXPECT_FLOAT_EQ(a->clipTime(), c.deathSeconds);
     }
 }
 

@@ -611,6 +611,18 @@ TEST(Window, AnEnemysDeathClipPlaysToItsEndAndHolds) {
     EXPECT_GT(held, 0) << "no fallen enemy at its death clip's end: " << p.layout["models"];
 }
 
+// A brute dies as a ragdoll, its limbs bodies of their own; its model still falls and lies at
+// the end of its death clip rather than standing where it was killed.
+TEST(Window, ABruteKilledAsARagdollLiesAtTheEndOfItsDeathClip) {
+    const CommandRun r = window("--scene Dry --script " + script("brute_death.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("brute_death.png");
+    int lying = 0;
+    for (const auto& m : p.layout["models"])
+        lying += m["clip"] == "brute_death" && std::abs(m["time"].get<float>() - 1.8f) < 1e-3f;
+    EXPECT_EQ(lying, 1) << p.layout["models"];
+}
+
 // "snow green" looks like snow: the ground around the hero is mostly white.
 TEST(Window, SnowGreenIsMostlyWhiteGround) {
     const CommandRun r = window("--scene \"snow green\" --screenshot snow.png --frames 30");
@@ -623,6 +635,177 @@ TEST(Window, SnowGreenIsMostlyWhiteGround) {
     ASSERT_EQ(dry.code, 0) << dry.out;
     const Picture s("sand.png");
     EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
+}
+
+// The colours a generated texture (or icon) is painted in (a palette picture keeps to a few);
+// an icon's clear ground is none of them.
+std::vector<Rgb> paletteOf(const std::string& texture, const std::string& folder = "textures") {
+    const std::string file = std::string(POUNCE_ASSET_DIR) + "/" + folder + "/" + texture + ".png";
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        ADD_FAILURE() << "no picture " << file;
+        return {};
+    }
+    std::vector<Rgb> colors;
+    for (int i = 0; i < w * h; ++i) {
+        if (data[i * 4 + 3] < 128) continue;
+        const Rgb c{data[i * 4], data[i * 4 + 1], data[i * 4 + 2]};
+        if (std::none_of(colors.begin(), colors.end(),
+                         [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
+            colors.push_back(c);
+    }
+    stbi_image_free(data);
+    return colors;
+}
+
+// Which of some palettes a pixel's hue is nearest (light and shade change its brightness, not
+// much its hue); -1 for a pixel too dark to tell.
+int nearestPalette(Rgb c, const std::vector<std::vector<Rgb>>& palettes) {
+    const auto hue = [](Rgb x) {
+        const double sum = std::max(1, x.r + x.g + x.b);
+        return glm::dvec3(x.r / sum, x.g / sum, x.b / sum);
+    };
+    if (c.r + c.g + c.b < 90) return -1;
+    int best = -1;
+    double bestDistance = 1e9;
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        for (const Rgb& p : palettes[i]) {
+            const double d = glm::length(hue(c) - hue(p));
+            if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
+        }
+    return best;
+}
+
+// The hero wears the texture of the kitten chosen before the level: its projected box is in that
+// skin's colours, not in the other skin's nor the ground's, and the ginger shows its stripes.
+TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
+    const CommandRun r = window("--scene Dry --script " + script("hero_skins.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 2u) << r.out;
+    const std::vector<std::vector<Rgb>> palettes{
+        paletteOf("kitten_grey"), paletteOf("kitten_orange"), paletteOf("ground_dry")};
+    const struct {
+        const char* picture;
+        int skin;
+    } cases[] = {{"hero_grey.png", 0}, {"hero_orange.png", 1}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Picture p(cases[i].picture);
+        const glm::vec2 at = project(p.layout, positions[i] + glm::vec3(0, 0.35f, 0));
+        const Rect box{static_cast<int>(at.x) - 4, static_cast<int>(at.y) - 4, 9, 9};
+        std::vector<double> share(palettes.size());
+        for (std::size_t k = 0; k < palettes.size(); ++k)
+            share[k] = p.share(
+                box, [&](Rgb c) { return nearestPalette(c, palettes) == static_cast<int>(k); });
+        const int own = cases[i].skin, other = 1 - own;
+        EXPECT_GT(share[own], 0.5) << cases[i].picture << " at " << at.x << ", " << at.y;
+        EXPECT_LT(share[other], 0.1) << cases[i].picture;
+    }
+    // The ginger's fur and its darker stripes both show on its back.
+    const Picture ginger("hero_orange.png");
+    const glm::vec2 at = project(ginger.layout, positions[1] + glm::vec3(0, 0.35f, 0));
+    const Rect back{static_cast<int>(at.x) - 6, static_cast<int>(at.y) - 8, 13, 17};
+    const Rgb fur = palettes[1][0];
+    const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+    const auto stripe = [&](Rgb c) {
+        return nearestPalette(c, palettes) == 1 && brightness(c) < brightness(fur) * 0.8;
+    };
+    const auto plain = [&](Rgb c) {
+        return nearestPalette(c, palettes) == 1 && brightness(c) >= brightness(fur) * 0.8;
+    };
+    EXPECT_GT(ginger.share(back, stripe), 0.05) << "no stripes";
+    EXPECT_GT(ginger.share(back, plain), 0.2) << "no plain fur";
+}
+
+// Each map's ground is its own texture, repeated: the open ground in the middle of the picture is
+// in its colours rather than another map's ("Dry" sand-coloured from its sand), and more than one
+// of them shows (the ripples on the sand, the joints between the yard's slabs).
+TEST(Window, EachMapsGroundIsDrawnFromItsOwnTexture) {
+    const std::vector<std::string> textures{"ground_dry", "ground_snow", "ground_yard"};
+    std::vector<std::vector<Rgb>> palettes;
+    for (const std::string& t : textures)
+        palettes.push_back(paletteOf(t));
+    // How much of the ground must be exactly the texture's colours: each picture, magnified,
+    // blends its colours where they meet (the more edges, the more blends); one painted with the
+    // same colours in soft shades stays below these.
+    const struct {
+        const char* scene;
+        std::size_t own;
+        double exactly;
+    } maps[] = {{"Dry", 0, 0.85}, {"snow green", 1, 0.93}, {"hostage", 2, 0.7}};
+    for (const auto& [scene, own, exactly] : maps) {
+        const std::string picture = "ground_" + std::to_string(own) + ".png";
+        const CommandRun r = window("--scene \"" + std::string(scene) + "\" --screenshot " +
+                                    picture + " --frames 10");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(picture);
+        // Left of the hero and below the message, where only ground lies at the start.
+        const Rect ground{p.w / 5, p.h / 2 - 60, p.w / 5, 120};
+        const auto mine = [&](Rgb c) {
+            return nearestPalette(c, palettes) == static_cast<int>(own);
+        };
+        EXPECT_GT(p.share(ground, mine), 0.8) << scene << ": not the ground of its texture";
+        // Each colour of its own on its own, to see which of them the ground shows.
+        std::vector<std::vector<Rgb>> colours;
+        for (const Rgb& c : palettes[own])
+            colours.push_back({c});
+        int shown = 0;
+        for (std::size_t k = 0; k < colours.size(); ++k)
+            shown += p.share(ground, [&](Rgb c) {
+                return mine(c) && nearestPalette(c, colours) == static_cast<int>(k);
+            }) > 0.02;
+        EXPECT_GE(shown, 2) << scene << ": a flat colour, not its texture";
+        // And the picture's own colours under one light, not shades painted in between: most
+        // pixels are a colour of the texture times the light the ground is lit by.
+        std::vector<double> ratios;
+        for (int y = ground.y; y < ground.y + ground.h; ++y)
+            for (int x = ground.x; x < ground.x + ground.w; ++x) {
+                const Rgb c = p.at(x, y);
+                const Rgb& t =
+                    palettes[own]
+                            [static_cast<std::size_t>(std::max(0, nearestPalette(c, colours)))];
+                ratios.push_back(static_cast<double>(c.r + c.g + c.b) / (t.r + t.g + t.b));
+            }
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        const double light = ratios[ratios.size() / 2];
+        const auto exact = [&](Rgb c) {
+            for (const Rgb& t : palettes[own])
+                if (std::abs(c.r - t.r * light) < 4 && std::abs(c.g - t.g * light) < 4 &&
+                    std::abs(c.b - t.b * light) < 4)
+                    return true;
+            return false;
+        };
+        EXPECT_GT(p.share(ground, exact), exactly) << scene << ": not drawn from its texture";
+    }
+}
+
+// A weapon in hand that the HUD has no icon object for still shows its own picture beside the
+// ammunition and on the fire button: its most colourful paint is in both, not the plain glyph.
+TEST(Window, AWeaponWithoutAnIconObjectShowsItsPictureWhenHeld) {
+    const CommandRun r = window("--scene Dry --script " + script("held_pictures.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const auto& [weapon, picture] :
+         {std::pair{"Pdr", "held_pdr.png"}, std::pair{"Thumper", "held_thumper.png"}}) {
+        const Picture p(picture);
+        const std::string icon = std::string("Canvas/HUD/Icons/") + weapon;
+        ASSERT_TRUE(p.widgets.count(icon)) << picture << ": no icon for the weapon in hand";
+        const auto colours = paletteOf(weapon, "icons");
+        ASSERT_FALSE(colours.empty());
+        const auto spread = [](Rgb c) {
+            return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+        };
+        const Rgb paint = *std::max_element(colours.begin(), colours.end(),
+                                            [&](Rgb a, Rgb b) { return spread(a) < spread(b); });
+        const auto painted = [&](Rgb c) {
+            return std::abs(c.r - paint.r) < 30 && std::abs(c.g - paint.g) < 30 &&
+                   std::abs(c.b - paint.b) < 30;
+        };
+        for (const std::string& where : {icon, std::string("Canvas/Controls/Shoot_btn")}) {
+            const Rect at = p.widget(where);
+            EXPECT_GT(p.share(at, painted) * at.w * at.h, 6) << picture << ": " << where;
+        }
+    }
 }
 
 // The trace's lines but a window script's own (a replay has no script to trace).

@@ -116,6 +116,61 @@ void addChannel(Builder& b, tinygltf::Animation& anim, int node, const char* pat
     anim.channels.push_back(c);
 }
 
+// The triangles of part `part` that wear the texture (`fur`) or not, as one indexed primitive:
+// corners shared by several triangles are stored once, colours as bytes; the fur carries where
+// its texture lies (and, with a texture, no colour of its own to darken it). False when the part
+// has no such triangles.
+bool addPrimitive(Builder& b, const std::vector<m::ModelVertex>& vertices, std::size_t part,
+                  bool fur, bool textured, tinygltf::Primitive& prim) {
+    std::vector<float> pos, nor, uv;
+    std::vector<std::uint8_t> col;
+    std::vector<std::uint32_t> idx;
+    std::map<std::array<float, 11>, std::uint32_t> seen;
+    for (const m::ModelVertex& v : vertices) {
+        if (static_cast<std::size_t>(v.part) != part || (v.fur > 0.5f) != fur) continue;
+        const std::array<float, 11> key{v.position.x, v.position.y, v.position.z, v.normal.x,
+                                        v.normal.y,   v.normal.z,   v.color.r,    v.color.g,
+                                        v.color.b,    v.uv.x,       v.uv.y};
+        auto [it, fresh] = seen.emplace(key, static_cast<std::uint32_t>(pos.size() / 3));
+        if (fresh) {
+            pos.insert(pos.end(), {v.position.x, v.position.y, v.position.z});
+            nor.insert(nor.end(), {v.normal.x, v.normal.y, v.normal.z});
+            uv.insert(uv.end(), {v.uv.x, v.uv.y});
+            for (float c : {v.color.r, v.color.g, v.color.b, 1.0f})
+                col.push_back(
+                    static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
+        }
+        idx.push_back(it->second);
+    }
+    if (pos.empty()) return false;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    prim.attributes["POSITION"] =
+        b.addFloats(pos, 3, TINYGLTF_TYPE_VEC3, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.attributes["NORMAL"] =
+        b.addFloats(nor, 3, TINYGLTF_TYPE_VEC3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+    if (!fur || !textured)
+        prim.attributes["COLOR_0"] = b.addBytes(
+            col.data(), col.size(), col.size() / 4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+            TINYGLTF_TYPE_VEC4, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+    if (fur)
+        prim.attributes["TEXCOORD_0"] =
+            b.addFloats(uv, 2, TINYGLTF_TYPE_VEC2, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+    // Two bytes an index while they fit, four beyond.
+    if (pos.size() / 3 <= 65535) {
+        const std::vector<std::uint16_t> shortIdx(idx.begin(), idx.end());
+        prim.indices =
+            b.addBytes(reinterpret_cast<const std::uint8_t*>(shortIdx.data()), shortIdx.size() * 2,
+                       shortIdx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                       TINYGLTF_TYPE_SCALAR, false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    } else {
+        prim.indices =
+            b.addBytes(reinterpret_cast<const std::uint8_t*>(idx.data()), idx.size() * 4,
+                       idx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
+                       false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
@@ -127,6 +182,36 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
     tinygltf::Scene scene;
     scene.name = model.name;
 
+    // The vertex colours carry the look; the material only says how the light falls. The fur
+    // wears the model's texture, made beside the models (textures/NAME.png).
+    tinygltf::Material mat;
+    mat.name = "toy";
+    mat.pbrMetallicRoughness.metallicFactor = 0.0;
+    mat.pbrMetallicRoughness.roughnessFactor = 0.8;
+    g.materials.push_back(mat);
+    int furMaterial = -1;
+    if (!model.texture.empty()) {
+        tinygltf::Image image;
+        image.name = model.texture;
+        image.uri = "../textures/" + model.texture + ".png";
+        image.mimeType = "image/png";
+        g.images.push_back(image);
+        tinygltf::Sampler sampler;
+        sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+        sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_NEAREST;
+        sampler.wrapS = sampler.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
+        g.samplers.push_back(sampler);
+        tinygltf::Texture texture;
+        texture.source = 0;
+        texture.sampler = 0;
+        g.textures.push_back(texture);
+        tinygltf::Material fur = mat;
+        fur.name = "fur";
+        fur.pbrMetallicRoughness.baseColorTexture.index = 0;
+        g.materials.push_back(fur);
+        furMaterial = 1;
+    }
+
     // The mesh of each part, in its part's space.
     const std::vector<m::ModelVertex> vertices = m::buildMesh(model, nullptr);
     for (std::size_t i = 0; i < model.parts.size(); ++i) {
@@ -134,53 +219,17 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
         tinygltf::Node node;
         node.name = part.name;
         node.translation = {part.pivot.x, part.pivot.y, part.pivot.z};
-        // Corners shared by several triangles are stored once: indexed, colours as bytes.
-        std::vector<float> pos, nor;
-        std::vector<std::uint8_t> col;
-        std::vector<std::uint32_t> idx;
-        std::map<std::array<float, 9>, std::uint32_t> seen;
-        for (const m::ModelVertex& v : vertices) {
-            if (static_cast<std::size_t>(v.part) != i) continue;
-            const std::array<float, 9> key{v.position.x, v.position.y, v.position.z,
-                                           v.normal.x,   v.normal.y,   v.normal.z,
-                                           v.color.r,    v.color.g,    v.color.b};
-            auto [it, fresh] = seen.emplace(key, static_cast<std::uint32_t>(pos.size() / 3));
-            if (fresh) {
-                pos.insert(pos.end(), {v.position.x, v.position.y, v.position.z});
-                nor.insert(nor.end(), {v.normal.x, v.normal.y, v.normal.z});
-                for (float c : {v.color.r, v.color.g, v.color.b, 1.0f})
-                    col.push_back(
-                        static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
-            }
-            idx.push_back(it->second);
-        }
-        if (!pos.empty()) {
+        // The part's fur (its shapes that wear the texture) and the rest, each one primitive.
+        tinygltf::Mesh mesh;
+        mesh.name = part.name;
+        for (const bool fur : {false, true}) {
             tinygltf::Primitive prim;
-            prim.mode = TINYGLTF_MODE_TRIANGLES;
-            prim.attributes["POSITION"] =
-                b.addFloats(pos, 3, TINYGLTF_TYPE_VEC3, true, TINYGLTF_TARGET_ARRAY_BUFFER);
-            prim.attributes["NORMAL"] =
-                b.addFloats(nor, 3, TINYGLTF_TYPE_VEC3, false, TINYGLTF_TARGET_ARRAY_BUFFER);
-            prim.attributes["COLOR_0"] = b.addBytes(
-                col.data(), col.size(), col.size() / 4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                TINYGLTF_TYPE_VEC4, true, TINYGLTF_TARGET_ARRAY_BUFFER);
-            // Two bytes an index while they fit, four beyond.
-            if (pos.size() / 3 <= 65535) {
-                const std::vector<std::uint16_t> shortIdx(idx.begin(), idx.end());
-                prim.indices = b.addBytes(
-                    reinterpret_cast<const std::uint8_t*>(shortIdx.data()), shortIdx.size() * 2,
-                    shortIdx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR,
-                    false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-            } else {
-                prim.indices =
-                    b.addBytes(reinterpret_cast<const std::uint8_t*>(idx.data()), idx.size() * 4,
-                               idx.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
-                               TINYGLTF_TYPE_SCALAR, false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+            if (addPrimitive(b, vertices, i, fur, furMaterial >= 0, prim)) {
+                prim.material = fur && furMaterial >= 0 ? furMaterial : 0;
+                mesh.primitives.push_back(prim);
             }
-            prim.material = 0;
-            tinygltf::Mesh mesh;
-            mesh.name = part.name;
-            mesh.primitives.push_back(prim);
+        }
+        if (!mesh.primitives.empty()) {
             g.meshes.push_back(mesh);
             node.mesh = static_cast<int>(g.meshes.size() - 1);
         }
@@ -190,13 +239,6 @@ std::vector<std::uint8_t> modelToGlb(const m::ModelRecipe& model) {
         else
             scene.nodes.push_back(static_cast<int>(i));
     }
-    // The vertex colours carry the look; the material only says how the light falls.
-    tinygltf::Material mat;
-    mat.name = "toy";
-    mat.pbrMetallicRoughness.metallicFactor = 0.0;
-    mat.pbrMetallicRoughness.roughnessFactor = 0.8;
-    g.materials.push_back(mat);
-
     for (const m::ClipRecipe& clip : model.clips) {
         tinygltf::Animation anim;
         anim.name = clip.name;

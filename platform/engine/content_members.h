@@ -1,0 +1,121 @@
+#pragma once
+// The members of the objects a compile is inside, in name order, a name given twice counting
+// once with its last value (the order every content error is found in). Each object's members
+// are gathered once, where the compiler looks up its "include", "name" or "type" and then reads
+// the rest, into one stack the whole compile shares: nested objects stack theirs above it and
+// release them when done, so a file of ten thousand objects sorts its keys without allocating.
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace pounce {
+
+// Keys are short and mostly differ in their length or first letter: these compare them
+// without a call into the C library.
+inline bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+inline bool keyBefore(std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+}
+
+template <class Node>
+class MemberStack {
+  public:
+    struct Member {
+        std::string_view key;
+        Node value;
+    };
+
+    // The members of one object (or of the layers of an entry that includes a part) for as
+    // long as it lives. Entries are read by value: a nested object may grow the stack.
+    class Frame {
+      public:
+        explicit Frame(MemberStack& stack) : stack_(stack), begin_(stack.items_.size()) {}
+        ~Frame() {
+            stack_.items_.erase(stack_.items_.begin() + offset(begin_), stack_.items_.end());
+        }
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+
+        // One object's members.
+        void gather(const Node& object) {
+            object.eachRawMember([&](std::string_view key, const Node& v) {
+                stack_.items_.push_back({key, v});
+            });
+            sortKeepingLast(begin_);
+            end_ = stack_.items_.size();
+        }
+        // Layers of an entry, the first on top: each layer keeps the last of a name it gives
+        // twice, an upper layer's member wins over a lower one's, and "include" is read from the
+        // last layer only.
+        void gather(std::span<const Node> layers) {
+            if (layers.size() == 1) return gather(layers[0]);
+            for (std::size_t l = 0; l < layers.size(); ++l) {
+                const std::size_t from = stack_.items_.size();
+                const bool last = l + 1 == layers.size();
+                layers[l].eachRawMember([&](std::string_view key, const Node& v) {
+                    if (last || key != "include") stack_.items_.push_back({key, v});
+                });
+                sortKeepingLast(from);
+            }
+            auto first = stack_.items_.begin() + offset(begin_);
+            std::stable_sort(first, stack_.items_.end(), byKey);
+            stack_.items_.erase(std::unique(first, stack_.items_.end(), sameMember),
+                                stack_.items_.end());
+            end_ = stack_.items_.size();
+        }
+
+        std::size_t size() const { return end_ - begin_; }
+        Member operator[](std::size_t i) const { return stack_.items_[begin_ + i]; }
+        std::optional<Node> find(std::string_view key) const {
+            for (std::size_t i = begin_; i < end_; ++i)
+                if (sameKey(stack_.items_[i].key, key)) return stack_.items_[i].value;
+            return std::nullopt;
+        }
+
+      private:
+        // Sorts the members from `from` on by name, stable, and keeps the last of each name.
+        void sortKeepingLast(std::size_t from) {
+            auto& items = stack_.items_;
+            const std::size_t n = items.size() - from;
+            Member* first = items.data() + from;
+            if (n <= 16) {  // a handful, by insertion: in place, one pass when already in order
+                for (std::size_t i = 1; i < n; ++i)
+                    for (std::size_t k = i; k > 0 && byKey(first[k], first[k - 1]); --k)
+                        std::swap(first[k], first[k - 1]);
+            } else {
+                std::stable_sort(first, first + n, byKey);
+            }
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + 1 < n && sameKey(first[i + 1].key, first[i].key))
+                    continue;  // a later one wins
+                first[kept++] = first[i];
+            }
+            items.erase(items.begin() + offset(from + kept), items.end());
+        }
+
+        static std::ptrdiff_t offset(std::size_t i) { return static_cast<std::ptrdiff_t>(i); }
+
+        MemberStack& stack_;
+        std::size_t begin_;
+        std::size_t end_ = begin_;
+    };
+
+  private:
+    static bool byKey(const Member& a, const Member& b) { return keyBefore(a.key, b.key); }
+    static bool sameMember(const Member& a, const Member& b) { return sameKey(a.key, b.key); }
+
+    std::vector<Member> items_;
+};
+
+}  // namespace pounce
