@@ -94,12 +94,14 @@ class Compiler {
     // first try whose errors are reported by a second, counting, compile.
     enum class Count { First, AsBuilt };
 
+    // The blueprint's lists take their room from `arena`, which must outlive them.
     Compiler(PartSource parts, Content& content, AssetTable& assets, std::string file,
-             Count count = Count::First)
+             BlueprintArena& arena, Count count = Count::First)
         : parts_(std::move(parts)),
           content_(content),
           assets_(assets),
           file_(std::move(file)),
+          arena_(arena),
           countFirst_(count == Count::First) {}
 
     // A scene file: {"objects": [...]} and nothing else.
@@ -121,14 +123,14 @@ class Compiler {
     }
 
     // The roots of a scene: `list` is its "objects".
-    std::optional<ContentError> compileRoots(Node list, std::vector<ObjectBlueprint>& roots) {
+    std::optional<ContentError> compileRoots(Node list, BlueprintList<ObjectBlueprint>& roots) {
         if (!list.isArray()) return fail(kNoObject, "\"objects\" must be a list of objects");
         // Parts that include parts twice over grow a file's objects exponentially: the total
         // is counted before anything is built.
         if (countFirst_)
             if (const std::uint64_t total = listSize(list); total > Content::kMaxSceneObjects)
                 return fail(kNoObject, tooManyObjects(total, bestIncludeInList(list)));
-        roots.resize(list.size());
+        roots.assign(arena_, list.size());
         std::size_t i = 0;
         if (auto e = list.eachItem(
                 [&](Node entry) { return compileObject(single(entry), kNoObject, 1, roots[i++]); }))
@@ -320,14 +322,14 @@ class Compiler {
     std::optional<ContentError> readComponents(Node v, std::string_view, int me, int,
                                                ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"components\" must be a list");
-        out.components.resize(v.size());
+        out.components.assign(arena_, v.size());
         std::size_t i = 0;
         return v.eachItem([&](Node c) { return compileComponent(c, me, out.components[i++]); });
     }
     std::optional<ContentError> readChildren(Node v, std::string_view, int me, int depth,
                                              ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"children\" must be a list");
-        out.children.resize(v.size());
+        out.children.assign(arena_, v.size());
         std::size_t i = 0;
         return v.eachItem([&](Node child) {
             return compileObject(single(child), me, depth + 1, out.children[i++]);
@@ -361,7 +363,7 @@ class Compiler {
         out.type = typeNamed(typeName);
         if (!out.type)
             return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
-        out.fields.reserve(m.size());  // pending references point into this list
+        out.fields.reserve(arena_, m.size());  // pending references point into this list
         for (std::size_t i = 0; i < m.size(); ++i)
             if (auto e = readComponentKey(m[i].key, m[i].value, node, typeName, out)) return e;
         return std::nullopt;
@@ -386,10 +388,10 @@ class Compiler {
     // Component types by the names this file spells them with: a scene names a few dozen types
     // thousands of times.
     const TypeInfo* typeNamed(std::string_view name) {
-        const auto it = types_.find(name);
-        if (it != types_.end()) return it->second;
+        for (const auto& [known, type] : types_)
+            if (sameKey(known, name)) return type;
         const TypeInfo* type = Registry::instance().find(std::string(name));
-        types_.emplace(name, type);
+        types_.emplace_back(name, type);
         return type;
     }
     static const FieldInfo* fieldNamed(const TypeInfo& type, std::string_view name) {
@@ -507,7 +509,7 @@ class Compiler {
                                           ValueBlueprint& out) {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Array;
-        out.items.resize(j.size());
+        out.items.assign(arena_, j.size());
         std::size_t i = 0;
         return j.eachItem([&](Node item) {
             const Where at{{}, {}, &where, i};
@@ -522,8 +524,8 @@ class Compiler {
         out.kind = ValueBlueprint::Kind::Record;
         Frame m(members_);
         m.gather(j);
-        out.items.resize(m.size());
-        out.names.reserve(m.size());
+        out.items.assign(arena_, m.size());
+        out.names.reserve(arena_, m.size());
         for (std::size_t i = 0; i < m.size(); ++i) {
             const auto [key, v] = m[i];
             const RecordFieldInfo* f = t.record->field(std::string(key));
@@ -541,7 +543,7 @@ class Compiler {
                                           ValueBlueprint& out) {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Listeners;
-        out.listeners.resize(j.size());
+        out.listeners.assign(arena_, j.size());
         std::size_t i = 0;
         return j.eachItem([&](Node l) {
             const Where at{{}, {}, &where, i};
@@ -781,11 +783,12 @@ class Compiler {
     Content& content_;
     AssetTable& assets_;
     std::string file_;
+    BlueprintArena& arena_;
     std::vector<PendingRef> refs_;
     std::vector<PendingListener> listeners_;
     std::vector<Built> nodes_;  // every object compiled so far, depth first
     ObjectPaths paths_;
-    std::unordered_map<std::string_view, const TypeInfo*> types_;
+    std::vector<std::pair<std::string_view, const TypeInfo*>> types_;  // a few dozen at most
     MemberStack<Node> members_;
     bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts

@@ -513,6 +513,41 @@ nlohmann::json modelOf(const Picture& p, const std::string& object) {
     return nlohmann::json::object();
 }
 
+// The mean brightness (0 to 255) of the few pixels around where the picture shows a world point.
+double brightnessAround(const Picture& p, glm::vec3 world) {
+    const glm::vec2 at = project(p.layout, world);
+    double sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - 2; y <= static_cast<int>(at.y) + 2; ++y)
+        for (int x = static_cast<int>(at.x) - 2; x <= static_cast<int>(at.x) + 2; ++x)
+            if (x >= 0 && y >= 0 && x < p.w && y < p.h) {
+                const Rgb c = p.at(x, y);
+                sum += (c.r + c.g + c.b) / 3.0;
+                ++n;
+            }
+    return n ? sum / n : 0.0;
+}
+
+// The sun casts real shadows: the ground beside a standing crate, on the side away from the sun
+// (the light falls towards -x and +z), is darker than open ground, and on its sunny side it is
+// not.
+TEST(Window, AStandingPropShadesTheGroundOnItsSideAwayFromTheSun) {
+    const CommandRun r = window("--scene Range --script " + script("shadow.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 1u) << r.out;
+    const Picture p("shadow.png");
+    const glm::vec3 foot = positions[0] - glm::vec3(0.0f, 0.5f, 0.0f);  // a metre crate's middle
+    EXPECT_EQ(modelOf(p, "Falloff/Crate")["model"], "crate");
+    const double open = brightnessAround(p, foot + glm::vec3(0.0f, 0.0f, -2.5f));
+    const double shaded = brightnessAround(p, foot + glm::vec3(-0.7f, 0.0f, 0.3f));
+    const double sunny = brightnessAround(p, foot + glm::vec3(0.7f, 0.0f, -0.2f));
+    EXPECT_GT(open, 60.0) << "no lit ground to compare with";
+    EXPECT_LT(shaded, open * 0.8) << "no shadow beside the crate: " << shaded << " against "
+                                  << open;
+    EXPECT_GT(sunny, open * 0.9) << "a shadow on the crate's sunny side";
+}
+
 // The kitten on its screen is a kitten: the fur of its skin, and two ears on top of its head
 // (the topmost rows of fur split in two, with sky between them).
 TEST(Window, TheKittenScreenShowsAKittenInItsSkinWithTwoEars) {
