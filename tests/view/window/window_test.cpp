@@ -702,10 +702,14 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
         EXPECT_GT(share[own], 0.5) << cases[i].picture << " at " << at.x << ", " << at.y;
         EXPECT_LT(share[other], 0.1) << cases[i].picture;
     }
-    // The ginger's fur and its darker stripes both show on its back.
+    // The ginger's fur and its darker stripes both show on its back and head, in a box sized by
+    // how large a metre stands at the hero, whatever the camera's distance.
     const Picture ginger("hero_orange.png");
     const glm::vec2 at = project(ginger.layout, positions[1] + glm::vec3(0, 0.35f, 0));
-    const Rect back{static_cast<int>(at.x) - 6, static_cast<int>(at.y) - 8, 13, 17};
+    const float metre =
+        glm::distance(at, project(ginger.layout, positions[1] + glm::vec3(0, 1.35f, 0)));
+    const Rect back{static_cast<int>(at.x - 0.18f * metre), static_cast<int>(at.y - 0.5f * metre),
+                    static_cast<int>(0.36f * metre) + 1, static_cast<int>(0.6f * metre) + 1};
     const Rgb fur = palettes[1][0];
     const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
     const auto stripe = [&](Rgb c) {
@@ -714,8 +718,40 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
     const auto plain = [&](Rgb c) {
         return nearestPalette(c, palettes) == 1 && brightness(c) >= brightness(fur) * 0.8;
     };
-    EXPECT_GT(ginger.share(back, stripe), 0.05) << "no stripes";
+    EXPECT_GT(ginger.share(back, stripe), 0.05)
+        << "no stripes in " << back.x << "," << back.y << " " << back.w << "x" << back.h;
     EXPECT_GT(ginger.share(back, plain), 0.2) << "no plain fur";
+}
+
+// Every level frames its hero as a phone action game does: the kitten in the middle of the
+// picture stands between 8 % and 12 % of the screen's height at 1280x720, its skin's colours
+// spanning that many rows, big enough to read and with the arena around it in view.
+TEST(Window, EveryLevelShowsItsHeroAtAReadableSize) {
+    for (const char* scene : {"Dry", "snow green", "hostage"}) {
+        std::string picture = std::string("framing_") + scene + ".png";
+        std::replace(picture.begin(), picture.end(), ' ', '_');
+        const CommandRun r = window("--scene \"" + std::string(scene) + "\" --screenshot " +
+                                    picture + " --frames 10");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(picture);
+        ASSERT_EQ(p.h, 720) << picture;
+        const std::vector<std::vector<Rgb>> palettes{
+            paletteOf("kitten_orange"), paletteOf("ground_dry"), paletteOf("ground_snow"),
+            paletteOf("ground_yard")};
+        int top = -1, bottom = -1;
+        for (int y = p.h / 2 - 200; y < p.h / 2 + 60; ++y) {
+            int fur = 0;
+            for (int x = p.w / 2 - 80; x < p.w / 2 + 80; ++x)
+                fur += nearestPalette(p.at(x, y), palettes) == 0;
+            if (fur < 3) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0) << scene << ": no kitten in the middle of the picture";
+        const double share = static_cast<double>(bottom - top + 1) / p.h;
+        EXPECT_GT(share, 0.08) << scene << ": the hero is " << bottom - top + 1 << " px tall";
+        EXPECT_LT(share, 0.12) << scene << ": the hero is " << bottom - top + 1 << " px tall";
+    }
 }
 
 // Each map's ground is its own texture, repeated: the open ground in the middle of the picture is
