@@ -513,6 +513,41 @@ nlohmann::json modelOf(const Picture& p, const std::string& object) {
     return nlohmann::json::object();
 }
 
+// The mean brightness (0 to 255) of the few pixels around where the picture shows a world point.
+double brightnessAround(const Picture& p, glm::vec3 world) {
+    const glm::vec2 at = project(p.layout, world);
+    double sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - 2; y <= static_cast<int>(at.y) + 2; ++y)
+        for (int x = static_cast<int>(at.x) - 2; x <= static_cast<int>(at.x) + 2; ++x)
+            if (x >= 0 && y >= 0 && x < p.w && y < p.h) {
+                const Rgb c = p.at(x, y);
+                sum += (c.r + c.g + c.b) / 3.0;
+                ++n;
+            }
+    return n ? sum / n : 0.0;
+}
+
+// The sun casts real shadows: the ground beside a standing crate, on the side away from the sun
+// (the light falls towards -x and +z), is darker than open ground, and on its sunny side it is
+// not.
+TEST(Window, AStandingPropShadesTheGroundOnItsSideAwayFromTheSun) {
+    const CommandRun r = window("--scene Range --script " + script("shadow.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 1u) << r.out;
+    const Picture p("shadow.png");
+    const glm::vec3 foot = positions[0] - glm::vec3(0.0f, 0.5f, 0.0f);  // a metre crate's middle
+    EXPECT_EQ(modelOf(p, "Falloff/Crate")["model"], "crate");
+    const double open = brightnessAround(p, foot + glm::vec3(0.0f, 0.0f, -2.5f));
+    const double shaded = brightnessAround(p, foot + glm::vec3(-0.7f, 0.0f, 0.3f));
+    const double sunny = brightnessAround(p, foot + glm::vec3(0.7f, 0.0f, -0.2f));
+    EXPECT_GT(open, 60.0) << "no lit ground to compare with";
+    EXPECT_LT(shaded, open * 0.8) << "no shadow beside the crate: " << shaded << " against "
+                                  << open;
+    EXPECT_GT(sunny, open * 0.9) << "a shadow on the crate's sunny side";
+}
+
 // The kitten on its screen is a kitten: the fur of its skin, and two ears on top of its head
 // (the topmost rows of fur split in two, with sky between them).
 TEST(Window, TheKittenScreenShowsAKittenInItsSkinWithTwoEars) {
@@ -667,10 +702,14 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
         EXPECT_GT(share[own], 0.5) << cases[i].picture << " at " << at.x << ", " << at.y;
         EXPECT_LT(share[other], 0.1) << cases[i].picture;
     }
-    // The ginger's fur and its darker stripes both show on its back.
+    // The ginger's fur and its darker stripes both show on its back and head, in a box sized by
+    // how large a metre stands at the hero, whatever the camera's distance.
     const Picture ginger("hero_orange.png");
     const glm::vec2 at = project(ginger.layout, positions[1] + glm::vec3(0, 0.35f, 0));
-    const Rect back{static_cast<int>(at.x) - 6, static_cast<int>(at.y) - 8, 13, 17};
+    const float metre =
+        glm::distance(at, project(ginger.layout, positions[1] + glm::vec3(0, 1.35f, 0)));
+    const Rect back{static_cast<int>(at.x - 0.18f * metre), static_cast<int>(at.y - 0.5f * metre),
+                    static_cast<int>(0.36f * metre) + 1, static_cast<int>(0.6f * metre) + 1};
     const Rgb fur = palettes[1][0];
     const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
     const auto stripe = [&](Rgb c) {
@@ -679,8 +718,40 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
     const auto plain = [&](Rgb c) {
         return nearestPalette(c, palettes) == 1 && brightness(c) >= brightness(fur) * 0.8;
     };
-    EXPECT_GT(ginger.share(back, stripe), 0.05) << "no stripes";
+    EXPECT_GT(ginger.share(back, stripe), 0.05)
+        << "no stripes in " << back.x << "," << back.y << " " << back.w << "x" << back.h;
     EXPECT_GT(ginger.share(back, plain), 0.2) << "no plain fur";
+}
+
+// Every level frames its hero as a phone action game does: the kitten in the middle of the
+// picture stands between 8 % and 12 % of the screen's height at 1280x720, its skin's colours
+// spanning that many rows, big enough to read and with the arena around it in view.
+TEST(Window, EveryLevelShowsItsHeroAtAReadableSize) {
+    for (const char* scene : {"Dry", "snow green", "hostage"}) {
+        std::string picture = std::string("framing_") + scene + ".png";
+        std::replace(picture.begin(), picture.end(), ' ', '_');
+        const CommandRun r = window("--scene \"" + std::string(scene) + "\" --screenshot " +
+                                    picture + " --frames 10");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(picture);
+        ASSERT_EQ(p.h, 720) << picture;
+        const std::vector<std::vector<Rgb>> palettes{
+            paletteOf("kitten_orange"), paletteOf("ground_dry"), paletteOf("ground_snow"),
+            paletteOf("ground_yard")};
+        int top = -1, bottom = -1;
+        for (int y = p.h / 2 - 200; y < p.h / 2 + 60; ++y) {
+            int fur = 0;
+            for (int x = p.w / 2 - 80; x < p.w / 2 + 80; ++x)
+                fur += nearestPalette(p.at(x, y), palettes) == 0;
+            if (fur < 3) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0) << scene << ": no kitten in the middle of the picture";
+        const double share = static_cast<double>(bottom - top + 1) / p.h;
+        EXPECT_GT(share, 0.08) << scene << ": the hero is " << bottom - top + 1 << " px tall";
+        EXPECT_LT(share, 0.12) << scene << ": the hero is " << bottom - top + 1 << " px tall";
+    }
 }
 
 // Each map's ground is its own texture, repeated: the open ground in the middle of the picture is
