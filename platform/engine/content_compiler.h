@@ -48,34 +48,40 @@ struct Where {
 
 // The same place, kept past the compile of its value (a reference resolved at the end); the
 // names point into the parsed file, which outlives the compile. Most places are a field of a
-// component, which costs no allocation.
+// component; the steps below one (list entries, record fields) are kept in one list the whole
+// compile shares, so a place is a few plain values, copied as they are.
 class Location {
   public:
-    explicit Location(const Where& w) {
+    struct Step {
+        std::string_view member;  // a record's field, or empty for a list entry
+        std::size_t index = 0;
+    };
+    using Steps = std::vector<Step>;
+
+    Location(const Where& w, Steps& steps) {
         const Where* root = &w;
         std::size_t depth = 0;
         for (; root->parent; root = root->parent)
             ++depth;
         type_ = root->type;
         field_ = root->field;
-        steps_.resize(depth);
+        first_ = steps.size();
+        count_ = depth;
+        steps.resize(first_ + depth);
         for (const Where* s = &w; s->parent; s = s->parent)
-            steps_[--depth] = {s->member, s->index};
+            steps[first_ + --depth] = {s->member, s->index};
     }
-    std::string str() const {
+    std::string str(const Steps& steps) const {
         std::string out = fmt::format("{}.{}", type_, shortText(field_));
-        for (const Step& s : steps_)
-            out += s.member.empty() ? fmt::format("[{}]", s.index) : fmt::format(".{}", s.member);
+        for (std::size_t i = first_; i < first_ + count_; ++i)
+            out += steps[i].member.empty() ? fmt::format("[{}]", steps[i].index)
+                                           : fmt::format(".{}", steps[i].member);
         return out;
     }
 
   private:
-    struct Step {
-        std::string_view member;
-        std::size_t index = 0;
-    };
     std::string_view type_, field_;
-    std::vector<Step> steps_;
+    std::size_t first_ = 0, count_ = 0;  // its steps, in the compile's list
 };
 
 template <class Node>
@@ -474,7 +480,7 @@ class Compiler {
         if (j.isNull()) return std::nullopt;
         if (!j.isString()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::ObjectRef;
-        refs_.push_back({&out, j.string(), &t, node, Location(where)});
+        refs_.push_back({&out, j.string(), &t, node, Location(where, steps_)});
         return std::nullopt;
     }
     std::optional<ContentError> readAsset(Node j, const FieldType& t, int node, const Where& where,
@@ -580,7 +586,7 @@ class Compiler {
             else
                 return fail(node, where.str(), "\"arg\" must be a bool, number or string");
         }
-        listeners_.push_back({&dst, target->string(), node, Location(where)});
+        listeners_.push_back({&dst, target->string(), node, Location(where, steps_)});
         return std::nullopt;
     }
 
@@ -726,12 +732,13 @@ class Compiler {
     std::optional<ContentError> resolveRef(PendingRef& r) {
         const int found = lookup(r.path);
         if (found < 0)
-            return fail(r.node, r.where.str(), fmt::format("no object at {}", quoteName(r.path)));
+            return fail(r.node, r.where.str(steps_),
+                        fmt::format("no object at {}", quoteName(r.path)));
         const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
         if (r.type->kind == FieldKind::Component && !hasAccepting(target, *r.type)) {
             const TypeInfo* want = Registry::instance().find(r.type->componentType);
             return fail(
-                r.node, r.where.str(),
+                r.node, r.where.str(steps_),
                 fmt::format("object {} has no {}", quoteName(r.path),
                             want ? want->name : std::string("component of the right kind")));
         }
@@ -742,34 +749,35 @@ class Compiler {
     std::optional<ContentError> resolveListener(PendingListener& l) {
         const int found = lookup(l.path);
         if (found < 0)
-            return fail(l.node, l.where.str(), fmt::format("no object at {}", quoteName(l.path)));
+            return fail(l.node, l.where.str(steps_),
+                        fmt::format("no object at {}", quoteName(l.path)));
         const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
         auto& dst = *l.target;
         dst.target = found;
         if (dst.component == "GameObject") {
             if (dst.handler != "SetActive" || !dst.arg.isBool())
-                return fail(l.node, l.where.str(),
+                return fail(l.node, l.where.str(steps_),
                             "the object's own operation is SetActive with a bool \"arg\"");
             return std::nullopt;
         }
         const TypeInfo* type = Registry::instance().find(dst.component);
         if (!type)
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         fmt::format("unknown component type {}", quoteName(dst.component)));
         bool present = false;
         for (const auto& c : target.components)
             present = present || c.type == type;
         if (!present)
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         fmt::format("object {} has no {}", quoteName(l.path), dst.component));
         const HandlerInfo* h = type->handler(dst.handler);
         if (!h)
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         fmt::format("{} has no handler {}", dst.component, quoteName(dst.handler)));
         Value coerced;
         if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced)) {
             const std::string range = rangeError(h->arg, dst.arg);
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         range.empty()
                             ? fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
                                           argKindName(h->arg), shortText(dst.arg.toLiteral()))
@@ -784,6 +792,7 @@ class Compiler {
     AssetTable& assets_;
     std::string file_;
     BlueprintArena& arena_;
+    Location::Steps steps_;  // of every pending place
     std::vector<PendingRef> refs_;
     std::vector<PendingListener> listeners_;
     std::vector<Built> nodes_;  // every object compiled so far, depth first

@@ -8,7 +8,9 @@
 // list through the objects that share a key, so indexing allocates two arrays in all.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/content_members.h"
@@ -28,6 +30,7 @@ class ObjectPaths {
         while (slots < 2 * count)
             slots *= 2;
         slots_.assign(slots, Slot{});
+        lastRoot_.reset();
         for (std::size_t n = 0; n < count; ++n) {
             const int node = static_cast<int>(n);
             objects_[n] = {parentOf(node), nameOf(node)};
@@ -85,7 +88,7 @@ class ObjectPaths {
     int match(int parent, std::string_view rest) const {
         const std::size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
-        const int first = firstOf(parent, name);
+        const int first = parent == kNone ? rootNamed(name) : firstOf(parent, name);
         if (slash == std::string_view::npos) return first;
         for (int child = first; child != kNone; child = nextSame_[static_cast<std::size_t>(child)])
             if (const int found = match(child, rest.substr(slash + 1)); found != kNone)
@@ -93,6 +96,15 @@ class ObjectPaths {
         return kNone;
     }
 
+    // References mostly come in runs that start from the same root ("G12/..."): the last
+    // root looked up is kept.
+    int rootNamed(std::string_view name) const {
+        if (!lastRoot_ || !sameKey(lastRoot_->first, name))
+            lastRoot_.emplace(name, firstOf(kNone, name));
+        return lastRoot_->second;
+    }
+
+    mutable std::optional<std::pair<std::string_view, int>> lastRoot_;
     std::vector<Slot> slots_;
     std::vector<Object> objects_;
     std::vector<int> nextSame_;  // the next object of the same parent and name
