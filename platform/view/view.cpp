@@ -638,7 +638,7 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     }
     ImGui_ImplOpenGL3_CreateDeviceObjects();
     sharpenFontTexture();
-    impl->renderer = std::make_unique<WorldRenderer>();
+    impl->renderer = std::make_unique<WorldRenderer>(options.shadows);
     impl->icons = std::make_unique<Pictures>(options.assetDir);
     setActivePictures(impl->icons.get());
 

@@ -547,6 +547,14 @@ TEST(Window, AStandingPropShadesTheGroundOnItsSideAwayFromTheSun) {
     EXPECT_LT(shaded, open * 0.8) << "no shadow beside the crate: " << shaded << " against "
                                   << open;
     EXPECT_GT(sunny, open * 0.9) << "a shadow on the crate's sunny side";
+
+    // Without shadows the ground beside it is as lit as open ground.
+    const CommandRun plain =
+        window("--no-shadows --scene Range --script " + script("shadow.pounce"));
+    ASSERT_EQ(plain.code, 0) << plain.out;
+    const Picture q("shadow.png");
+    EXPECT_GT(brightnessAround(q, foot + glm::vec3(-0.7f, 0.0f, 0.3f)),
+              brightnessAround(q, foot + glm::vec3(0.0f, 0.0f, -2.5f)) * 0.9);
 }
 
 // The kitten on its screen is a kitten: the fur of its skin, and two ears on top of its head
