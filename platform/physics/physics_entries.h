@@ -8,10 +8,10 @@
 #include "engine/transform.h"
 #include "physics/collider.h"
 #include "physics/core/types.h"
+#include "physics/rigidbody.h"
 
 namespace pounce {
 class PhysicsSystem;
-class Rigidbody;
 }  // namespace pounce
 
 namespace pounce::physics_detail {
@@ -36,15 +36,7 @@ struct ColliderEntry {
     bool queued = false;                   // on the system's list of colliders to sync
 };
 
-struct BodySettings {
-    float mass = 1.0f;
-    float drag = 0.0f;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
-    bool freezeRotation = false;
-    bool operator==(const BodySettings&) const = default;
-};
+using BodySettings = Rigidbody::Settings;
 
 struct BodyEntry {
     Rigidbody* rigidbody = nullptr;

@@ -21,8 +21,7 @@ using physics_detail::ColliderEntry;
 
 void PhysicsSystem::refresh(BodyEntry& b) {
     const Rigidbody& rb = *b.rigidbody;
-    const BodySettings now{rb.mass(),       rb.drag(),        rb.angularDrag(),
-                           rb.useGravity(), rb.isKinematic(), rb.freezeRotation()};
+    const BodySettings now = rb.settings();
     if (now == b.settings) return;
     const BodySettings was = b.settings;
     b.settings = now;

@@ -248,8 +248,7 @@ void PhysicsSystem::add(Rigidbody& rb) {
     BodyEntry& b = *owned;
     b.rigidbody = &rb;
     b.serial = nextSerial_++;
-    b.settings = {rb.mass(),       rb.drag(),        rb.angularDrag(),
-                  rb.useGravity(), rb.isKinematic(), rb.freezeRotation()};
+    b.settings = rb.settings();
     b.layer = rb.gameObject().layer();
     const Transform& t = rb.transform();
     b.version = t.version();

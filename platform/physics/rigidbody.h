@@ -30,19 +30,29 @@ std::span<const char* const> enumNames(ForceMode);
 
 class Rigidbody : public Component {
   public:
+    struct Settings {
+        float mass = 1.0f;
+        float drag = 0.0f;  // per second: v *= 1 - drag * dt
+        float angularDrag = 0.05f;
+        bool useGravity = true;
+        bool isKinematic = false;
+        bool freezeRotation = false;
+        bool operator==(const Settings&) const = default;
+    };
     // Its settings, written through setters so that the physics system hears of a change.
-    float mass() const { return mass_; }
-    void setMass(float m) { setSetting(mass_, m); }
-    float drag() const { return drag_; }  // per second: v *= 1 - drag * dt
-    void setDrag(float d) { setSetting(drag_, d); }
-    float angularDrag() const { return angularDrag_; }
-    void setAngularDrag(float d) { setSetting(angularDrag_, d); }
-    bool useGravity() const { return useGravity_; }
-    void setUseGravity(bool g) { setSetting(useGravity_, g); }
-    bool isKinematic() const { return isKinematic_; }
-    void setIsKinematic(bool k) { setSetting(isKinematic_, k); }
-    bool freezeRotation() const { return freezeRotation_; }
-    void setFreezeRotation(bool f) { setSetting(freezeRotation_, f); }
+    const Settings& settings() const { return settings_; }
+    float mass() const { return settings_.mass; }
+    void setMass(float m) { setSetting(settings_.mass, m); }
+    float drag() const { return settings_.drag; }
+    void setDrag(float d) { setSetting(settings_.drag, d); }
+    float angularDrag() const { return settings_.angularDrag; }
+    void setAngularDrag(float d) { setSetting(settings_.angularDrag, d); }
+    bool useGravity() const { return settings_.useGravity; }
+    void setUseGravity(bool g) { setSetting(settings_.useGravity, g); }
+    bool isKinematic() const { return settings_.isKinematic; }
+    void setIsKinematic(bool k) { setSetting(settings_.isKinematic, k); }
+    bool freezeRotation() const { return settings_.freezeRotation; }
+    void setFreezeRotation(bool f) { setSetting(settings_.freezeRotation, f); }
 
     ~Rigidbody() override;
     void onEnable() override;
@@ -98,12 +108,7 @@ class Rigidbody : public Component {
 
     PhysicsSystem* system_ = nullptr;
     physics_detail::BodyEntry* entry_ = nullptr;
-    float mass_ = 1.0f;
-    float drag_ = 0.0f;
-    float angularDrag_ = 0.05f;
-    bool useGravity_ = true;
-    bool isKinematic_ = false;
-    bool freezeRotation_ = false;
+    Settings settings_;
     glm::vec3 velocity_{0.0f};  // kept while not in the world
     glm::vec3 angularVelocity_{0.0f};
 };

@@ -1,5 +1,6 @@
 // Queries of the physics core that the engine facade builds on.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -111,6 +112,13 @@ TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
     const BodyId stillNear = addBox(w, {6, 0, 10}, glm::vec3(0.5f));
     const BodyId movedFar = addBox(w, {6, 0, 0}, glm::vec3(0.5f));
     w.teleport(movedFar, Pose{{6, 0, 14}});
+    // And lanes of three in one set, walked in whatever order the tree has them.
+    std::vector<BodyId> stillRow, movedRow;
+    for (float z : {16.0f, 10.0f, 13.0f}) {
+        stillRow.push_back(addBox(w, {9, 0, z}, glm::vec3(0.5f)));
+        movedRow.push_back(addBox(w, {12, 0, 0}, glm::vec3(0.5f)));
+        w.teleport(movedRow.back(), Pose{{12, 0, z}});
+    }
     struct Case {
         const char* name;
         glm::vec3 from, dir;
@@ -130,6 +138,9 @@ TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
         {"still box before a moved one", {6, 0, 0}, {0, 0, 1}, stillNear, 9.5f},
         {"still box behind", {3, 0, 12}, {0, 0, 1}, stillFar, 1.5f},
         {"moved box behind", {6, 0, 12}, {0, 0, 1}, movedFar, 1.5f},
+        {"nearest of three still boxes", {9, 0, 0}, {0, 0, 1}, stillRow[1], 9.5f},
+        {"nearest of three moved boxes", {12, 0, 0}, {0, 0, 1}, movedRow[1], 9.5f},
+        {"nearest of three, from beyond", {12, 0, 20}, {0, 0, -1}, movedRow[0], 3.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +155,7 @@ TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
     // A ray that keeps every hit keeps its whole length.
     EXPECT_EQ(w.raycastAll({3, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 2u);
     EXPECT_EQ(w.raycastAll({6, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 2u);
+    EXPECT_EQ(w.raycastAll({12, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 3u);
 }
 
 TEST(CoreQueries, SweepStopsAtFacesAheadNotAtFacesBehind) {

@@ -91,6 +91,8 @@ struct PhysicsWorld::Impl {
     BodyId nextId = 1;
     std::vector<Contact> contacts;
     std::vector<BodyId> moved;
+    std::vector<const btDbvtNode*>
+        rayStack;  // a ray's walk of the broadphase (kept for its memory)
     long long refusedBodies = 0;
 
     Impl();
