@@ -33,6 +33,8 @@ constexpr float kFieldOfView = 40.0f;
 
 // A side of the panels wide enough to hold the kitten, as a share of the screen's width.
 constexpr float kRoomForKitten = 0.22f;
+// The title is written no smaller than this share of its size.
+constexpr float kSmallestTitle = 0.55f;
 // How tall the kitten stands, a metre, as a share of the screen's height at most.
 constexpr float kKittenShare = 0.34f;
 
@@ -92,10 +94,13 @@ void addModel(WorldFrame& out, const models::Library& library, const std::string
 }  // namespace
 
 bool wantsBackdrop(const UiLayout& layout) {
+    int kittens = 0;
     for (const UiPanel& p : layout.panels)
-        for (const UiWidget& w : p.widgets)
+        for (const UiWidget& w : p.widgets) {
             if (w.kind == WidgetKind::Drag) return false;
-    return true;
+            kittens += w.picture.starts_with("kitten");
+        }
+    return kittens < 2;
 }
 
 std::string chosenKittenTexture() {
@@ -173,8 +178,12 @@ MenuBackdrop fillMenuBackdrop(WorldFrame& out, const models::Library& library,
         if (above >= titleSize.y + 2 * margin && titleSize.x <= screen.x - 2 * margin)
             backdrop.title = Rect{(screen.x - titleSize.x) * 0.5f, (above - titleSize.y) * 0.45f,
                                   titleSize.x, titleSize.y};
-        else if (titleSize.x <= sideWidth - 2 * margin)
-            backdrop.title = Rect{feet.x - titleSize.x * 0.5f, margin, titleSize.x, titleSize.y};
+        else if (const float fit = (sideWidth - 2 * margin) / titleSize.x; fit >= kSmallestTitle) {
+            // Over the kitten, as large as its side holds.
+            const glm::vec2 size = titleSize * std::min(fit, 1.0f);
+            backdrop.title = Rect{feet.x - size.x * 0.5f, margin, size.x, size.y};
+            backdrop.titleScale = std::min(fit, 1.0f);
+        }
     }
     return backdrop;
 }
@@ -184,6 +193,7 @@ void drawMenuTitle(const MenuBackdrop& backdrop, const std::string& title, ImFon
     if (!backdrop.title || !font) return;
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
     const ImVec2 at(backdrop.title->x, backdrop.title->y);
+    fontSize *= backdrop.titleScale;
     const float edge = std::max(2.0f, fontSize * 0.045f);
     // A soft shadow below, a dark outline all round, then the warm letters.
     draw->AddText(font, fontSize, ImVec2(at.x + edge, at.y + edge * 2.5f),

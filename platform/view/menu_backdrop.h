@@ -24,10 +24,12 @@ struct MenuBackdrop {
     glm::vec3 kitten{0.0f};     // where the kitten stands, on the ground
     std::string skin;           // the texture it wears; empty when no kitten is shown
     std::optional<Rect> title;  // where the title is written, when there is room for it
+    float titleScale = 1.0f;    // of the title font's size, where room is short
 };
 
 // Whether a menu stands in front of the backdrop: not a screen that shows its own pictures of
-// the kittens in a strip to drag, whose pictures a kitten behind would only confuse.
+// the kittens to choose from (a row of them, a strip to drag), which a kitten behind them
+// would only confuse.
 bool wantsBackdrop(const UiLayout& layout);
 
 // The texture of the kitten the kitten screen keeps chosen: the one a level dresses the hero in.
