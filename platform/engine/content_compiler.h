@@ -715,10 +715,17 @@ class Compiler {
     }
     int lookup(std::string_view path) const { return paths_.find(path); }
 
-    static bool hasAccepting(const ObjectBlueprint& o, const FieldType& t) {
+    bool hasAccepting(const ObjectBlueprint& o, const FieldType& t) {
         for (const auto& c : o.components)
-            if (t.accepts && t.accepts(c.type->prototype())) return true;
+            if (accepts(t, *c.type)) return true;
         return false;
+    }
+    // Whether a field takes a component of a type depends on the two alone; references come in
+    // runs of one field to one type, so the last answer is kept.
+    bool accepts(const FieldType& field, const TypeInfo& type) {
+        if (lastAccepts_.field != &field || lastAccepts_.type != &type)
+            lastAccepts_ = {&field, &type, field.accepts && field.accepts(type.prototype())};
+        return lastAccepts_.answer;
     }
 
     std::optional<ContentError> resolve() {
@@ -797,6 +804,11 @@ class Compiler {
     std::vector<PendingListener> listeners_;
     std::vector<Built> nodes_;  // every object compiled so far, depth first
     ObjectPaths paths_;
+    struct Accepts {
+        const FieldType* field = nullptr;
+        const TypeInfo* type = nullptr;
+        bool answer = false;
+    } lastAccepts_;
     std::vector<std::pair<std::string_view, const TypeInfo*>> types_;  // a few dozen at most
     MemberStack<Node> members_;
     bool countFirst_;

@@ -16,8 +16,10 @@
 
 namespace pounce::view {
 
-// The map's side in texels, and the half side of the ground square it covers in metres.
-constexpr int kShadowTexels = 1024;
+// The map's side in texels, and the half side of the ground square it covers in metres: 8 cm a
+// texel, softened by the filtered read, is as sharp as a shadow looks from the game's camera,
+// and a quarter of the texels of 1024 keeps a quarter of a millisecond a frame under software GL.
+constexpr int kShadowTexels = 512;
 constexpr float kShadowHalfSize = 20.0f;
 
 // Where the box is centred: the point of the ground the camera looks at, or, looking above the
@@ -29,7 +31,7 @@ glm::vec3 shadowFocus(const CameraPose& camera, float groundY);
 glm::mat4 sunViewProjection(glm::vec3 focus, glm::vec3 sun);
 
 // The side of the squares the ground is shaded in, metres.
-constexpr float kShadeCell = 0.5f;
+constexpr float kShadeCell = 0.25f;
 
 // Where on the ground (at `groundY`) things of these world extents may cast a shadow, within the
 // box around `focus`: rectangles (x0, z0, x1, z1) of whole squares, none overlapping another.

@@ -126,8 +126,9 @@ struct WorldRenderer::Impl {
     GLuint groundTexture = 0;
     ModelRenderer models;
     EffectRenderer effects;
-    ShadowMap shadows;
-    ShadowCasters casters;
+    // Made only when shadows are wanted.
+    std::unique_ptr<ShadowMap> shadows;
+    std::unique_ptr<ShadowCasters> casters;
     std::vector<models::Bounds> casterExtents;  // this frame's, kept for their room
 
     // A ground in its map's look; leaves the shapes' program bound again.
@@ -258,8 +259,12 @@ struct WorldRenderer::Impl {
     }
 };
 
-WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {
+WorldRenderer::WorldRenderer(bool shadows) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
+    if (shadows) {
+        m.shadows = std::make_unique<ShadowMap>();
+        m.casters = std::make_unique<ShadowCasters>();
+    }
     m.program = linkProgram(kVertexShader, kFragmentShader, "world");
     m.uModel = glGetUniformLocation(m.program, "uModel");
     m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
@@ -329,11 +334,11 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
     // What stands in the world, seen from the sun, before anything else.
     std::optional<glm::mat4> sun;
     glm::vec3 focus(0.0f);
-    if (ground && m.shadows.ready()) {
+    if (ground && m.shadows && m.shadows->ready()) {
         focus = shadowFocus(*frame.camera, groundY);
         sun = sunViewProjection(focus, kSun);
         m.casterExtents.clear();
-        m.shadows.begin();
+        m.shadows->begin();
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(*sun));
@@ -344,8 +349,8 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
             }
         // What stands beyond the box, give or take the length of a tall thing's shadow, casts
         // nothing into it.
-        m.casters.draw(frame, focus, kShadowHalfSize + 8.0f, *sun, m.casterExtents);
-        m.shadows.end();
+        m.casters->draw(frame, focus, kShadowHalfSize + 8.0f, *sun, m.casterExtents);
+        m.shadows->end();
         glUseProgram(m.program);
     }
     glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
@@ -362,8 +367,8 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
                 m.drawShape(s, s.color);
         }
     if (sun) {
-        m.shadows.shadeGround(shadedGround(m.casterExtents, groundY, focus, kSun), groundY, kSun,
-                              vp, *sun, kGroundLight);
+        m.shadows->shadeGround(shadedGround(m.casterExtents, groundY, focus, kSun), groundY, kSun,
+                               vp, *sun, kGroundLight);
         glUseProgram(m.program);
     }
     glEnable(GL_DEPTH_TEST);

@@ -29,33 +29,33 @@ bool sameBits(glm::vec3 a, glm::vec3 b) {
 struct Step {
     int frame;
     enum Kind { Add, Remove, Target, Velocity } kind;
-    int agent;  // index into the run's agents (Add: the index the new agent gets)
+    int agent;  // index into the run's agents, in the order they are added
     glm::vec3 at;
+    float speed = AgentParams{}.speed;
+    float acceleration = AgentParams{}.acceleration;
 };
 
-TEST(StillAgents, LeavingThemOutGivesTheSameFrames) {
-    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
-    ASSERT_NE(mesh, nullptr);
-    std::string why;
-    auto leaving = Crowd::create(*mesh, 64, why);
-    auto everyone = Crowd::create(*mesh, 64, why);
-    ASSERT_NE(leaving, nullptr) << why;
-    everyone->setLeavingOutStill(false);
-    Crowd* crowds[] = {leaving.get(), everyone.get()};
-
-    // A block of standing agents south of the wall, 3.2 to 3.5 m apart: near enough to be
-    // swayed by separation from walkers, or pushed by them, if standing were not kept still.
+// A block of 20 standing agents south of the wall, 3.2 to 3.5 m apart: near enough to be swayed
+// by separation from walkers, or pushed by them, if standing were not kept still.
+constexpr int kBlock = 20;
+std::vector<Step> block() {
     std::vector<Step> steps;
-    int next = 0;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 4; ++j)
             steps.push_back({0,
                              Step::Add,
-                             next++,
+                             static_cast<int>(steps.size()),
                              {-8.0f + 3.5f * static_cast<float>(i) + (j % 2) * 0.5f, 0,
                               3.0f + 3.2f * static_cast<float>(j)}});
-    const int standers = next;
-    // Walkers through the block, along it at a distance, and round the wall.
+    return steps;
+}
+
+// Walkers through the block, along it at a distance and round the wall; standers sent off and
+// stopped again, a walker stopped dead among them, a newcomer dropped onto a stander, one taken
+// away, one drifting by velocity and then stopped.
+std::vector<Step> busyBlock() {
+    std::vector<Step> steps = block();
+    int next = kBlock;
     const glm::vec3 walkers[][2] = {{{-12, 0, 6.5f}, {10, 0, 6.5f}},
                                     {{10, 0, 9}, {-12, 0, 8}},
                                     {{-2, 0, 14}, {-2, 0, 2}},
@@ -65,62 +65,109 @@ TEST(StillAgents, LeavingThemOutGivesTheSameFrames) {
         steps.push_back({0, Step::Add, next, w[0]});
         steps.push_back({1, Step::Target, next++, w[1]});
     }
-    // Standers sent off and stopped again, a walker stopped dead among them, a newcomer
-    // dropped onto a stander, one taken away, one drifting by velocity and then stopped.
     steps.push_back({120, Step::Target, 6, {4, 0, 12}});
     steps.push_back({200, Step::Velocity, 6, glm::vec3(0.0f)});
-    steps.push_back({150, Step::Velocity, standers, glm::vec3(0.0f)});
+    steps.push_back({150, Step::Velocity, kBlock, glm::vec3(0.0f)});
     steps.push_back({260, Step::Add, next++, {-4.5f, 0, 6.5f}});
     steps.push_back({300, Step::Remove, 11, {}});
     steps.push_back({320, Step::Velocity, 14, {0.8f, 0, 0.3f}});
     steps.push_back({380, Step::Velocity, 14, glm::vec3(0.0f)});
-    steps.push_back({420, Step::Target, standers, {-9, 0, 4}});
+    steps.push_back({420, Step::Target, kBlock, {-9, 0, 4}});
     steps.push_back({430, Step::Target, 2, {9, 0, 5}});
+    return steps;
+}
 
-    std::vector<int> slots(static_cast<std::size_t>(next), -1);
-    int leftOut = 0;
-    for (int frame = 0; frame < 900; ++frame) {
-        for (const Step& s : steps) {
-            if (s.frame != frame) continue;
-            int& slot = slots[static_cast<std::size_t>(s.agent)];
-            for (Crowd* c : crowds) {
-                switch (s.kind) {
-                    case Step::Add: {
-                        const int got = c->add(s.at, AgentParams{});
-                        ASSERT_GE(got, 0) << "agent " << s.agent;
-                        slot = got;
-                        break;
-                    }
-                    case Step::Remove:
-                        c->remove(slot);
-                        break;
-                    case Step::Target:
-                        ASSERT_TRUE(c->setTarget(slot, s.at));
-                        break;
-                    case Step::Velocity:
-                        c->setVelocity(slot, s.at);
-                        break;
-                }
-            }
-            if (s.kind == Step::Remove) slot = -1;
-        }
-        for (Crowd* c : crowds)
-            c->update(1.0f / 60.0f);
-        leftOut += leaving->leftOut();
-        ASSERT_EQ(everyone->leftOut(), 0);
-        for (std::size_t a = 0; a < slots.size(); ++a) {
-            const int s = slots[a];
-            if (s < 0) continue;
-            ASSERT_TRUE(sameBits(leaving->position(s), everyone->position(s)))
-                << "agent " << a << " at frame " << frame;
-            ASSERT_TRUE(sameBits(leaving->velocity(s), everyone->velocity(s)))
-                << "agent " << a << " at frame " << frame;
-            ASSERT_EQ(leaving->remainingDistance(s), everyone->remainingDistance(s))
-                << "agent " << a << " at frame " << frame;
-        }
+// Once the block has stood a while with nothing moving: a newcomer dropped onto a stander.
+std::vector<Step> droppedOntoQuietBlock() {
+    std::vector<Step> steps = block();
+    steps.push_back({100, Step::Add, kBlock, {-7.6f, 0, 3.2f}});
+    return steps;
+}
+
+// Walkers from well away all sent to beside a stander, where they jostle each other; and
+// fast ones that cannot turn in time, which run into the standers.
+std::vector<Step> walkedIntoQuietBlock(float speed, float acceleration) {
+    std::vector<Step> steps = block();
+    for (int k = 0; k < 6; ++k) {
+        const glm::vec3 from(-10.0f + 1.2f * static_cast<float>(k), 0, 14.5f);
+        steps.push_back({100, Step::Add, kBlock + k, from, speed, acceleration});
+        steps.push_back({101, Step::Target, kBlock + k, {-7.0f, 0, 9.4f - 3.0f * (k % 3)}});
     }
-    // Most of the block stood out of most frames: the comparison covered leaving out.
-    EXPECT_GT(leftOut, standers * 900 / 3);
+    return steps;
+}
+
+struct Scenario {
+    const char* name;
+    std::vector<Step> steps;
+    int frames;
+    double leftOutShare;  // of the block's agent-frames, at least
+};
+
+TEST(StillAgents, LeavingThemOutGivesTheSameFrames) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    const Scenario scenarios[] = {
+        {"walkers through a standing block", busyBlock(), 1200, 0.3},
+        {"a newcomer dropped onto a quiet block", droppedOntoQuietBlock(), 300, 0.5},
+        {"walkers into a quiet block", walkedIntoQuietBlock(3.5f, 8.0f), 400, 0.5},
+        {"runners into a quiet block", walkedIntoQuietBlock(12.0f, 1.0f), 400, 0.3},
+    };
+    for (const Scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.name);
+        std::string why;
+        auto leaving = Crowd::create(*mesh, 64, why);
+        auto everyone = Crowd::create(*mesh, 64, why);
+        ASSERT_NE(leaving, nullptr) << why;
+        everyone->setLeavingOutStill(false);
+        Crowd* crowds[] = {leaving.get(), everyone.get()};
+        std::vector<int> slots;
+        long leftOut = 0;
+        for (int frame = 0; frame < sc.frames; ++frame) {
+            for (const Step& s : sc.steps) {
+                if (s.frame != frame) continue;
+                if (s.kind == Step::Add) slots.resize(static_cast<std::size_t>(s.agent) + 1, -1);
+                int& slot = slots.at(static_cast<std::size_t>(s.agent));
+                for (Crowd* c : crowds) {
+                    switch (s.kind) {
+                        case Step::Add: {
+                            AgentParams params;
+                            params.speed = s.speed;
+                            params.acceleration = s.acceleration;
+                            slot = c->add(s.at, params);
+                            ASSERT_GE(slot, 0) << "agent " << s.agent;
+                            break;
+                        }
+                        case Step::Remove:
+                            c->remove(slot);
+                            break;
+                        case Step::Target:
+                            ASSERT_TRUE(c->setTarget(slot, s.at));
+                            break;
+                        case Step::Velocity:
+                            c->setVelocity(slot, s.at);
+                            break;
+                    }
+                }
+                if (s.kind == Step::Remove) slot = -1;
+            }
+            for (Crowd* c : crowds)
+                c->update(1.0f / 60.0f);
+            leftOut += leaving->leftOut();
+            ASSERT_EQ(everyone->leftOut(), 0);
+            for (std::size_t a = 0; a < slots.size(); ++a) {
+                const int s = slots[a];
+                if (s < 0) continue;
+                ASSERT_TRUE(sameBits(leaving->position(s), everyone->position(s)))
+                    << "agent " << a << " at frame " << frame;
+                ASSERT_TRUE(sameBits(leaving->velocity(s), everyone->velocity(s)))
+                    << "agent " << a << " at frame " << frame;
+                ASSERT_EQ(leaving->remainingDistance(s), everyone->remainingDistance(s))
+                    << "agent " << a << " at frame " << frame;
+            }
+        }
+        // The comparison covered leaving out.
+        EXPECT_GT(static_cast<double>(leftOut), sc.leftOutShare * kBlock * sc.frames);
+    }
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ int Crowd::add(glm::vec3 position, const AgentParams& params) {
     p.updateFlags = kStandingFlags;  // nowhere to go yet
     const int slot = crowd_->addAgent(&on.x, &p);
     still_.forget(slot);
+    still_.moved();
     return slot;
 }
 
@@ -84,6 +85,7 @@ void Crowd::remove(int slot) {
 
 void Crowd::setParams(int slot, const AgentParams& params) {
     still_.forget(slot);
+    still_.moved();
     dtCrowdAgentParams p = toDetour(params);
     p.updateFlags = crowd_->getAgent(slot)->params.updateFlags;  // standing or walking, as it was
     crowd_->updateAgentParameters(slot, &p);

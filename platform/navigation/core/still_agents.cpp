@@ -15,6 +15,8 @@ namespace {
 constexpr int kCollisionPasses = 4;
 // Rounding room on every distance compared.
 constexpr float kSlack = 1e-3f;
+// A gap not measured yet.
+constexpr double kUnknown = -1e30;
 
 bool isZero(const float* v) {
     return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f;
@@ -47,11 +49,17 @@ std::uint32_t hashCell(std::int64_t x, std::int64_t z) {
 
 }  // namespace
 
-StillAgents::StillAgents(int maxAgents) : settled_(static_cast<std::size_t>(maxAgents), 0) {}
+StillAgents::StillAgents(int maxAgents)
+    : settled_(static_cast<std::size_t>(maxAgents), 0),
+      gapAt_(static_cast<std::size_t>(maxAgents), kUnknown) {}
 
 void StillAgents::forget(int slot) {
     if (slot >= 0 && slot < static_cast<int>(settled_.size()))
         settled_[static_cast<std::size_t>(slot)] = 0;
+}
+
+void StillAgents::moved() {
+    std::fill(gapAt_.begin(), gapAt_.end(), kUnknown);
 }
 
 void StillAgents::setAside(dtCrowd& crowd, float dt) {
@@ -65,7 +73,6 @@ void StillAgents::setAside(dtCrowd& crowd, float dt) {
     // How far anyone may go within the update: its speed over the frame, then the pushes.
     float radius = 0.0f;
     float speed = 0.0f;
-    bool anySettled = false;
     const int slots = std::min(crowd.getAgentCount(), static_cast<int>(settled_.size()));
     for (int i = 0; i < slots; ++i) {
         const dtCrowdAgent& ag = *crowd.getAgent(i);
@@ -80,24 +87,32 @@ void StillAgents::setAside(dtCrowd& crowd, float dt) {
             speed = std::max(speed, length(ag.targetPos));
         const bool still = wantsToStand(ag);
         if (!still) settled = 0;
-        anySettled = anySettled || settled;
         active_.push_back({ag.npos[0], ag.npos[2], ag.params.radius, i, still});
     }
-    const float push = kCollisionPasses * std::max(radius, 0.01f * speed);
-    const float travel = speed * dt;
-    // Twice the farthest reach: the cells beside the nearer half of an agent's own cell hold
-    // everyone who may reach it.
-    const float cell = 2.0f * (2.0f * radius + push + travel + kSlack);
-    const bool grid = anySettled && std::isfinite(cell) && cell > 0.0f;
-    if (grid) fillGrid(cell);
+    // The room an agent needs around it, past the touching distance, to be out of reach.
+    const float reach = kCollisionPasses * std::max(radius, 0.01f * speed) + speed * dt + kSlack;
+    // Twice the farthest reach and as much again: the cells beside the nearer half of an
+    // agent's own cell hold everyone who may reach it within the next few updates.
+    const float cell = 2.0f * (2.0f * radius + 2.0f * reach);
+    const bool measurable = std::isfinite(cell) && cell > 0.0f;
+    bool filled = false;
     for (const Placed& a : active_) {
         if (!a.still) continue;
+        const auto at = static_cast<std::size_t>(a.slot);
         dtCrowdAgent& ag = *crowd.getEditableAgent(a.slot);
-        if (grid && settled_[static_cast<std::size_t>(a.slot)] &&
-            !touchable(a, cell, push, travel)) {
-            ag.state = DT_CROWDAGENT_STATE_INVALID;
-            aside_.push_back(a.slot);
-            continue;
+        if (settled_[at] && measurable) {
+            // The gap last measured, less how far anyone has moved since: while that leaves
+            // room, nobody needs to be looked for again.
+            if (gapAt_[at] - travelled_ <= reach) {
+                if (!filled) fillGrid(cell);
+                filled = true;
+                gapAt_[at] = gapAround(a, cell, radius) + travelled_;
+            }
+            if (gapAt_[at] - travelled_ > reach) {
+                ag.state = DT_CROWDAGENT_STATE_INVALID;
+                aside_.push_back(a.slot);
+                continue;
+            }
         }
         const float* p = ag.npos;
         watched_.push_back({a.slot, glm::vec3(p[0], p[1], p[2]), ag.corridor.getFirstPoly()});
@@ -119,6 +134,15 @@ void StillAgents::putBack(dtCrowd& crowd, float dt) {
                           p[2] == w.position.z && ag.corridor.getFirstPoly() == w.poly;
         settled_[static_cast<std::size_t>(w.slot)] = same && wantsToStand(ag) ? 1 : 0;
     }
+    // Any two agents came at most twice the farthest step closer to each other.
+    float farthest = 0.0f;
+    for (const Placed& a : active_) {
+        const float* p = crowd.getAgent(a.slot)->npos;
+        const float dx = p[0] - a.x;
+        const float dz = p[2] - a.z;
+        farthest = std::max(farthest, dx * dx + dz * dz);
+    }
+    travelled_ += 2.0 * std::sqrt(static_cast<double>(farthest));
 }
 
 void StillAgents::fillGrid(float cell) {
@@ -142,7 +166,9 @@ void StillAgents::fillGrid(float cell) {
         bucketed_[cursor_[bucketOf_[k]]++] = active_[k];
 }
 
-bool StillAgents::touchable(const Placed& a, float cell, float push, float travel) const {
+double StillAgents::gapAround(const Placed& a, float cell, float radius) const {
+    // Anyone outside the cells looked in is more than half a cell away.
+    float gap = 0.5f * cell - a.radius - radius;
     // Its own cell, and the neighbours on the side of the half of it the agent is in.
     const float inverse = 1.0f / cell;
     const float fx = a.x * inverse;
@@ -157,15 +183,13 @@ bool StillAgents::touchable(const Placed& a, float cell, float push, float trave
             for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
                 const Placed& o = bucketed_[k];
                 if (o.slot == a.slot) continue;
-                // One that stands can only be pushed; one that walks also walks its frame.
-                const float reach = a.radius + o.radius + push + (o.still ? 0.0f : travel) + kSlack;
                 const float dx = o.x - a.x;
                 const float dz = o.z - a.z;
-                if (dx * dx + dz * dz <= reach * reach) return true;
+                gap = std::min(gap, std::sqrt(dx * dx + dz * dz) - a.radius - o.radius);
             }
         }
     }
-    return false;
+    return static_cast<double>(gap) - kSlack;
 }
 
 }  // namespace pounce::nav

@@ -29,6 +29,8 @@ class StillAgents {
     // The agent in this slot changed (added, removed, sent somewhere, given a velocity or new
     // parameters): it must stand through a whole update again before it is left out.
     void forget(int slot);
+    // Agents were placed anew (added, or given another radius): every gap is measured again.
+    void moved();
     // Before the crowd's update: marks the agents it would leave as they are.
     void setAside(dtCrowd& crowd, float dt);
     // After it: puts them back as walking agents, and notes who stood unmoved.
@@ -53,14 +55,19 @@ class StillAgents {
     };
     // Sorts the active agents into the grid's buckets, cells `cell` wide.
     void fillGrid(float cell);
-    // Whether any other agent may touch this one within the update.
-    bool touchable(const Placed& a, float cell, float push, float travel) const;
+    // A lower bound of the room between this agent and any other (past touching), from the
+    // grid; `radius` is the largest of any agent.
+    double gapAround(const Placed& a, float cell, float radius) const;
 
     bool enabled_ = true;
     std::vector<unsigned char> settled_;  // stood unmoved through the last update, per slot
-    std::vector<Placed> active_;          // this update's active agents, by slot
-    std::vector<int> aside_;              // slots left out of this update
-    std::vector<Watched> watched_;        // still slots that go through this update
+    // Per slot, the gap to the nearest other agent when last measured, plus travelled_ then.
+    std::vector<double> gapAt_;
+    // How much closer any two agents may have come, summed over every update so far.
+    double travelled_ = 0.0;
+    std::vector<Placed> active_;    // this update's active agents, by slot
+    std::vector<int> aside_;        // slots left out of this update
+    std::vector<Watched> watched_;  // still slots that go through this update
     // The grid: the active agents sorted by bucket, and where each bucket starts.
     std::vector<std::uint32_t> bucketStart_;
     std::vector<Placed> bucketed_;
