@@ -31,7 +31,7 @@ glm::vec3 shadowFocus(const CameraPose& camera, float groundY);
 glm::mat4 sunViewProjection(glm::vec3 focus, glm::vec3 sun);
 
 // The side of the squares the ground is shaded in, metres.
-constexpr float kShadeCell = 0.5f;
+constexpr float kShadeCell = 0.25f;
 
 // Where on the ground (at `groundY`) things of these world extents may cast a shadow, within the
 // box around `focus`: rectangles (x0, z0, x1, z1) of whole squares, none overlapping another.

@@ -42,7 +42,8 @@ struct Corners {
 };
 
 // The extent in the world of a box given in a space that `m` takes to the world.
-void addBox(const glm::mat4& m, const models::Bounds& box, models::Bounds& out) {
+models::Bounds worldBox(const glm::mat4& m, const models::Bounds& box) {
+    models::Bounds out{glm::vec3(1e30f), glm::vec3(-1e30f)};
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
                                (i & 4) ? box.max.z : box.min.z);
@@ -50,6 +51,7 @@ void addBox(const glm::mat4& m, const models::Bounds& box, models::Bounds& out) 
         out.min = glm::min(out.min, p);
         out.max = glm::max(out.max, p);
     }
+    return out;
 }
 
 }  // namespace
@@ -146,14 +148,14 @@ void ShadowCasters::draw(const WorldFrame& frame, glm::vec3 focus, float reach,
         m.poses.clear();
         for (const WorldModel* w : copies) {
             const std::vector<glm::mat4> parts = models::pose(model, w->clip, w->time);
-            models::Bounds extent{glm::vec3(1e30f), glm::vec3(-1e30f)};
             for (std::size_t i = 0; i < partCount; ++i) {
                 const glm::mat4 part = i < parts.size() ? parts[i] : glm::mat4(1.0f);
                 m.poses.push_back(part);
-                if (i < c.parts.size()) addBox(w->placement * part, c.parts[i], extent);
+                // Part by part: a reaching arm or a swung tail shades its own patch of ground.
+                if (i < c.parts.size() && c.parts[i].min.x <= c.parts[i].max.x)
+                    extents.push_back(worldBox(w->placement * part, c.parts[i]));
             }
             m.placements.push_back(w->placement);
-            if (extent.min.x <= extent.max.x) extents.push_back(extent);
         }
         glBindBuffer(GL_TEXTURE_BUFFER, m.poseBuffer);
         glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.poses.size() * sizeof(glm::mat4)),

@@ -21,8 +21,8 @@ class ShadowCasters {
     ShadowCasters& operator=(const ShadowCasters&) = delete;
 
     // Draws the models of the frame that stand within `reach` metres (along x and z) of `focus`
-    // with `sunViewProjection` into the bound depth target, and adds each one's extent in the
-    // world, as posed, to `extents`. Leaves no program bound.
+    // with `sunViewProjection` into the bound depth target, and adds the extent in the world of
+    // each of their parts, as posed, to `extents`. Leaves no program bound.
     void draw(const WorldFrame& frame, glm::vec3 focus, float reach,
               const glm::mat4& sunViewProjection, std::vector<models::Bounds>& extents);
 

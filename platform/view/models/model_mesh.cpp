@@ -242,8 +242,6 @@ CornerMesh cornerMesh(const std::vector<ModelVertex>& triangles, std::size_t par
         }
         out.indices.push_back(it->second);
     }
-    for (Bounds& b : out.parts)
-        if (b.min.x > b.max.x) b = Bounds{};
     return out;
 }
 

@@ -43,7 +43,8 @@ std::vector<ModelVertex> buildShadowMesh(const ModelRecipe& model);
 
 // The same triangles as places alone, each corner of a part once and the triangles as indices
 // into them (wound as they were): what drawing a model's depth needs, a fraction of the corners.
-// `parts` holds the extent of each part's corners in its own space.
+// `parts` holds the extent of each part's corners in its own space (min above max for a part
+// without any).
 struct CornerMesh {
     std::vector<glm::vec4> corners;  // x, y, z in its part's space; w the part
     std::vector<std::uint32_t> indices;

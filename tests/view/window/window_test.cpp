@@ -780,6 +780,17 @@ TEST(Window, TheMainMenuStandsInFrontOfTheChosenKittenAndTheTitle) {
         EXPECT_GT(p.share(title, letters), 0.15) << picture << ": no title written";
         EXPECT_GT(p.share(title, outline), 0.05) << picture << ": the title has no outline";
     }
+    // Screens with the kittens' own pictures to choose from keep the plain backdrop: a kitten
+    // behind them would be another one than the picture chosen.
+    for (const char* scene : {"Flat Kittens", "Kitten Strip"}) {
+        std::string picture = std::string("plain_") + scene + ".png";
+        std::replace(picture.begin(), picture.end(), ' ', '_');
+        ASSERT_EQ(window("--scene \"" + std::string(scene) + "\" --screenshot " + picture +
+                         " --frames 10")
+                      .code,
+                  0);
+        EXPECT_FALSE(Picture(picture).layout.contains("backdrop")) << scene;
+    }
 }
 
 // Every level frames its hero as a phone action game does: the kitten in the middle of the
