@@ -3,6 +3,8 @@
 // Each subcommand is one entry of the table in main(): its CLI11 subcommand, set up with its
 // options, and the function that runs it once parsed.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -143,7 +145,9 @@ int finished(pounce::app::TerminalOutput& terminal, int code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int command(int argc, char** argv) {
 #if defined(POUNCE_WINDOW_PROGRAM) && !defined(POUNCE_WINDOW)
     // The window lives in an executable of its own, so that every other run starts without the
     // display libraries.
@@ -224,4 +228,35 @@ int main(int argc, char** argv) {
     for (const auto& s : subcommands)
         if (s.app->parsed()) return finished(terminal, s.run());
     return BadInput;
+}
+
+// Whether the process may end without running the destructors of what outlives the command
+// (the type registry above all, thousands of allocations freed one by one for an OS that
+// reclaims the pages at once). Not under a sanitizer, whose leak check would mean nothing,
+// and not in the window's program, whose sound and display libraries close on their own.
+#if defined(__SANITIZE_ADDRESS__) || defined(POUNCE_WINDOW)
+constexpr bool kLeaveQuickly = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kLeaveQuickly = false;
+#else
+constexpr bool kLeaveQuickly = true;
+#endif
+#else
+constexpr bool kLeaveQuickly = true;
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = command(argc, argv);
+    if (!kLeaveQuickly) return code;
+    // Everything a command writes is closed or flushed by the time it returns (the store, the
+    // trace, the summary; standard output checked by finished()); the streams are flushed once
+    // more for what was written to them since.
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

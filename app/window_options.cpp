@@ -40,6 +40,8 @@ void addWindowOptions(CLI::App& cmd, WindowOptions& o) {
         ->take_last();
     cmd.add_flag("--debug-shapes", o.debugShapes,
                  "draw the colliders over the models (F3 switches them in the window)");
+    cmd.add_flag("--no-shadows", o.noShadows,
+                 "soft discs under things instead of the sun's shadows: cheaper on a slow machine");
     cmd.add_option_function<std::string>(
            "--size",
            [&o](const std::string& text) {

@@ -15,6 +15,7 @@ struct WindowOptions {
     long frames = -1;  // frames to run before the screenshot; -1: not given
     double speed = 1.0;
     bool debugShapes = false;  // colliders drawn over the models
+    bool noShadows = false;    // soft discs under things instead of the sun's shadows
     int width = 1280;          // the window's size in pixels (--size WxH)
     int height = 720;
     bool sizeGiven = false;  // otherwise the window opens at the size it was left at

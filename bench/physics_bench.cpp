@@ -68,7 +68,7 @@ struct Level {
             e.transform().setPosition({-21.0f + 6.0f * static_cast<float>(i), 0, 27});
             auto& c = e.addComponent<CapsuleCollider>();
             c.setCenter({0, 1, 0});
-            e.addComponent<Rigidbody>().isKinematic = true;
+            e.addComponent<Rigidbody>().setIsKinematic(true);
             enemies.push_back(&e);
         }
 #ifdef POUNCE_BENCH_AGENTS

@@ -1,6 +1,7 @@
 // What starting the command costs, against the bare process start beside it: `pounce --version`
-// (the dynamic linker and the static set-up of every run), and `pounce play --levels 1` as a
-// process against the same work done in this process (start-up and exit are the difference).
+// (the dynamic linker and the static set-up of every run), a run of one frame (the fixed cost of
+// a run), and `pounce play --levels 1` as a process against the same work done in this process
+// (start-up and exit are the difference).
 // Wall time: a start is mostly the kernel's and the dynamic linker's work, not this process's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,12 +42,32 @@ bool runToEnd(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Wall milliseconds since `from`.
+double msSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+        .count();
+}
+
+// The benchmark's figures are means; on a shared machine a start now and then waits for a core,
+// so each of these also keeps the median of its iterations as a counter, which the bench table
+// compares.
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 void runEach(benchmark::State& state, const std::vector<std::string>& args) {
-    for (auto _ : state)
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto from = std::chrono::steady_clock::now();
         if (!runToEnd(args)) {
             state.SkipWithError((args[0] + " did not exit 0").c_str());
             return;
         }
+        ms.push_back(msSince(from));
+    }
+    state.counters["median_ms"] = median(ms);
 }
 
 void BM_StartBareProcess(benchmark::State& state) {
@@ -51,10 +75,27 @@ void BM_StartBareProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_StartBareProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
+// `pounce --version` and the bare start in turns, so that whatever else the machine is doing
+// falls on both alike; the time is the command's, the bare start's median a counter beside it.
 void BM_StartVersion(benchmark::State& state) {
-    runEach(state, {POUNCE_BINARY, "--version"});
+    const std::vector<std::string> version = {POUNCE_BINARY, "--version"};
+    std::vector<double> ms, bare;
+    for (auto _ : state) {
+        const auto from = std::chrono::steady_clock::now();
+        const bool bareRan = runToEnd({POUNCE_BARE_START});
+        bare.push_back(msSince(from));
+        const auto versionFrom = std::chrono::steady_clock::now();
+        if (!bareRan || !runToEnd(version)) {
+            state.SkipWithError("a start did not exit 0");
+            return;
+        }
+        ms.push_back(msSince(versionFrom));
+        state.SetIterationTime(ms.back() / 1000.0);
+    }
+    state.counters["median_ms"] = median(ms);
+    state.counters["bare_median_ms"] = median(bare);
 }
-BENCHMARK(BM_StartVersion)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_StartVersion)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 
 void BM_PlayOneLevelProcess(benchmark::State& state) {
     runEach(state, {POUNCE_BINARY, "play", "--prefs", ":memory:", "--levels", "1", "--seed", "7",
@@ -62,14 +103,36 @@ void BM_PlayOneLevelProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayOneLevelProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// A run of one frame as a process: what every run of a sweep pays before and after its game
+// (the process, the types registered, the content indexed, the first scene, the end).
+void BM_PlayOneFrameProcess(benchmark::State& state) {
+    std::string script =
+        (std::filesystem::temp_directory_path() / "pounce_one_frame_XXXXXX.pounce").string();
+    const int fd = mkstemps(script.data(), 7);
+    if (fd < 0 || write(fd, "frames 1\n", 9) != 9) {
+        state.SkipWithError("cannot write the one-frame script");
+        if (fd >= 0) close(fd);
+        return;
+    }
+    close(fd);
+    runEach(state, {POUNCE_BINARY, "play", "--prefs", ":memory:", "--content", POUNCE_CONTENT_DIR,
+                    "--script", script});
+    unlink(script.c_str());
+}
+BENCHMARK(BM_PlayOneFrameProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
 // The same run as the process above, inside this one: the session, the narration (written to a
 // string instead of a pipe) and the autoplay driver, and the session's end.
 void BM_PlayOneLevelInProcess(benchmark::State& state) {
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto from = std::chrono::steady_clock::now();
         auto session = bench::playAutoplay(state, 1, 7);
         if (!session) return;
         session.reset();
+        ms.push_back(msSince(from));
     }
+    state.counters["median_ms"] = median(ms);
 }
 BENCHMARK(BM_PlayOneLevelInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -27,7 +27,7 @@ namespace {
 using namespace pounce;
 
 // `extra` more zombies stand in a ring around the hero, in view, walking.
-void windowFrame(benchmark::State& state, int extra) {
+void windowFrame(benchmark::State& state, int extra, bool shadows = true) {
     auto game = bench::newGame();
     Engine& engine = *game;
     engine.scenes().startWith("Dry");
@@ -51,6 +51,7 @@ void windowFrame(benchmark::State& state, int extra) {
     vo.interactive = false;
     vo.contentDir = POUNCE_CONTENT_DIR;  // the models, the maps' looks and the HUD
     vo.assetDir = POUNCE_ASSET_DIR;      // the textures the fur and the grounds wear, the icons
+    vo.shadows = shadows;
     std::string error;
     auto window = view::View::open(engine, vo, error);
     if (!window) {
@@ -75,6 +76,15 @@ void BM_WindowFrameThirtyEnemies(benchmark::State& state) {
     windowFrame(state, 30);
 }
 
+// The same without the sun's shadows (--no-shadows): what they cost.
+void BM_WindowFrameDryFirstWaveNoShadows(benchmark::State& state) {
+    windowFrame(state, 0, false);
+}
+
+void BM_WindowFrameThirtyEnemiesNoShadows(benchmark::State& state) {
+    windowFrame(state, 30, false);
+}
+
 // Real time is the figure that counts; the process's CPU time (the renderer's threads included)
 // shows the work itself, whatever else the machine is doing.
 BENCHMARK(BM_WindowFrameDryFirstWave)
@@ -85,6 +95,20 @@ BENCHMARK(BM_WindowFrameDryFirstWave)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_WindowFrameThirtyEnemies)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowFrameDryFirstWaveNoShadows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowFrameThirtyEnemiesNoShadows)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

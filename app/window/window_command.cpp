@@ -50,6 +50,7 @@ class WindowFrontEnd : public RunFrontEnd {
         vo.contentDir = session.options().contentDir;
         vo.assetDir = POUNCE_ASSET_DIR;
         vo.debugShapes = o_.debugShapes;
+        vo.shadows = !o_.noShadows;
         vo.width = o_.width;
         vo.height = o_.height;
         // A person's window opens at the size it was left at, kept beside the store; a window

@@ -50,8 +50,8 @@ void KittenController::awake() {
     audioSource = getComponent<AudioSource>();
     rb = getComponent<Rigidbody>();
     if (rb) {
-        rb->freezeRotation = true;
-        rb->useGravity = false;
+        rb->setFreezeRotation(true);
+        rb->setUseGravity(false);
     }
 }
 
@@ -65,7 +65,7 @@ void KittenController::fixedUpdate() {
     }
     walkStep(vertical, horizontal);
     jumpStep();
-    if (rb) rb->AddForce(glm::vec3(0.0f, -gravity * rb->mass, 0.0f), ForceMode::Force);
+    if (rb) rb->AddForce(glm::vec3(0.0f, -gravity * rb->mass(), 0.0f), ForceMode::Force);
     grounded = false;
 }
 
@@ -226,13 +226,16 @@ void KittenController::cueGait(float speed) {
     animator_->SetFloat(cues().speed, speed);
     // A gait is the hero on its feet, unless it is still rising from a take-off: the ground
     // it left is reported touched for a step or so after a jump.
-    const bool rising = rb && rb->velocity().y > 0.5f * CalculateJumpVerticalwalkSpeed();
-    if (!rising) animator_->SetFloat(cues().airborne, 0.0f);
+    if (!toldAirborne_) return;
+    if (rb && rb->velocity().y > 0.5f * CalculateJumpVerticalwalkSpeed()) return;
+    animator_->SetFloat(cues().airborne, 0.0f);
+    toldAirborne_ = false;
 }
 
 void KittenController::cueJump() {
     if (!animator_) return;
     animator_->SetFloat(cues().airborne, 1.0f);
+    toldAirborne_ = true;
     animator_->SetTrigger(cues().jump);
 }
 

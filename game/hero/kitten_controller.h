@@ -93,6 +93,7 @@ class KittenController : public Component, public CollisionListener {
 
     static constexpr float kWalkGait = 0.5f;
     Ref<Animator> animator_;
+    bool toldAirborne_ = false;  // "Airborne" was last set to 1
 };
 
 std::span<const char* const> enumNames(KittenController::CharacterState);

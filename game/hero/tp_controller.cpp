@@ -10,10 +10,25 @@
 
 namespace pounce::game {
 
+namespace {
+// The state machine's parameter ids, worked out once.
+struct Cues {
+    int speed = Animator::StringToHash("Speed");
+    int airborne = Animator::StringToHash("Airborne");
+    int jump = Animator::StringToHash("Jump");
+};
+const Cues& cues() {
+    static const Cues ids;
+    return ids;
+}
+}  // namespace
+
 void TP_Controller::awake() {
     characterMover = getComponent<CharacterController>();
     Instance = this;
     PlayerAnimation = getComponent<Animation>();
+    animator_ = getComponent<Animator>();
+    if (!animator_) animator_ = gameObject().getComponentInChildren<Animator>();
 }
 
 void TP_Controller::onDestroy() {
@@ -42,13 +57,31 @@ void TP_Controller::GetLocomotionInput() {
     const float h = VirtualInput::GetAxis("Horizontal");
     if (v > deadZone || v < -deadZone) motor->MoveVector += glm::vec3(0.0f, 0.0f, v);
     if (h > deadZone || h < -deadZone) motor->MoveVector += glm::vec3(h, 0.0f, 0.0f);
-    if (characterMover && characterMover->isGrounded()) crossFade(v == 0.0f ? idle : run);
+    const bool grounded = characterMover && characterMover->isGrounded();
+    cueAirborne(!grounded);
+    if (!grounded) return;
+    crossFade(v == 0.0f ? idle : run);
+    cueGait(v != 0.0f);
 }
 
 void TP_Controller::HandleActionInput() {
     if (!VirtualInput::GetButton("Jump")) return;
     crossFade(jump);
+    // Held down, the button asks again every frame; only the one that leaves the ground jumps.
+    const bool takesOff = characterMover && characterMover->isGrounded();
     Jump();
+    if (takesOff && animator_) {
+        cueAirborne(true);
+        animator_->SetTrigger(cues().jump);
+    }
+}
+
+void TP_Controller::cueGait(bool running) {
+    if (animator_) animator_->SetFloat(cues().speed, running ? 1.0f : 0.0f);
+}
+
+void TP_Controller::cueAirborne(bool airborne) {
+    if (animator_) animator_->SetFloat(cues().airborne, airborne ? 1.0f : 0.0f);
 }
 
 void TP_Controller::Jump() {

@@ -2,7 +2,8 @@
 // The third-person hero's input, every frame: the stick becomes the motor's move vector (axis
 // values within the dead zone count as none), the idle, run or jump clip plays, "Jump" asks
 // the motor for a jump, and the motor then turns and moves the hero. Nothing happens while the
-// scene has no main camera.
+// scene has no main camera. A state machine on the hero, when it has one, is told the same:
+// `Speed` 1 running and 0 standing, `Airborne` while off the ground, `Jump` as a jump leaves it.
 #include "engine/assets.h"
 #include "engine/component.h"
 #include "engine/describe.h"
@@ -11,6 +12,7 @@
 
 namespace pounce {
 class Animation;
+class Animator;
 class CharacterController;
 }  // namespace pounce
 
@@ -44,7 +46,10 @@ class TP_Controller : public Component {
 
   private:
     void crossFade(const AnimationClip* clip);
+    void cueGait(bool running);
+    void cueAirborne(bool airborne);
     MissingOnce noMotor_, noAnimation_;
+    Ref<Animator> animator_;
 };
 
 }  // namespace pounce::game

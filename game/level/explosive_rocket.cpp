@@ -95,7 +95,7 @@ void Explosiverocket::blast() {
         hurt(target);
         if (auto* body = target.getComponent<Rigidbody>()) {
             hitRigidbody = body;
-            body->AddExplosionForce(blastForce * body->mass, centre, radius, kUpwardsModifier,
+            body->AddExplosionForce(blastForce * body->mass(), centre, radius, kUpwardsModifier,
                                     ForceMode::Impulse);
         }
     }

@@ -44,7 +44,7 @@ void RocketLauncher::Launch(Weapon& weapon, const ShotRay& aim) {
     }
     // A rocket waits kinematic where it lies; sent off, it flies free.
     if (auto* body = made->getComponent<Rigidbody>()) {
-        body->isKinematic = false;
+        body->setIsKinematic(false);
         body->setVelocity(dir * speed);
     }
 }

@@ -105,7 +105,7 @@ Loaded<SceneBlueprint> Content::compileDocument(const json& doc, const std::stri
                                                 const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     auto error = guarded(file, [&]() -> std::optional<ContentError> {
-        Compiler<JsonNode> c(partNodes(), *this, assets_, file);
+        Compiler<JsonNode> c(partNodes(), *this, assets_, file, *blueprint->arena);
         return c.compileScene(JsonNode(doc), name, *blueprint);
     });
     if (error) return Unexpected(*error);
@@ -117,13 +117,13 @@ Loaded<ObjectBlueprint> Content::compileTemplate(const std::string& text, const 
         if (auto quick = compileTemplateQuickly(text, file)) return quick;
     auto parsed = parseJson(text, file);
     if (parsed.error) return Unexpected(*parsed.error);
-    auto root = std::make_shared<ObjectBlueprint>();
+    auto tree = std::make_shared<ObjectTree>();
     auto error = guarded(file, [&]() -> std::optional<ContentError> {
-        Compiler<JsonNode> c(partNodes(), *this, assets_, file);
-        return c.compileRoot(JsonNode(parsed.doc), *root);
+        Compiler<JsonNode> c(partNodes(), *this, assets_, file, tree->arena);
+        return c.compileRoot(JsonNode(parsed.doc), tree->root);
     });
     if (error) return Unexpected(*error);
-    return std::shared_ptr<const ObjectBlueprint>(std::move(root));
+    return ObjectTree::share(std::move(tree));
 }
 
 Loaded<SceneBlueprint> Content::scene(const std::string& name) {

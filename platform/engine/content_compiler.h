@@ -48,34 +48,40 @@ struct Where {
 
 // The same place, kept past the compile of its value (a reference resolved at the end); the
 // names point into the parsed file, which outlives the compile. Most places are a field of a
-// component, which costs no allocation.
+// component; the steps below one (list entries, record fields) are kept in one list the whole
+// compile shares, so a place is a few plain values, copied as they are.
 class Location {
   public:
-    explicit Location(const Where& w) {
+    struct Step {
+        std::string_view member;  // a record's field, or empty for a list entry
+        std::size_t index = 0;
+    };
+    using Steps = std::vector<Step>;
+
+    Location(const Where& w, Steps& steps) {
         const Where* root = &w;
         std::size_t depth = 0;
         for (; root->parent; root = root->parent)
             ++depth;
         type_ = root->type;
         field_ = root->field;
-        steps_.resize(depth);
+        first_ = steps.size();
+        count_ = depth;
+        steps.resize(first_ + depth);
         for (const Where* s = &w; s->parent; s = s->parent)
-            steps_[--depth] = {s->member, s->index};
+            steps[first_ + --depth] = {s->member, s->index};
     }
-    std::string str() const {
+    std::string str(const Steps& steps) const {
         std::string out = fmt::format("{}.{}", type_, shortText(field_));
-        for (const Step& s : steps_)
-            out += s.member.empty() ? fmt::format("[{}]", s.index) : fmt::format(".{}", s.member);
+        for (std::size_t i = first_; i < first_ + count_; ++i)
+            out += steps[i].member.empty() ? fmt::format("[{}]", steps[i].index)
+                                           : fmt::format(".{}", steps[i].member);
         return out;
     }
 
   private:
-    struct Step {
-        std::string_view member;
-        std::size_t index = 0;
-    };
     std::string_view type_, field_;
-    std::vector<Step> steps_;
+    std::size_t first_ = 0, count_ = 0;  // its steps, in the compile's list
 };
 
 template <class Node>
@@ -94,12 +100,14 @@ class Compiler {
     // first try whose errors are reported by a second, counting, compile.
     enum class Count { First, AsBuilt };
 
+    // The blueprint's lists take their room from `arena`, which must outlive them.
     Compiler(PartSource parts, Content& content, AssetTable& assets, std::string file,
-             Count count = Count::First)
+             BlueprintArena& arena, Count count = Count::First)
         : parts_(std::move(parts)),
           content_(content),
           assets_(assets),
           file_(std::move(file)),
+          arena_(arena),
           countFirst_(count == Count::First) {}
 
     // A scene file: {"objects": [...]} and nothing else.
@@ -121,14 +129,14 @@ class Compiler {
     }
 
     // The roots of a scene: `list` is its "objects".
-    std::optional<ContentError> compileRoots(Node list, std::vector<ObjectBlueprint>& roots) {
+    std::optional<ContentError> compileRoots(Node list, BlueprintList<ObjectBlueprint>& roots) {
         if (!list.isArray()) return fail(kNoObject, "\"objects\" must be a list of objects");
         // Parts that include parts twice over grow a file's objects exponentially: the total
         // is counted before anything is built.
         if (countFirst_)
             if (const std::uint64_t total = listSize(list); total > Content::kMaxSceneObjects)
                 return fail(kNoObject, tooManyObjects(total, bestIncludeInList(list)));
-        roots.resize(list.size());
+        roots.assign(arena_, list.size());
         std::size_t i = 0;
         if (auto e = list.eachItem(
                 [&](Node entry) { return compileObject(single(entry), kNoObject, 1, roots[i++]); }))
@@ -320,14 +328,14 @@ class Compiler {
     std::optional<ContentError> readComponents(Node v, std::string_view, int me, int,
                                                ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"components\" must be a list");
-        out.components.resize(v.size());
+        out.components.assign(arena_, v.size());
         std::size_t i = 0;
         return v.eachItem([&](Node c) { return compileComponent(c, me, out.components[i++]); });
     }
     std::optional<ContentError> readChildren(Node v, std::string_view, int me, int depth,
                                              ObjectBlueprint& out) {
         if (!v.isArray()) return fail(me, "\"children\" must be a list");
-        out.children.resize(v.size());
+        out.children.assign(arena_, v.size());
         std::size_t i = 0;
         return v.eachItem([&](Node child) {
             return compileObject(single(child), me, depth + 1, out.children[i++]);
@@ -361,7 +369,7 @@ class Compiler {
         out.type = typeNamed(typeName);
         if (!out.type)
             return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
-        out.fields.reserve(m.size());  // pending references point into this list
+        out.fields.reserve(arena_, m.size());  // pending references point into this list
         for (std::size_t i = 0; i < m.size(); ++i)
             if (auto e = readComponentKey(m[i].key, m[i].value, node, typeName, out)) return e;
         return std::nullopt;
@@ -386,10 +394,10 @@ class Compiler {
     // Component types by the names this file spells them with: a scene names a few dozen types
     // thousands of times.
     const TypeInfo* typeNamed(std::string_view name) {
-        const auto it = types_.find(name);
-        if (it != types_.end()) return it->second;
+        for (const auto& [known, type] : types_)
+            if (sameKey(known, name)) return type;
         const TypeInfo* type = Registry::instance().find(std::string(name));
-        types_.emplace(name, type);
+        types_.emplace_back(name, type);
         return type;
     }
     static const FieldInfo* fieldNamed(const TypeInfo& type, std::string_view name) {
@@ -472,7 +480,7 @@ class Compiler {
         if (j.isNull()) return std::nullopt;
         if (!j.isString()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::ObjectRef;
-        refs_.push_back({&out, j.string(), &t, node, Location(where)});
+        refs_.push_back({&out, j.string(), &t, node, Location(where, steps_)});
         return std::nullopt;
     }
     std::optional<ContentError> readAsset(Node j, const FieldType& t, int node, const Where& where,
@@ -507,7 +515,7 @@ class Compiler {
                                           ValueBlueprint& out) {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Array;
-        out.items.resize(j.size());
+        out.items.assign(arena_, j.size());
         std::size_t i = 0;
         return j.eachItem([&](Node item) {
             const Where at{{}, {}, &where, i};
@@ -522,8 +530,8 @@ class Compiler {
         out.kind = ValueBlueprint::Kind::Record;
         Frame m(members_);
         m.gather(j);
-        out.items.resize(m.size());
-        out.names.reserve(m.size());
+        out.items.assign(arena_, m.size());
+        out.names.reserve(arena_, m.size());
         for (std::size_t i = 0; i < m.size(); ++i) {
             const auto [key, v] = m[i];
             const RecordFieldInfo* f = t.record->field(std::string(key));
@@ -541,7 +549,7 @@ class Compiler {
                                           ValueBlueprint& out) {
         if (!j.isArray()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::Listeners;
-        out.listeners.resize(j.size());
+        out.listeners.assign(arena_, j.size());
         std::size_t i = 0;
         return j.eachItem([&](Node l) {
             const Where at{{}, {}, &where, i};
@@ -578,7 +586,7 @@ class Compiler {
             else
                 return fail(node, where.str(), "\"arg\" must be a bool, number or string");
         }
-        listeners_.push_back({&dst, target->string(), node, Location(where)});
+        listeners_.push_back({&dst, target->string(), node, Location(where, steps_)});
         return std::nullopt;
     }
 
@@ -707,10 +715,17 @@ class Compiler {
     }
     int lookup(std::string_view path) const { return paths_.find(path); }
 
-    static bool hasAccepting(const ObjectBlueprint& o, const FieldType& t) {
+    bool hasAccepting(const ObjectBlueprint& o, const FieldType& t) {
         for (const auto& c : o.components)
-            if (t.accepts && t.accepts(c.type->prototype())) return true;
+            if (accepts(t, *c.type)) return true;
         return false;
+    }
+    // Whether a field takes a component of a type depends on the two alone; references come in
+    // runs of one field to one type, so the last answer is kept.
+    bool accepts(const FieldType& field, const TypeInfo& type) {
+        if (lastAccepts_.field != &field || lastAccepts_.type != &type)
+            lastAccepts_ = {&field, &type, field.accepts && field.accepts(type.prototype())};
+        return lastAccepts_.answer;
     }
 
     std::optional<ContentError> resolve() {
@@ -724,12 +739,13 @@ class Compiler {
     std::optional<ContentError> resolveRef(PendingRef& r) {
         const int found = lookup(r.path);
         if (found < 0)
-            return fail(r.node, r.where.str(), fmt::format("no object at {}", quoteName(r.path)));
+            return fail(r.node, r.where.str(steps_),
+                        fmt::format("no object at {}", quoteName(r.path)));
         const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
         if (r.type->kind == FieldKind::Component && !hasAccepting(target, *r.type)) {
             const TypeInfo* want = Registry::instance().find(r.type->componentType);
             return fail(
-                r.node, r.where.str(),
+                r.node, r.where.str(steps_),
                 fmt::format("object {} has no {}", quoteName(r.path),
                             want ? want->name : std::string("component of the right kind")));
         }
@@ -740,34 +756,35 @@ class Compiler {
     std::optional<ContentError> resolveListener(PendingListener& l) {
         const int found = lookup(l.path);
         if (found < 0)
-            return fail(l.node, l.where.str(), fmt::format("no object at {}", quoteName(l.path)));
+            return fail(l.node, l.where.str(steps_),
+                        fmt::format("no object at {}", quoteName(l.path)));
         const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
         auto& dst = *l.target;
         dst.target = found;
         if (dst.component == "GameObject") {
             if (dst.handler != "SetActive" || !dst.arg.isBool())
-                return fail(l.node, l.where.str(),
+                return fail(l.node, l.where.str(steps_),
                             "the object's own operation is SetActive with a bool \"arg\"");
             return std::nullopt;
         }
         const TypeInfo* type = Registry::instance().find(dst.component);
         if (!type)
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         fmt::format("unknown component type {}", quoteName(dst.component)));
         bool present = false;
         for (const auto& c : target.components)
             present = present || c.type == type;
         if (!present)
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         fmt::format("object {} has no {}", quoteName(l.path), dst.component));
         const HandlerInfo* h = type->handler(dst.handler);
         if (!h)
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         fmt::format("{} has no handler {}", dst.component, quoteName(dst.handler)));
         Value coerced;
         if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced)) {
             const std::string range = rangeError(h->arg, dst.arg);
-            return fail(l.node, l.where.str(),
+            return fail(l.node, l.where.str(steps_),
                         range.empty()
                             ? fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
                                           argKindName(h->arg), shortText(dst.arg.toLiteral()))
@@ -781,11 +798,18 @@ class Compiler {
     Content& content_;
     AssetTable& assets_;
     std::string file_;
+    BlueprintArena& arena_;
+    Location::Steps steps_;  // of every pending place
     std::vector<PendingRef> refs_;
     std::vector<PendingListener> listeners_;
     std::vector<Built> nodes_;  // every object compiled so far, depth first
     ObjectPaths paths_;
-    std::unordered_map<std::string_view, const TypeInfo*> types_;
+    struct Accepts {
+        const FieldType* field = nullptr;
+        const TypeInfo* type = nullptr;
+        bool answer = false;
+    } lastAccepts_;
+    std::vector<std::pair<std::string_view, const TypeInfo*>> types_;  // a few dozen at most
     MemberStack<Node> members_;
     bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts

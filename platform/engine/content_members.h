@@ -89,12 +89,20 @@ class MemberStack {
             const std::size_t n = items.size() - from;
             Member* first = items.data() + from;
             if (n <= 16) {  // a handful, by insertion: in place, one pass when already in order
-                for (std::size_t i = 1; i < n; ++i)
-                    for (std::size_t k = i; k > 0 && byKey(first[k], first[k - 1]); --k)
-                        std::swap(first[k], first[k - 1]);
+                for (std::size_t i = 1; i < n; ++i) {
+                    const Member m = first[i];
+                    std::size_t k = i;
+                    for (; k > 0 && byKey(m, first[k - 1]); --k)
+                        first[k] = first[k - 1];
+                    first[k] = m;
+                }
             } else {
                 std::stable_sort(first, first + n, byKey);
             }
+            std::size_t twice = 1;
+            while (twice < n && !sameKey(first[twice].key, first[twice - 1].key))
+                ++twice;
+            if (twice >= n) return;  // no name given twice, the common case
             std::size_t kept = 0;
             for (std::size_t i = 0; i < n; ++i) {
                 if (i + 1 < n && sameKey(first[i + 1].key, first[i].key))

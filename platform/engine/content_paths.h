@@ -8,9 +8,12 @@
 // list through the objects that share a key, so indexing allocates two arrays in all.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/content_members.h"
 
 namespace pounce {
 
@@ -21,18 +24,17 @@ class ObjectPaths {
     // Objects 0, 1, 2... in depth-first order; `parent` is kNone for a root.
     template <class ParentOf, class NameOf>
     void index(std::size_t count, ParentOf&& parentOf, NameOf&& nameOf) {
-        parents_.resize(count);
-        names_.resize(count);
+        objects_.resize(count);
         nextSame_.assign(count, kNone);
         std::size_t slots = 16;
         while (slots < 2 * count)
             slots *= 2;
         slots_.assign(slots, Slot{});
+        lastRoot_.reset();
         for (std::size_t n = 0; n < count; ++n) {
             const int node = static_cast<int>(n);
-            parents_[n] = parentOf(node);
-            names_[n] = nameOf(node);
-            Slot& s = slotFor(parents_[n], names_[n]);
+            objects_[n] = {parentOf(node), nameOf(node)};
+            Slot& s = slotFor(objects_[n].parent, objects_[n].name);
             if (s.first == kNone)
                 s.first = node;
             else
@@ -50,12 +52,21 @@ class ObjectPaths {
         int last = kNone;
     };
 
-    std::size_t hashOf(int parent, std::string_view name) const {
-        return std::hash<std::string_view>()(name) * 31u + static_cast<std::size_t>(parent + 1);
+    struct Object {
+        int parent = kNone;
+        std::string_view name;
+    };
+
+    // FNV-1a over the name and the parent: names are short, and this needs no call.
+    static std::size_t hashOf(int parent, std::string_view name) {
+        std::uint64_t h = 14695981039346656037ull ^ static_cast<std::uint32_t>(parent);
+        for (const char c : name)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
     }
     bool holds(const Slot& s, int parent, std::string_view name) const {
-        const auto n = static_cast<std::size_t>(s.first);
-        return parents_[n] == parent && names_[n] == name;
+        const Object& o = objects_[static_cast<std::size_t>(s.first)];
+        return o.parent == parent && sameKey(o.name, name);
     }
     Slot& slotFor(int parent, std::string_view name) {
         const std::size_t mask = slots_.size() - 1;
@@ -77,7 +88,7 @@ class ObjectPaths {
     int match(int parent, std::string_view rest) const {
         const std::size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
-        const int first = firstOf(parent, name);
+        const int first = parent == kNone ? rootNamed(name) : firstOf(parent, name);
         if (slash == std::string_view::npos) return first;
         for (int child = first; child != kNone; child = nextSame_[static_cast<std::size_t>(child)])
             if (const int found = match(child, rest.substr(slash + 1)); found != kNone)
@@ -85,9 +96,17 @@ class ObjectPaths {
         return kNone;
     }
 
+    // References mostly come in runs that start from the same root ("G12/..."): the last
+    // root looked up is kept.
+    int rootNamed(std::string_view name) const {
+        if (!lastRoot_ || !sameKey(lastRoot_->first, name))
+            lastRoot_.emplace(name, firstOf(kNone, name));
+        return lastRoot_->second;
+    }
+
+    mutable std::optional<std::pair<std::string_view, int>> lastRoot_;
     std::vector<Slot> slots_;
-    std::vector<int> parents_;
-    std::vector<std::string_view> names_;
+    std::vector<Object> objects_;
     std::vector<int> nextSame_;  // the next object of the same parent and name
 };
 

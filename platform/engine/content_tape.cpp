@@ -33,24 +33,31 @@ constexpr std::size_t kQuickDepth = 500;
 // members in name order, a name given twice counting once with its last value.
 class TapeNode {
   public:
-    explicit TapeNode(element e) : e_(e) {}
+    explicit TapeNode(element e) : e_(e), type_(e.type()) {}
 
-    bool isObject() const { return e_.type() == element_type::OBJECT; }
-    bool isArray() const { return e_.type() == element_type::ARRAY; }
-    bool isString() const { return e_.type() == element_type::STRING; }
-    bool isBool() const { return e_.type() == element_type::BOOL; }
-    bool isNumber() const { return isInteger() || e_.type() == element_type::DOUBLE; }
-    bool isInteger() const {
-        return e_.type() == element_type::INT64 || e_.type() == element_type::UINT64;
-    }
-    bool isNull() const { return e_.type() == element_type::NULL_VALUE; }
+    bool isObject() const { return type_ == element_type::OBJECT; }
+    bool isArray() const { return type_ == element_type::ARRAY; }
+    bool isString() const { return type_ == element_type::STRING; }
+    bool isBool() const { return type_ == element_type::BOOL; }
+    bool isNumber() const { return isInteger() || type_ == element_type::DOUBLE; }
+    bool isInteger() const { return type_ == element_type::INT64 || type_ == element_type::UINT64; }
+    bool isNull() const { return type_ == element_type::NULL_VALUE; }
 
     std::string_view string() const { return e_.get_string().value_unsafe(); }
     bool boolean() const { return e_.get_bool().value_unsafe(); }
-    double number() const { return e_.get_double().value_unsafe(); }
+    double number() const {
+        switch (type_) {
+            case element_type::INT64:
+                return static_cast<double>(e_.get_int64().value_unsafe());
+            case element_type::UINT64:
+                return static_cast<double>(e_.get_uint64().value_unsafe());
+            default:
+                return e_.get_double().value_unsafe();
+        }
+    }
     // The tape keeps an integer as a signed one whenever it fits; unsigned ones are larger.
     Value numberValue() const {
-        switch (e_.type()) {
+        switch (type_) {
             case element_type::INT64:
                 return e_.get_int64().value_unsafe();
             case element_type::UINT64:
@@ -92,6 +99,7 @@ class TapeNode {
 
   private:
     element e_;
+    element_type type_;  // read from the tape once: every question starts with it
 };
 
 namespace {
@@ -161,7 +169,7 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
                                                                    const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file,
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file, *blueprint->arena,
                                  Compiler<TapeNode>::Count::AsBuilt);
             return c.compileScene(doc, name, *blueprint);
         }))
@@ -171,14 +179,14 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
 
 std::shared_ptr<const ObjectBlueprint> Content::compileTemplateQuickly(const std::string& text,
                                                                        const std::string& file) {
-    auto root = std::make_shared<ObjectBlueprint>();
+    auto tree = std::make_shared<ObjectTree>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file,
+            Compiler<TapeNode> c(partTapes(), *this, assets_, file, tree->arena,
                                  Compiler<TapeNode>::Count::AsBuilt);
-            return c.compileRoot(doc, *root);
+            return c.compileRoot(doc, tree->root);
         }))
         return nullptr;
-    return root;
+    return ObjectTree::share(std::move(tree));
 }
 
 }  // namespace pounce

@@ -71,7 +71,7 @@ Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& obje
             return out;
         }
         case ValueBlueprint::Kind::Record: {
-            Value::Record out{v.names, {}};
+            Value::Record out{{v.names.begin(), v.names.end()}, {}};
             out.values.reserve(v.items.size());
             for (const auto& i : v.items)
                 out.values.push_back(resolveValue(i, objects));

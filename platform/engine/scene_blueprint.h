@@ -1,6 +1,7 @@
 #pragma once
 // A scene or template as checked by the loader: everything resolved but references, which are
-// object indexes in depth-first order, so building it can no longer fail.
+// object indexes in depth-first order, so building it can no longer fail. Its lists live in
+// the arena of the scene or template they belong to (see blueprint_list.h).
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/blueprint_list.h"
 #include "engine/value.h"
 
 namespace pounce {
@@ -20,22 +22,22 @@ class Scene;
 struct ValueBlueprint {
     enum class Kind { Literal, ObjectRef, Array, Record, Listeners } kind = Kind::Literal;
     Value literal;
-    int object = -1;                    // ObjectRef: index of the object in depth-first order
-    std::vector<ValueBlueprint> items;  // Array entries, or Record field values
-    std::vector<std::string> names;     // Record: the field of each item
+    int object = -1;                      // ObjectRef: index of the object in depth-first order
+    BlueprintList<ValueBlueprint> items;  // Array entries, or Record field values
+    BlueprintList<std::string> names;     // Record: the field of each item
     struct Listener {
         int target = -1;
         std::string component;
         std::string handler;
         Value arg;
     };
-    std::vector<Listener> listeners;
+    BlueprintList<Listener> listeners;
 };
 
 struct ComponentBlueprint {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    std::vector<std::pair<const FieldInfo*, ValueBlueprint>> fields;
+    BlueprintList<std::pair<const FieldInfo*, ValueBlueprint>> fields;
 };
 
 struct ObjectBlueprint {
@@ -46,15 +48,27 @@ struct ObjectBlueprint {
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};  // Euler degrees
     glm::vec3 scale{1.0f};
-    std::vector<ComponentBlueprint> components;
-    std::vector<ObjectBlueprint> children;
+    BlueprintList<ComponentBlueprint> components;
+    BlueprintList<ObjectBlueprint> children;
 };
 
 struct SceneBlueprint {
+    std::unique_ptr<BlueprintArena> arena = std::make_unique<BlueprintArena>();  // outlives roots
     std::string name;
     std::string file;
-    std::vector<ObjectBlueprint> roots;
+    BlueprintList<ObjectBlueprint> roots;
     int objectCount = 0;
+};
+
+// A template's object tree with the arena its lists live in; shared as its root.
+struct ObjectTree {
+    BlueprintArena arena;
+    ObjectBlueprint root;
+    // The root, keeping the whole tree alive.
+    static std::shared_ptr<const ObjectBlueprint> share(std::shared_ptr<ObjectTree> tree) {
+        const ObjectBlueprint* root = &tree->root;
+        return std::shared_ptr<const ObjectBlueprint>(std::move(tree), root);
+    }
 };
 
 // Builds a blueprint into objects in slices: first the objects and components, then the field

@@ -35,6 +35,7 @@ set(POUNCE_ENGINE_SURFACE
     ui.h
     # Reached through the headers above (and through those of physics and navigation): not
     # for game code to include by name.
+    blueprint_list.h
     content.h
     number_range.h
     registry_codecs.h

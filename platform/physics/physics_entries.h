@@ -8,10 +8,10 @@
 #include "engine/transform.h"
 #include "physics/collider.h"
 #include "physics/core/types.h"
+#include "physics/rigidbody.h"
 
 namespace pounce {
 class PhysicsSystem;
-class Rigidbody;
 }  // namespace pounce
 
 namespace pounce::physics_detail {
@@ -36,24 +36,7 @@ struct ColliderEntry {
     bool queued = false;                   // on the system's list of colliders to sync
 };
 
-// The colliders in the world on one object. Its transform tells it of every move (its own or
-// an ancestor's) and of a new layer, and it puts them on the system's list to sync.
-struct ObjectWatch final : TransformWatcher {
-    PhysicsSystem* system = nullptr;
-    Transform* transform = nullptr;
-    std::vector<ColliderEntry*> colliders;
-    void transformChanged(Transform& t) override;
-};
-
-struct BodySettings {
-    float mass = 1.0f;
-    float drag = 0.0f;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
-    bool freezeRotation = false;
-    bool operator==(const BodySettings&) const = default;
-};
+using BodySettings = Rigidbody::Settings;
 
 struct BodyEntry {
     Rigidbody* rigidbody = nullptr;
@@ -64,6 +47,18 @@ struct BodyEntry {
     int layer = 0;
     std::uint64_t version = kNeverSynced;
     bool shapesDirty = false;
+    bool queued = false;  // on the system's list of bodies to sync
+};
+
+// The colliders and rigid bodies in the world on one object. Its transform tells it of every
+// move (its own or an ancestor's) and of a new layer, and it puts them on the system's lists
+// to sync.
+struct ObjectWatch final : TransformWatcher {
+    PhysicsSystem* system = nullptr;
+    Transform* transform = nullptr;
+    std::vector<ColliderEntry*> colliders;
+    std::vector<BodyEntry*> bodies;
+    void transformChanged(Transform& t) override;
 };
 
 }  // namespace pounce::physics_detail

@@ -21,8 +21,7 @@ using physics_detail::ColliderEntry;
 
 void PhysicsSystem::refresh(BodyEntry& b) {
     const Rigidbody& rb = *b.rigidbody;
-    const BodySettings now{rb.mass,       rb.drag,        rb.angularDrag,
-                           rb.useGravity, rb.isKinematic, rb.freezeRotation};
+    const BodySettings now = rb.settings();
     if (now == b.settings) return;
     const BodySettings was = b.settings;
     b.settings = now;
@@ -81,6 +80,7 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
             e.shape = s;
             if (e.owner) {
                 e.owner->shapesDirty = true;
+                reshaped_.push_back(e.owner);
             } else {
                 world_.setShapes(e.own, {s});
             }
@@ -99,24 +99,41 @@ void PhysicsSystem::sync(Rigidbody& rb) {
     if (rb.entry_) syncBody(*rb.entry_);
 }
 
+namespace {
+// In the order they came into the world, whatever order they changed in: the world then meets
+// the same changes in the same order every run.
+template <class Entry>
+void sortBySerial(std::vector<Entry*>& entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry* a, const Entry* b) { return a->serial < b->serial; });
+}
+}  // namespace
+
 void PhysicsSystem::syncTransforms() {
-    for (auto& b : bodies_)
-        syncBody(*b);
+    if (!changedBodies_.empty()) {
+        syncingBodies_.swap(changedBodies_);
+        sortBySerial(syncingBodies_);
+        for (BodyEntry* b : syncingBodies_) {
+            b->queued = false;
+            syncBody(*b);
+        }
+        syncingBodies_.clear();
+    }
     if (!changed_.empty()) {
-        // In the order they came into the world, whatever order they changed in: the world
-        // then meets the same moves in the same order every run.
         syncing_.swap(changed_);
-        std::sort(
-            syncing_.begin(), syncing_.end(),
-            [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+        sortBySerial(syncing_);
         for (ColliderEntry* e : syncing_) {
             e->queued = false;
             syncCollider(*e);
         }
         syncing_.clear();
     }
-    for (auto& b : bodies_)
-        if (b->shapesDirty) rebuildShapes(*b);
+    if (!reshaped_.empty()) {
+        sortBySerial(reshaped_);
+        for (BodyEntry* b : reshaped_)
+            if (b->shapesDirty) rebuildShapes(*b);
+        reshaped_.clear();
+    }
 }
 
 void PhysicsSystem::movedItself(Collider& c) {

@@ -181,8 +181,7 @@ void PhysicsSystem::remove(Collider& c) {
                   [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
 }
 
-void PhysicsSystem::watch(ColliderEntry& e) {
-    Transform& t = e.collider->transform();
+physics_detail::ObjectWatch& PhysicsSystem::watchOf(Transform& t) {
     auto& w = watches_[&t];
     if (!w) {
         w = std::make_unique<physics_detail::ObjectWatch>();
@@ -190,17 +189,37 @@ void PhysicsSystem::watch(ColliderEntry& e) {
         w->transform = &t;
         t.setWatcher(w.get());
     }
-    w->colliders.push_back(&e);
+    return *w;
+}
+
+// Stops watching a transform once nothing of the world is left on its object.
+void PhysicsSystem::forget(Transform& t) {
+    auto it = watches_.find(&t);
+    if (it == watches_.end()) return;
+    const physics_detail::ObjectWatch& w = *it->second;
+    if (!w.colliders.empty() || !w.bodies.empty()) return;
+    t.setWatcher(nullptr);
+    watches_.erase(it);
+}
+
+void PhysicsSystem::watch(ColliderEntry& e) {
+    watchOf(e.collider->transform()).colliders.push_back(&e);
 }
 
 void PhysicsSystem::unwatch(ColliderEntry& e) {
-    auto it = watches_.find(&e.collider->transform());
-    if (it == watches_.end()) return;
-    physics_detail::ObjectWatch& w = *it->second;
-    std::erase(w.colliders, &e);
-    if (!w.colliders.empty()) return;
-    w.transform->setWatcher(nullptr);
-    watches_.erase(it);
+    Transform& t = e.collider->transform();
+    if (auto it = watches_.find(&t); it != watches_.end()) std::erase(it->second->colliders, &e);
+    forget(t);
+}
+
+void PhysicsSystem::watch(BodyEntry& b) {
+    watchOf(b.rigidbody->transform()).bodies.push_back(&b);
+}
+
+void PhysicsSystem::unwatch(BodyEntry& b) {
+    Transform& t = b.rigidbody->transform();
+    if (auto it = watches_.find(&t); it != watches_.end()) std::erase(it->second->bodies, &b);
+    forget(t);
 }
 
 void PhysicsSystem::queue(ColliderEntry& e) {
@@ -209,8 +228,18 @@ void PhysicsSystem::queue(ColliderEntry& e) {
     changed_.push_back(&e);
 }
 
+void PhysicsSystem::queue(BodyEntry& b) {
+    if (b.queued) return;
+    b.queued = true;
+    changedBodies_.push_back(&b);
+}
+
 void PhysicsSystem::changed(Collider& c) {
     if (c.entry_) queue(*c.entry_);
+}
+
+void PhysicsSystem::changed(Rigidbody& rb) {
+    if (rb.entry_) queue(*rb.entry_);
 }
 
 void PhysicsSystem::add(Rigidbody& rb) {
@@ -219,20 +248,19 @@ void PhysicsSystem::add(Rigidbody& rb) {
     BodyEntry& b = *owned;
     b.rigidbody = &rb;
     b.serial = nextSerial_++;
-    b.settings = {rb.mass,       rb.drag,        rb.angularDrag,
-                  rb.useGravity, rb.isKinematic, rb.freezeRotation};
+    b.settings = rb.settings();
     b.layer = rb.gameObject().layer();
     const Transform& t = rb.transform();
     b.version = t.version();
 
     phys::BodyDesc desc;
-    desc.motion = rb.isKinematic ? phys::Motion::Kinematic : phys::Motion::Dynamic;
-    desc.mass = rb.mass;
+    desc.motion = rb.isKinematic() ? phys::Motion::Kinematic : phys::Motion::Dynamic;
+    desc.mass = rb.mass();
     desc.layer = b.layer;
-    desc.gravity = rb.useGravity;
-    desc.freezeRotation = rb.freezeRotation;
-    desc.drag = rb.drag;
-    desc.angularDrag = rb.angularDrag;
+    desc.gravity = rb.useGravity();
+    desc.freezeRotation = rb.freezeRotation();
+    desc.drag = rb.drag();
+    desc.angularDrag = rb.angularDrag();
     desc.pose = worldPose(t);
     b.id = world_.create(desc);
     if (world_.motion(b.id) != desc.motion) reportHeldStill(rb);
@@ -242,6 +270,7 @@ void PhysicsSystem::add(Rigidbody& rb) {
     rb.entry_ = &b;
     rb.system_ = this;
     bodies_.push_back(std::move(owned));
+    watch(b);
 
     // Colliders beneath it that were static, or part of a body further up, now belong to it.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>()) {
@@ -258,6 +287,8 @@ void PhysicsSystem::remove(Rigidbody& rb, bool reattachNow) {
     rb.velocity_ = glm::vec3(0.0f);
     rb.angularVelocity_ = glm::vec3(0.0f);
     const std::vector<ColliderEntry*> parts = b->colliders;
+    unwatch(*b);
+    if (b->queued) std::erase(changedBodies_, b);
     owners_.erase(b->id);
     world_.destroy(b->id);
     rb.entry_ = nullptr;
@@ -345,6 +376,8 @@ ColliderEntry* PhysicsSystem::entryBySerial(std::uint64_t serial) const {
 namespace pounce::physics_detail {
 
 void ObjectWatch::transformChanged(Transform&) {
+    for (BodyEntry* b : bodies)
+        system->queue(*b);
     for (ColliderEntry* e : colliders)
         system->queue(*e);
 }

@@ -75,10 +75,13 @@ class PhysicsSystem : public System {
     void sync(Rigidbody& rb);
     // A collider that moves itself (the character controller) has moved its object.
     void movedItself(Collider& c);
-    // A field a collider's shape is made from changed: it is looked at again at the next sync.
+    // A field a collider's shape is made from, or a body's setting, changed: it is looked at
+    // again at the next sync.
     void changed(Collider& c);
-    // Puts a collider on the list for the next sync (once).
+    void changed(Rigidbody& rb);
+    // Puts a collider or a body on the list for the next sync (once).
     void queue(physics_detail::ColliderEntry& e);
+    void queue(physics_detail::BodyEntry& b);
     // The velocity a collider's body had before the last step (zero for statics).
     glm::vec3 velocityBeforeStep(const Collider& c) const;
 
@@ -113,8 +116,12 @@ class PhysicsSystem : public System {
     void attach(ColliderEntry& e);
     void detach(ColliderEntry& e);
     // Its object's transform tells it of changes while it is registered.
+    physics_detail::ObjectWatch& watchOf(Transform& t);
+    void forget(Transform& t);
     void watch(ColliderEntry& e);
     void unwatch(ColliderEntry& e);
+    void watch(BodyEntry& b);
+    void unwatch(BodyEntry& b);
     void rebuildShapes(BodyEntry& b);
     void adoptOrphans();
     phys::Shape placedShape(const ColliderEntry& e) const;
@@ -142,9 +149,14 @@ class PhysicsSystem : public System {
     std::vector<std::unique_ptr<BodyEntry>> bodies_;         // serial order
     std::unordered_map<phys::BodyId, Owner> owners_;
     std::unordered_map<const Transform*, std::unique_ptr<physics_detail::ObjectWatch>> watches_;
-    std::vector<ColliderEntry*> changed_;  // to sync: moved, reshaped or on a new layer
-    std::vector<ColliderEntry*> syncing_;  // the list being synced (kept for its memory)
-    std::vector<std::uint64_t> orphans_;   // serials of colliders waiting for a body to join
+    // To sync: moved, reshaped, set otherwise or on a new layer; and the lists being synced
+    // (kept for their memory).
+    std::vector<ColliderEntry*> changed_;
+    std::vector<ColliderEntry*> syncing_;
+    std::vector<BodyEntry*> changedBodies_;
+    std::vector<BodyEntry*> syncingBodies_;
+    std::vector<BodyEntry*> reshaped_;    // bodies whose parts changed shape in this sync
+    std::vector<std::uint64_t> orphans_;  // serials of colliders waiting for a body to join
     std::uint64_t nextSerial_ = 1;
     std::vector<Pair> pairs_;
     std::vector<Pair> current_;

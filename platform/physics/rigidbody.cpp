@@ -51,7 +51,7 @@ glm::vec3 Rigidbody::velocity() const {
 void Rigidbody::setVelocity(glm::vec3 v) {
     if (const phys::BodyId id = refreshed()) {
         system_->world().setLinearVelocity(id, v);
-    } else if (!isKinematic) {
+    } else if (!settings_.isKinematic) {
         velocity_ = v;
     }
 }
@@ -64,7 +64,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 void Rigidbody::setAngularVelocity(glm::vec3 w) {
     if (const phys::BodyId id = refreshed()) {
         system_->world().setAngularVelocity(id, w);
-    } else if (!isKinematic && !freezeRotation) {
+    } else if (!settings_.isKinematic && !settings_.freezeRotation) {
         angularVelocity_ = w;
     }
 }
@@ -99,7 +99,7 @@ void Rigidbody::MoveRotation(glm::quat q) {
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
     const phys::BodyId id = refreshed();
-    if (!id || isKinematic) return;
+    if (!id || settings_.isKinematic) return;
     phys::PhysicsWorld& w = system_->world();
     switch (mode) {
         case ForceMode::Force:
@@ -123,7 +123,7 @@ void Rigidbody::AddRelativeForce(glm::vec3 force, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceMode mode) {
     const phys::BodyId id = refreshed();
-    if (!id || isKinematic) return;
+    if (!id || settings_.isKinematic) return;
     phys::PhysicsWorld& w = system_->world();
     switch (mode) {
         case ForceMode::Force:
@@ -143,7 +143,7 @@ void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPoint, ForceM
 
 void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
     const phys::BodyId id = refreshed();
-    if (!id || isKinematic) return;
+    if (!id || settings_.isKinematic) return;
     phys::PhysicsWorld& w = system_->world();
     switch (mode) {
         case ForceMode::Force:
@@ -164,7 +164,7 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
 
 void Rigidbody::AddExplosionForce(float force, glm::vec3 centre, float radius,
                                   float upwardsModifier, ForceMode mode) {
-    if (!refreshed() || isKinematic) return;
+    if (!refreshed() || settings_.isKinematic) return;
     const glm::vec3 at = transform().position();
     const float distance = glm::length(at - centre);
     if (radius > 0.0f && distance > radius) return;
@@ -189,13 +189,17 @@ void Rigidbody::WakeUp() {
     if (const phys::BodyId id = refreshed()) system_->world().wake(id);
 }
 
+void Rigidbody::settingChanged() {
+    if (system_) system_->changed(*this);
+}
+
 void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
-    b.field("mass", &Rigidbody::mass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
-        .field("useGravity", &Rigidbody::useGravity)
-        .field("isKinematic", &Rigidbody::isKinematic)
-        .field("freezeRotation", &Rigidbody::freezeRotation)
+    b.property("mass", &Rigidbody::mass, &Rigidbody::setMass)
+        .property("drag", &Rigidbody::drag, &Rigidbody::setDrag)
+        .property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag)
+        .property("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity)
+        .property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setIsKinematic)
+        .property("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::setFreezeRotation)
         .property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)
         .property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity)
         .handler("WakeUp", &Rigidbody::WakeUp)

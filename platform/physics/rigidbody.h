@@ -30,12 +30,29 @@ std::span<const char* const> enumNames(ForceMode);
 
 class Rigidbody : public Component {
   public:
-    float mass = 1.0f;
-    float drag = 0.0f;  // per second: v *= 1 - drag * dt
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
-    bool freezeRotation = false;
+    struct Settings {
+        float mass = 1.0f;
+        float drag = 0.0f;  // per second: v *= 1 - drag * dt
+        float angularDrag = 0.05f;
+        bool useGravity = true;
+        bool isKinematic = false;
+        bool freezeRotation = false;
+        bool operator==(const Settings&) const = default;
+    };
+    // Its settings, written through setters so that the physics system hears of a change.
+    const Settings& settings() const { return settings_; }
+    float mass() const { return settings_.mass; }
+    void setMass(float m) { setSetting(settings_.mass, m); }
+    float drag() const { return settings_.drag; }
+    void setDrag(float d) { setSetting(settings_.drag, d); }
+    float angularDrag() const { return settings_.angularDrag; }
+    void setAngularDrag(float d) { setSetting(settings_.angularDrag, d); }
+    bool useGravity() const { return settings_.useGravity; }
+    void setUseGravity(bool g) { setSetting(settings_.useGravity, g); }
+    bool isKinematic() const { return settings_.isKinematic; }
+    void setIsKinematic(bool k) { setSetting(settings_.isKinematic, k); }
+    bool freezeRotation() const { return settings_.freezeRotation; }
+    void setFreezeRotation(bool f) { setSetting(settings_.freezeRotation, f); }
 
     ~Rigidbody() override;
     void onEnable() override;
@@ -79,11 +96,19 @@ class Rigidbody : public Component {
   private:
     friend class PhysicsSystem;
     void leaveWorld();
+    template <class F>
+    void setSetting(F& setting, F value) {
+        if (setting == value) return;
+        setting = value;
+        settingChanged();
+    }
+    void settingChanged();
     // The world's id for this body after applying pending field changes; 0 when not in it.
     phys::BodyId refreshed() const;
 
     PhysicsSystem* system_ = nullptr;
     physics_detail::BodyEntry* entry_ = nullptr;
+    Settings settings_;
     glm::vec3 velocity_{0.0f};  // kept while not in the world
     glm::vec3 angularVelocity_{0.0f};
 };

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,6 +39,7 @@
 #include "view/imgui_platform.h"
 #include "view/input_bridge.h"
 #include "view/input_bridge_pad.h"
+#include "view/menu_backdrop.h"
 #include "view/models/library.h"
 #include "view/models/recipe.h"
 #include "view/pictures.h"
@@ -128,6 +130,18 @@ void buildFont(glm::vec2 screen, float& builtAt) {
         cfg.SizePixels = kFontPixels * builtAt;
         io.Fonts->AddFontDefault(&cfg);
     }
+    // The menus' title at its own large size: capitals, figures and signs are all it needs.
+    static const ImWchar kTitleGlyphs[] = {0x20, 0x5A, 0};
+    for (const char* f : kFontFiles)
+        if (std::filesystem::exists(f) &&
+            io.Fonts->AddFontFromFileTTF(f, kMenuTitlePixels * builtAt, nullptr, kTitleGlyphs))
+            break;
+}
+
+// The title font buildFont made, or null without one.
+ImFont* titleFont() {
+    ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+    return fonts->Fonts.Size > 1 ? fonts->Fonts[1] : nullptr;
 }
 
 // The font is built at the size it is drawn, so the nearest texel is the right one; without a
@@ -182,7 +196,9 @@ struct View::Impl {
     models::Library library;
     Effects effects;
     HudLayout hud;
-    std::optional<Rect> mutedSign;  // where the sign went in the last picture, if it showed
+    std::optional<Rect> mutedSign;         // where the sign went in the last picture, if it showed
+    std::optional<MenuBackdrop> backdrop;  // what stood behind the menu in the last picture
+    float backdropTime = 0.0f;             // how long the backdrop's kitten has idled
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
@@ -467,6 +483,7 @@ struct View::Impl {
             hook->sceneChanged = false;
         }
 
+        showBackdrop(worldShown, first, takeInput, s, scale);
         const bool input = takeInput && options.interactive;
         painter.drawWorldLabels(world, s, scale);
         TouchState held;
@@ -505,6 +522,29 @@ struct View::Impl {
         if (options.soundMuted && options.soundMuted()) mutedSign = drawMutedSign(hud, s, scale);
         ImGui::Render();
         if (input) bridge.flush(held);
+    }
+
+    // A menu without a world of its own stands in front of the backdrop.
+    void showBackdrop(bool worldShown, bool sceneChanged, bool gameFrame, glm::vec2 s,
+                      float scale) {
+        backdrop.reset();
+        if (worldShown || !engine.scenes().activeScene() || !wantsBackdrop(layout)) return;
+        if (sceneChanged) backdropTime = 0.0f;
+        if (gameFrame) backdropTime += static_cast<float>(engine.time().unscaledDeltaTime);
+        std::string title = options.title;
+        for (char& c : title)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ImFont* font = titleFont();
+        const float size = kMenuTitlePixels * scale;
+        glm::vec2 titleSize(0.0f);
+        if (font) {
+            const ImVec2 t = font->CalcTextSizeA(size, 1e9f, 0.0f, title.c_str());
+            titleSize = {t.x, t.y};
+        }
+        world.clear();
+        backdrop = fillMenuBackdrop(world, library, layout, s, titleSize, chosenKittenTexture(),
+                                    backdropTime);
+        drawMenuTitle(*backdrop, title, font, size);
     }
 
     void draw() {
@@ -598,7 +638,7 @@ std::unique_ptr<View> View::open(Engine& engine, const ViewOptions& options, std
     }
     ImGui_ImplOpenGL3_CreateDeviceObjects();
     sharpenFontTexture();
-    impl->renderer = std::make_unique<WorldRenderer>();
+    impl->renderer = std::make_unique<WorldRenderer>(options.shadows);
     impl->icons = std::make_unique<Pictures>(options.assetDir);
     setActivePictures(impl->icons.get());
 
@@ -717,15 +757,21 @@ bool View::screenshot(const std::string& file, std::string& error) {
                               {"skin", w.skin},
                               {"clip", w.clip ? w.clip->name : ""},
                               {"time", w.time}});
-    const nlohmann::json doc = {{"scene", m.engine.scenes().activeSceneName()},
-                                {"frame", m.framesSeen},
-                                {"size", {s.x, s.y}},
-                                {"pixels", {d.x, d.y}},
-                                {"camera", camera},
-                                {"panels", panels},
-                                {"touch", touch},
-                                {"signs", signs},
-                                {"models", models}};
+    nlohmann::json doc = {{"scene", m.engine.scenes().activeSceneName()},
+                          {"frame", m.framesSeen},
+                          {"size", {s.x, s.y}},
+                          {"pixels", {d.x, d.y}},
+                          {"camera", camera},
+                          {"panels", panels},
+                          {"touch", touch},
+                          {"signs", signs},
+                          {"models", models}};
+    if (m.backdrop) {
+        const MenuBackdrop& b = *m.backdrop;
+        doc["backdrop"] = {{"skin", b.skin}};
+        if (!b.skin.empty()) doc["backdrop"]["kitten"] = {b.kitten.x, b.kitten.y, b.kitten.z};
+        if (b.title) doc["backdrop"]["title"] = {b.title->x, b.title->y, b.title->w, b.title->h};
+    }
     std::filesystem::path side(file);
     side.replace_extension();
     side += ".layout.json";

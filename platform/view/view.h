@@ -43,6 +43,8 @@ struct ViewOptions {
     std::string assetDir;
     // Colliders drawn over the models (F3 switches them at any time).
     bool debugShapes = false;
+    // The sun's shadows from a shadow map; soft discs under things without.
+    bool shadows = true;
     // Where the window's size is remembered between runs (empty: nowhere); unless `sizeGiven`,
     // it opens at the size kept there.
     std::string sizeFile;

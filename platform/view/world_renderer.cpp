@@ -1,6 +1,8 @@
 #include "view/world_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "view/meshes.h"
 #include "view/model_renderer.h"
 #include "view/models/library.h"
+#include "view/shadow_map.h"
+#include "view/shadow_map_casters.h"
 
 namespace pounce::view {
 
@@ -98,6 +102,19 @@ struct Mesh {
 
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.45f));
 constexpr float kShadowAlpha = 0.28f;
+constexpr GroundLight kGroundLight{0.45f, 0.55f};
+
+// The extent in the world of a solid shape.
+models::Bounds extentOf(const WorldShape& s) {
+    glm::vec3 half = s.halfExtents;
+    if (s.kind == ShapeKind::Sphere) half = glm::vec3(s.radius);
+    if (s.kind == ShapeKind::Capsule) half = glm::vec3(s.radius, s.height * 0.5f, s.radius);
+    const glm::mat3 turn = glm::mat3_cast(s.rotation);
+    glm::vec3 reach(0.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        reach += glm::abs(turn[axis]) * half[axis];
+    return {s.position - reach, s.position + reach};
+}
 
 }  // namespace
 
@@ -109,6 +126,10 @@ struct WorldRenderer::Impl {
     GLuint groundTexture = 0;
     ModelRenderer models;
     EffectRenderer effects;
+    // Made only when shadows are wanted.
+    std::unique_ptr<ShadowMap> shadows;
+    std::unique_ptr<ShadowCasters> casters;
+    std::vector<models::Bounds> casterExtents;  // this frame's, kept for their room
 
     // A ground in its map's look; leaves the shapes' program bound again.
     void drawMapGround(const WorldShape& s, const models::MapLook& look, const glm::mat4& vp) {
@@ -137,7 +158,7 @@ struct WorldRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, made ? made->texture : groundTexture);
         glUniform1i(gGround, 0);
         glUniform1f(gTile, made ? look.tile : kGroundTile);
-        glUniform1f(gLight, 0.45f + 0.55f * std::max(-kSun.y, 0.0f));
+        glUniform1f(gLight, kGroundLight.ambient + kGroundLight.sun * std::max(-kSun.y, 0.0f));
         glBindVertexArray(square.vao);
         glDrawArrays(GL_TRIANGLES, 0, square.count);
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -238,8 +259,12 @@ struct WorldRenderer::Impl {
     }
 };
 
-WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {
+WorldRenderer::WorldRenderer(bool shadows) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
+    if (shadows) {
+        m.shadows = std::make_unique<ShadowMap>();
+        m.casters = std::make_unique<ShadowCasters>();
+    }
     m.program = linkProgram(kVertexShader, kFragmentShader, "world");
     m.uModel = glGetUniformLocation(m.program, "uModel");
     m.uViewProjection = glGetUniformLocation(m.program, "uViewProjection");
@@ -292,31 +317,61 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
     const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
     const glm::mat4 vp = frame.camera->projection(aspect) * frame.camera->view();
     glUseProgram(m.program);
-    glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     glUniform3fv(m.uSun, 1, glm::value_ptr(kSun));
-    glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // Solids show only their outer faces. Our meshes run counter-clockwise about their outward
+    // normals; the engine's axes are left-handed, which mirrors that to clockwise on the screen
+    // (and in the sun's view alike).
+    glFrontFace(GL_CW);
+
+    const auto firstGround = std::find_if(frame.shapes.begin(), frame.shapes.end(), [](auto& s) {
+        return !s.trigger && s.kind == ShapeKind::Ground;
+    });
+    const bool ground = firstGround != frame.shapes.end();
+    const float groundY = ground ? firstGround->position.y : 0.0f;
+
+    // What stands in the world, seen from the sun, before anything else.
+    std::optional<glm::mat4> sun;
+    glm::vec3 focus(0.0f);
+    if (ground && m.shadows && m.shadows->ready()) {
+        focus = shadowFocus(*frame.camera, groundY);
+        sun = sunViewProjection(focus, kSun);
+        m.casterExtents.clear();
+        m.shadows->begin();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(*sun));
+        for (const WorldShape& s : frame.shapes)
+            if (!s.trigger && s.kind != ShapeKind::Ground) {
+                m.drawShape(s, s.color);
+                m.casterExtents.push_back(extentOf(s));
+            }
+        // What stands beyond the box, give or take the length of a tall thing's shadow, casts
+        // nothing into it.
+        m.casters->draw(frame, focus, kShadowHalfSize + 8.0f, *sun, m.casterExtents);
+        m.shadows->end();
+        glUseProgram(m.program);
+    }
+    glUniformMatrix4fv(m.uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
 
     // The floor first, straight onto the sky: nothing is drawn before it, and depth kept for it
     // would cost every pixel it covers (most of the picture) without hiding anything.
-    float groundY = 0;
-    bool ground = false;
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind == ShapeKind::Ground) {
             if (frame.map)
                 m.drawMapGround(s, *frame.map, vp);
             else
                 m.drawShape(s, s.color);
-            if (!ground) groundY = s.position.y;
-            ground = true;
         }
+    if (sun) {
+        m.shadows->shadeGround(shadedGround(m.casterExtents, groundY, focus, kSun), groundY, kSun,
+                               vp, *sun, kGroundLight);
+        glUseProgram(m.program);
+    }
     glEnable(GL_DEPTH_TEST);
-    // Solids show only their outer faces. Our meshes run counter-clockwise about their outward
-    // normals; the engine's axes are left-handed, which mirrors that to clockwise on the screen.
-    glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     for (const WorldShape& s : frame.shapes)
         if (!s.trigger && s.kind != ShapeKind::Ground) m.drawShape(s, s.color);
@@ -327,14 +382,15 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
     // effects' quads are seen from both sides.
     glDisable(GL_CULL_FACE);
 
-    // See-through things last, without writing depth, so everything behind them shows.
+    // See-through things last, without writing depth, so everything behind them shows. Soft
+    // discs stand in for shadows where there is no shadow map.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (ground)
+    if (ground && !sun)
         for (const WorldShape& s : frame.shapes)
             if (!s.trigger) m.drawShadow(s, groundY);
-    if (ground)
+    if (ground && !sun)
         for (const WorldModel& w : frame.models)
             if (w.model && w.model->shadowRadius > 0.0f)
                 m.drawDisc(w.position, groundY, w.model->shadowRadius);

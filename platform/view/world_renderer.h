@@ -13,7 +13,8 @@ namespace pounce::view {
 
 class WorldRenderer {
   public:
-    WorldRenderer();
+    // Without `shadows`, soft discs under things stand in for the sun's shadows.
+    explicit WorldRenderer(bool shadows = true);
     ~WorldRenderer();
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;

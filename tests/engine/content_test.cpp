@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -135,6 +136,46 @@ TEST_F(Content, AReferencePathFindsTheFirstObjectAlongIt) {
         auto* p = engine->scenes().activeScene()->find("P")->getComponent<Pointer>();
         ASSERT_TRUE(p->label);
         EXPECT_EQ(p->label->text, c.text);
+    }
+}
+
+// Many references in one file, from roots taken in turn and again (groups whose objects share
+// their names, as a large scene's do), each find their own object.
+TEST_F(Content, ManyReferencesInOneFileEachFindTheirOwnObject) {
+    struct Pointers : Component {
+        Ref<Text> label;
+        static void describe(TypeBuilder<Pointers>& t) { t.field("label", &Pointers::label); }
+    };
+    Registry::instance().add<Pointers>("ContentTestPointers");
+    std::string json = R"({"objects": [)";
+    for (int g = 0; g < 4; ++g) {
+        json += fmt::format(R"({{"name": "G{}", "children": [)", g);
+        json += fmt::format(
+            R"({{"name": "Title", "components": [{{"type": "Text", "text": "g{}"}}]}})", g);
+        for (int i = 0; i < 5; ++i)
+            json += fmt::format(
+                R"(, {{"name": "O{}", "components": [{{"type": "Text", "text": "g{} o{}"}}]}})", i,
+                g, i);
+        json += "]}, ";
+    }
+    const char* const paths[] = {"G0/Title", "G1/O3", "G0/O1", "G2/Title",
+                                 "G2/Title", "G2/O0", "G3/O4", "G0/Title"};
+    const char* const texts[] = {"g0", "g1 o3", "g0 o1", "g2", "g2", "g2 o0", "g3 o4", "g0"};
+    json += R"({"name": "Pointers", "children": [)";
+    for (std::size_t i = 0; i < std::size(paths); ++i)
+        json += fmt::format(
+            R"({}{{"name": "P{}", "components": [{{"type": "ContentTestPointers", "label": "{}"}}]}})",
+            i ? ", " : "", i, paths[i]);
+    json += "]}]}";
+    auto loaded = engine->scenes().content().compileScene(json, "t.json", "T");
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    engine->scenes().startBlueprint(loaded.value());
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+        SCOPED_TRACE(paths[i]);
+        auto* p = engine->scenes().activeScene()->find(fmt::format("Pointers/P{}", i));
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->getComponent<Pointers>()->label);
+        EXPECT_EQ(p->getComponent<Pointers>()->label->text, texts[i]);
     }
 }
 

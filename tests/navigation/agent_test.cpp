@@ -146,7 +146,7 @@ TEST_F(AgentTest, StoppingDistanceIsStoppedIsAndWarp) {
 TEST_F(AgentTest, KinematicBodyOnAnAgentComesAlong) {
     NavMeshAgent& a = agent({0, 0, -5});
     a.gameObject().addComponent<BoxCollider>();
-    a.gameObject().addComponent<Rigidbody>().isKinematic = true;
+    a.gameObject().addComponent<Rigidbody>().setIsKinematic(true);
     ASSERT_TRUE(a.SetDestination({10, 0, -5}));
     engine.runFrames(60 * 4);
     NavMeshHit hit;

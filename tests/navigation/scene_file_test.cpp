@@ -54,8 +54,8 @@ TEST_F(SceneFileTest, ComponentsLoadWithTheirFieldsAndTheMeshIsReadyAtStart) {
     EXPECT_EQ(rock->size(), glm::vec3(2, 2, 2));
     EXPECT_TRUE(scene.find("Coin")->getComponent<SphereCollider>()->isTrigger());
     auto* body = scene.find("Zombie")->getComponent<Rigidbody>();
-    EXPECT_TRUE(body->isKinematic);
-    EXPECT_EQ(body->mass, 3.0f);
+    EXPECT_TRUE(body->isKinematic());
+    EXPECT_EQ(body->mass(), 3.0f);
     EXPECT_EQ(scene.find("Zombie")->getComponent<CapsuleCollider>()->attachedRigidbody(), body);
 
     // Built as the scene started, before any frame, and with the zombie on it.

@@ -19,7 +19,7 @@ TEST_F(ContactsTest, StayReportsTheOtherTagOncePerStep) {
     EXPECT_EQ(log.lines.size(), 20u);
     EXPECT_TRUE(bystander.lines.empty());
     // Lifted clear of the ground: one exit.
-    b.getComponent<Rigidbody>()->useGravity = false;
+    b.getComponent<Rigidbody>()->setUseGravity(false);
     b.getComponent<Rigidbody>()->setVelocity({0, 5, 0});
     steps(10);
     EXPECT_EQ(log.count("exit Ground"), 1);

@@ -1,5 +1,6 @@
 // Queries of the physics core that the engine facade builds on.
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -111,6 +112,13 @@ TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
     const BodyId stillNear = addBox(w, {6, 0, 10}, glm::vec3(0.5f));
     const BodyId movedFar = addBox(w, {6, 0, 0}, glm::vec3(0.5f));
     w.teleport(movedFar, Pose{{6, 0, 14}});
+    // And lanes of three in one set, walked in whatever order the tree has them.
+    std::vector<BodyId> stillRow, movedRow;
+    for (float z : {16.0f, 10.0f, 13.0f}) {
+        stillRow.push_back(addBox(w, {9, 0, z}, glm::vec3(0.5f)));
+        movedRow.push_back(addBox(w, {12, 0, 0}, glm::vec3(0.5f)));
+        w.teleport(movedRow.back(), Pose{{12, 0, z}});
+    }
     struct Case {
         const char* name;
         glm::vec3 from, dir;
@@ -130,6 +138,9 @@ TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
         {"still box before a moved one", {6, 0, 0}, {0, 0, 1}, stillNear, 9.5f},
         {"still box behind", {3, 0, 12}, {0, 0, 1}, stillFar, 1.5f},
         {"moved box behind", {6, 0, 12}, {0, 0, 1}, movedFar, 1.5f},
+        {"nearest of three still boxes", {9, 0, 0}, {0, 0, 1}, stillRow[1], 9.5f},
+        {"nearest of three moved boxes", {12, 0, 0}, {0, 0, 1}, movedRow[1], 9.5f},
+        {"nearest of three, from beyond", {12, 0, 20}, {0, 0, -1}, movedRow[0], 3.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +155,66 @@ TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
     // A ray that keeps every hit keeps its whole length.
     EXPECT_EQ(w.raycastAll({3, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 2u);
     EXPECT_EQ(w.raycastAll({6, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 2u);
+    EXPECT_EQ(w.raycastAll({12, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 3u);
+}
+
+// A capsule's ray answers are remembered across rays: whatever was asked before, a world gives
+// the answer a fresh world gives, bit for bit, for the capsule where it stands now.
+TEST(CoreQueries, CapsuleAnswersFollowTheCapsuleAndTheRay) {
+    const auto pill = [](glm::vec3 at) {
+        BodyDesc d;
+        d.pose.position = at;
+        d.motion = Motion::Kinematic;
+        Shape capsule;
+        capsule.kind = ShapeKind::Capsule;
+        capsule.radius = 0.4f;
+        capsule.height = 1.8f;
+        d.shapes = {capsule};
+        return d;
+    };
+    const auto same = [](bool foundA, const RayHit& a, bool foundB, const RayHit& b) {
+        ASSERT_EQ(foundA, foundB);
+        if (!foundA) return;
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.point, b.point);
+        EXPECT_EQ(a.normal, b.normal);
+    };
+    const glm::vec3 places[] = {{0, 0, 5}, {0.2f, 0, 5}, {0, 0, 6}, {0, 0, 5}};
+    const glm::vec3 starts[] = {{0, 0, 0}, {0.1f, 0.5f, 0}, {0.45f, 0, 0}, {0, 0, 0}};
+    PhysicsWorld kept;
+    const BodyId body = kept.create(pill(places[0]));
+    // A box in front of some of the rays: the capsule may then be asked with a nearer hit known.
+    addBox(kept, {0.35f, 0, 3}, glm::vec3(0.15f));
+    // Many other rays in between, so that answers must share the memory.
+    const auto crowd = [&kept] {
+        for (int i = 0; i < 200; ++i) {
+            RayHit h;
+            kept.raycast({-0.5f + 0.005f * static_cast<float>(i), 0.1f, 0}, {0, 0, 1}, 20.0f,
+                         QueryFilter{}, h);
+        }
+    };
+    for (glm::vec3 at : places) {
+        kept.teleport(body, Pose{at});
+        PhysicsWorld fresh;
+        fresh.create(pill(at));
+        addBox(fresh, {0.35f, 0, 3}, glm::vec3(0.15f));
+        for (glm::vec3 from : starts) {
+            for (const glm::vec3 dir : {glm::vec3(0, 0, 1), glm::vec3(-0.05f, 0.02f, 1)}) {
+                SCOPED_TRACE(::testing::Message() << "capsule at z " << at.z << ", ray from x "
+                                                  << from.x << ", dir x " << dir.x);
+                RayHit expected, first, again;
+                const bool e = fresh.raycast(from, dir, 20.0f, QueryFilter{}, expected);
+                const bool f = kept.raycast(from, dir, 20.0f, QueryFilter{}, first);
+                crowd();
+                const bool a = kept.raycast(from, dir, 20.0f, QueryFilter{}, again);
+                same(e, expected, f, first);
+                same(e, expected, a, again);
+                if (from == starts[0] && dir.x == 0.0f) {
+                    EXPECT_EQ(first.ref.body, body);
+                }
+            }
+        }
+    }
 }
 
 TEST(CoreQueries, SweepStopsAtFacesAheadNotAtFacesBehind) {

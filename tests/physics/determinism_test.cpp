@@ -22,13 +22,13 @@ std::vector<float> playRun() {
         } else {
             o.addComponent<SphereCollider>().setRadius(0.35f);
         }
-        o.addComponent<Rigidbody>().mass = 1.0f + 0.1f * static_cast<float>(i);
+        o.addComponent<Rigidbody>().setMass(1.0f + 0.1f * static_cast<float>(i));
         watched.push_back(&o);
     }
     GameObject& pusher = engine.createObject("Pusher");
     pusher.transform().setPosition({-3, 0.5f, 0});
     pusher.addComponent<BoxCollider>();
-    pusher.addComponent<Rigidbody>().isKinematic = true;
+    pusher.addComponent<Rigidbody>().setIsKinematic(true);
     GameObject& hero = engine.createObject("Hero");
     hero.transform().setPosition({2, 0, -3});
     auto& cc = hero.addComponent<CharacterController>();

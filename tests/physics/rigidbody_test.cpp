@@ -1,8 +1,14 @@
 // Rigid bodies through the engine: the body and the transform in step, forces, explosions.
+#include <functional>
+#include <string>
+#include <typeindex>
+
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/registry.h"
 #include "physics/capsule_collider.h"
 #include "physics/physics.h"
+#include "physics/register_physics.h"
 #include "physics_fixture.h"
 
 namespace pounce::testing {
@@ -72,8 +78,8 @@ TEST_F(RigidbodyTest, ForceModesChangeVelocityAsDefined) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         GameObject& b = ball("Ball", {0, 10, 0});
         auto* rb = b.getComponent<Rigidbody>();
-        rb->useGravity = false;
-        rb->mass = c.mass;
+        rb->setUseGravity(false);
+        rb->setMass(c.mass);
         rb->AddForce({10, 0, 0}, c.mode);
         steps(1);
         EXPECT_NEAR(rb->velocity().x, c.expectedSpeed, 1e-4f);
@@ -87,7 +93,7 @@ TEST_F(RigidbodyTest, ExplosionPushesAwayAndUpWithFalloff) {
     GameObject& far = ball("Far", {4, 0, 0});
     GameObject& out = ball("Out", {0, 0, 7});
     for (GameObject* o : {&near, &far, &out})
-        o->getComponent<Rigidbody>()->useGravity = false;
+        o->getComponent<Rigidbody>()->setUseGravity(false);
     for (GameObject* o : {&near, &far, &out})
         o->getComponent<Rigidbody>()->AddExplosionForce(10, {0, 0, 0}, 6, 1, ForceMode::Impulse);
     steps(1);
@@ -104,7 +110,7 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushes) {
     ground();
     GameObject& pusher = box("Pusher", {-2, 0.5f, 0}, glm::vec3(1.0f));
     auto& rb = pusher.addComponent<Rigidbody>();
-    rb.isKinematic = true;
+    rb.setIsKinematic(true);
     GameObject& crate = box("Crate", {0, 0.5f, 0}, glm::vec3(0.8f));
     crate.addComponent<Rigidbody>();
     for (int i = 0; i < 60; ++i) {
@@ -115,13 +121,61 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushes) {
     EXPECT_GT(crate.transform().position().x, 1.5f);
 }
 
+// A body in the world hears of its settings changing, by code or through the registry (as a
+// script or a scene override writes them), and of its object moving with a parent.
+TEST_F(RigidbodyTest, ChangesToABodyInTheWorldTakeEffectAtTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody&)> hold;    // how it starts, held up in the air
+        std::function<void(Rigidbody&)> change;  // after which it falls
+    };
+    const auto setField = [](Rigidbody& rb, const std::string& name, bool value) {
+        registerPhysicsTypes();
+        const TypeInfo* type = Registry::instance().find(std::type_index(typeid(Rigidbody)));
+        const FieldInfo* f = type ? type->field(name) : nullptr;
+        ASSERT_NE(f, nullptr) << name;
+        ASSERT_TRUE(f->set(rb, Value(value))) << name;
+    };
+    const Case cases[] = {
+        {"kinematic let go", [](Rigidbody& rb) { rb.setIsKinematic(true); },
+         [](Rigidbody& rb) { rb.setIsKinematic(false); }},
+        {"kinematic let go through the registry", [](Rigidbody& rb) { rb.setIsKinematic(true); },
+         [&](Rigidbody& rb) { setField(rb, "isKinematic", false); }},
+        {"gravity on through the registry", [](Rigidbody& rb) { rb.setUseGravity(false); },
+         [&](Rigidbody& rb) { setField(rb, "useGravity", true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& o = ball(c.name, {0, 5, 0});
+        auto& rb = *o.getComponent<Rigidbody>();
+        c.hold(rb);
+        steps(10);
+        EXPECT_NEAR(o.transform().position().y, 5.0f, 1e-4f);
+        c.change(rb);
+        steps(10);
+        EXPECT_LT(o.transform().position().y, 4.9f);
+        o.SetActive(false);
+    }
+    // A kinematic body under a parent that code moves goes with it.
+    GameObject& carrier = object("Carrier", {0, 0, 5});
+    GameObject& rider = carrier.createChild("Rider");
+    rider.addComponent<BoxCollider>();
+    rider.addComponent<Rigidbody>().setIsKinematic(true);
+    steps(1);
+    carrier.transform().setPosition({0, 0, 8});
+    steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, RotationFromCodeAndFrozenRotation) {
     ground();
     GameObject& log = object("Log", {0, 2, 0});
     auto& capsule = log.addComponent<CapsuleCollider>();
     capsule.setHeight(3.0f);
     auto& rb = log.addComponent<Rigidbody>();
-    rb.freezeRotation = true;
+    rb.setFreezeRotation(true);
     const glm::quat tilted = glm::angleAxis(glm::radians(80.0f), glm::vec3(0, 0, 1));
     rb.setRotation(tilted);
     steps(100);

@@ -12,7 +12,7 @@ TEST_F(TriggersTest, BodyPassingThroughEntersAndExitsOnce) {
     GameObject& b = ball("Ball", {0, 1, 0}, 0.25f);
     auto& ballLog = b.addComponent<ContactLog>();
     auto* rb = b.getComponent<Rigidbody>();
-    rb->useGravity = false;
+    rb->setUseGravity(false);
     rb->setVelocity({5, 0, 0});
     steps(100);
     EXPECT_GT(b.transform().position().x, 9.0f);  // a trigger does not stop it

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "view/meshes.h"
 #include "view/models/model_mesh.h"
@@ -117,6 +118,21 @@ TEST(Faces, EveryTriangleOfTheProjectsModelsFacesAsItsNormalsSay) {
         ++read;
         EXPECT_EQ(facingFaults<models::ModelVertex>(models::buildMesh(*m, nullptr), nullptr), "")
             << m->name;
+        // Its shadow's build too, and the same triangles again as indices into shared corners.
+        const auto shadow = models::buildShadowMesh(*m);
+        EXPECT_EQ(facingFaults<models::ModelVertex>(shadow, nullptr), "") << m->name;
+        const models::CornerMesh corners = models::cornerMesh(shadow, m->parts.size());
+        ASSERT_EQ(corners.indices.size(), shadow.size()) << m->name;
+        EXPECT_LT(corners.corners.size(), shadow.size()) << m->name << ": no corner is shared";
+        for (std::size_t i = 0; i < shadow.size(); ++i) {
+            const glm::vec4 c = corners.corners.at(corners.indices[i]);
+            ASSERT_EQ(glm::vec3(c), shadow[i].position) << m->name << " corner " << i;
+            ASSERT_EQ(c.w, shadow[i].part) << m->name << " corner " << i;
+            const models::Bounds& part = corners.parts.at(static_cast<std::size_t>(c.w));
+            ASSERT_TRUE(glm::all(glm::lessThanEqual(part.min, glm::vec3(c))) &&
+                        glm::all(glm::lessThanEqual(glm::vec3(c), part.max)))
+                << m->name << " corner " << i << " lies outside its part's extent";
+        }
     }
     EXPECT_GT(read, 0) << "no model recipes in " << folder;
 }

@@ -261,7 +261,7 @@ void EnemyAI::ragdollDeath(GameObject* attacker, int ragdollForce) {
     }
     for (auto& child : gameObject().children()) {
         for (Rigidbody* limb : child->getComponentsInChildren<Rigidbody>(true)) {
-            limb->isKinematic = false;
+            limb->setIsKinematic(false);
             limb->AddForce(push * static_cast<float>(ragdollForce), ForceMode::Force);
         }
     }

@@ -26,7 +26,7 @@ void FadingDecal::describe(TypeBuilder<FadingDecal>& t) {
 
 void StuckArrow::Drop() {
     gameObject().setParent(nullptr, true);
-    if (arrowBody) arrowBody->isKinematic = false;
+    if (arrowBody) arrowBody->setIsKinematic(false);
     if (arrowCollider) arrowCollider->setIsTrigger(false);
     gameObject().setTag("Usable");
     falling = true;

@@ -43,7 +43,7 @@ void CharacterDamage::RagDollDie(glm::vec3 push, Rigidbody* hitBody) {
         c->setEnabled(false);
     for (auto& child : gameObject().children())
         for (Rigidbody* limb : child->getComponentsInChildren<Rigidbody>(true))
-            limb->isKinematic = false;
+            limb->setIsKinematic(false);
     if (hitBody) hitBody->AddForce(push, ForceMode::Impulse);
     if (dieSound) {
         if (auto& hook = deathHooks().beforeRagdollDeathSound) hook(*this);

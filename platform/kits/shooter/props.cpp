@@ -36,8 +36,8 @@ void FallingFruit::ApplyDamage(float damage) {
     if (fallen_) return;
     fallen_ = true;
     if (auto* body = getComponent<Rigidbody>()) {
-        body->isKinematic = false;
-        body->useGravity = true;
+        body->setIsKinematic(false);
+        body->setUseGravity(true);
         body->WakeUp();
     }
 }

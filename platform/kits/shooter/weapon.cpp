@@ -98,7 +98,7 @@ void Weapon::shootPellet(const ShotRay& aim, glm::vec3 direction) {
         hit.body = shot.hit.rigidbody;
         hit.force = force;
         shot.receiver->TakeDamage(hit);
-    } else if (Rigidbody* body = shot.hit.rigidbody; body && !body->isKinematic) {
+    } else if (Rigidbody* body = shot.hit.rigidbody; body && !body->isKinematic()) {
         body->AddForce(direction * force, ForceMode::Impulse);
     }
     if (WeaponEffects* fx = effects()) fx->ImpactEffects(shot.hit.point, shot.hit.normal);

@@ -37,7 +37,7 @@ dtCrowdAgentParams toDetour(const AgentParams& p) {
 
 }  // namespace
 
-Crowd::Crowd(const NavMesh& mesh) : mesh_(mesh) {}
+Crowd::Crowd(const NavMesh& mesh, int maxAgents) : mesh_(mesh), still_(maxAgents) {}
 
 std::unique_ptr<Crowd> Crowd::create(const NavMesh& mesh, int maxAgents, std::string& error) {
     if (maxAgents < 1 || maxAgents > kMaxCrowdAgents) {
@@ -45,7 +45,7 @@ std::unique_ptr<Crowd> Crowd::create(const NavMesh& mesh, int maxAgents, std::st
             fmt::format("a crowd of {} agents: it may hold 1 to {}", maxAgents, kMaxCrowdAgents);
         return nullptr;
     }
-    std::unique_ptr<Crowd> crowd(new Crowd(mesh));
+    std::unique_ptr<Crowd> crowd(new Crowd(mesh, maxAgents));
     crowd->crowd_ = dtAllocCrowd();
     const float maxRadius = std::max(mesh.settings().agentRadius * 2.0f, 2.0f);
     if (!crowd->crowd_ || !crowd->crowd_->init(maxAgents, maxRadius, &mesh.detour())) {
@@ -71,14 +71,21 @@ int Crowd::add(glm::vec3 position, const AgentParams& params) {
     if (!mesh_.nearest(position, mesh_.searchExtents(), on)) return -1;
     dtCrowdAgentParams p = toDetour(params);
     p.updateFlags = kStandingFlags;  // nowhere to go yet
-    return crowd_->addAgent(&on.x, &p);
+    const int slot = crowd_->addAgent(&on.x, &p);
+    still_.forget(slot);
+    still_.moved();
+    return slot;
 }
 
 void Crowd::remove(int slot) {
-    if (slot >= 0) crowd_->removeAgent(slot);
+    if (slot < 0) return;
+    crowd_->removeAgent(slot);
+    still_.forget(slot);
 }
 
 void Crowd::setParams(int slot, const AgentParams& params) {
+    still_.forget(slot);
+    still_.moved();
     dtCrowdAgentParams p = toDetour(params);
     p.updateFlags = crowd_->getAgent(slot)->params.updateFlags;  // standing or walking, as it was
     crowd_->updateAgentParameters(slot, &p);
@@ -97,11 +104,13 @@ bool Crowd::setTarget(int slot, glm::vec3 target) {
     glm::vec3 on;
     unsigned ref = 0;
     if (!mesh_.nearest(target, mesh_.searchExtents() * 2.0f, on, &ref)) return false;
+    still_.forget(slot);
     setStanding(slot, false);
     return crowd_->requestMoveTarget(slot, ref, &on.x);
 }
 
 void Crowd::setVelocity(int slot, glm::vec3 velocity) {
+    still_.forget(slot);
     setStanding(slot, velocity == glm::vec3(0.0f));
     crowd_->requestMoveVelocity(slot, &velocity.x);
 }
@@ -111,7 +120,9 @@ bool Crowd::standing(int slot) const {
 }
 
 void Crowd::update(float dt) {
+    still_.setAside(*crowd_, dt);
     crowd_->update(dt, nullptr);
+    still_.putBack(*crowd_, dt);
 }
 
 glm::vec3 Crowd::position(int slot) const {

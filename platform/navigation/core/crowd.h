@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "navigation/core/nav_mesh.h"
+#include "navigation/core/still_agents.h"
 
 class dtCrowd;
 
@@ -43,6 +44,10 @@ class Crowd {
     void setVelocity(int slot, glm::vec3 velocity);
     bool standing(int slot) const;
     void update(float dt);
+    // Agents the last update left out, standing where nothing could reach them (still_agents.h).
+    int leftOut() const { return still_.leftOut(); }
+    // Off: every agent goes through every update, the same frames at a higher cost.
+    void setLeavingOutStill(bool on) { still_.setEnabled(on); }
 
     glm::vec3 position(int slot) const;
     glm::vec3 velocity(int slot) const;
@@ -56,11 +61,12 @@ class Crowd {
     float leastRemainingDistance(int slot) const;
 
   private:
-    explicit Crowd(const NavMesh& mesh);
+    Crowd(const NavMesh& mesh, int maxAgents);
     void setStanding(int slot, bool standing);
 
     const NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
+    StillAgents still_;
 };
 
 }  // namespace pounce::nav

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "physics/core/ray_answers.h"
 #include "physics/core/world_impl.h"
 
 namespace pounce::phys {
@@ -68,16 +69,17 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 // answer as it was: a ray meets a sphere or a box at a point worked out in closed form, where
 // the general convex cast would iterate toward it (a rocket's blast casts a ray at every
 // collider around it); a capsule it starts well inside, or a ground it never crosses, is not
-// looked at; and once a nearest hit is known the walk passes by what lies beyond it. Rays that
-// start inside a shape pass out of it unseen, as with the general cast.
+// looked at; and once a nearest hit is known the walk (below) passes by what lies beyond it. Rays
+// that start inside a shape pass out of it unseen, as with the general cast.
 struct RayWalk : btBroadphaseRayCallback {
     btCollisionWorld::RayResultCallback& result;
     btVector3 from, to;
     btTransform fromT, toT;
     btScalar length;
+    RayAnswers& answers;
 
-    RayWalk(btCollisionWorld::RayResultCallback& cb, btVector3 a, btVector3 b)
-        : result(cb), from(a), to(b) {
+    RayWalk(btCollisionWorld::RayResultCallback& cb, btVector3 a, btVector3 b, RayAnswers& known)
+        : result(cb), from(a), to(b), answers(known) {
         fromT.setIdentity();
         fromT.setOrigin(from);
         toT.setIdentity();
@@ -110,9 +112,11 @@ struct RayWalk : btBroadphaseRayCallback {
             sphere(obj, static_cast<const btSphereShape*>(shape)->getRadius());
         } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             box(obj, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
-        } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
-                   startsDeepInside(obj, *static_cast<const btCapsuleShape*>(shape))) {
-            // The general cast would find no way out either: skip its iterations.
+        } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            const auto& capsule = *static_cast<const btCapsuleShape*>(shape);
+            // Deep inside, the general cast would find no way out either: skip its iterations.
+            if (!startsDeepInside(obj, capsule))
+                answers.testCapsule(fromT, toT, obj, capsule, result);
         } else if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE &&
                    staysOnOneSide(obj, *static_cast<const btStaticPlaneShape*>(shape))) {
             // Never crosses the ground: nothing to meet.
@@ -262,6 +266,33 @@ bool convexKind(const Shape& s) {
     return s.kind != ShapeKind::Plane;
 }
 
+// The broadphase's own walk of a ray (its moving set, then its still one, each depth first in
+// the library's order: a node's second child before its first, each leaf handed to the walk),
+// with one difference: the reach is read afresh at every node, so that it shrinks as soon as a
+// nearer hit is found, inside a set too. What is passed by can come no nearer.
+void walkBroadphase(const btDbvtBroadphase& broadphase, RayWalk& walk,
+                    std::vector<const btDbvtNode*>& stack) {
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        stack.assign(1, set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+            btScalar tmin = 1;
+            if (!btRayAabb2(walk.from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin,
+                            btScalar(0), walk.m_lambda_max))
+                continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                walk.process(static_cast<const btBroadphaseProxy*>(node->data));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
@@ -272,8 +303,8 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, false, reach);
-    RayWalk walk(cb, from, to);
-    impl_->world.getBroadphase()->rayTest(from, to, walk);
+    RayWalk walk(cb, from, to, impl_->rayAnswers);
+    walkBroadphase(impl_->broadphase, walk, impl_->rayStack);
     if (cb.hits.empty()) return false;
     hit = cb.hits.front();
     return true;
@@ -287,8 +318,8 @@ std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, fl
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, true, reach);
-    RayWalk walk(cb, from, to);
-    impl_->world.getBroadphase()->rayTest(from, to, walk);
+    RayWalk walk(cb, from, to, impl_->rayAnswers);
+    walkBroadphase(impl_->broadphase, walk, impl_->rayStack);
     std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.ref < b.ref;

@@ -1,7 +1,9 @@
 #include "view/models/model_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -12,9 +14,16 @@ namespace pounce::view::models {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// How finely round shapes are cut, and the smallest shape kept.
+struct Detail {
+    int slices = 8;
+    int stacks = 5;
+    float smallest = 0.0f;
+};
 // Low-poly on purpose: the toy look, and every vertex is shaded on the CPU under software GL.
-constexpr int kSlices = 8;
-constexpr int kStacks = 5;
+constexpr Detail kShown{8, 5, 0.0f};
+// A shadow shows an outline alone: fewer sides, and nothing as small as an eye or a nose.
+constexpr Detail kShadow{6, 4, 0.12f};
 
 // Every triangle runs its corners counter-clockwise about its outward normal (the right-hand
 // rule, as glTF wants it), so that back faces can be culled.
@@ -54,21 +63,22 @@ glm::vec3 onSphere(float theta, float phi) {
 }
 
 // A unit sphere (radius 1), or a capsule of radius 1 whose middle is `body` long along y.
-std::vector<Tri> roundShape(float body) {
+std::vector<Tri> roundShape(float body, Detail d) {
     std::vector<Tri> out;
     const float half = body * 0.5f;
+    const int stacks = d.stacks, slices = d.slices;
     // The picture runs once around and from the top down over the whole length.
     auto top = [half](float y) { return (1.0f - y / (1.0f + half)) * 0.5f; };
     auto corner = [&](glm::vec3 v, float theta) {
         const glm::vec3 p = v + glm::vec3(0, v.y >= 0 ? half : -half, 0);
         return Corner{p, v, {around(theta), top(p.y)}};
     };
-    for (int i = 0; i < kStacks; ++i) {
-        const float p0 = kPi * static_cast<float>(i) / kStacks;
-        const float p1 = kPi * static_cast<float>(i + 1) / kStacks;
-        for (int j = 0; j < kSlices; ++j) {
-            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices;
-            const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+    for (int i = 0; i < stacks; ++i) {
+        const float p0 = kPi * static_cast<float>(i) / static_cast<float>(stacks);
+        const float p1 = kPi * static_cast<float>(i + 1) / static_cast<float>(stacks);
+        for (int j = 0; j < slices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+            const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
             const glm::vec3 a = onSphere(t0, p0), b = onSphere(t1, p0), c = onSphere(t1, p1),
                             d = onSphere(t0, p1);
             // At the poles two corners meet: one triangle of the quad is all there is.
@@ -76,14 +86,14 @@ std::vector<Tri> roundShape(float body) {
                          cd = corner(d, t0);
             if (i > 0)
                 out.push_back({{ca.p, cb.p, cc.p}, {ca.n, cb.n, cc.n}, {ca.uv, cb.uv, cc.uv}});
-            if (i < kStacks - 1)
+            if (i < stacks - 1)
                 out.push_back({{ca.p, cc.p, cd.p}, {ca.n, cc.n, cd.n}, {ca.uv, cc.uv, cd.uv}});
         }
     }
     if (body > 0.0f)
-        for (int j = 0; j < kSlices; ++j) {
-            const float t0 = 2 * kPi * static_cast<float>(j) / kSlices;
-            const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+        for (int j = 0; j < slices; ++j) {
+            const float t0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+            const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(slices);
             const glm::vec3 n0(std::cos(t0), 0, std::sin(t0)), n1(std::cos(t1), 0, std::sin(t1));
             const glm::vec3 up(0, half, 0);
             quad(out, {n0 + up, n0, {around(t0), top(half)}},
@@ -106,12 +116,12 @@ std::vector<Tri> boxShape() {
 }
 
 // Radius 1 at the bottom (y -1), `top` at the top (y 1): a cylinder at 1, a cone at 0.
-std::vector<Tri> taperedShape(float top) {
+std::vector<Tri> taperedShape(float top, Detail d) {
     std::vector<Tri> out;
     const glm::vec3 up(0, 1, 0), down(0, -1, 0);
-    for (int j = 0; j < kSlices; ++j) {
-        const float t0 = 2 * kPi * static_cast<float>(j) / kSlices;
-        const float t1 = 2 * kPi * static_cast<float>(j + 1) / kSlices;
+    for (int j = 0; j < d.slices; ++j) {
+        const float t0 = 2 * kPi * static_cast<float>(j) / static_cast<float>(d.slices);
+        const float t1 = 2 * kPi * static_cast<float>(j + 1) / static_cast<float>(d.slices);
         const glm::vec3 r0(std::cos(t0), 0, std::sin(t0)), r1(std::cos(t1), 0, std::sin(t1));
         const glm::vec3 b0 = r0 + down, b1 = r1 + down, u0 = r0 * top + up, u1 = r1 * top + up;
         // Side normals lean up as the shape narrows.
@@ -132,16 +142,16 @@ std::vector<Tri> taperedShape(float top) {
     return out;
 }
 
-std::vector<Tri> unitShape(const ShapeRecipe& s) {
+std::vector<Tri> unitShape(const ShapeRecipe& s, Detail d) {
     switch (s.primitive) {
         case Primitive::Ellipsoid:
-            return roundShape(0.0f);
+            return roundShape(0.0f, d);
         case Primitive::Box:
             return boxShape();
         case Primitive::Cylinder:
-            return taperedShape(1.0f);
+            return taperedShape(1.0f, d);
         case Primitive::Cone:
-            return taperedShape(0.0f);
+            return taperedShape(0.0f, d);
         case Primitive::Capsule:
             break;
     }
@@ -149,7 +159,7 @@ std::vector<Tri> unitShape(const ShapeRecipe& s) {
     // length, built at radius 1 and scaled evenly.
     const float radius = std::max(s.size.x, s.size.z) * 0.5f;
     const float body = std::max(0.0f, s.size.y - 2.0f * radius) / std::max(radius, 1e-6f);
-    return roundShape(body);
+    return roundShape(body, d);
 }
 
 glm::mat4 shapeMatrix(const ShapeRecipe& s) {
@@ -184,25 +194,54 @@ std::vector<glm::vec3> restPivots(const ModelRecipe& model) {
     return out;
 }
 
-}  // namespace
-
-std::vector<ModelVertex> buildMesh(const ModelRecipe& model, const Skin* skin) {
+std::vector<ModelVertex> build(const ModelRecipe& model, const Skin* skin, Detail detail) {
     std::vector<ModelVertex> out;
     const Pattern pattern = skin ? skin->pattern : Pattern::None;
     const glm::vec3 second =
         pattern != Pattern::None ? model.color(skin->patternColor, skin) : glm::vec3(0.0f);
     for (std::size_t i = 0; i < model.parts.size(); ++i)
         for (const ShapeRecipe& s : model.parts[i].shapes) {
+            if (std::max({s.size.x, s.size.y, s.size.z}) < detail.smallest) continue;
             const glm::mat4 m = shapeMatrix(s);
             const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
             const glm::vec3 color = model.color(s.color, skin);
             const float code = s.patterned ? patternCode(pattern) : 0.0f;
-            for (const Tri& t : unitShape(s))
+            for (const Tri& t : unitShape(s, detail))
                 for (int k = 0; k < 3; ++k)
                     out.push_back({glm::vec3(m * glm::vec4(t.p[k], 1.0f)),
                                    glm::normalize(n * t.n[k]), color, second, static_cast<float>(i),
                                    code, t.uv[k], s.patterned ? 1.0f : 0.0f});
         }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ModelVertex> buildMesh(const ModelRecipe& model, const Skin* skin) {
+    return build(model, skin, kShown);
+}
+
+std::vector<ModelVertex> buildShadowMesh(const ModelRecipe& model) {
+    return build(model, nullptr, kShadow);
+}
+
+CornerMesh cornerMesh(const std::vector<ModelVertex>& triangles, std::size_t partCount) {
+    CornerMesh out;
+    out.parts.assign(partCount, Bounds{glm::vec3(1e30f), glm::vec3(-1e30f)});
+    std::map<std::array<float, 4>, std::uint32_t> seen;
+    for (const ModelVertex& v : triangles) {
+        const std::array<float, 4> key{v.position.x, v.position.y, v.position.z, v.part};
+        auto [it, fresh] = seen.emplace(key, static_cast<std::uint32_t>(out.corners.size()));
+        if (fresh) {
+            out.corners.emplace_back(v.position, v.part);
+            const auto part = static_cast<std::size_t>(v.part);
+            if (part < partCount) {
+                out.parts[part].min = glm::min(out.parts[part].min, v.position);
+                out.parts[part].max = glm::max(out.parts[part].max, v.position);
+            }
+        }
+        out.indices.push_back(it->second);
+    }
     return out;
 }
 

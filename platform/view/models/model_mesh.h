@@ -3,12 +3,15 @@
 // colour (and the pattern's second colour) for one skin; a pose is one matrix per part, from the
 // model's root, at a time in a clip. No graphics calls: the view uploads what this builds, the
 // asset generator writes it out.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "view/models/recipe.h"
 
@@ -34,6 +37,20 @@ struct Bounds {
 
 // Triangles of the model in its rest pose, coloured for `skin` (null: the model's own colours).
 std::vector<ModelVertex> buildMesh(const ModelRecipe& model, const Skin* skin);
+// A coarser build of the same model for drawing its shadow: round shapes with fewer sides, and
+// none of the shapes too small to show in a shadow (eyes, noses).
+std::vector<ModelVertex> buildShadowMesh(const ModelRecipe& model);
+
+// The same triangles as places alone, each corner of a part once and the triangles as indices
+// into them (wound as they were): what drawing a model's depth needs, a fraction of the corners.
+// `parts` holds the extent of each part's corners in its own space (min above max for a part
+// without any).
+struct CornerMesh {
+    std::vector<glm::vec4> corners;  // x, y, z in its part's space; w the part
+    std::vector<std::uint32_t> indices;
+    std::vector<Bounds> parts;
+};
+CornerMesh cornerMesh(const std::vector<ModelVertex>& triangles, std::size_t partCount);
 // The rest pose's extent in the model's space.
 Bounds restBounds(const ModelRecipe& model);
 

@@ -82,8 +82,8 @@ class Kitten : public GameFixture {
 
 TEST_F(Kitten, ItsRigidBodyIsUprightAndFallsByTheControllersOwnGravity) {
     KittenController& k = hero();
-    EXPECT_TRUE(body().freezeRotation);
-    EXPECT_FALSE(body().useGravity);
+    EXPECT_TRUE(body().freezeRotation());
+    EXPECT_FALSE(body().useGravity());
     EXPECT_EQ(k.anim, find("Kitten")->getComponent<Animation>());
     EXPECT_TRUE(k.grounded);
     EXPECT_FALSE(clawOut());

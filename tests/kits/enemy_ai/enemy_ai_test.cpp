@@ -150,7 +150,7 @@ TEST_F(EnemyAi, DeathTurnsTheBodyOffAndFadesTheBar) {
         EXPECT_FALSE(find("Enemy")->getComponent<BoxCollider>()->enabled());
         EXPECT_EQ(find("Enemy")->getComponent<CapsuleCollider>()->enabled(), c.capsuleOn);
         EXPECT_TRUE(find("Enemy/Limb")->getComponent<Collider>()->enabled());
-        EXPECT_EQ(find("Enemy/Limb")->getComponent<Rigidbody>()->isKinematic, !c.ragdoll);
+        EXPECT_EQ(find("Enemy/Limb")->getComponent<Rigidbody>()->isKinematic(), !c.ragdoll);
         seconds(1.1);
         EXPECT_FLOAT_EQ(bar->color.a, 0.0f);
         e.Damage(50, AttackerType::Player, find("Player"), 200);

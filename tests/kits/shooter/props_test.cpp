@@ -84,7 +84,7 @@ TEST_F(Props, AStruckFruitFallsAndABodyPartHandsItsHitToItsCharacter) {
     auto& fruit = at<FallingFruit>("Fruit");
     fruit.ApplyDamage(5.0f);
     EXPECT_TRUE(fruit.hasFallen());
-    EXPECT_FALSE(find("Fruit")->getComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(find("Fruit")->getComponent<Rigidbody>()->isKinematic());
     seconds(0.5);
     EXPECT_LT(find("Fruit")->transform().position().y, 2.5f);
 

@@ -111,8 +111,9 @@ bool white(Rgb c) {
 bool buttonOrange(Rgb c) {
     return c.r > 200 && c.g > 110 && c.g < 190 && c.b < 110;
 }
-bool backdrop(Rgb c) {
-    return std::abs(c.r - 28) < 6 && std::abs(c.g - 33) < 6 && std::abs(c.b - 46) < 6;
+// The pale blue of the menus' sky.
+bool sky(Rgb c) {
+    return c.b > 200 && c.b > c.r + 25 && c.g > c.r;
 }
 
 // A button as the window draws it: its own colour across most of it and its label in white.
@@ -149,7 +150,7 @@ TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
     EXPECT_LT(menu.share({coin.x, coin.y, coin.w / 6, coin.h / 6}, gold), 0.1) << "not round";
     expectButton(menu, "Canvas/MainPanel/Play", "PLAY");
     expectButton(menu, "Canvas/MainPanel/Quit", "QUIT");
-    EXPECT_GT(menu.share({0, 0, 200, 120}, backdrop), 0.99);
+    EXPECT_GT(menu.share({0, 0, 200, 120}, sky), 0.99) << "no sky behind the menu";
 
     // The maps open in place of the menu (its balance goes with it, as the menu's panels do).
     const Picture maps("maps.png");
@@ -513,6 +514,49 @@ nlohmann::json modelOf(const Picture& p, const std::string& object) {
     return nlohmann::json::object();
 }
 
+// The mean brightness (0 to 255) of the few pixels around where the picture shows a world point.
+double brightnessAround(const Picture& p, glm::vec3 world) {
+    const glm::vec2 at = project(p.layout, world);
+    double sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - 2; y <= static_cast<int>(at.y) + 2; ++y)
+        for (int x = static_cast<int>(at.x) - 2; x <= static_cast<int>(at.x) + 2; ++x)
+            if (x >= 0 && y >= 0 && x < p.w && y < p.h) {
+                const Rgb c = p.at(x, y);
+                sum += (c.r + c.g + c.b) / 3.0;
+                ++n;
+            }
+    return n ? sum / n : 0.0;
+}
+
+// The sun casts real shadows: the ground beside a standing crate, on the side away from the sun
+// (the light falls towards -x and +z), is darker than open ground, and on its sunny side it is
+// not.
+TEST(Window, AStandingPropShadesTheGroundOnItsSideAwayFromTheSun) {
+    const CommandRun r = window("--scene Range --script " + script("shadow.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 1u) << r.out;
+    const Picture p("shadow.png");
+    const glm::vec3 foot = positions[0] - glm::vec3(0.0f, 0.5f, 0.0f);  // a metre crate's middle
+    EXPECT_EQ(modelOf(p, "Falloff/Crate")["model"], "crate");
+    const double open = brightnessAround(p, foot + glm::vec3(0.0f, 0.0f, -2.5f));
+    const double shaded = brightnessAround(p, foot + glm::vec3(-0.7f, 0.0f, 0.3f));
+    const double sunny = brightnessAround(p, foot + glm::vec3(0.7f, 0.0f, -0.2f));
+    EXPECT_GT(open, 60.0) << "no lit ground to compare with";
+    EXPECT_LT(shaded, open * 0.8) << "no shadow beside the crate: " << shaded << " against "
+                                  << open;
+    EXPECT_GT(sunny, open * 0.9) << "a shadow on the crate's sunny side";
+
+    // Without shadows the ground beside it is as lit as open ground.
+    const CommandRun plain =
+        window("--no-shadows --scene Range --script " + script("shadow.pounce"));
+    ASSERT_EQ(plain.code, 0) << plain.out;
+    const Picture q("shadow.png");
+    EXPECT_GT(brightnessAround(q, foot + glm::vec3(-0.7f, 0.0f, 0.3f)),
+              brightnessAround(q, foot + glm::vec3(0.0f, 0.0f, -2.5f)) * 0.9);
+}
+
 // The kitten on its screen is a kitten: the fur of its skin, and two ears on top of its head
 // (the topmost rows of fur split in two, with sky between them).
 TEST(Window, TheKittenScreenShowsAKittenInItsSkinWithTwoEars) {
@@ -667,10 +711,14 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
         EXPECT_GT(share[own], 0.5) << cases[i].picture << " at " << at.x << ", " << at.y;
         EXPECT_LT(share[other], 0.1) << cases[i].picture;
     }
-    // The ginger's fur and its darker stripes both show on its back.
+    // The ginger's fur and its darker stripes both show on its back and head, in a box sized by
+    // how large a metre stands at the hero, whatever the camera's distance.
     const Picture ginger("hero_orange.png");
     const glm::vec2 at = project(ginger.layout, positions[1] + glm::vec3(0, 0.35f, 0));
-    const Rect back{static_cast<int>(at.x) - 6, static_cast<int>(at.y) - 8, 13, 17};
+    const float metre =
+        glm::distance(at, project(ginger.layout, positions[1] + glm::vec3(0, 1.35f, 0)));
+    const Rect back{static_cast<int>(at.x - 0.18f * metre), static_cast<int>(at.y - 0.5f * metre),
+                    static_cast<int>(0.36f * metre) + 1, static_cast<int>(0.6f * metre) + 1};
     const Rgb fur = palettes[1][0];
     const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
     const auto stripe = [&](Rgb c) {
@@ -679,8 +727,101 @@ TEST(Window, TheHeroWearsTheTextureOfTheChosenKitten) {
     const auto plain = [&](Rgb c) {
         return nearestPalette(c, palettes) == 1 && brightness(c) >= brightness(fur) * 0.8;
     };
-    EXPECT_GT(ginger.share(back, stripe), 0.05) << "no stripes";
+    EXPECT_GT(ginger.share(back, stripe), 0.05)
+        << "no stripes in " << back.x << "," << back.y << " " << back.w << "x" << back.h;
     EXPECT_GT(ginger.share(back, plain), 0.2) << "no plain fur";
+}
+
+// The main menu stands in front of a backdrop: the kitten the kitten screen keeps chosen, in its
+// skin's colours and in none of the other's, beside the panels rather than under them, and the
+// game's title written large in its warm letters above them.
+TEST(Window, TheMainMenuStandsInFrontOfTheChosenKittenAndTheTitle) {
+    const CommandRun r = window("--script " + script("menu_backdrop.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<std::vector<Rgb>> palettes{paletteOf("kitten_orange"),
+                                                 paletteOf("kitten_grey"), paletteOf("ground_dry")};
+    const struct {
+        const char* picture;
+        const char* skin;
+        int own;
+    } cases[] = {{"menu_ginger.png", "kitten_orange", 0}, {"menu_grey.png", "kitten_grey", 1}};
+    for (const auto& [picture, skin, own] : cases) {
+        const Picture p(picture);
+        ASSERT_TRUE(p.layout.contains("backdrop")) << picture;
+        const auto& b = p.layout["backdrop"];
+        EXPECT_EQ(b["skin"], skin) << picture;
+        const glm::vec3 feet(b["kitten"][0], b["kitten"][1], b["kitten"][2]);
+        const glm::vec2 body = project(p.layout, feet + glm::vec3(0, 0.35f, 0));
+        const float metre = glm::distance(body, project(p.layout, feet + glm::vec3(0, 1.35f, 0)));
+        EXPECT_GT(metre, 0.15f * p.h) << picture << ": the kitten is too small to see";
+        const Rect box{static_cast<int>(body.x - 0.15f * metre),
+                       static_cast<int>(body.y - 0.15f * metre), static_cast<int>(0.3f * metre),
+                       static_cast<int>(0.3f * metre)};
+        for (const auto& [path, w] : p.widgets)
+            EXPECT_FALSE(box.x < w.x + w.w && w.x < box.x + box.w && box.y < w.y + w.h &&
+                         w.y < box.y + box.h)
+                << picture << ": the kitten is under " << path;
+        std::vector<double> share(palettes.size());
+        for (std::size_t k = 0; k < palettes.size(); ++k)
+            share[k] = p.share(
+                box, [&](Rgb c) { return nearestPalette(c, palettes) == static_cast<int>(k); });
+        // Its cream chest and face are near either skin's pale parts: the fur decides.
+        const double mine = share[static_cast<std::size_t>(own)];
+        const double theirs = share[static_cast<std::size_t>(1 - own)];
+        EXPECT_GT(mine, 0.5) << picture;
+        EXPECT_GT(mine, 4 * theirs) << picture << ": as much of the other skin";
+
+        ASSERT_TRUE(b.contains("title")) << picture;
+        const Rect title{b["title"][0].get<int>(), b["title"][1].get<int>(),
+                         b["title"][2].get<int>(), b["title"][3].get<int>()};
+        EXPECT_GE(title.h, 72) << picture << ": the title is not large";
+        const auto letters = [](Rgb c) { return c.r > 230 && c.g > 140 && c.g < 200 && c.b < 90; };
+        const auto outline = [](Rgb c) { return c.r < 110 && c.g < 60 && c.b < 40; };
+        EXPECT_GT(p.share(title, letters), 0.15) << picture << ": no title written";
+        EXPECT_GT(p.share(title, outline), 0.05) << picture << ": the title has no outline";
+    }
+    // Screens with the kittens' own pictures to choose from keep the plain backdrop: a kitten
+    // behind them would be another one than the picture chosen.
+    for (const char* scene : {"Flat Kittens", "Kitten Strip"}) {
+        std::string picture = std::string("plain_") + scene + ".png";
+        std::replace(picture.begin(), picture.end(), ' ', '_');
+        ASSERT_EQ(window("--scene \"" + std::string(scene) + "\" --screenshot " + picture +
+                         " --frames 10")
+                      .code,
+                  0);
+        EXPECT_FALSE(Picture(picture).layout.contains("backdrop")) << scene;
+    }
+}
+
+// Every level frames its hero as a phone action game does: the kitten in the middle of the
+// picture stands between 8 % and 12 % of the screen's height at 1280x720, its skin's colours
+// spanning that many rows, big enough to read and with the arena around it in view.
+TEST(Window, EveryLevelShowsItsHeroAtAReadableSize) {
+    for (const char* scene : {"Dry", "snow green", "hostage"}) {
+        std::string picture = std::string("framing_") + scene + ".png";
+        std::replace(picture.begin(), picture.end(), ' ', '_');
+        const CommandRun r = window("--scene \"" + std::string(scene) + "\" --screenshot " +
+                                    picture + " --frames 10");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(picture);
+        ASSERT_EQ(p.h, 720) << picture;
+        const std::vector<std::vector<Rgb>> palettes{
+            paletteOf("kitten_orange"), paletteOf("ground_dry"), paletteOf("ground_snow"),
+            paletteOf("ground_yard")};
+        int top = -1, bottom = -1;
+        for (int y = p.h / 2 - 200; y < p.h / 2 + 60; ++y) {
+            int fur = 0;
+            for (int x = p.w / 2 - 80; x < p.w / 2 + 80; ++x)
+                fur += nearestPalette(p.at(x, y), palettes) == 0;
+            if (fur < 3) continue;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0) << scene << ": no kitten in the middle of the picture";
+        const double share = static_cast<double>(bottom - top + 1) / p.h;
+        EXPECT_GT(share, 0.08) << scene << ": the hero is " << bottom - top + 1 << " px tall";
+        EXPECT_LT(share, 0.12) << scene << ": the hero is " << bottom - top + 1 << " px tall";
+    }
 }
 
 // Each map's ground is its own texture, repeated: the open ground in the middle of the picture is
