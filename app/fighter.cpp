@@ -192,8 +192,9 @@ EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 dir
 // pull the trigger while the aim is on it. False when there is no gun to fight with (the claws take
 // over) or when something stands in the line (the hero walks round as it would with its claws).
 // With a gun the hero keeps its distance: it walks on only while the enemy is farther than the
-// style's distance, or while something stands between them.
-bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, const FighterStyle& style) {
+// style's distance, or while something stands between them. A fighter not `ready` to fire
+// does not look down its aim.
+bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, const FighterStyle& style, bool ready) {
     if (!holder) return false;
     // The best gun for the distance in hand first, as a player taps its slot.
     if (const int better = betterGun(*holder, aim.distance); better >= 0)
@@ -221,7 +222,7 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, const FighterStyle& 
     const Physics::QueryBatch batch;
     if (enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy) return false;
     m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
-    m.fire = enemyAlong(*holder, *gun, holder->aim().direction) != nullptr;
+    m.fire = ready && enemyAlong(*holder, *gun, holder->aim().direction) != nullptr;
     m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > style.gunDistance ? 1.0f : 0.0f;
     return true;
 }
@@ -275,10 +276,7 @@ Move steer(Engine& engine, GameObject& hero, WeaponHolder* holder, const Fighter
     }
     // The claws strike whatever is in reach, gun or not.
     m.claw = ready && aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle;
-    if (style.guns && gunMove(holder, aim, m, style)) {
-        m.fire = m.fire && ready;
-        return m;
-    }
+    if (style.guns && gunMove(holder, aim, m, style, ready)) return m;
     // Out of reach, the hero walks the way round; within reach, it faces the enemy.
     float off = aim.off;
     if (aim.distance >= kStrikeDistance) {

@@ -158,6 +158,65 @@ TEST(CoreQueries, RaysMeetCapsulesTheGroundAndTheNearestOfSeveral) {
     EXPECT_EQ(w.raycastAll({12, 0, 0}, {0, 0, 1}, 20.0f, QueryFilter{}).size(), 3u);
 }
 
+// A capsule's ray answers are remembered across rays: whatever was asked before, a world gives
+// the answer a fresh world gives, bit for bit, for the capsule where it stands now.
+TEST(CoreQueries, CapsuleAnswersFollowTheCapsuleAndTheRay) {
+    const auto pill = [](glm::vec3 at) {
+        BodyDesc d;
+        d.pose.position = at;
+        d.motion = Motion::Kinematic;
+        Shape capsule;
+        capsule.kind = ShapeKind::Capsule;
+        capsule.radius = 0.4f;
+        capsule.height = 1.8f;
+        d.shapes = {capsule};
+        return d;
+    };
+    const auto same = [](bool foundA, const RayHit& a, bool foundB, const RayHit& b) {
+        ASSERT_EQ(foundA, foundB);
+        if (!foundA) return;
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.point, b.point);
+        EXPECT_EQ(a.normal, b.normal);
+    };
+    const glm::vec3 places[] = {{0, 0, 5}, {0.2f, 0, 5}, {0, 0, 6}, {0, 0, 5}};
+    const glm::vec3 starts[] = {{0, 0, 0}, {0.1f, 0.5f, 0}, {0.45f, 0, 0}, {0, 0, 0}};
+    PhysicsWorld kept;
+    const BodyId body = kept.create(pill(places[0]));
+    // A box in front of some of the rays: the capsule may then be asked with a nearer hit known.
+    addBox(kept, {0.35f, 0, 3}, glm::vec3(0.15f));
+    // Many other rays in between, so that answers must share the memory.
+    const auto crowd = [&kept] {
+        for (int i = 0; i < 200; ++i) {
+            RayHit h;
+            kept.raycast({-0.5f + 0.005f * static_cast<float>(i), 0.1f, 0}, {0, 0, 1}, 20.0f,
+                         QueryFilter{}, h);
+        }
+    };
+    for (glm::vec3 at : places) {
+        kept.teleport(body, Pose{at});
+        PhysicsWorld fresh;
+        fresh.create(pill(at));
+        addBox(fresh, {0.35f, 0, 3}, glm::vec3(0.15f));
+        for (glm::vec3 from : starts) {
+            for (const glm::vec3 dir : {glm::vec3(0, 0, 1), glm::vec3(-0.05f, 0.02f, 1)}) {
+                SCOPED_TRACE(::testing::Message() << "capsule at z " << at.z << ", ray from x "
+                                                  << from.x << ", dir x " << dir.x);
+                RayHit expected, first, again;
+                const bool e = fresh.raycast(from, dir, 20.0f, QueryFilter{}, expected);
+                const bool f = kept.raycast(from, dir, 20.0f, QueryFilter{}, first);
+                crowd();
+                const bool a = kept.raycast(from, dir, 20.0f, QueryFilter{}, again);
+                same(e, expected, f, first);
+                same(e, expected, a, again);
+                if (from == starts[0] && dir.x == 0.0f) {
+                    EXPECT_EQ(first.ref.body, body);
+                }
+            }
+        }
+    }
+}
+
 TEST(CoreQueries, SweepStopsAtFacesAheadNotAtFacesBehind) {
     PhysicsWorld w;
     addBox(w, {0, 0, 0}, glm::vec3(0.5f));  // touching the sphere's start from behind

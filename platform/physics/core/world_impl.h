@@ -12,6 +12,7 @@
 
 #include "physics/core/bullet_shapes.h"
 #include "physics/core/physics_world.h"
+#include "physics/core/ray_answers.h"
 
 namespace pounce::phys {
 
@@ -93,6 +94,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyId> moved;
     std::vector<const btDbvtNode*>
         rayStack;  // a ray's walk of the broadphase (kept for its memory)
+    RayAnswers rayAnswers;
     long long refusedBodies = 0;
 
     Impl();

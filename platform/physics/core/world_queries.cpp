@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "physics/core/ray_answers.h"
 #include "physics/core/world_impl.h"
 
 namespace pounce::phys {
@@ -75,9 +76,10 @@ struct RayWalk : btBroadphaseRayCallback {
     btVector3 from, to;
     btTransform fromT, toT;
     btScalar length;
+    RayAnswers& answers;
 
-    RayWalk(btCollisionWorld::RayResultCallback& cb, btVector3 a, btVector3 b)
-        : result(cb), from(a), to(b) {
+    RayWalk(btCollisionWorld::RayResultCallback& cb, btVector3 a, btVector3 b, RayAnswers& known)
+        : result(cb), from(a), to(b), answers(known) {
         fromT.setIdentity();
         fromT.setOrigin(from);
         toT.setIdentity();
@@ -110,9 +112,11 @@ struct RayWalk : btBroadphaseRayCallback {
             sphere(obj, static_cast<const btSphereShape*>(shape)->getRadius());
         } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             box(obj, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
-        } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
-                   startsDeepInside(obj, *static_cast<const btCapsuleShape*>(shape))) {
-            // The general cast would find no way out either: skip its iterations.
+        } else if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            const auto& capsule = *static_cast<const btCapsuleShape*>(shape);
+            // Deep inside, the general cast would find no way out either: skip its iterations.
+            if (!startsDeepInside(obj, capsule))
+                answers.testCapsule(fromT, toT, obj, capsule, result);
         } else if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE &&
                    staysOnOneSide(obj, *static_cast<const btStaticPlaneShape*>(shape))) {
             // Never crosses the ground: nothing to meet.
@@ -299,7 +303,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, false, reach);
-    RayWalk walk(cb, from, to);
+    RayWalk walk(cb, from, to, impl_->rayAnswers);
     walkBroadphase(impl_->broadphase, walk, impl_->rayStack);
     if (cb.hits.empty()) return false;
     hit = cb.hits.front();
@@ -314,7 +318,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, fl
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, true, reach);
-    RayWalk walk(cb, from, to);
+    RayWalk walk(cb, from, to, impl_->rayAnswers);
     walkBroadphase(impl_->broadphase, walk, impl_->rayStack);
     std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
