@@ -100,6 +100,7 @@ constexpr glm::vec2 kTogglePadding{56.0f, 14.0f};  // around a toggle's label, i
 constexpr float kSliderWidth = 260.0f;
 constexpr float kBarWidth = 220.0f;
 constexpr float kBarHeight = 20.0f;
+constexpr float kCaptionGap = 10.0f;  // between a bar's caption and the bar
 constexpr float kIconSize = 40.0f;
 constexpr float kDragWidth = 720.0f;
 
@@ -244,8 +245,20 @@ class Builder {
                 w.picture = img->sprite->name;
             }
             w.label = w.icon ? "" : barCaption(o.name());
-            size(w, w.icon ? glm::vec2(kIconSize * s_) : glm::vec2(kBarWidth * s_, kBarHeight * s_),
-                 0);
+            if (w.icon) {
+                size(w, glm::vec2(kIconSize * s_), 0);
+            } else if (w.label.empty()) {
+                size(w, glm::vec2(kBarWidth * s_, kBarHeight * s_), 0);
+            } else {
+                // The caption's own column, then the bar.
+                const glm::vec2 text = m_.textSize(w.label);
+                w.caption.w = text.x;
+                w.caption.h = text.y;
+                size(w,
+                     glm::vec2(text.x + kCaptionGap * s_ + kBarWidth * s_,
+                               std::max(kBarHeight * s_, text.y)),
+                     0);
+            }
             out.push_back(std::move(w));
         }
         if (Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
@@ -288,8 +301,17 @@ class Builder {
             pieces(*child, at, scale, out);
     }
 
-    // Stacks a panel's widgets in a column; returns its size.
+    // Stacks a panel's widgets in a column; returns its size. Captioned bars share one caption
+    // column, so that their bars start and end together.
     glm::vec2 column(UiPanel& p) const {
+        float captions = 0;
+        for (const UiWidget& x : p.widgets)
+            if (captioned(x)) captions = std::max(captions, x.caption.w);
+        for (UiWidget& x : p.widgets)
+            if (captioned(x)) {
+                x.caption.w = captions;
+                x.rect.w = captions + kCaptionGap * s_ + kBarWidth * s_;
+            }
         float w = 0, h = 0;
         for (const UiWidget& x : p.widgets) {
             w = std::max(w, x.rect.w);
@@ -306,7 +328,22 @@ class Builder {
             w.rect.x = x + (size.x - w.rect.w) * 0.5f;
             w.rect.y = cy;
             cy += w.rect.h + kGap * s_;
+            placeBarParts(w);
         }
+    }
+
+    static bool captioned(const UiWidget& w) {
+        return w.kind == WidgetKind::Image && !w.icon && w.caption.w > 0.0f;
+    }
+
+    // A captioned bar's caption at its left, middle high, and the bar in the rest.
+    void placeBarParts(UiWidget& w) const {
+        if (!captioned(w)) return;
+        const Rect& r = w.rect;
+        w.caption = {r.x, r.y + (r.h - w.caption.h) * 0.5f, w.caption.w, w.caption.h};
+        const float barX = r.x + w.caption.w + kCaptionGap * s_;
+        const float barH = std::min(r.h, kBarHeight * s_);
+        w.bar = {barX, r.y + (r.h - barH) * 0.5f, r.x + r.w - barX, barH};
     }
 
     // The strip along the top, as wide as the screen allows: where its widgets do not fit in one
@@ -346,6 +383,7 @@ class Builder {
                 UiWidget& w = p.widgets[i];
                 w.rect.x = x;
                 w.rect.y = y + (h - w.rect.h) * 0.5f;
+                placeBarParts(w);
                 x += w.rect.w + 2 * pad;
             }
             widest = std::max(widest, rowWidth(first, end));
@@ -489,6 +527,7 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
                 if (const HudSlot* slot = placement.hud->find(it->path)) {
                     it->slot = slot;
                     it->rect = slot->place(screen, s);
+                    it->caption = it->bar = Rect{};  // the HUD draws its bars its own way
                     hud.widgets.push_back(std::move(*it));
                     it = from.erase(it);
                 } else {

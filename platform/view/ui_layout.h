@@ -66,6 +66,9 @@ struct UiWidget {
     std::vector<UiPiece> pieces;    // drag area
     const HudSlot* slot = nullptr;  // where the HUD puts it, and how it is drawn; null: a panel
     Rect rect;
+    // A bar in a panel with a caption: the caption is written at `caption`, left of the bar at
+    // `bar`, so that no fill ever covers it. Both empty for every other widget.
+    Rect caption, bar;
 };
 
 struct UiPanel {

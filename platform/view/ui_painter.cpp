@@ -23,12 +23,6 @@ ImU32 toColor(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * ImGui::GetStyle().Alpha));
 }
 
-// Whether a colour, as drawn over the bar's dark ground, is light enough for dark text.
-bool isLight(glm::vec4 c) {
-    const float a = std::clamp(c.a, 0.0f, 1.0f);
-    return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) * a > 0.55f;
-}
-
 void drawDrag(const UiWidget& w) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 a(w.rect.x, w.rect.y), b(w.rect.x + w.rect.w, w.rect.y + w.rect.h);
@@ -64,30 +58,18 @@ void drawImage(const UiWidget& w) {
             dl->AddRectFilled(a, b, toColor(w.color), s * 0.25f);
         return;
     }
-    // A bar: its fill from the left in the image's colour, its caption on top.
-    dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, 110), 3.0f);
+    // A bar: its fill from the left in the image's colour, its caption written beside it on
+    // the panel's dark ground, never over the fill.
+    const bool captioned = !w.label.empty() && w.bar.w > 0.0f;
+    const Rect& bar = captioned ? w.bar : w.rect;
+    const ImVec2 ba(bar.x, bar.y), bb(bar.x + bar.w, bar.y + bar.h);
+    dl->AddRectFilled(ba, bb, IM_COL32(0, 0, 0, 110), 3.0f);
     const float fill = std::clamp(w.fill, 0.0f, 1.0f);
-    const float split = a.x + w.rect.w * fill;
-    if (fill > 0.0f) dl->AddRectFilled(a, ImVec2(split, b.y), toColor(w.color), 3.0f);
-    dl->AddRect(a, b, IM_COL32(255, 255, 255, 90), 3.0f);
-    if (!w.label.empty()) {
-        const ImVec2 t = ImGui::CalcTextSize(w.label.c_str());
-        const float k = std::min(1.0f, (w.rect.h * 0.9f) / std::max(t.y, 1.0f));
-        ImGui::SetWindowFontScale(k);
-        const ImVec2 tk = ImGui::CalcTextSize(w.label.c_str());
-        const ImVec2 at(a.x + 6.0f, a.y + (w.rect.h - tk.y) * 0.5f);
-        // Dark over a light fill, white over a dark one and over the empty part: the caption
-        // reads wherever the fill ends.
-        const ImU32 light = IM_COL32(255, 255, 255, 235), dark = IM_COL32(16, 20, 28, 255);
-        const ImU32 overFill = isLight(w.color) ? dark : light;
-        dl->PushClipRect(a, ImVec2(split, b.y), true);
-        dl->AddText(at, overFill, w.label.c_str());
-        dl->PopClipRect();
-        dl->PushClipRect(ImVec2(split, a.y), b, true);
-        dl->AddText(at, light, w.label.c_str());
-        dl->PopClipRect();
-        ImGui::SetWindowFontScale(1.0f);
-    }
+    if (fill > 0.0f)
+        dl->AddRectFilled(ba, ImVec2(ba.x + bar.w * fill, bb.y), toColor(w.color), 3.0f);
+    dl->AddRect(ba, bb, IM_COL32(255, 255, 255, 90), 3.0f);
+    if (captioned)
+        dl->AddText(ImVec2(w.caption.x, w.caption.y), toColor({1, 1, 1, 0.95f}), w.label.c_str());
 }
 
 }  // namespace

@@ -343,16 +343,6 @@ TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
     const Rect damage = p.widget("Canvas/WeaponPanel/Bars/Damage");
     EXPECT_GT(damage.w, 100);
     EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/FireRate"), "Fire Rate");
-    // Over the white fill the caption is written dark, so that it reads: where the fill ends is
-    // where its top inner row stops being white.
-    const Rect force = p.widget("Canvas/WeaponPanel/Bars/Force");
-    int split = force.x + 2;
-    while (split < force.x + force.w && white(p.at(split, force.y + 2)))
-        ++split;
-    ASSERT_GT(split - force.x, 40) << "the Force bar is not filled as far as its caption";
-    const Rect under{force.x + 6, force.y + 3, split - force.x - 10, force.h - 6};
-    const double darkShare = p.share(under, [](Rgb c) { return c.r + c.g + c.b < 240; });
-    EXPECT_GT(darkShare, 0.12) << "no caption written over the fill";
 }
 
 TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
@@ -424,6 +414,50 @@ Rect rectOf(const nlohmann::json& r) {
     const int x0 = static_cast<int>(std::ceil(x)), y0 = static_cast<int>(std::ceil(y));
     return {x0, y0, static_cast<int>(std::floor(x + w)) - x0,
             static_cast<int>(std::floor(y + h)) - y0};
+}
+
+// Each stat's caption stands left of its bar, never under the fill, and reads as light text on
+// the panel's dark ground even when the bar is full; the bars start together.
+TEST(Window, TheWeaponScreensStatCaptionsStandBesideTheirBarsAndRead) {
+    const CommandRun r = window("--scene weaponPannel --script " + script("weapon_stats.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("weapon_full.png");
+    const auto light = [](Rgb c) { return c.r + c.g + c.b > 600; };
+    const auto dark = [](Rgb c) { return c.r + c.g + c.b < 250; };
+    int barsStart = -1;
+    for (const char* stat : {"Damage", "FireRate", "Range", "Force"}) {
+        SCOPED_TRACE(stat);
+        const nlohmann::json* bar = nullptr;
+        for (const auto& panel : p.layout["panels"])
+            for (const auto& w : panel["widgets"])
+                if (w["path"] == std::string("Canvas/WeaponPanel/Bars/") + stat) {
+                    bar = &w;
+                }
+        ASSERT_TRUE(bar && bar->contains("caption") && bar->contains("bar")) << p.layout;
+        const Rect caption = rectOf((*bar)["caption"]), track = rectOf((*bar)["bar"]);
+        const float fill = (*bar)["fill"].get<float>();
+        const Rect filled{track.x, track.y, static_cast<int>(track.w * fill), track.h};
+        EXPECT_FALSE(overlap(caption, filled));
+        EXPECT_LE(caption.x + caption.w, track.x) << "the caption is not left of its bar";
+        if (barsStart >= 0) {
+            EXPECT_EQ(track.x, barsStart);
+        }
+        barsStart = track.x;
+        // Drawn where the layout says: the fill white, the caption light strokes on dark.
+        if (filled.w > 4) {
+            EXPECT_GT(p.share({filled.x + 2, filled.y + 2, filled.w - 4, filled.h - 4}, white),
+                      0.9);
+        }
+        EXPECT_GT(p.share(caption, light), 0.08) << "no caption written";
+        EXPECT_GT(p.share(caption, dark), 0.4) << "the caption has no dark ground";
+    }
+    // The sniper rifle hits hardest and farthest: its Damage bar is full, caption and all.
+    EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/Damage"), "Damage");
+    for (const auto& panel : p.layout["panels"])
+        for (const auto& w : panel["widgets"])
+            if (w["path"] == "Canvas/WeaponPanel/Bars/Damage") {
+                EXPECT_FLOAT_EQ(w["fill"].get<float>(), 1.0f);
+            }
 }
 
 // One HUD for every screen, from a phone held upright to a large monitor: everything inside the
