@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -97,8 +98,8 @@ void main() {
 )";
 
 struct Buffer {
-    GLuint vao = 0, vbo = 0;
-    GLsizei count = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;  // indices
 };
 
 // What each copy of a model carries into the draw beside its pose.
@@ -107,15 +108,22 @@ struct Instance {
     glm::vec4 flash;
 };
 
-Buffer upload(const std::vector<models::ModelVertex>& v, GLuint instances) {
+// Indexed: under software GL every corner run through the vertex shader counts.
+Buffer upload(const models::IndexedMesh& mesh, GLuint instances) {
     using models::ModelVertex;
+    const std::vector<ModelVertex>& v = mesh.vertices;
     Buffer b;
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ebo);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ModelVertex)), v.data(),
                  GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     auto attribute = [](GLuint index, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
@@ -138,7 +146,7 @@ Buffer upload(const std::vector<models::ModelVertex>& v, GLuint instances) {
         glVertexAttribDivisor(6 + column, 1);
     }
     glBindVertexArray(0);
-    b.count = static_cast<GLsizei>(v.size());
+    b.count = static_cast<GLsizei>(mesh.indices.size());
     return b;
 }
 
@@ -167,7 +175,9 @@ struct ModelRenderer::Impl {
         if (it != buffers.end()) return it->second;
         const auto s = model.skins.find(skin);
         const models::Skin* chosen = s == model.skins.end() ? nullptr : &s->second;
-        return buffers.emplace(key, upload(models::buildMesh(model, chosen), instanceBuffer))
+        return buffers
+            .emplace(key,
+                     upload(models::indexMesh(models::buildMesh(model, chosen)), instanceBuffer))
             .first->second;
     }
 };
@@ -194,6 +204,7 @@ ModelRenderer::ModelRenderer() : impl_(std::make_unique<Impl>()) {
 ModelRenderer::~ModelRenderer() {
     for (auto& [key, b] : impl_->buffers) {
         glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ebo);
         glDeleteVertexArrays(1, &b.vao);
     }
     glDeleteBuffers(1, &impl_->instanceBuffer);
@@ -253,7 +264,8 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(m.uSkinned, skin ? 1 : 0);
         glBindVertexArray(b.vao);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, b.count, static_cast<GLsizei>(copies.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(copies.size()));
     }
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
     glBindTexture(GL_TEXTURE_BUFFER, 0);
