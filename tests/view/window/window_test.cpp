@@ -209,6 +209,46 @@ glm::vec2 project(const nlohmann::json& layout, glm::vec3 world) {
     return {(clip.x / clip.w + 1) * 0.5f * w, (1 - clip.y / clip.w) * 0.5f * h};
 }
 
+// The colours a generated texture (or icon) is painted in (a palette picture keeps to a few);
+// an icon's clear ground is none of them.
+std::vector<Rgb> paletteOf(const std::string& texture, const std::string& folder = "textures") {
+    const std::string file = std::string(POUNCE_ASSET_DIR) + "/" + folder + "/" + texture + ".png";
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        ADD_FAILURE() << "no picture " << file;
+        return {};
+    }
+    std::vector<Rgb> colors;
+    for (int i = 0; i < w * h; ++i) {
+        if (data[i * 4 + 3] < 128) continue;
+        const Rgb c{data[i * 4], data[i * 4 + 1], data[i * 4 + 2]};
+        if (std::none_of(colors.begin(), colors.end(),
+                         [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
+            colors.push_back(c);
+    }
+    stbi_image_free(data);
+    return colors;
+}
+
+// Which of some palettes a pixel's hue is nearest (light and shade change its brightness, not
+// much its hue); -1 for a pixel too dark to tell.
+int nearestPalette(Rgb c, const std::vector<std::vector<Rgb>>& palettes) {
+    const auto hue = [](Rgb x) {
+        const double sum = std::max(1, x.r + x.g + x.b);
+        return glm::dvec3(x.r / sum, x.g / sum, x.b / sum);
+    };
+    if (c.r + c.g + c.b < 90) return -1;
+    int best = -1;
+    double bestDistance = 1e9;
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        for (const Rgb& p : palettes[i]) {
+            const double d = glm::length(hue(c) - hue(p));
+            if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
+        }
+    return best;
+}
+
 // Lit or in shade, the hero keeps its texture's hue: kitten_orange is (0.95, 0.55, 0.15).
 bool heroOrange(Rgb c) {
     if (c.r < 60) return false;
@@ -317,6 +357,25 @@ TEST(Window, TheOpenedKittenScreenKeepsItsTopStripOnTheScreen) {
     }
     expectButton(p, "Canvas/Select", "SELECT");
     expectButton(p, "Canvas/Right", ">");
+    // The carousel's kittens are each drawn in their own skin.
+    std::map<std::string, std::string> skins;
+    for (const auto& m : p.layout["models"])
+        if (m["object"].get<std::string>().starts_with("Carousel/")) skins[m["object"]] = m["skin"];
+    EXPECT_EQ(skins, (std::map<std::string, std::string>{{"Carousel/Ginger", "kitten_orange"},
+                                                         {"Carousel/Smokey", "kitten_grey"},
+                                                         {"Carousel/Shadow", "kitten_black"},
+                                                         {"Carousel/Snowball", "kitten_white"},
+                                                         {"Carousel/Patches", "kitten_calico"},
+                                                         {"Carousel/Sapphire", "kitten_siamese"}}));
+    // The grey one beside the first is in its grey fur, not in the ginger's.
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 1u) << r.out;
+    const glm::vec2 at = project(p.layout, positions[0] + glm::vec3(0, 0.35f, 0));
+    const Rect box{static_cast<int>(at.x) - 4, static_cast<int>(at.y) - 4, 9, 9};
+    const std::vector<std::vector<Rgb>> palettes{paletteOf("kitten_grey"),
+                                                 paletteOf("kitten_orange")};
+    EXPECT_GT(p.share(box, [&](Rgb c) { return nearestPalette(c, palettes) == 0; }), 0.5)
+        << "no grey kitten at " << at.x << ", " << at.y;
 }
 
 // In a level the stick and the phone's buttons play the hero, beside the scene's own ATTACK and
@@ -707,46 +766,6 @@ TEST(Window, SnowGreenIsMostlyWhiteGround) {
     ASSERT_EQ(dry.code, 0) << dry.out;
     const Picture s("sand.png");
     EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
-}
-
-// The colours a generated texture (or icon) is painted in (a palette picture keeps to a few);
-// an icon's clear ground is none of them.
-std::vector<Rgb> paletteOf(const std::string& texture, const std::string& folder = "textures") {
-    const std::string file = std::string(POUNCE_ASSET_DIR) + "/" + folder + "/" + texture + ".png";
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        ADD_FAILURE() << "no picture " << file;
-        return {};
-    }
-    std::vector<Rgb> colors;
-    for (int i = 0; i < w * h; ++i) {
-        if (data[i * 4 + 3] < 128) continue;
-        const Rgb c{data[i * 4], data[i * 4 + 1], data[i * 4 + 2]};
-        if (std::none_of(colors.begin(), colors.end(),
-                         [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
-            colors.push_back(c);
-    }
-    stbi_image_free(data);
-    return colors;
-}
-
-// Which of some palettes a pixel's hue is nearest (light and shade change its brightness, not
-// much its hue); -1 for a pixel too dark to tell.
-int nearestPalette(Rgb c, const std::vector<std::vector<Rgb>>& palettes) {
-    const auto hue = [](Rgb x) {
-        const double sum = std::max(1, x.r + x.g + x.b);
-        return glm::dvec3(x.r / sum, x.g / sum, x.b / sum);
-    };
-    if (c.r + c.g + c.b < 90) return -1;
-    int best = -1;
-    double bestDistance = 1e9;
-    for (std::size_t i = 0; i < palettes.size(); ++i)
-        for (const Rgb& p : palettes[i]) {
-            const double d = glm::length(hue(c) - hue(p));
-            if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
-        }
-    return best;
 }
 
 // The hero wears the texture of the kitten chosen before the level: its projected box is in that
