@@ -101,6 +101,7 @@ constexpr float kSliderWidth = 260.0f;
 constexpr float kBarWidth = 220.0f;
 constexpr float kBarHeight = 20.0f;
 constexpr float kCaptionGap = 10.0f;  // between a bar's caption and the bar
+constexpr float kGlyphGap = 6.0f;     // between a glyph and the number it goes with
 constexpr float kIconSize = 40.0f;
 constexpr float kDragWidth = 720.0f;
 
@@ -179,6 +180,38 @@ std::string barCaption(const std::string& name) {
     return caption;
 }
 
+bool wholeNumber(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+bool saysCoins(const std::string& name) {
+    for (const std::string& w : nameWords(name)) {
+        const std::string word = lower(w);
+        if (word.starts_with("coin") || word == "price" || word == "money" || word == "cost")
+            return true;
+    }
+    return false;
+}
+
+// Whether an object's number is a coin amount with no coin beside it: its name, or that of the
+// text under it, says coins or a price, and no coin picture stands next to it already (the main
+// menu's balance has one of its own).
+bool bareCoinAmount(const GameObject& o, const std::string& label) {
+    if (!wholeNumber(label)) return false;
+    bool said = saysCoins(o.name());
+    for (const auto& child : o.children())
+        said = said || (firstEnabled<Text>(*child) && saysCoins(child->name()));
+    if (!said) return false;
+    if (const GameObject* parent = o.parent())
+        for (const auto& sibling : parent->children())
+            if (const Image* img = firstEnabled<Image>(*sibling);
+                img && img->sprite && shown(*sibling) && saysCoins(img->sprite->name))
+                return false;
+    return true;
+}
+
 bool isWidget(const GameObject& o) {
     return firstEnabled<Button>(o) || firstEnabled<Toggle>(o) || firstEnabled<Slider>(o) ||
            firstEnabled<Text>(o) || firstEnabled<Image>(o) || firstEnabled<DragArea>(o);
@@ -196,7 +229,8 @@ class Builder {
             w.label = childLabel(o);
             if (w.label.empty()) w.label = o.name();
             w.interactable = b->interactable;
-            size(w, m_.textSize(w.label) + kButtonPadding * s_, kButtonMinWidth);
+            if (bareCoinAmount(o, w.label)) w.glyph = "coin";
+            size(w, m_.textSize(w.label) + kButtonPadding * s_ + glyphRoom(w), kButtonMinWidth);
             out.push_back(std::move(w));
             return;  // its texts are its label
         }
@@ -264,7 +298,8 @@ class Builder {
         if (Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
             UiWidget w = base(WidgetKind::Text, *t, o);
             w.label = t->text;
-            size(w, m_.textSize(w.label) + glm::vec2(0.0f, 4.0f * s_), 0);
+            if (bareCoinAmount(o, w.label)) w.glyph = "coin";
+            size(w, m_.textSize(w.label) + glm::vec2(0.0f, 4.0f * s_) + glyphRoom(w), 0);
             out.push_back(std::move(w));
         }
         for (const auto& child : o.children())
@@ -401,6 +436,11 @@ class Builder {
         w.path = o.path();
         return w;
     }
+    // The width a glyph before the label takes: a square of the text's height and a gap.
+    glm::vec2 glyphRoom(const UiWidget& w) const {
+        if (w.glyph.empty()) return glm::vec2(0.0f);
+        return {m_.textSize(w.label).y + kGlyphGap * s_, 0.0f};
+    }
     // How much narrower a control may get: down to its label's own width.
     float slack(const UiWidget& w) const {
         if (w.kind != WidgetKind::Button && w.kind != WidgetKind::Toggle) return 0.0f;
@@ -408,7 +448,7 @@ class Builder {
     }
     float labelWidth(const UiWidget& w) const {
         const glm::vec2 padding = w.kind == WidgetKind::Button ? kButtonPadding : kTogglePadding;
-        return m_.textSize(w.label).x + padding.x * s_;
+        return m_.textSize(w.label).x + padding.x * s_ + glyphRoom(w).x;
     }
     void size(UiWidget& w, glm::vec2 s, float minWidth) const {
         w.rect.w = std::max(s.x, minWidth * s_);

@@ -72,6 +72,18 @@ void drawImage(const UiWidget& w) {
         dl->AddText(ImVec2(w.caption.x, w.caption.y), toColor({1, 1, 1, 0.95f}), w.label.c_str());
 }
 
+// A button's glyph and label side by side in its middle, the label in the style's text colour.
+void drawGlyphedLabel(const UiWidget& w, float scale) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 t = ImGui::CalcTextSize(w.label.c_str());
+    const float side = t.y, gap = 6.0f * scale;
+    const float left = w.rect.x + (w.rect.w - side - gap - t.x) * 0.5f;
+    const float mid = w.rect.y + w.rect.h * 0.5f;
+    drawGlyph(dl, w.glyph, ImVec2(left + side * 0.5f, mid), side, toColor({1, 1, 1, 1}));
+    dl->AddText(ImVec2(left + side + gap, mid - t.y * 0.5f), ImGui::GetColorU32(ImGuiCol_Text),
+                w.label.c_str());
+}
+
 }  // namespace
 
 void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAction>& actions) {
@@ -99,10 +111,19 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
             ImGui::SetCursorScreenPos(ImVec2(w.rect.x, w.rect.y));
             const ImVec2 size(w.rect.w, w.rect.h);
             switch (w.kind) {
-                case WidgetKind::Text:
-                    ImGui::SetCursorScreenPos(ImVec2(w.rect.x, w.rect.y + 2.0f * layout.scale));
+                case WidgetKind::Text: {
+                    // A glyph first, then the words, right of it.
+                    const float side = w.rect.h - 4.0f * layout.scale;
+                    float x = w.rect.x;
+                    if (!w.glyph.empty() &&
+                        drawGlyph(ImGui::GetWindowDrawList(), w.glyph,
+                                  ImVec2(x + side * 0.5f, w.rect.y + w.rect.h * 0.5f), side,
+                                  toColor({1, 1, 1, 1})))
+                        x = w.rect.x + w.rect.w - ImGui::CalcTextSize(w.label.c_str()).x;
+                    ImGui::SetCursorScreenPos(ImVec2(x, w.rect.y + 2.0f * layout.scale));
                     ImGui::TextUnformatted(w.label.c_str());
                     break;
+                }
                 case WidgetKind::Image:
                     drawImage(w);
                     ImGui::Dummy(size);
@@ -116,8 +137,12 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
                     if (pictured)
                         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.7f, 0.5f));
                     if (!w.interactable) ImGui::BeginDisabled();
-                    if (ImGui::Button(w.label.c_str(), size) && interactive && w.interactable)
+                    // A glyph goes before the label, the two centred together.
+                    const bool glyphed = !w.glyph.empty() && !pictured;
+                    const std::string shown = glyphed ? "##" + w.label : w.label;
+                    if (ImGui::Button(shown.c_str(), size) && interactive && w.interactable)
                         actions.push_back({UiAction::Kind::Press, w.component, false, 0.0f});
+                    if (glyphed) drawGlyphedLabel(w, layout.scale);
                     if (!w.interactable) ImGui::EndDisabled();
                     if (!pictured) break;
                     ImGui::PopStyleVar();

@@ -116,6 +116,24 @@ bool sky(Rgb c) {
     return c.b > 200 && c.b > c.r + 25 && c.g > c.r;
 }
 
+// The coin drawn before a number that counts coins: the layout says so and the left end of the
+// widget, a square of its height, holds the gold coin.
+void expectCoinBefore(const Picture& p, const std::string& path) {
+    bool said = false;
+    for (const auto& panel : p.layout["panels"])
+        for (const auto& w : panel["widgets"])
+            said = said || (w["path"] == path && w.value("glyph", "") == "coin");
+    EXPECT_TRUE(said) << path << " is a bare number";
+    const Rect r = p.widget(path);
+    const auto gold = [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 90; };
+    // A button centres its coin and number together; a text starts with its coin.
+    int x = r.x;
+    while (x < r.x + r.w && p.share({x, r.y, 1, r.h}, gold) == 0.0)
+        ++x;
+    EXPECT_LT(x, r.x + r.w / 2) << path << ": no coin left of its number";
+    EXPECT_GT(p.share({x, r.y, r.h, r.h}, gold), 0.15) << path << ": no coin drawn";
+}
+
 // A button as the window draws it: its own colour across most of it and its label in white.
 void expectButton(const Picture& p, const std::string& path, const std::string& label) {
     const Rect r = p.widget(path);
@@ -148,6 +166,11 @@ TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
     const auto gold = [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 90; };
     EXPECT_GT(menu.share(coin, gold), 0.4) << "the coin icon is not the gold coin";
     EXPECT_LT(menu.share({coin.x, coin.y, coin.w / 6, coin.h / 6}, gold), 0.1) << "not round";
+    for (const auto& panel : menu.layout["panels"])
+        for (const auto& w : panel["widgets"])
+            if (w["path"] == "Canvas/TopBar/Coins") {
+                EXPECT_FALSE(w.contains("glyph")) << "a second coin beside the menu's own";
+            }
     expectButton(menu, "Canvas/MainPanel/Play", "PLAY");
     expectButton(menu, "Canvas/MainPanel/Quit", "QUIT");
     EXPECT_GT(menu.share({0, 0, 200, 120}, sky), 0.99) << "no sky behind the menu";
@@ -402,6 +425,9 @@ TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
     const Rect damage = p.widget("Canvas/WeaponPanel/Bars/Damage");
     EXPECT_GT(damage.w, 100);
     EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/FireRate"), "Fire Rate");
+    // The balance says it counts coins.
+    EXPECT_EQ(p.labels.at("Canvas/Coins"), "0");
+    expectCoinBefore(p, "Canvas/Coins");
 }
 
 TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
@@ -510,6 +536,9 @@ TEST(Window, TheWeaponScreensStatCaptionsStandBesideTheirBarsAndRead) {
         EXPECT_GT(p.share(caption, light), 0.08) << "no caption written";
         EXPECT_GT(p.share(caption, dark), 0.4) << "the caption has no dark ground";
     }
+    // Its price on the buy button is in coins, and says so.
+    EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Buy"), "900");
+    expectCoinBefore(p, "Canvas/WeaponPanel/Buy");
     // The sniper rifle hits hardest and farthest: its Damage bar is full, caption and all.
     EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/Damage"), "Damage");
     for (const auto& panel : p.layout["panels"])
