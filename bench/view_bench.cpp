@@ -50,6 +50,7 @@ void windowFrame(benchmark::State& state, int extra, bool shadows = true) {
     vo.renderEveryFrame = true;
     vo.interactive = false;
     vo.contentDir = POUNCE_CONTENT_DIR;  // the models, the maps' looks and the HUD
+    vo.assetDir = POUNCE_ASSET_DIR;      // the textures the fur and the grounds wear, the icons
     vo.shadows = shadows;
     std::string error;
     auto window = view::View::open(engine, vo, error);

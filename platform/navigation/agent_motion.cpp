@@ -118,14 +118,17 @@ void NavigationSystem::arrive(NavMeshAgent& a) {
 // over from the crowd for the last straight so the agent stops where it should.
 void NavigationSystem::steer(NavMeshAgent& a, float dt) {
     Transform& t = a.transform();
-    // A dynamic body writes its pose back every step; only other moves come from code.
-    const Rigidbody* rb = a.getComponent<Rigidbody>();
-    const bool carried = rb && !rb->isKinematic();
+    // A dynamic body writes its pose back every step; only other moves come from code. Most
+    // frames nothing moved the object, and there is no body to look for.
+    const auto carried = [&] {
+        const Rigidbody* rb = a.getComponent<Rigidbody>();
+        return rb && !rb->isKinematic();
+    };
     // Turning the object from code leaves the agent where it is and keeps its speed.
-    if (t.version() != a.version_ && !carried &&
+    if (t.version() != a.version_ && !carried() &&
         glm::length(t.position() - offsetOf(a) - crowd_->position(a.slot_)) <= kArrival * 0.1f)
         a.version_ = t.version();
-    if (t.version() != a.version_ && !carried) {
+    if (t.version() != a.version_ && !carried()) {
         const bool hadPath = a.hasPath_;
         const glm::vec3 dest = a.destination_;
         leave(a);

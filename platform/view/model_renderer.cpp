@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -38,14 +39,11 @@ uniform mat4 uViewProjection;
 uniform samplerBuffer uPoses;
 uniform int uPartCount;
 uniform vec3 uSun;
+uniform int uSkinned;
 out vec3 vColor;
 out vec3 vPatternColor;
 out vec3 vLocal;
 flat out int vPattern;
-out vec2 vUv;
-flat out int vFur;
-out vec3 vLight;
-flat out vec4 vFlash;
 void main() {
     int at = (gl_InstanceID * uPartCount + int(aPart + 0.5)) * 4;
     mat4 part = mat4(texelFetch(uPoses, at), texelFetch(uPoses, at + 1),
@@ -60,10 +58,14 @@ void main() {
     vPatternColor = mix(aPatternColor, iFlash.rgb, iFlash.a) * light;
     vLocal = aPosition;
     vPattern = int(aPattern + 0.5);
-    vUv = aUv;
-    vFur = int(aFur + 0.5);
-    vLight = light;
-    vFlash = iFlash;
+    if (uSkinned != 0 && aFur > 0.5) {
+        // Fur in its skin's texture: the picture times the light, plus the flash. The pattern's
+        // own varyings carry it, so that the texture costs each pixel no more to interpolate.
+        vColor = iFlash.rgb * iFlash.a * light;
+        vPatternColor = (1.0 - iFlash.a) * light;
+        vLocal = vec3(aUv, 0.0);
+        vPattern = 3;
+    }
     gl_Position = uViewProjection * (m * vec4(aPosition, 1.0));
 }
 )";
@@ -73,18 +75,12 @@ in vec3 vColor;
 in vec3 vPatternColor;
 in vec3 vLocal;
 flat in int vPattern;
-in vec2 vUv;
-flat in int vFur;
-in vec3 vLight;
-flat in vec4 vFlash;
 uniform sampler2D uSkin;
-uniform int uSkinned;
 out vec4 fragColor;
 void main() {
     vec3 c = vColor;
-    if (vFur == 1 && uSkinned != 0) {
-        // The fur of the skin's own picture.
-        c = mix(texture(uSkin, vUv).rgb, vFlash.rgb, vFlash.a) * vLight;
+    if (vPattern == 3) {
+        c = texture(uSkin, vLocal.xy).rgb * vPatternColor + vColor;
     } else if (vPattern == 1) {
         // Tabby stripes: bands across the body, a little wavy.
         float band = fract(vLocal.z * 7.0 + vLocal.y * 2.0 + sin(vLocal.x * 14.0) * 0.25);
@@ -102,8 +98,8 @@ void main() {
 )";
 
 struct Buffer {
-    GLuint vao = 0, vbo = 0;
-    GLsizei count = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;  // indices
 };
 
 // What each copy of a model carries into the draw beside its pose.
@@ -112,15 +108,22 @@ struct Instance {
     glm::vec4 flash;
 };
 
-Buffer upload(const std::vector<models::ModelVertex>& v, GLuint instances) {
+// Indexed: under software GL every corner run through the vertex shader counts.
+Buffer upload(const models::IndexedMesh& mesh, GLuint instances) {
     using models::ModelVertex;
+    const std::vector<ModelVertex>& v = mesh.vertices;
     Buffer b;
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ebo);
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ModelVertex)), v.data(),
                  GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     auto attribute = [](GLuint index, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(ModelVertex),
@@ -143,7 +146,7 @@ Buffer upload(const std::vector<models::ModelVertex>& v, GLuint instances) {
         glVertexAttribDivisor(6 + column, 1);
     }
     glBindVertexArray(0);
-    b.count = static_cast<GLsizei>(v.size());
+    b.count = static_cast<GLsizei>(mesh.indices.size());
     return b;
 }
 
@@ -155,6 +158,9 @@ struct ModelRenderer::Impl {
     std::map<std::pair<const models::ModelRecipe*, std::string>, Buffer> buffers;
     // Streamed each draw: the copies' placements and flashes, and their poses as a buffer texture.
     GLuint instanceBuffer = 0, poseBuffer = 0, poseTexture = 0;
+    // Reads the fur's texture smoothed where a model is small on the screen: its stripes would
+    // shimmer otherwise.
+    GLuint furSampler = 0;
     // This frame's copies, by model, skin and texture: one draw each. Kept between frames for
     // their room.
     std::map<std::tuple<const models::ModelRecipe*, std::string, std::string>,
@@ -169,7 +175,9 @@ struct ModelRenderer::Impl {
         if (it != buffers.end()) return it->second;
         const auto s = model.skins.find(skin);
         const models::Skin* chosen = s == model.skins.end() ? nullptr : &s->second;
-        return buffers.emplace(key, upload(models::buildMesh(model, chosen), instanceBuffer))
+        return buffers
+            .emplace(key,
+                     upload(models::indexMesh(models::buildMesh(model, chosen)), instanceBuffer))
             .first->second;
     }
 };
@@ -186,16 +194,23 @@ ModelRenderer::ModelRenderer() : impl_(std::make_unique<Impl>()) {
     glGenBuffers(1, &m.instanceBuffer);
     glGenBuffers(1, &m.poseBuffer);
     glGenTextures(1, &m.poseTexture);
+    glGenSamplers(1, &m.furSampler);
+    glSamplerParameteri(m.furSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(m.furSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m.furSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(m.furSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 ModelRenderer::~ModelRenderer() {
     for (auto& [key, b] : impl_->buffers) {
         glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ebo);
         glDeleteVertexArrays(1, &b.vao);
     }
     glDeleteBuffers(1, &impl_->instanceBuffer);
     glDeleteBuffers(1, &impl_->poseBuffer);
     glDeleteTextures(1, &impl_->poseTexture);
+    glDeleteSamplers(1, &impl_->furSampler);
     glDeleteProgram(impl_->program);
 }
 
@@ -207,6 +222,7 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
     glUniform3fv(m.uSun, 1, glm::value_ptr(sun));
     glUniform1i(m.uPoses, 0);
     glUniform1i(m.uSkin, 1);
+    glBindSampler(1, m.furSampler);
     Pictures* pictures = activePictures();
     for (auto& [key, copies] : m.groups)
         copies.clear();
@@ -248,12 +264,14 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(m.uSkinned, skin ? 1 : 0);
         glBindVertexArray(b.vao);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, b.count, static_cast<GLsizei>(copies.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(copies.size()));
     }
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
     glBindTexture(GL_TEXTURE_BUFFER, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glBindSampler(1, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     glUseProgram(0);

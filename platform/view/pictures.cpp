@@ -75,7 +75,7 @@ bool decodePng(const std::string& bytes, int& width, int& height, std::string& r
 namespace {
 
 // One folder of pictures: icons are drawn once each, clamped at their edges; textures repeat
-// across a surface and are seen from afar, so they keep smaller copies of themselves.
+// across a surface and may be seen from afar, so they keep smaller copies of themselves.
 struct Folder {
     bool repeats = false;
     // The pictures the folder holds, by their lower-case names: a name the game asks for is only
@@ -109,8 +109,10 @@ struct Folder {
         const GLint wrap = repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glGenTextures(1, &p.texture);
         glBindTexture(GL_TEXTURE_2D, p.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        repeats ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+        // Smaller copies are made for a texture's user that wants them (a model's fur, through a
+        // sampler of its own); plain reads of the picture itself cost a whole ground of pixels
+        // less under software GL.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

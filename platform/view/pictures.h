@@ -28,7 +28,8 @@ class Pictures {
     // The icon of that name in any case ("ShotGun" is the Shotgun), or of the name without a
     // trailing "_icon" ("coin_icon" is the coin); null when there is none.
     const Picture* icon(const std::string& name);
-    // The texture of exactly that name, repeating and smoothed when far; null when there is none.
+    // The texture of exactly that name, repeating, with its smaller copies made for a sampler
+    // that reads them; null when there is none.
     const Picture* texture(const std::string& name);
 
   private:

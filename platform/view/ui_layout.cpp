@@ -100,6 +100,8 @@ constexpr glm::vec2 kTogglePadding{56.0f, 14.0f};  // around a toggle's label, i
 constexpr float kSliderWidth = 260.0f;
 constexpr float kBarWidth = 220.0f;
 constexpr float kBarHeight = 20.0f;
+constexpr float kCaptionGap = 10.0f;  // between a bar's caption and the bar
+constexpr float kGlyphGap = 6.0f;     // between a glyph and the number it goes with
 constexpr float kIconSize = 40.0f;
 constexpr float kDragWidth = 720.0f;
 
@@ -178,6 +180,38 @@ std::string barCaption(const std::string& name) {
     return caption;
 }
 
+bool wholeNumber(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+bool saysCoins(const std::string& name) {
+    for (const std::string& w : nameWords(name)) {
+        const std::string word = lower(w);
+        if (word.starts_with("coin") || word == "price" || word == "money" || word == "cost")
+            return true;
+    }
+    return false;
+}
+
+// Whether an object's number is a coin amount with no coin beside it: its name, or that of the
+// text under it, says coins or a price, and no coin picture stands next to it already (the main
+// menu's balance has one of its own).
+bool bareCoinAmount(const GameObject& o, const std::string& label) {
+    if (!wholeNumber(label)) return false;
+    bool said = saysCoins(o.name());
+    for (const auto& child : o.children())
+        said = said || (firstEnabled<Text>(*child) && saysCoins(child->name()));
+    if (!said) return false;
+    if (const GameObject* parent = o.parent())
+        for (const auto& sibling : parent->children())
+            if (const Image* img = firstEnabled<Image>(*sibling);
+                img && img->sprite && shown(*sibling) && saysCoins(img->sprite->name))
+                return false;
+    return true;
+}
+
 bool isWidget(const GameObject& o) {
     return firstEnabled<Button>(o) || firstEnabled<Toggle>(o) || firstEnabled<Slider>(o) ||
            firstEnabled<Text>(o) || firstEnabled<Image>(o) || firstEnabled<DragArea>(o);
@@ -195,7 +229,8 @@ class Builder {
             w.label = childLabel(o);
             if (w.label.empty()) w.label = o.name();
             w.interactable = b->interactable;
-            size(w, m_.textSize(w.label) + kButtonPadding * s_, kButtonMinWidth);
+            if (bareCoinAmount(o, w.label)) w.glyph = "coin";
+            size(w, m_.textSize(w.label) + kButtonPadding * s_ + glyphRoom(w), kButtonMinWidth);
             out.push_back(std::move(w));
             return;  // its texts are its label
         }
@@ -244,14 +279,27 @@ class Builder {
                 w.picture = img->sprite->name;
             }
             w.label = w.icon ? "" : barCaption(o.name());
-            size(w, w.icon ? glm::vec2(kIconSize * s_) : glm::vec2(kBarWidth * s_, kBarHeight * s_),
-                 0);
+            if (w.icon) {
+                size(w, glm::vec2(kIconSize * s_), 0);
+            } else if (w.label.empty()) {
+                size(w, glm::vec2(kBarWidth * s_, kBarHeight * s_), 0);
+            } else {
+                // The caption's own column, then the bar.
+                const glm::vec2 text = m_.textSize(w.label);
+                w.caption.w = text.x;
+                w.caption.h = text.y;
+                size(w,
+                     glm::vec2(text.x + kCaptionGap * s_ + kBarWidth * s_,
+                               std::max(kBarHeight * s_, text.y)),
+                     0);
+            }
             out.push_back(std::move(w));
         }
         if (Text* t = firstEnabled<Text>(o); t && !t->text.empty()) {
             UiWidget w = base(WidgetKind::Text, *t, o);
             w.label = t->text;
-            size(w, m_.textSize(w.label) + glm::vec2(0.0f, 4.0f * s_), 0);
+            if (bareCoinAmount(o, w.label)) w.glyph = "coin";
+            size(w, m_.textSize(w.label) + glm::vec2(0.0f, 4.0f * s_) + glyphRoom(w), 0);
             out.push_back(std::move(w));
         }
         for (const auto& child : o.children())
@@ -288,8 +336,17 @@ class Builder {
             pieces(*child, at, scale, out);
     }
 
-    // Stacks a panel's widgets in a column; returns its size.
+    // Stacks a panel's widgets in a column; returns its size. Captioned bars share one caption
+    // column, so that their bars start and end together.
     glm::vec2 column(UiPanel& p) const {
+        float captions = 0;
+        for (const UiWidget& x : p.widgets)
+            if (captioned(x)) captions = std::max(captions, x.caption.w);
+        for (UiWidget& x : p.widgets)
+            if (captioned(x)) {
+                x.caption.w = captions;
+                x.rect.w = captions + kCaptionGap * s_ + kBarWidth * s_;
+            }
         float w = 0, h = 0;
         for (const UiWidget& x : p.widgets) {
             w = std::max(w, x.rect.w);
@@ -306,7 +363,22 @@ class Builder {
             w.rect.x = x + (size.x - w.rect.w) * 0.5f;
             w.rect.y = cy;
             cy += w.rect.h + kGap * s_;
+            placeBarParts(w);
         }
+    }
+
+    static bool captioned(const UiWidget& w) {
+        return w.kind == WidgetKind::Image && !w.icon && w.caption.w > 0.0f;
+    }
+
+    // A captioned bar's caption at its left, middle high, and the bar in the rest.
+    void placeBarParts(UiWidget& w) const {
+        if (!captioned(w)) return;
+        const Rect& r = w.rect;
+        w.caption = {r.x, r.y + (r.h - w.caption.h) * 0.5f, w.caption.w, w.caption.h};
+        const float barX = r.x + w.caption.w + kCaptionGap * s_;
+        const float barH = std::min(r.h, kBarHeight * s_);
+        w.bar = {barX, r.y + (r.h - barH) * 0.5f, r.x + r.w - barX, barH};
     }
 
     // The strip along the top, as wide as the screen allows: where its widgets do not fit in one
@@ -346,6 +418,7 @@ class Builder {
                 UiWidget& w = p.widgets[i];
                 w.rect.x = x;
                 w.rect.y = y + (h - w.rect.h) * 0.5f;
+                placeBarParts(w);
                 x += w.rect.w + 2 * pad;
             }
             widest = std::max(widest, rowWidth(first, end));
@@ -363,6 +436,11 @@ class Builder {
         w.path = o.path();
         return w;
     }
+    // The width a glyph before the label takes: a square of the text's height and a gap.
+    glm::vec2 glyphRoom(const UiWidget& w) const {
+        if (w.glyph.empty()) return glm::vec2(0.0f);
+        return {m_.textSize(w.label).y + kGlyphGap * s_, 0.0f};
+    }
     // How much narrower a control may get: down to its label's own width.
     float slack(const UiWidget& w) const {
         if (w.kind != WidgetKind::Button && w.kind != WidgetKind::Toggle) return 0.0f;
@@ -370,7 +448,7 @@ class Builder {
     }
     float labelWidth(const UiWidget& w) const {
         const glm::vec2 padding = w.kind == WidgetKind::Button ? kButtonPadding : kTogglePadding;
-        return m_.textSize(w.label).x + padding.x * s_;
+        return m_.textSize(w.label).x + padding.x * s_ + glyphRoom(w).x;
     }
     void size(UiWidget& w, glm::vec2 s, float minWidth) const {
         w.rect.w = std::max(s.x, minWidth * s_);
@@ -489,6 +567,7 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
                 if (const HudSlot* slot = placement.hud->find(it->path)) {
                     it->slot = slot;
                     it->rect = slot->place(screen, s);
+                    it->caption = it->bar = Rect{};  // the HUD draws its bars its own way
                     hud.widgets.push_back(std::move(*it));
                     it = from.erase(it);
                 } else {

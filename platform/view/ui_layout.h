@@ -59,13 +59,19 @@ struct UiWidget {
     float fill = 1.0f;            // image fill
     bool icon = false;            // an image with a sprite: a square, not a bar
     std::string picture;          // that sprite's name: the icon drawn where there is one
-    bool interactable = true;     // button
-    bool isOn = false;            // toggle
+    // A picture drawn before a text's or a button's label, saying what its number counts
+    // ("coin": a coin amount); empty for none.
+    std::string glyph;
+    bool interactable = true;  // button
+    bool isOn = false;         // toggle
     float value = 0, minValue = 0, maxValue = 1;
     bool wholeNumbers = false;      // slider
     std::vector<UiPiece> pieces;    // drag area
     const HudSlot* slot = nullptr;  // where the HUD puts it, and how it is drawn; null: a panel
     Rect rect;
+    // A bar in a panel with a caption: the caption is written at `caption`, left of the bar at
+    // `bar`, so that no fill ever covers it. Both empty for every other widget.
+    Rect caption, bar;
 };
 
 struct UiPanel {

@@ -23,12 +23,6 @@ ImU32 toColor(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * ImGui::GetStyle().Alpha));
 }
 
-// Whether a colour, as drawn over the bar's dark ground, is light enough for dark text.
-bool isLight(glm::vec4 c) {
-    const float a = std::clamp(c.a, 0.0f, 1.0f);
-    return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) * a > 0.55f;
-}
-
 void drawDrag(const UiWidget& w) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 a(w.rect.x, w.rect.y), b(w.rect.x + w.rect.w, w.rect.y + w.rect.h);
@@ -64,30 +58,30 @@ void drawImage(const UiWidget& w) {
             dl->AddRectFilled(a, b, toColor(w.color), s * 0.25f);
         return;
     }
-    // A bar: its fill from the left in the image's colour, its caption on top.
-    dl->AddRectFilled(a, b, IM_COL32(0, 0, 0, 110), 3.0f);
+    // A bar: its fill from the left in the image's colour, its caption written beside it on
+    // the panel's dark ground, never over the fill.
+    const bool captioned = !w.label.empty() && w.bar.w > 0.0f;
+    const Rect& bar = captioned ? w.bar : w.rect;
+    const ImVec2 ba(bar.x, bar.y), bb(bar.x + bar.w, bar.y + bar.h);
+    dl->AddRectFilled(ba, bb, IM_COL32(0, 0, 0, 110), 3.0f);
     const float fill = std::clamp(w.fill, 0.0f, 1.0f);
-    const float split = a.x + w.rect.w * fill;
-    if (fill > 0.0f) dl->AddRectFilled(a, ImVec2(split, b.y), toColor(w.color), 3.0f);
-    dl->AddRect(a, b, IM_COL32(255, 255, 255, 90), 3.0f);
-    if (!w.label.empty()) {
-        const ImVec2 t = ImGui::CalcTextSize(w.label.c_str());
-        const float k = std::min(1.0f, (w.rect.h * 0.9f) / std::max(t.y, 1.0f));
-        ImGui::SetWindowFontScale(k);
-        const ImVec2 tk = ImGui::CalcTextSize(w.label.c_str());
-        const ImVec2 at(a.x + 6.0f, a.y + (w.rect.h - tk.y) * 0.5f);
-        // Dark over a light fill, white over a dark one and over the empty part: the caption
-        // reads wherever the fill ends.
-        const ImU32 light = IM_COL32(255, 255, 255, 235), dark = IM_COL32(16, 20, 28, 255);
-        const ImU32 overFill = isLight(w.color) ? dark : light;
-        dl->PushClipRect(a, ImVec2(split, b.y), true);
-        dl->AddText(at, overFill, w.label.c_str());
-        dl->PopClipRect();
-        dl->PushClipRect(ImVec2(split, a.y), b, true);
-        dl->AddText(at, light, w.label.c_str());
-        dl->PopClipRect();
-        ImGui::SetWindowFontScale(1.0f);
-    }
+    if (fill > 0.0f)
+        dl->AddRectFilled(ba, ImVec2(ba.x + bar.w * fill, bb.y), toColor(w.color), 3.0f);
+    dl->AddRect(ba, bb, IM_COL32(255, 255, 255, 90), 3.0f);
+    if (captioned)
+        dl->AddText(ImVec2(w.caption.x, w.caption.y), toColor({1, 1, 1, 0.95f}), w.label.c_str());
+}
+
+// A button's glyph and label side by side in its middle, the label in the style's text colour.
+void drawGlyphedLabel(const UiWidget& w, float scale) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImVec2 t = ImGui::CalcTextSize(w.label.c_str());
+    const float side = t.y, gap = 6.0f * scale;
+    const float left = w.rect.x + (w.rect.w - side - gap - t.x) * 0.5f;
+    const float mid = w.rect.y + w.rect.h * 0.5f;
+    drawGlyph(dl, w.glyph, ImVec2(left + side * 0.5f, mid), side, toColor({1, 1, 1, 1}));
+    dl->AddText(ImVec2(left + side + gap, mid - t.y * 0.5f), ImGui::GetColorU32(ImGuiCol_Text),
+                w.label.c_str());
 }
 
 }  // namespace
@@ -117,10 +111,19 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
             ImGui::SetCursorScreenPos(ImVec2(w.rect.x, w.rect.y));
             const ImVec2 size(w.rect.w, w.rect.h);
             switch (w.kind) {
-                case WidgetKind::Text:
-                    ImGui::SetCursorScreenPos(ImVec2(w.rect.x, w.rect.y + 2.0f * layout.scale));
+                case WidgetKind::Text: {
+                    // A glyph first, then the words, right of it.
+                    const float side = w.rect.h - 4.0f * layout.scale;
+                    float x = w.rect.x;
+                    if (!w.glyph.empty() &&
+                        drawGlyph(ImGui::GetWindowDrawList(), w.glyph,
+                                  ImVec2(x + side * 0.5f, w.rect.y + w.rect.h * 0.5f), side,
+                                  toColor({1, 1, 1, 1})))
+                        x = w.rect.x + w.rect.w - ImGui::CalcTextSize(w.label.c_str()).x;
+                    ImGui::SetCursorScreenPos(ImVec2(x, w.rect.y + 2.0f * layout.scale));
                     ImGui::TextUnformatted(w.label.c_str());
                     break;
+                }
                 case WidgetKind::Image:
                     drawImage(w);
                     ImGui::Dummy(size);
@@ -134,8 +137,12 @@ void UiPainter::draw(const UiLayout& layout, bool interactive, std::vector<UiAct
                     if (pictured)
                         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.7f, 0.5f));
                     if (!w.interactable) ImGui::BeginDisabled();
-                    if (ImGui::Button(w.label.c_str(), size) && interactive && w.interactable)
+                    // A glyph goes before the label, the two centred together.
+                    const bool glyphed = !w.glyph.empty() && !pictured;
+                    const std::string shown = glyphed ? "##" + w.label : w.label;
+                    if (ImGui::Button(shown.c_str(), size) && interactive && w.interactable)
                         actions.push_back({UiAction::Kind::Press, w.component, false, 0.0f});
+                    if (glyphed) drawGlyphedLabel(w, layout.scale);
                     if (!w.interactable) ImGui::EndDisabled();
                     if (!pictured) break;
                     ImGui::PopStyleVar();

@@ -728,6 +728,12 @@ bool View::screenshot(const std::string& file, std::string& error) {
                                {"label", w.label},
                                {"rect", {w.rect.x, w.rect.y, w.rect.w, w.rect.h}}});
             if (w.slot) widgets.back()["style"] = hudStyleName(w.slot->style);
+            if (!w.glyph.empty()) widgets.back()["glyph"] = w.glyph;
+            if (w.bar.w > 0) {
+                widgets.back()["caption"] = {w.caption.x, w.caption.y, w.caption.w, w.caption.h};
+                widgets.back()["bar"] = {w.bar.x, w.bar.y, w.bar.w, w.bar.h};
+                widgets.back()["fill"] = w.fill;
+            }
         }
         panels.push_back({{"path", p.path},
                           {"strip", p.strip},

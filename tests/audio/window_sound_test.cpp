@@ -131,6 +131,26 @@ double seconds(const Heard& h, std::size_t samples) {
 // started at clock T is heard from the next block on.
 constexpr double kEarly = 0.02, kLate = 0.12;
 
+// A stalled frame makes the window run the frames behind it back to back, so two sounds a
+// script starts half a second of game time apart may start a few blocks apart on the device and
+// read as one burst. The log's device clock says where each started: a burst that runs over a
+// later start is cut there.
+std::vector<Burst> splitAtStarts(const Heard& h, std::vector<Burst> found,
+                                 const std::vector<Logged>& starts) {
+    std::vector<Burst> split;
+    for (Burst b : found) {
+        for (const Logged& s : starts) {
+            const auto at = static_cast<std::size_t>(s.clock * h.rate);
+            if (at > b.start + std::size_t(kLate * h.rate) && at < b.end) {
+                split.push_back({b.start, at});
+                b.start = at;
+            }
+        }
+        split.push_back(b);
+    }
+    return split;
+}
+
 // Whether a burst is the sound the log says started at `started`.
 bool landsAt(const Heard& h, const Burst& b, const Logged& started) {
     const double at = seconds(h, b.start);
@@ -162,9 +182,9 @@ std::string describe(const Heard& h, const std::vector<Burst>& found) {
 TEST(WindowSound, TheMenuIsSilentOnAFreshStoreAndItsSwitchesWorkAsTheySay) {
     const Heard h = listen("menu");
     ASSERT_EQ(h.code, 0) << h.out;
-    const auto found = bursts(h);
     // The sound switch's own click, the music, the button's click with Sound 1; none with 0.
     const auto starts = h.events("start");
+    const auto found = splitAtStarts(h, bursts(h), starts);
     ASSERT_EQ(starts.size(), 3u) << h.out;
     EXPECT_EQ(starts[0].sound, "ui_click");
     EXPECT_EQ(starts[1].sound, "menu_music");

@@ -6,17 +6,10 @@
 #include "navigation/core/crowd.h"
 #include "navigation/core/nav_mesh.h"
 #include "navigation/core/recast_build.h"
+#include "walled_floor.h"
 
 namespace pounce::nav {
 namespace {
-
-// A 30 x 30 floor with a wall across the middle that leaves a gap at +x.
-BuildInput walledFloor() {
-    BuildInput in;
-    in.floors.push_back({glm::vec3(0.0f), glm::vec2(30.0f)});
-    in.boxes.push_back({{-3, 1.5f, 0}, {12, 1.5f, 0.5f}});
-    return in;
-}
 
 bool insideWall(glm::vec3 p) {
     return p.x > -15.1f && p.x < 9.1f && std::abs(p.z) < 0.6f;

@@ -1,6 +1,7 @@
 // Every triangle the view draws, and the asset generator writes, runs its corners
 // counter-clockwise about its outward normal: the window culls back faces, so a triangle wound
 // the other way is a hole in a model (or a model that is only its inside).
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -118,6 +119,15 @@ TEST(Faces, EveryTriangleOfTheProjectsModelsFacesAsItsNormalsSay) {
         ++read;
         EXPECT_EQ(facingFaults<models::ModelVertex>(models::buildMesh(*m, nullptr), nullptr), "")
             << m->name;
+        // Drawn from shared corners, the same triangles in the same order and winding.
+        const auto shown = models::buildMesh(*m, nullptr);
+        const models::IndexedMesh indexed = models::indexMesh(shown);
+        ASSERT_EQ(indexed.indices.size(), shown.size()) << m->name;
+        EXPECT_LT(indexed.vertices.size(), shown.size()) << m->name << ": no corner is shared";
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const models::ModelVertex& v = indexed.vertices.at(indexed.indices[i]);
+            ASSERT_EQ(std::memcmp(&v, &shown[i], sizeof(v)), 0) << m->name << " corner " << i;
+        }
         // Its shadow's build too, and the same triangles again as indices into shared corners.
         const auto shadow = models::buildShadowMesh(*m);
         EXPECT_EQ(facingFaults<models::ModelVertex>(shadow, nullptr), "") << m->name;

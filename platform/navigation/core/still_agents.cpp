@@ -35,8 +35,10 @@ bool wantsToStand(const dtCrowdAgent& ag) {
     return (noTarget || noVelocity) && isZero(ag.vel) && isZero(ag.dvel);
 }
 
-// floor(), without the library call: positions on a mesh are far inside the integer range.
+// floor(), without the library call. Positions on a mesh are far inside the integer range; one
+// that is not (or not a number) goes in cell 0, where it is still compared by distance.
 std::int64_t cellOf(float v) {
+    if (!(std::abs(v) < 1e15f)) return 0;
     const auto i = static_cast<std::int64_t>(v);
     return static_cast<float>(i) > v ? i - 1 : i;
 }

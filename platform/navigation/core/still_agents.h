@@ -12,7 +12,9 @@
 // agents left out is the same, to the bit, as the frame with all of them in.
 //
 // Most of a horde stands like this, out of the hero's range: the neighbour searches and moves
-// it saves are most of the crowd's frame.
+// it saves are most of the crowd's frame. The room each standing agent has is measured in a
+// grid of our own and kept between frames, less twice the farthest step anyone took since, so
+// a quiet agent is looked at again only when that room could have run out.
 #include <cstdint>
 #include <vector>
 

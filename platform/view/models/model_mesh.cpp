@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include <glm/ext/matrix_transform.hpp>
@@ -223,6 +224,22 @@ std::vector<ModelVertex> buildMesh(const ModelRecipe& model, const Skin* skin) {
 
 std::vector<ModelVertex> buildShadowMesh(const ModelRecipe& model) {
     return build(model, nullptr, kShadow);
+}
+
+IndexedMesh indexMesh(const std::vector<ModelVertex>& triangles) {
+    // A corner is the same corner when every one of its numbers is.
+    constexpr std::size_t kFloats = sizeof(ModelVertex) / sizeof(float);
+    static_assert(sizeof(ModelVertex) == kFloats * sizeof(float), "a vertex is floats alone");
+    IndexedMesh out;
+    std::map<std::array<float, kFloats>, std::uint32_t> seen;
+    for (const ModelVertex& v : triangles) {
+        std::array<float, kFloats> key;
+        std::memcpy(key.data(), &v, sizeof(ModelVertex));
+        auto [it, fresh] = seen.emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
+        if (fresh) out.vertices.push_back(v);
+        out.indices.push_back(it->second);
+    }
+    return out;
 }
 
 CornerMesh cornerMesh(const std::vector<ModelVertex>& triangles, std::size_t partCount) {

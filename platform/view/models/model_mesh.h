@@ -41,6 +41,15 @@ std::vector<ModelVertex> buildMesh(const ModelRecipe& model, const Skin* skin);
 // none of the shapes too small to show in a shadow (eyes, noses).
 std::vector<ModelVertex> buildShadowMesh(const ModelRecipe& model);
 
+// The triangles with each corner stored once and indices into them, in the triangles' order
+// and wound as they were: drawn this way a corner shared by several triangles runs through the
+// vertex shader once, not once for each of them.
+struct IndexedMesh {
+    std::vector<ModelVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+IndexedMesh indexMesh(const std::vector<ModelVertex>& triangles);
+
 // The same triangles as places alone, each corner of a part once and the triangles as indices
 // into them (wound as they were): what drawing a model's depth needs, a fraction of the corners.
 // `parts` holds the extent of each part's corners in its own space (min above max for a part

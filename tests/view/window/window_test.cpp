@@ -116,6 +116,24 @@ bool sky(Rgb c) {
     return c.b > 200 && c.b > c.r + 25 && c.g > c.r;
 }
 
+// The coin drawn before a number that counts coins: the layout says so and the left end of the
+// widget, a square of its height, holds the gold coin.
+void expectCoinBefore(const Picture& p, const std::string& path) {
+    bool said = false;
+    for (const auto& panel : p.layout["panels"])
+        for (const auto& w : panel["widgets"])
+            said = said || (w["path"] == path && w.value("glyph", "") == "coin");
+    EXPECT_TRUE(said) << path << " is a bare number";
+    const Rect r = p.widget(path);
+    const auto gold = [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 90; };
+    // A button centres its coin and number together; a text starts with its coin.
+    int x = r.x;
+    while (x < r.x + r.w && p.share({x, r.y, 1, r.h}, gold) == 0.0)
+        ++x;
+    EXPECT_LT(x, r.x + r.w / 2) << path << ": no coin left of its number";
+    EXPECT_GT(p.share({x, r.y, r.h, r.h}, gold), 0.15) << path << ": no coin drawn";
+}
+
 // A button as the window draws it: its own colour across most of it and its label in white.
 void expectButton(const Picture& p, const std::string& path, const std::string& label) {
     const Rect r = p.widget(path);
@@ -148,6 +166,11 @@ TEST(Window, TheMainMenuShowsItsBalanceAndAClickOnTheFirstMapLoadsIt) {
     const auto gold = [](Rgb c) { return c.r > 180 && c.g > 120 && c.b < 90; };
     EXPECT_GT(menu.share(coin, gold), 0.4) << "the coin icon is not the gold coin";
     EXPECT_LT(menu.share({coin.x, coin.y, coin.w / 6, coin.h / 6}, gold), 0.1) << "not round";
+    for (const auto& panel : menu.layout["panels"])
+        for (const auto& w : panel["widgets"])
+            if (w["path"] == "Canvas/TopBar/Coins") {
+                EXPECT_FALSE(w.contains("glyph")) << "a second coin beside the menu's own";
+            }
     expectButton(menu, "Canvas/MainPanel/Play", "PLAY");
     expectButton(menu, "Canvas/MainPanel/Quit", "QUIT");
     EXPECT_GT(menu.share({0, 0, 200, 120}, sky), 0.99) << "no sky behind the menu";
@@ -184,6 +207,46 @@ glm::vec2 project(const nlohmann::json& layout, glm::vec3 world) {
         glm::perspectiveLH_NO(glm::radians(cam["fieldOfView"].get<float>()), w / h, 0.3f, 1000.f);
     const glm::vec4 clip = proj * view * glm::vec4(world, 1.0f);
     return {(clip.x / clip.w + 1) * 0.5f * w, (1 - clip.y / clip.w) * 0.5f * h};
+}
+
+// The colours a generated texture (or icon) is painted in (a palette picture keeps to a few);
+// an icon's clear ground is none of them.
+std::vector<Rgb> paletteOf(const std::string& texture, const std::string& folder = "textures") {
+    const std::string file = std::string(POUNCE_ASSET_DIR) + "/" + folder + "/" + texture + ".png";
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        ADD_FAILURE() << "no picture " << file;
+        return {};
+    }
+    std::vector<Rgb> colors;
+    for (int i = 0; i < w * h; ++i) {
+        if (data[i * 4 + 3] < 128) continue;
+        const Rgb c{data[i * 4], data[i * 4 + 1], data[i * 4 + 2]};
+        if (std::none_of(colors.begin(), colors.end(),
+                         [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
+            colors.push_back(c);
+    }
+    stbi_image_free(data);
+    return colors;
+}
+
+// Which of some palettes a pixel's hue is nearest (light and shade change its brightness, not
+// much its hue); -1 for a pixel too dark to tell.
+int nearestPalette(Rgb c, const std::vector<std::vector<Rgb>>& palettes) {
+    const auto hue = [](Rgb x) {
+        const double sum = std::max(1, x.r + x.g + x.b);
+        return glm::dvec3(x.r / sum, x.g / sum, x.b / sum);
+    };
+    if (c.r + c.g + c.b < 90) return -1;
+    int best = -1;
+    double bestDistance = 1e9;
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        for (const Rgb& p : palettes[i]) {
+            const double d = glm::length(hue(c) - hue(p));
+            if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
+        }
+    return best;
 }
 
 // Lit or in shade, the hero keeps its texture's hue: kitten_orange is (0.95, 0.55, 0.15).
@@ -294,6 +357,25 @@ TEST(Window, TheOpenedKittenScreenKeepsItsTopStripOnTheScreen) {
     }
     expectButton(p, "Canvas/Select", "SELECT");
     expectButton(p, "Canvas/Right", ">");
+    // The carousel's kittens are each drawn in their own skin.
+    std::map<std::string, std::string> skins;
+    for (const auto& m : p.layout["models"])
+        if (m["object"].get<std::string>().starts_with("Carousel/")) skins[m["object"]] = m["skin"];
+    EXPECT_EQ(skins, (std::map<std::string, std::string>{{"Carousel/Ginger", "kitten_orange"},
+                                                         {"Carousel/Smokey", "kitten_grey"},
+                                                         {"Carousel/Shadow", "kitten_black"},
+                                                         {"Carousel/Snowball", "kitten_white"},
+                                                         {"Carousel/Patches", "kitten_calico"},
+                                                         {"Carousel/Sapphire", "kitten_siamese"}}));
+    // The grey one beside the first is in its grey fur, not in the ginger's.
+    const auto positions = printedVectors(r.out);
+    ASSERT_EQ(positions.size(), 1u) << r.out;
+    const glm::vec2 at = project(p.layout, positions[0] + glm::vec3(0, 0.35f, 0));
+    const Rect box{static_cast<int>(at.x) - 4, static_cast<int>(at.y) - 4, 9, 9};
+    const std::vector<std::vector<Rgb>> palettes{paletteOf("kitten_grey"),
+                                                 paletteOf("kitten_orange")};
+    EXPECT_GT(p.share(box, [&](Rgb c) { return nearestPalette(c, palettes) == 0; }), 0.5)
+        << "no grey kitten at " << at.x << ", " << at.y;
 }
 
 // In a level the stick and the phone's buttons play the hero, beside the scene's own ATTACK and
@@ -343,16 +425,9 @@ TEST(Window, TheWeaponScreenIsDrawnWithItsButtonsAndBars) {
     const Rect damage = p.widget("Canvas/WeaponPanel/Bars/Damage");
     EXPECT_GT(damage.w, 100);
     EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/FireRate"), "Fire Rate");
-    // Over the white fill the caption is written dark, so that it reads: where the fill ends is
-    // where its top inner row stops being white.
-    const Rect force = p.widget("Canvas/WeaponPanel/Bars/Force");
-    int split = force.x + 2;
-    while (split < force.x + force.w && white(p.at(split, force.y + 2)))
-        ++split;
-    ASSERT_GT(split - force.x, 40) << "the Force bar is not filled as far as its caption";
-    const Rect under{force.x + 6, force.y + 3, split - force.x - 10, force.h - 6};
-    const double darkShare = p.share(under, [](Rgb c) { return c.r + c.g + c.b < 240; });
-    EXPECT_GT(darkShare, 0.12) << "no caption written over the fill";
+    // The balance says it counts coins.
+    EXPECT_EQ(p.labels.at("Canvas/Coins"), "0");
+    expectCoinBefore(p, "Canvas/Coins");
 }
 
 TEST(Window, AutoplayClearsALevelInTheWindowAndExits0) {
@@ -424,6 +499,53 @@ Rect rectOf(const nlohmann::json& r) {
     const int x0 = static_cast<int>(std::ceil(x)), y0 = static_cast<int>(std::ceil(y));
     return {x0, y0, static_cast<int>(std::floor(x + w)) - x0,
             static_cast<int>(std::floor(y + h)) - y0};
+}
+
+// Each stat's caption stands left of its bar, never under the fill, and reads as light text on
+// the panel's dark ground even when the bar is full; the bars start together.
+TEST(Window, TheWeaponScreensStatCaptionsStandBesideTheirBarsAndRead) {
+    const CommandRun r = window("--scene weaponPannel --script " + script("weapon_stats.pounce"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const Picture p("weapon_full.png");
+    const auto light = [](Rgb c) { return c.r + c.g + c.b > 600; };
+    const auto dark = [](Rgb c) { return c.r + c.g + c.b < 250; };
+    int barsStart = -1;
+    for (const char* stat : {"Damage", "FireRate", "Range", "Force"}) {
+        SCOPED_TRACE(stat);
+        const nlohmann::json* bar = nullptr;
+        for (const auto& panel : p.layout["panels"])
+            for (const auto& w : panel["widgets"])
+                if (w["path"] == std::string("Canvas/WeaponPanel/Bars/") + stat) {
+                    bar = &w;
+                }
+        ASSERT_TRUE(bar && bar->contains("caption") && bar->contains("bar")) << p.layout;
+        const Rect caption = rectOf((*bar)["caption"]), track = rectOf((*bar)["bar"]);
+        const float fill = (*bar)["fill"].get<float>();
+        const Rect filled{track.x, track.y, static_cast<int>(track.w * fill), track.h};
+        EXPECT_FALSE(overlap(caption, filled));
+        EXPECT_LE(caption.x + caption.w, track.x) << "the caption is not left of its bar";
+        if (barsStart >= 0) {
+            EXPECT_EQ(track.x, barsStart);
+        }
+        barsStart = track.x;
+        // Drawn where the layout says: the fill white, the caption light strokes on dark.
+        if (filled.w > 4) {
+            EXPECT_GT(p.share({filled.x + 2, filled.y + 2, filled.w - 4, filled.h - 4}, white),
+                      0.9);
+        }
+        EXPECT_GT(p.share(caption, light), 0.08) << "no caption written";
+        EXPECT_GT(p.share(caption, dark), 0.4) << "the caption has no dark ground";
+    }
+    // Its price on the buy button is in coins, and says so.
+    EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Buy"), "900");
+    expectCoinBefore(p, "Canvas/WeaponPanel/Buy");
+    // The sniper rifle hits hardest and farthest: its Damage bar is full, caption and all.
+    EXPECT_EQ(p.labels.at("Canvas/WeaponPanel/Bars/Damage"), "Damage");
+    for (const auto& panel : p.layout["panels"])
+        for (const auto& w : panel["widgets"])
+            if (w["path"] == "Canvas/WeaponPanel/Bars/Damage") {
+                EXPECT_FLOAT_EQ(w["fill"].get<float>(), 1.0f);
+            }
 }
 
 // One HUD for every screen, from a phone held upright to a large monitor: everything inside the
@@ -644,46 +766,6 @@ TEST(Window, SnowGreenIsMostlyWhiteGround) {
     ASSERT_EQ(dry.code, 0) << dry.out;
     const Picture s("sand.png");
     EXPECT_LT(s.share({s.w / 4, s.h / 3, s.w / 2, s.h / 3}, snowy), 0.05);
-}
-
-// The colours a generated texture (or icon) is painted in (a palette picture keeps to a few);
-// an icon's clear ground is none of them.
-std::vector<Rgb> paletteOf(const std::string& texture, const std::string& folder = "textures") {
-    const std::string file = std::string(POUNCE_ASSET_DIR) + "/" + folder + "/" + texture + ".png";
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        ADD_FAILURE() << "no picture " << file;
-        return {};
-    }
-    std::vector<Rgb> colors;
-    for (int i = 0; i < w * h; ++i) {
-        if (data[i * 4 + 3] < 128) continue;
-        const Rgb c{data[i * 4], data[i * 4 + 1], data[i * 4 + 2]};
-        if (std::none_of(colors.begin(), colors.end(),
-                         [&](Rgb o) { return o.r == c.r && o.g == c.g && o.b == c.b; }))
-            colors.push_back(c);
-    }
-    stbi_image_free(data);
-    return colors;
-}
-
-// Which of some palettes a pixel's hue is nearest (light and shade change its brightness, not
-// much its hue); -1 for a pixel too dark to tell.
-int nearestPalette(Rgb c, const std::vector<std::vector<Rgb>>& palettes) {
-    const auto hue = [](Rgb x) {
-        const double sum = std::max(1, x.r + x.g + x.b);
-        return glm::dvec3(x.r / sum, x.g / sum, x.b / sum);
-    };
-    if (c.r + c.g + c.b < 90) return -1;
-    int best = -1;
-    double bestDistance = 1e9;
-    for (std::size_t i = 0; i < palettes.size(); ++i)
-        for (const Rgb& p : palettes[i]) {
-            const double d = glm::length(hue(c) - hue(p));
-            if (d < bestDistance) bestDistance = d, best = static_cast<int>(i);
-        }
-    return best;
 }
 
 // The hero wears the texture of the kitten chosen before the level: its projected box is in that
