@@ -79,6 +79,20 @@ bool Physics::MayMeetFirst(glm::vec3 origin, glm::vec3 direction,
     return true;
 }
 
+bool Physics::Meetings(glm::vec3 origin, glm::vec3 direction, std::vector<Meeting>& out,
+                       float maxDistance, int layerMask, QueryTriggers triggers) {
+    out.clear();
+    PhysicsSystem* sys = ready();
+    if (!sys) return true;
+    for (const phys::RayMeeting& m :
+         sys->world().meetings(origin, direction, maxDistance, filterOf(layerMask, triggers))) {
+        Collider* c = sys->colliderAt(m.ref);
+        if (!c) return false;
+        out.push_back({c, m});
+    }
+    return true;
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                             float maxDistance, int layerMask,
                                             QueryTriggers triggers) {

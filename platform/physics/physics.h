@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "physics/collision.h"
+#include "physics/core/types.h"
 
 namespace pounce {
 
@@ -35,6 +36,15 @@ struct Physics {
                              std::vector<Collider*>& mayBeFirst, bool& surelyMeets,
                              float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                              QueryTriggers triggers = QueryTriggers::Ignore);
+    // Every collider along the ray as MayMeetFirst places them, those the ray starts inside
+    // of too, in no order; false when a shape has no collider behind it.
+    struct Meeting {
+        Collider* collider = nullptr;
+        phys::RayMeeting at;
+    };
+    static bool Meetings(glm::vec3 origin, glm::vec3 direction, std::vector<Meeting>& out,
+                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                         QueryTriggers triggers = QueryTriggers::Ignore);
     // Every hit along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                               float maxDistance = Infinity,

@@ -1,5 +1,7 @@
 #include "kits/shooter/shot_ray.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -31,6 +33,96 @@ DamageReceiver* damageReceiverOf(GameObject& object) {
     return inSelfOrParents<DamageReceiver>(object);
 }
 
+namespace {
+
+// Past the step beyond a surface looked past, what the spans' margins may hide.
+constexpr float kZoneSlack = 0.1f;
+// castShot looks past at most this many shapes here: a corpse's capsule and its hit box.
+constexpr int kMostLookedPast = 2;
+
+bool looksPast(const GameObject* ownRoot, GameObject& object, DamageReceiver*& receiver) {
+    receiver = nullptr;
+    if (ownRoot && object.root() == ownRoot) return true;
+    receiver = damageReceiverOf(object);
+    return receiver && !receiver->takesDamage();
+}
+
+// castShot's answer told from the spans of everything along the ray, past the shapes it looks
+// past: it casts again from just beyond where it met one, so what lies close behind such a
+// shape is left to it (false), and what lies well beyond is seen as from the ray's own origin.
+bool candidatesPastSkips(const ShotRay& ray, glm::vec3 dir, std::vector<ShotTarget>& mayBeFirst,
+                         bool& maybeNothing) {
+    thread_local std::vector<Physics::Meeting> spans;
+    thread_local std::vector<char> past;
+    if (!Physics::Meetings(ray.origin, dir, spans, ray.range, ray.layerMask)) return false;
+    const GameObject* ownRoot = ray.shooter ? ray.shooter->root() : nullptr;
+    past.assign(spans.size(), 0);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        DamageReceiver* receiver = nullptr;
+        past[i] = looksPast(ownRoot, spans[i].collider->gameObject(), receiver) ? 1 : 0;
+    }
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    float from = -1.0f;  // where the cast starts, at the latest (at first the ray's own origin)
+    int lookedPast = 0;
+    for (;;) {
+        float nearestSure = kNone;
+        for (const Physics::Meeting& m : spans)
+            if (!m.at.encloses && m.at.near > from && m.at.sure)
+                nearestSure = std::min(nearestSure, m.at.far);
+        bool anyPast = false, anyStop = false;
+        float zoneStart = kNone;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const phys::RayMeeting& at = spans[i].at;
+            if (at.encloses || at.near <= from || at.near > nearestSure) continue;
+            if (!at.placed) return false;
+            (past[i] ? anyPast : anyStop) = true;
+            zoneStart = std::min(zoneStart, at.near);
+        }
+        if (!anyPast) break;
+        if (anyStop || nearestSure == kNone) return false;
+        // The cast goes on from somewhere in the zone of the shapes it looks past.
+        float zoneEnd = nearestSure + kZoneSlack;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t i = 0; i < spans.size(); ++i) {
+                const phys::RayMeeting& at = spans[i].at;
+                if (!past[i] || at.encloses || at.near <= from || at.near > zoneEnd) continue;
+                if (!at.sure) return false;
+                if (at.far + kZoneSlack > zoneEnd) {
+                    zoneEnd = at.far + kZoneSlack;
+                    grew = true;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const phys::RayMeeting& at = spans[i].at;
+            // Something it would stop at close behind, or a shape the ray started inside of and
+            // may leave about there: only castShot can tell.
+            if (at.encloses ? at.far + kZoneSlack >= zoneStart
+                            : !past[i] && at.near > from && at.near <= zoneEnd)
+                return false;
+            if (past[i] && !at.encloses && at.near > from && at.near <= zoneEnd) ++lookedPast;
+        }
+        if (lookedPast > kMostLookedPast) return false;
+        from = zoneEnd;
+    }
+    float nearestSure = kNone;
+    for (const Physics::Meeting& m : spans)
+        if (!m.at.encloses && m.at.near > from && m.at.sure)
+            nearestSure = std::min(nearestSure, m.at.far);
+    mayBeFirst.clear();
+    for (const Physics::Meeting& m : spans) {
+        if (m.at.encloses || m.at.near <= from || m.at.near > nearestSure) continue;
+        DamageReceiver* receiver = nullptr;
+        looksPast(ownRoot, m.collider->gameObject(), receiver);
+        mayBeFirst.push_back({m.collider, receiver});
+    }
+    maybeNothing = nearestSure == kNone;
+    return true;
+}
+
+}  // namespace
+
 bool shotCandidates(const ShotRay& ray, std::vector<ShotTarget>& mayBeFirst, bool& maybeNothing) {
     mayBeFirst.clear();
     maybeNothing = true;
@@ -43,11 +135,9 @@ bool shotCandidates(const ShotRay& ray, std::vector<ShotTarget>& mayBeFirst, boo
         return false;
     const GameObject* ownRoot = ray.shooter ? ray.shooter->root() : nullptr;
     for (Collider* c : colliders) {
-        // What castShot looks past it casts again beyond, from the far side: that is its to tell.
-        GameObject& object = c->gameObject();
-        if (ownRoot && object.root() == ownRoot) return false;
-        DamageReceiver* receiver = damageReceiverOf(object);
-        if (receiver && !receiver->takesDamage()) return false;
+        DamageReceiver* receiver = nullptr;
+        if (looksPast(ownRoot, c->gameObject(), receiver))
+            return candidatesPastSkips(ray, ray.direction / len, mayBeFirst, maybeNothing);
         mayBeFirst.push_back({c, receiver});
     }
     maybeNothing = !surelyMeets;

@@ -103,6 +103,10 @@ class PhysicsWorld {
     // (ask the ray).
     bool mayMeetFirst(glm::vec3 origin, glm::vec3 dir, float maxDistance, const QueryFilter& filter,
                       std::vector<ShapeRef>& contenders, bool& surelyMeets) const;
+    // Every shape along the ray as mayMeetFirst places them, those it starts inside of too, in
+    // no order (good until the next query).
+    const std::vector<RayMeeting>& meetings(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                                            const QueryFilter& filter) const;
     // Every shape the ray crosses, nearest first.
     std::vector<RayHit> raycastAll(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                    const QueryFilter& filter) const;

@@ -97,14 +97,27 @@ btScalar enterBox(const btVector3& o, const btVector3& u, const btVector3& half,
     return enter;
 }
 
-// How a shape that grows and shrinks by a margin meets the ray: the span of its meeting, none
-// (false), or a doubt (a span that is not sure).
+// How a shape that grows and shrinks by a margin meets the ray from `o` along `u`: the span of
+// its meeting, none (false), or a doubt (a span that is not sure). `enter(o, u, grow, inside)`
+// is where a ray enters the shape grown by `grow`. A shape the ray starts well inside of passes
+// unseen; when `enclosing` is asked for, it is kept, with where the ray leaves it.
 template <class Enter>
-bool spanOf(Enter enter, btScalar margin, btScalar reach, RayMeeting& out) {
+bool spanOf(Enter enter, btScalar margin, const btVector3& o, const btVector3& u, btScalar reach,
+            bool enclosing, RayMeeting& out) {
     bool insideGrown = false, insideShrunk = false;
-    const btScalar grown = enter(margin, insideGrown);
-    const btScalar shrunk = enter(-margin, insideShrunk);
-    if (insideShrunk) return false;  // a ray from well inside passes out unseen
+    const btScalar grown = enter(o, u, margin, insideGrown);
+    const btScalar shrunk = enter(o, u, -margin, insideShrunk);
+    if (insideShrunk) {
+        if (!enclosing) return false;
+        // Where it leaves the grown shape: the way back in from the ray's end.
+        bool endInside = false;
+        const btScalar back = enter(o + u * reach, -u, margin, endInside);
+        out.near = 0;
+        out.far = endInside || back < 0 ? BT_LARGE_FLOAT : reach - back;
+        out.sure = false;
+        out.encloses = true;
+        return true;
+    }
     if (insideGrown) {
         out.near = out.far = 0;
         out.sure = false;
@@ -129,8 +142,12 @@ struct FirstWalk : btBroadphaseRayCallback {
     std::vector<RayMeeting>& met;
     btScalar nearestSure = BT_LARGE_FLOAT;
 
-    FirstWalk(const QueryFilter& f, btVector3 a, btVector3 b, std::vector<RayMeeting>& found)
-        : filter(f), from(a), met(found) {
+    // Pruned: only what may come first is wanted, and no shape the ray starts inside of.
+    bool pruned = true;
+
+    FirstWalk(const QueryFilter& f, btVector3 a, btVector3 b, std::vector<RayMeeting>& found,
+              bool firstOnly)
+        : filter(f), from(a), met(found), pruned(firstOnly) {
         aimWalk(*this, a, b);
         reach = m_lambda_max;
         unit = (b - a).normalized();
@@ -149,7 +166,8 @@ struct FirstWalk : btBroadphaseRayCallback {
         if (span.sure && span.far < nearestSure) {
             nearestSure = span.far;
             // Nothing whose box lies beyond the sure meeting can come before it.
-            m_lambda_max = std::min(m_lambda_max, nearestSure + btScalar(4) * kCapsuleMargin);
+            if (pruned)
+                m_lambda_max = std::min(m_lambda_max, nearestSure + btScalar(4) * kCapsuleMargin);
         }
     }
 
@@ -160,21 +178,21 @@ struct FirstWalk : btBroadphaseRayCallback {
             case SPHERE_SHAPE_PROXYTYPE: {
                 const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
                 return spanOf(
-                    [&](btScalar grow, bool& inside) {
-                        return enterSphere(from, unit, pose.getOrigin(), r + grow, inside);
+                    [&](const btVector3& o, const btVector3& u, btScalar grow, bool& inside) {
+                        return enterSphere(o, u, pose.getOrigin(), r + grow, inside);
                     },
-                    kExactMargin, reach, span);
+                    kExactMargin, from, unit, reach, !pruned, span);
             }
             case BOX_SHAPE_PROXYTYPE: {
                 const btVector3 half =
                     static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-                const btVector3 o = pose.invXform(from);
-                const btVector3 u = pose.getBasis().transpose() * unit;
+                // In the box's own frame.
                 return spanOf(
-                    [&](btScalar grow, bool& inside) {
-                        return enterBox(o, u, half + btVector3(grow, grow, grow), inside);
+                    [&](const btVector3& o, const btVector3& u, btScalar grow, bool& inside) {
+                        return enterBox(pose.invXform(o), pose.getBasis().transpose() * u,
+                                        half + btVector3(grow, grow, grow), inside);
                     },
-                    kExactMargin, reach, span);
+                    kExactMargin, from, unit, reach, !pruned, span);
             }
             case CAPSULE_SHAPE_PROXYTYPE: {
                 const auto* capsule = static_cast<const btCapsuleShape*>(shape);
@@ -185,10 +203,10 @@ struct FirstWalk : btBroadphaseRayCallback {
                 const btVector3 b = pose * end;
                 const btScalar r = capsule->getRadius();
                 return spanOf(
-                    [&](btScalar grow, bool& inside) {
-                        return enterCapsule(from, unit, a, b, r + grow, inside);
+                    [&](const btVector3& o, const btVector3& u, btScalar grow, bool& inside) {
+                        return enterCapsule(o, u, a, b, r + grow, inside);
                     },
-                    kCapsuleMargin, reach, span);
+                    kCapsuleMargin, from, unit, reach, !pruned, span);
             }
             case STATIC_PLANE_PROXYTYPE: {
                 // The ground: met where the ray crosses it, if it does; the library tests the
@@ -235,7 +253,7 @@ bool PhysicsWorld::mayMeetFirst(glm::vec3 origin, glm::vec3 dir, float maxDistan
     const btVector3 to = toBt(origin + dir / len * reach);
     auto& met = impl_->rayMet;
     met.clear();
-    FirstWalk walk(filter, from, to, met);
+    FirstWalk walk(filter, from, to, met, true);
     walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
     // The first meeting comes no later than the nearest sure one ends; whatever may be met
     // before that may be it.
@@ -246,6 +264,21 @@ bool PhysicsWorld::mayMeetFirst(glm::vec3 origin, glm::vec3 dir, float maxDistan
         contenders.push_back(m.ref);
     }
     return true;
+}
+
+const std::vector<RayMeeting>& PhysicsWorld::meetings(glm::vec3 origin, glm::vec3 dir,
+                                                      float maxDistance,
+                                                      const QueryFilter& filter) const {
+    auto& met = impl_->rayMet;
+    met.clear();
+    const float len = glm::length(dir);
+    if (len <= 0.0f || !(maxDistance > 0.0f)) return met;
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir / len * reach);
+    FirstWalk walk(filter, from, to, met, false);
+    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
+    return met;
 }
 
 }  // namespace pounce::phys

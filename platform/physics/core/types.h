@@ -56,6 +56,19 @@ struct RayHit {
     float distance = 0.0f;
 };
 
+// Where along a ray it may meet a shape, told from the shape's geometry: somewhere in
+// [near, far] when `sure`, else at `near` or later, or not at all. A shape not `placed` is one
+// whose part the ray meets cannot be named. One the ray starts well inside of (`encloses`) it
+// does not meet at all; it leaves it no later than `far`.
+struct RayMeeting {
+    float near = 0.0f;
+    float far = 0.0f;
+    bool sure = true;
+    bool placed = true;
+    bool encloses = false;
+    ShapeRef ref;
+};
+
 struct SweepHit {
     ShapeRef ref;
     glm::vec3 point{0.0f};
