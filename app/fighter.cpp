@@ -22,6 +22,7 @@
 #include "kits/virtual_input/virtual_input.h"
 #include "navigation/core/nav_mesh.h"
 #include "navigation/navigation_system.h"
+#include "physics/collider.h"
 #include "physics/physics.h"
 
 namespace pounce::app {
@@ -175,16 +176,31 @@ bool otherGunLoaded(const WeaponHolder& holder) {
     return false;
 }
 
-// The live enemy that a ray from the gun's aim meets first, or null.
+// The live enemy that a ray from the gun's aim meets first, or null. Most rays need no full
+// cast: when every collider that may come first names the same enemy (or none), that is the
+// answer castShot would give.
 EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 direction) {
     ShotRay ray = holder.aim();
     ray.direction = direction;
     ray.range = gun.range;
     ray.layerMask = gun.hitMask;
+    const auto enemyOf = [](const ShotTarget& t) -> EnemyAI* {
+        if (!t.receiver || !t.collider) return nullptr;
+        EnemyAI* e = inSelfOrParents<EnemyAI>(t.collider->gameObject());
+        return e && !e->isDead() ? e : nullptr;
+    };
+    static std::vector<ShotTarget> mayBeFirst;
+    bool maybeNothing = false;
+    if (shotCandidates(ray, mayBeFirst, maybeNothing)) {
+        EnemyAI* const named =
+            maybeNothing || mayBeFirst.empty() ? nullptr : enemyOf(mayBeFirst[0]);
+        if (std::all_of(mayBeFirst.begin(), mayBeFirst.end(),
+                        [&](const ShotTarget& t) { return enemyOf(t) == named; }))
+            return named;
+    }
     ShotHit hit;
-    if (!castShot(ray, hit) || !hit.receiver || !hit.hit.gameObject()) return nullptr;
-    EnemyAI* e = inSelfOrParents<EnemyAI>(*hit.hit.gameObject());
-    return e && !e->isDead() ? e : nullptr;
+    if (!castShot(ray, hit)) return nullptr;
+    return enemyOf({hit.hit.collider, hit.receiver});
 }
 
 // With a gun in hand: take the best carried gun for the distance, reload an empty magazine, switch

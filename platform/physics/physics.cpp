@@ -59,6 +59,26 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, fl
     return toHit(*sys, h.ref, h.point, h.normal, h.distance, hit);
 }
 
+bool Physics::MayMeetFirst(glm::vec3 origin, glm::vec3 direction,
+                           std::vector<Collider*>& mayBeFirst, bool& surelyMeets, float maxDistance,
+                           int layerMask, QueryTriggers triggers) {
+    mayBeFirst.clear();
+    surelyMeets = false;
+    PhysicsSystem* sys = ready();
+    if (!sys) return true;
+    thread_local std::vector<phys::ShapeRef> refs;
+    if (!sys->world().mayMeetFirst(origin, direction, maxDistance, filterOf(layerMask, triggers),
+                                   refs, surelyMeets))
+        return false;
+    for (phys::ShapeRef ref : refs) {
+        // A shape with no collider behind it Raycast reports as no hit: leave that to it.
+        Collider* c = sys->colliderAt(ref);
+        if (!c) return false;
+        mayBeFirst.push_back(c);
+    }
+    return true;
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                             float maxDistance, int layerMask,
                                             QueryTriggers triggers) {

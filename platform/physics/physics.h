@@ -27,6 +27,14 @@ struct Physics {
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
                         float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggers triggers = QueryTriggers::Ignore);
+    // The colliders the closest-hit ray may meet first, told from their shapes without a full
+    // cast: its hit is one of `mayBeFirst`, or none when not `surelyMeets`. Cheaper than
+    // Raycast, for a check of a line rather than a hit's point; false when only Raycast can
+    // tell.
+    static bool MayMeetFirst(glm::vec3 origin, glm::vec3 direction,
+                             std::vector<Collider*>& mayBeFirst, bool& surelyMeets,
+                             float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                             QueryTriggers triggers = QueryTriggers::Ignore);
     // Every hit along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction,
                                               float maxDistance = Infinity,

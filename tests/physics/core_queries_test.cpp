@@ -1,5 +1,7 @@
 // Queries of the physics core that the engine facade builds on.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -215,6 +217,81 @@ TEST(CoreQueries, CapsuleAnswersFollowTheCapsuleAndTheRay) {
             }
         }
     }
+}
+
+// What may come first along a ray, told from the shapes alone, always holds the shape the ray
+// itself reports: in a yard of capsules (some with a box inside, as an enemy has its hit box),
+// balls, turned crates and the ground, from everywhere, every way, rays short and long.
+TEST(CoreQueries, WhatMayComeFirstHoldsWhatTheRayMeets) {
+    PhysicsWorld w;
+    std::uint32_t state = 12345;
+    const auto next = [&state](float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    BodyDesc floor;
+    Shape plane;
+    plane.kind = ShapeKind::Plane;
+    floor.shapes = {plane};
+    w.create(floor);
+    for (int i = 0; i < 60; ++i) {
+        BodyDesc d;
+        d.pose.position = {next(-12, 12), next(0.2f, 2.5f), next(-12, 12)};
+        d.pose.rotation = glm::angleAxis(next(0, 6.3f),
+                                         glm::normalize(glm::vec3(next(-1, 1), next(-1, 1), 1.0f)));
+        d.motion = i % 3 == 0 ? Motion::Kinematic : Motion::Static;
+        Shape s;
+        switch (i % 4) {
+            case 0:
+            case 1:
+                s.kind = ShapeKind::Capsule;
+                s.radius = next(0.2f, 0.6f);
+                s.height = s.radius * 2.0f + next(0.2f, 1.5f);
+                d.pose.rotation = glm::quat(1, 0, 0, 0);
+                break;
+            case 2:
+                s.kind = ShapeKind::Sphere;
+                s.radius = next(0.2f, 0.8f);
+                break;
+            default:
+                s.halfExtents = {next(0.1f, 1), next(0.1f, 1), next(0.1f, 1)};
+        }
+        d.shapes = {s};
+        w.create(d);
+        if (i % 4 == 0) addBox(w, d.pose.position, glm::vec3(s.radius * 0.8f));  // its hit box
+    }
+    struct Ray {
+        glm::vec3 from, dir;
+        float reach;
+    };
+    std::vector<Ray> rays = {
+        {{0, 1, -20}, {0, 0, 1}, 40.0f},
+        {{-20, 1.5f, 0}, {1, 0, 0}, 16.0f},
+        {{0, 8, 0}, {0, -1, 0}, 16.0f},
+    };
+    for (int i = 0; i < 3000; ++i)
+        rays.push_back({{next(-14, 14), next(0.05f, 3), next(-14, 14)},
+                        {next(-1, 1), next(-0.3f, 0.3f), next(-1, 1)},
+                        i % 2 ? 16.0f : 40.0f});
+    int told = 0;
+    std::vector<ShapeRef> contenders;
+    for (const Ray& r : rays) {
+        bool surely = false;
+        if (!w.mayMeetFirst(r.from, r.dir, r.reach, QueryFilter{}, contenders, surely)) continue;
+        ++told;
+        RayHit hit;
+        const bool met = w.raycast(r.from, r.dir, r.reach, QueryFilter{}, hit);
+        SCOPED_TRACE(::testing::Message()
+                     << "ray from " << r.from.x << " " << r.from.y << " " << r.from.z << " along "
+                     << r.dir.x << " " << r.dir.y << " " << r.dir.z);
+        if (!met) {
+            EXPECT_FALSE(surely);
+            continue;
+        }
+        EXPECT_NE(std::find(contenders.begin(), contenders.end(), hit.ref), contenders.end());
+    }
+    // Most rays are told without the ray.
+    EXPECT_GT(told, static_cast<int>(rays.size()) * 3 / 4);
 }
 
 TEST(CoreQueries, SweepStopsAtFacesAheadNotAtFacesBehind) {

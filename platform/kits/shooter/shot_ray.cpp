@@ -1,5 +1,7 @@
 #include "kits/shooter/shot_ray.h"
 
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/game_object.h"
@@ -27,6 +29,29 @@ bool raycast(glm::vec3 from, glm::vec3 dir, float length, int mask, RaycastHit& 
 
 DamageReceiver* damageReceiverOf(GameObject& object) {
     return inSelfOrParents<DamageReceiver>(object);
+}
+
+bool shotCandidates(const ShotRay& ray, std::vector<ShotTarget>& mayBeFirst, bool& maybeNothing) {
+    mayBeFirst.clear();
+    maybeNothing = true;
+    const float len = glm::length(ray.direction);
+    if (len <= 1e-6f || !(ray.range > 0.0f)) return true;
+    thread_local std::vector<Collider*> colliders;
+    bool surelyMeets = false;
+    if (!Physics::MayMeetFirst(ray.origin, ray.direction / len, colliders, surelyMeets, ray.range,
+                               ray.layerMask))
+        return false;
+    const GameObject* ownRoot = ray.shooter ? ray.shooter->root() : nullptr;
+    for (Collider* c : colliders) {
+        // What castShot looks past it casts again beyond, from the far side: that is its to tell.
+        GameObject& object = c->gameObject();
+        if (ownRoot && object.root() == ownRoot) return false;
+        DamageReceiver* receiver = damageReceiverOf(object);
+        if (receiver && !receiver->takesDamage()) return false;
+        mayBeFirst.push_back({c, receiver});
+    }
+    maybeNothing = !surelyMeets;
+    return true;
 }
 
 bool castShot(const ShotRay& ray, ShotHit& out) {

@@ -1,12 +1,15 @@
 #pragma once
 // The ray of a shot or of the player's use-ray: what it meets first, past the shooter's own
 // colliders and past receivers that take no more damage (a corpse does not stop a bullet).
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "physics/collision.h"
 
 namespace pounce {
 
+class Collider;
 class DamageReceiver;
 class GameObject;
 
@@ -25,5 +28,16 @@ struct ShotHit {
 
 // False when the ray meets nothing within its range.
 bool castShot(const ShotRay& ray, ShotHit& out);
+
+// What castShot's ray may meet first, for a check of the line of fire, told from the shapes
+// along it without a full cast: castShot stops at one of `mayBeFirst` (with that receiver), or
+// meets nothing only if `maybeNothing`. False when only castShot can tell (a shape it would
+// look past may come first, or one the shapes cannot place). Several may come first where
+// shapes lie close together, as an enemy's capsule and its hit box do.
+struct ShotTarget {
+    Collider* collider = nullptr;
+    DamageReceiver* receiver = nullptr;
+};
+bool shotCandidates(const ShotRay& ray, std::vector<ShotTarget>& mayBeFirst, bool& maybeNothing);
 
 }  // namespace pounce

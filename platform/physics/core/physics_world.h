@@ -97,6 +97,12 @@ class PhysicsWorld {
     // Closest hit along a ray; dir need not be unit length.
     bool raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance, const QueryFilter& filter,
                  RayHit& hit) const;
+    // The shapes the closest-hit ray may report, told from their geometry without the
+    // library's iterated cast of a capsule: its hit is one of `contenders`, or none when not
+    // `surelyMeets`. False when one that may come first is a shape whose part it cannot name
+    // (ask the ray).
+    bool mayMeetFirst(glm::vec3 origin, glm::vec3 dir, float maxDistance, const QueryFilter& filter,
+                      std::vector<ShapeRef>& contenders, bool& surelyMeets) const;
     // Every shape the ray crosses, nearest first.
     std::vector<RayHit> raycastAll(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                    const QueryFilter& filter) const;

@@ -76,6 +76,17 @@ inline btDefaultCollisionConstructionInfo poolSizes() {
     return info;
 }
 
+// Where along a ray a first-along walk may meet a shape: somewhere in [near, far] when sure,
+// else at `near` or later, or not at all. A shape not `placed` is one whose part the ray
+// meets the walk cannot name.
+struct RayMeeting {
+    btScalar near = 0;
+    btScalar far = 0;
+    bool sure = true;
+    bool placed = true;
+    ShapeRef ref;
+};
+
 struct PhysicsWorld::Impl {
     PairLimit pairLimit;  // first in, last out: the pair cache below holds on to it
     btDefaultCollisionConfiguration config{poolSizes()};
@@ -95,6 +106,7 @@ struct PhysicsWorld::Impl {
     std::vector<const btDbvtNode*>
         rayStack;  // a ray's walk of the broadphase (kept for its memory)
     RayAnswers rayAnswers;
+    std::vector<RayMeeting> rayMet;  // what a first-along walk met (kept for its memory)
     long long refusedBodies = 0;
 
     Impl();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "physics/core/ray_answers.h"
+#include "physics/core/ray_walk.h"
 #include "physics/core/world_impl.h"
 
 namespace pounce::phys {
@@ -84,17 +85,12 @@ struct RayWalk : btBroadphaseRayCallback {
         fromT.setOrigin(from);
         toT.setIdentity();
         toT.setOrigin(to);
-        const btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] =
-                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
-        }
-        m_lambda_max = dir.dot(to - from);
+        aimWalk(*this, from, to);
         length = m_lambda_max;
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
+    bool process(const btBroadphaseProxy* proxy) override { return process(proxy, 0); }
+    bool process(const btBroadphaseProxy* proxy, btScalar /*entry*/) {
         if (result.m_closestHitFraction == btScalar(0)) return false;
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
@@ -266,33 +262,6 @@ bool convexKind(const Shape& s) {
     return s.kind != ShapeKind::Plane;
 }
 
-// The broadphase's own walk of a ray (its moving set, then its still one, each depth first in
-// the library's order: a node's second child before its first, each leaf handed to the walk),
-// with one difference: the reach is read afresh at every node, so that it shrinks as soon as a
-// nearer hit is found, inside a set too. What is passed by can come no nearer.
-void walkBroadphase(const btDbvtBroadphase& broadphase, RayWalk& walk,
-                    std::vector<const btDbvtNode*>& stack) {
-    for (const btDbvt& set : broadphase.m_sets) {
-        if (!set.m_root) continue;
-        stack.assign(1, set.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-            btScalar tmin = 1;
-            if (!btRayAabb2(walk.from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin,
-                            btScalar(0), walk.m_lambda_max))
-                continue;
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-            } else {
-                walk.process(static_cast<const btBroadphaseProxy*>(node->data));
-            }
-        }
-    }
-}
-
 }  // namespace
 
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
@@ -304,7 +273,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, false, reach);
     RayWalk walk(cb, from, to, impl_->rayAnswers);
-    walkBroadphase(impl_->broadphase, walk, impl_->rayStack);
+    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
     if (cb.hits.empty()) return false;
     hit = cb.hits.front();
     return true;
@@ -319,7 +288,7 @@ std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, fl
     const btVector3 to = toBt(origin + dir / len * reach);
     RayCollector cb(filter, from, to, true, reach);
     RayWalk walk(cb, from, to, impl_->rayAnswers);
-    walkBroadphase(impl_->broadphase, walk, impl_->rayStack);
+    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
     std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.ref < b.ref;

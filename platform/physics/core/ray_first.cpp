@@ -1,0 +1,251 @@
+// Which shape a ray meets first, from the shapes' geometry alone. The closest-hit ray meets a
+// capsule by an iterated cast that lands within a centimetre or so of its surface; most rays
+// that only ask what they meet (is the line to a target clear?) pass through a shape's middle,
+// well clear of every other, and need no cast to know it. Each shape the ray may meet is placed
+// between the distances at which it meets the shape grown and shrunk by a margin beyond any
+// rounding of either way; where those spans leave the order or the meeting in doubt, the verdict
+// is left to the caller (which of the shapes that may come first matters to it?) or to the ray.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "physics/core/ray_walk.h"
+#include "physics/core/world_impl.h"
+
+namespace pounce::phys {
+
+namespace {
+
+// Past the library's own slack: a capsule's cast stops within 2 cm of its surface.
+constexpr btScalar kCapsuleMargin = btScalar(0.05);
+// The closed forms (spheres, boxes) are the walk's own: only rounding to cover.
+constexpr btScalar kExactMargin = btScalar(2e-3);
+
+// The distance along a unit ray from `o` at which it enters a sphere, or < 0 for none; `inside`
+// tells a ray that starts inside it.
+btScalar enterSphere(const btVector3& o, const btVector3& u, const btVector3& centre, btScalar r,
+                     bool& inside) {
+    inside = false;
+    if (r <= 0) return -1;  // shrunk to nothing
+    const btVector3 rel = centre - o;
+    const btScalar along = rel.dot(u);
+    const btScalar away2 = rel.length2() - along * along;
+    inside = rel.length2() < r * r;
+    if (inside || along <= 0 || away2 >= r * r) return -1;
+    return along - std::sqrt(r * r - away2);
+}
+
+// The same for a capsule round the segment from `a` to `b`: the nearest of its round ends and
+// its side.
+btScalar enterCapsule(const btVector3& o, const btVector3& u, const btVector3& a,
+                      const btVector3& b, btScalar r, bool& inside) {
+    inside = false;
+    if (r <= 0) return -1;
+    const btVector3 axis = b - a;
+    const btScalar len2 = axis.length2();
+    {
+        const btScalar t =
+            len2 > 0 ? std::clamp((o - a).dot(axis) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+        inside = (o - (a + axis * t)).length2() < r * r;
+    }
+    if (inside) return -1;
+    btScalar best = -1;
+    const auto take = [&best](btScalar t) {
+        if (t >= 0 && (best < 0 || t < best)) best = t;
+    };
+    bool unused = false;
+    take(enterSphere(o, u, a, r, unused));
+    take(enterSphere(o, u, b, r, unused));
+    if (len2 > 0) {
+        // The side: the ray's distance from the axis line, in the plane across the axis.
+        const btVector3 n = axis / std::sqrt(len2);
+        const btVector3 rel = o - a;
+        const btVector3 uPerp = u - n * u.dot(n);
+        const btVector3 relPerp = rel - n * rel.dot(n);
+        const btScalar qa = uPerp.length2();
+        const btScalar qb = relPerp.dot(uPerp);
+        const btScalar qc = relPerp.length2() - r * r;
+        const btScalar disc = qb * qb - qa * qc;
+        if (qa > btScalar(1e-12) && disc >= 0) {
+            const btScalar t = (-qb - std::sqrt(disc)) / qa;
+            const btScalar s = (rel + u * t).dot(n);
+            if (s >= 0 && s * s <= len2) take(t);
+        }
+    }
+    return best;
+}
+
+// The same for a box, in its own frame (`o` and `u` turned into it).
+btScalar enterBox(const btVector3& o, const btVector3& u, const btVector3& half, bool& inside) {
+    inside = false;
+    if (half.x() <= 0 || half.y() <= 0 || half.z() <= 0) return -1;
+    inside = std::abs(o.x()) < half.x() && std::abs(o.y()) < half.y() && std::abs(o.z()) < half.z();
+    if (inside) return -1;
+    btScalar enter = 0, leave = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(u[i]) < btScalar(1e-9)) {
+            if (std::abs(o[i]) > half[i]) return -1;
+            continue;
+        }
+        btScalar t0 = (-half[i] - o[i]) / u[i];
+        btScalar t1 = (half[i] - o[i]) / u[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return -1;
+    }
+    return enter;
+}
+
+// How a shape that grows and shrinks by a margin meets the ray: the span of its meeting, none
+// (false), or a doubt (a span that is not sure).
+template <class Enter>
+bool spanOf(Enter enter, btScalar margin, btScalar reach, RayMeeting& out) {
+    bool insideGrown = false, insideShrunk = false;
+    const btScalar grown = enter(margin, insideGrown);
+    const btScalar shrunk = enter(-margin, insideShrunk);
+    if (insideShrunk) return false;  // a ray from well inside passes out unseen
+    if (insideGrown) {
+        out.near = out.far = 0;
+        out.sure = false;
+        return true;
+    }
+    if (grown < 0 || grown > reach) return false;  // it misses even the grown shape
+    if (shrunk < 0 || shrunk > reach) {
+        out.near = out.far = grown;
+        out.sure = false;
+        return true;
+    }
+    out.near = grown;
+    out.far = shrunk;
+    out.sure = true;
+    return true;
+}
+
+struct FirstWalk : btBroadphaseRayCallback {
+    const QueryFilter& filter;
+    btVector3 from, unit;
+    btScalar reach;
+    std::vector<RayMeeting>& met;
+    btScalar nearestSure = BT_LARGE_FLOAT;
+
+    FirstWalk(const QueryFilter& f, btVector3 a, btVector3 b, std::vector<RayMeeting>& found)
+        : filter(f), from(a), met(found) {
+        aimWalk(*this, a, b);
+        reach = m_lambda_max;
+        unit = (b - a).normalized();
+    }
+
+    bool process(const btBroadphaseProxy*) override { return true; }
+
+    void process(const btBroadphaseProxy* proxy, btScalar boxEntry) {
+        if (!queryAccepts(proxy, filter)) return;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        RayMeeting span;
+        if (!place(obj, boxEntry, span)) return;
+        const auto* body = static_cast<const Body*>(obj->getUserPointer());
+        span.ref = ShapeRef{body->id, body->shapeIndexOf(obj, -1)};
+        met.push_back(span);
+        if (span.sure && span.far < nearestSure) {
+            nearestSure = span.far;
+            // Nothing whose box lies beyond the sure meeting can come before it.
+            m_lambda_max = std::min(m_lambda_max, nearestSure + btScalar(4) * kCapsuleMargin);
+        }
+    }
+
+    bool place(const btCollisionObject* obj, btScalar boxEntry, RayMeeting& span) const {
+        const btCollisionShape* shape = obj->getCollisionShape();
+        const btTransform& pose = obj->getWorldTransform();
+        switch (shape->getShapeType()) {
+            case SPHERE_SHAPE_PROXYTYPE: {
+                const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+                return spanOf(
+                    [&](btScalar grow, bool& inside) {
+                        return enterSphere(from, unit, pose.getOrigin(), r + grow, inside);
+                    },
+                    kExactMargin, reach, span);
+            }
+            case BOX_SHAPE_PROXYTYPE: {
+                const btVector3 half =
+                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+                const btVector3 o = pose.invXform(from);
+                const btVector3 u = pose.getBasis().transpose() * unit;
+                return spanOf(
+                    [&](btScalar grow, bool& inside) {
+                        return enterBox(o, u, half + btVector3(grow, grow, grow), inside);
+                    },
+                    kExactMargin, reach, span);
+            }
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                if (capsule->getLocalScaling() != btVector3(1, 1, 1)) break;
+                btVector3 end(0, 0, 0);
+                end[capsule->getUpAxis()] = capsule->getHalfHeight();
+                const btVector3 a = pose * -end;
+                const btVector3 b = pose * end;
+                const btScalar r = capsule->getRadius();
+                return spanOf(
+                    [&](btScalar grow, bool& inside) {
+                        return enterCapsule(from, unit, a, b, r + grow, inside);
+                    },
+                    kCapsuleMargin, reach, span);
+            }
+            case STATIC_PLANE_PROXYTYPE: {
+                // The ground: met where the ray crosses it, if it does; the library tests the
+                // plane's triangles there, so near the crossing it is left to the ray.
+                const auto* plane = static_cast<const btStaticPlaneShape*>(shape);
+                const btVector3& n = plane->getPlaneNormal();
+                const btScalar a = n.dot(pose.invXform(from)) - plane->getPlaneConstant();
+                const btScalar b =
+                    n.dot(pose.invXform(from + unit * reach)) - plane->getPlaneConstant();
+                if ((a > kExactMargin && b > kExactMargin) ||
+                    (a < -kExactMargin && b < -kExactMargin))
+                    return false;
+                const btScalar apart = std::abs(a) + std::abs(b);
+                const btScalar cross = apart > 0 ? reach * std::abs(a) / apart : btScalar(0);
+                span.near = std::max(btScalar(0), cross - kCapsuleMargin);
+                span.far = span.near;
+                span.sure = false;
+                return true;
+            }
+            default:
+                break;
+        }
+        // Any other shape (a compound, a mesh): it can be met no nearer than its box, and which
+        // of its parts is met only the ray can tell.
+        span.near = std::max(btScalar(0), boxEntry - kCapsuleMargin);
+        span.far = span.near;
+        span.sure = false;
+        span.placed = false;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::mayMeetFirst(glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                                const QueryFilter& filter, std::vector<ShapeRef>& contenders,
+                                bool& surelyMeets) const {
+    contenders.clear();
+    surelyMeets = false;
+    const float len = glm::length(dir);
+    if (len <= 0.0f || !(maxDistance > 0.0f)) return true;
+    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir / len * reach);
+    auto& met = impl_->rayMet;
+    met.clear();
+    FirstWalk walk(filter, from, to, met);
+    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
+    // The first meeting comes no later than the nearest sure one ends; whatever may be met
+    // before that may be it.
+    surelyMeets = walk.nearestSure < BT_LARGE_FLOAT;
+    for (const RayMeeting& m : met) {
+        if (surelyMeets && m.near > walk.nearestSure) continue;
+        if (!m.placed) return false;
+        contenders.push_back(m.ref);
+    }
+    return true;
+}
+
+}  // namespace pounce::phys
