@@ -333,6 +333,8 @@ TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCameraAndNoStick) 
     const glm::vec2 top = project(p.layout, {0.0f, 0.5f, -4.0f});
     const Rect here{static_cast<int>(top.x) - 2, static_cast<int>(top.y) - 2, 5, 5};
     EXPECT_GT(p.share(here, heroOrange), 0.9) << "no kitten at " << top.x << ", " << top.y;
+    // The balance's chip says it in one line, the game's line break and all.
+    EXPECT_EQ(p.labels.at("Canvas/Shop/Money"), "Your Score: 4200");
     // A shop has no hero to steer: no stick and no buttons of a phone's over it.
     EXPECT_TRUE(p.layout["touch"].empty()) << p.layout["touch"];
     // Nothing of a stick's ring or pad in its corner, where only the ground shows.
