@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <imgui.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -90,6 +91,23 @@ void addModel(WorldFrame& out, const models::Library& library, const std::string
     w.position = at;
     out.models.push_back(w);
 }
+
+// The lowest point of a model where it is placed, from its rest pose's box.
+float lowestPoint(const models::Library& library, const WorldModel& w) {
+    const models::Bounds& b = library.bounds(*w.model);
+    float lowest = std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                               (i & 4) ? b.max.z : b.min.z);
+        lowest = std::min(lowest, (w.placement * glm::vec4(corner, 1.0f)).y);
+    }
+    return lowest;
+}
+
+// Between a still object and the plinth under it, and the plinth's height, in metres.
+constexpr float kPlinthGap = 0.06f;
+constexpr float kPlinthHeight = 0.9f;
+constexpr float kPlinthHalfWidth = 0.45f;
 
 }  // namespace
 
@@ -186,6 +204,56 @@ MenuBackdrop fillMenuBackdrop(WorldFrame& out, const models::Library& library,
         }
     }
     return backdrop;
+}
+
+std::optional<ShowcaseStage> stageShowcase(WorldFrame& world, const models::Library& library) {
+    if (!world.camera || world.models.empty() || !world.shapes.empty() || world.map)
+        return std::nullopt;
+    ShowcaseStage stage;
+    float lowest = std::numeric_limits<float>::max();
+    bool still = false;
+    glm::vec3 centre(0.0f);
+    for (const WorldModel& w : world.models) {
+        if (!w.model) continue;
+        const float bottom = lowestPoint(library, w);
+        if (bottom < lowest) {
+            lowest = bottom;
+            centre = w.position;
+        }
+        still = still || !w.clip;
+    }
+    if (lowest == std::numeric_limits<float>::max()) return std::nullopt;
+    world.map = library.map(kBackdropMap);
+    stage.floor = lowest;
+    if (still) {
+        // A plinth under the object, standing on ground below it.
+        const float top = lowest - kPlinthGap;
+        stage.floor = top - kPlinthHeight;
+        stage.plinthTop = glm::vec3(centre.x, top, centre.z);
+        // A stand turned corner-on, so that the sun lights its two faces apart: a wide top, a
+        // slim column and a foot.
+        const glm::quat cornerOn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+        const auto block = [&](float halfWidth, float from, float to, glm::vec3 colour) {
+            WorldShape b;
+            b.kind = ShapeKind::Box;
+            b.rotation = cornerOn;
+            b.halfExtents = glm::vec3(halfWidth, (to - from) * 0.5f, halfWidth);
+            b.position = glm::vec3(centre.x, (from + to) * 0.5f, centre.z);
+            b.color = glm::vec4(colour, 1.0f);
+            world.shapes.push_back(b);
+        };
+        block(kPlinthHalfWidth, top - 0.06f, top, {0.93f, 0.88f, 0.78f});
+        block(kPlinthHalfWidth * 0.4f, stage.floor + 0.08f, top - 0.06f, {0.74f, 0.45f, 0.3f});
+        block(kPlinthHalfWidth * 0.7f, stage.floor, stage.floor + 0.08f, {0.93f, 0.88f, 0.78f});
+    }
+    WorldShape ground;
+    ground.kind = ShapeKind::Ground;
+    ground.halfExtents = glm::vec3(60.0f, 0.0f, 60.0f);
+    ground.position = glm::vec3(world.camera->position.x, stage.floor, world.camera->position.z);
+    ground.color = glm::vec4(0.85f, 0.74f, 0.52f, 1.0f);
+    // The ground first: the shadows fall on the first ground there is.
+    world.shapes.insert(world.shapes.begin(), ground);
+    return stage;
 }
 
 void drawMenuTitle(const MenuBackdrop& backdrop, const std::string& title, ImFont* font,

@@ -45,6 +45,19 @@ MenuBackdrop fillMenuBackdrop(WorldFrame& out, const models::Library& library,
                               const UiLayout& layout, glm::vec2 screen, glm::vec2 titleSize,
                               const std::string& skin, float time);
 
+// What the view sets under a scene's own display (the kittens on their carousel, a weapon on its
+// turning stand) when the scene brings no ground or sky of its own.
+struct ShowcaseStage {
+    float floor = 0.0f;                  // the ground's height
+    std::optional<glm::vec3> plinthTop;  // the middle of the plinth's top, under a still object
+};
+
+// Stands a scene's display on the menus' ground, under their sky: characters (posed by a clip)
+// on the ground at their feet, a still object on a plinth a little below it, the ground lower
+// still. Nothing for a world with shapes of its own or a look of its own (every level and yard),
+// nor for an empty one.
+std::optional<ShowcaseStage> stageShowcase(WorldFrame& world, const models::Library& library);
+
 // Writes the title where the backdrop put it, behind every widget.
 void drawMenuTitle(const MenuBackdrop& backdrop, const std::string& title, ImFont* font,
                    float fontSize);

@@ -625,6 +625,10 @@ void layoutUi(const Scene& scene, glm::vec2 screen, const UiMetrics& metrics,
                                                                    : staticText(name);
                     }))
                     w.label = *said;
+        // A chip is one line: a text broken over two ("Your Score:\n4200") reads on one.
+        for (UiWidget& w : hud.widgets)
+            if (w.slot->style == HudStyle::Chip)
+                std::replace(w.label.begin(), w.label.end(), '\n', ' ');
         std::erase_if(hud.widgets, [](const UiWidget& w) {
             return w.path.starts_with("view:") && w.label.empty();
         });

@@ -196,9 +196,10 @@ struct View::Impl {
     models::Library library;
     Effects effects;
     HudLayout hud;
-    std::optional<Rect> mutedSign;         // where the sign went in the last picture, if it showed
-    std::optional<MenuBackdrop> backdrop;  // what stood behind the menu in the last picture
-    float backdropTime = 0.0f;             // how long the backdrop's kitten has idled
+    std::optional<Rect> mutedSign;          // where the sign went in the last picture, if it showed
+    std::optional<MenuBackdrop> backdrop;   // what stood behind the menu in the last picture
+    std::optional<ShowcaseStage> showcase;  // what the scene's display stood on in it
+    float backdropTime = 0.0f;              // how long the backdrop's kitten has idled
     FramePacer pacer;
     std::vector<UiAction> actions;
     float fontScale = 1.0f;  // the scale the font was built at
@@ -457,6 +458,7 @@ struct View::Impl {
             effects.observe(*scene, static_cast<float>(engine.time().deltaTime));
             effects.weather(world, static_cast<float>(engine.time().deltaTime));
         }
+        showcase = stageShowcase(world, library);
         const bool worldShown = world.camera && (!world.shapes.empty() || !world.models.empty());
         UiPlacement placement;
         placement.worldShown = worldShown;
@@ -772,6 +774,10 @@ bool View::screenshot(const std::string& file, std::string& error) {
                           {"touch", touch},
                           {"signs", signs},
                           {"models", models}};
+    if (m.showcase) {
+        doc["stage"] = {{"floor", m.showcase->floor}};
+        if (const auto& t = m.showcase->plinthTop) doc["stage"]["plinth"] = {t->x, t->y, t->z};
+    }
     if (m.backdrop) {
         const MenuBackdrop& b = *m.backdrop;
         doc["backdrop"] = {{"skin", b.skin}};

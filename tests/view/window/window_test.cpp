@@ -333,13 +333,55 @@ TEST(Window, TheKittenScreenShowsItsPreviewThroughTheCarouselsCameraAndNoStick) 
     const glm::vec2 top = project(p.layout, {0.0f, 0.5f, -4.0f});
     const Rect here{static_cast<int>(top.x) - 2, static_cast<int>(top.y) - 2, 5, 5};
     EXPECT_GT(p.share(here, heroOrange), 0.9) << "no kitten at " << top.x << ", " << top.y;
+    // The balance's chip says it in one line, the game's line break and all.
+    EXPECT_EQ(p.labels.at("Canvas/Shop/Money"), "Your Score: 4200");
     // A shop has no hero to steer: no stick and no buttons of a phone's over it.
     EXPECT_TRUE(p.layout["touch"].empty()) << p.layout["touch"];
-    const Rgb sky = p.at(4, p.h - 4);
-    const auto plain = [&](Rgb c) { return c.r == sky.r && c.g == sky.g && c.b == sky.b; };
-    EXPECT_GT(p.share({0, p.h - 240, 240, 240}, plain), 0.99)
+    // Nothing of a stick's ring or pad in its corner, where only the ground shows.
+    const auto dark = [](Rgb c) { return c.r + c.g + c.b < 200; };
+    EXPECT_LT(p.share({0, p.h - 240, 240, 240}, white), 0.01)
+        << "something stands at the stick's place";
+    EXPECT_LT(p.share({0, p.h - 240, 240, 240}, dark), 0.01)
         << "something stands at the stick's place";
     EXPECT_EQ(p.share({p.w - 250, p.h - 150, 250, 150}, buttonOrange), 0.0);
+}
+
+// The kitten and weapon screens stand their displays on the menus' sand under their sky: the
+// kittens on the ground at their feet, with no kitten of the menus' behind them, the weapon
+// turning over a stand.
+TEST(Window, TheShopScreensStandTheirDisplaysOnGroundUnderTheSky) {
+    const auto sand = [](Rgb c) { return c.r > c.g && c.g > c.b && c.r - c.b > 40; };
+    struct Screen {
+        const char* scene;
+        const char* shot;
+        bool kittens;  // characters on the ground; else a still object on its stand
+    };
+    for (const Screen& screen : {Screen{"weaponPannel", "stood_weapon.png", false},
+                                 Screen{"selection", "stood_kitten.png", true}}) {
+        SCOPED_TRACE(screen.scene);
+        const CommandRun r = window(std::string("--scene ") + screen.scene + " --screenshot " +
+                                    screen.shot + " --frames 60");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Picture p(screen.shot);
+        ASSERT_TRUE(p.layout.contains("stage")) << "no ground under the display";
+        EXPECT_FALSE(p.layout.contains("backdrop")) << "the menus' kitten behind the screen";
+        EXPECT_GT(p.share({0, 120, 200, 100}, sky), 0.95) << "no sky above";
+        EXPECT_GT(p.share({0, p.h - 100, 300, 100}, sand), 0.9) << "no ground below";
+        EXPECT_GT(p.share({p.w - 300, p.h - 100, 300, 100}, sand), 0.9) << "no ground below";
+        if (screen.kittens) {
+            EXPECT_NEAR(p.layout["stage"]["floor"].get<float>(), 0.0f, 0.05f)
+                << "the kittens do not stand on the ground";
+            continue;
+        }
+        // The stand's top is just under the weapon and drawn there, neither sky nor sand.
+        const auto& top = p.layout["stage"]["plinth"];
+        ASSERT_TRUE(top.is_array()) << p.layout["stage"];
+        const glm::vec2 at =
+            project(p.layout, {top[0].get<float>(), top[1].get<float>() - 0.03f, top[2]});
+        const Rect slab{static_cast<int>(at.x) - 20, static_cast<int>(at.y) - 1, 40, 3};
+        EXPECT_EQ(p.share(slab, sky), 0.0) << "no stand at " << at.x << ", " << at.y;
+        EXPECT_EQ(p.share(slab, sand), 0.0) << "no stand at " << at.x << ", " << at.y;
+    }
 }
 
 // Opened, the kitten screen's top strip gains SELECT and still fits: its last button is whole.
