@@ -109,8 +109,10 @@ std::vector<glm::vec4> shadedGround(const std::vector<models::Bounds>& extents, 
         if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) ||
             !std::isfinite(hi.y))
             continue;
+        // Clamped before it becomes a whole number: a shadow reaching far off stays in range.
         const auto cell = [side](float v, float origin) {
-            return std::clamp(static_cast<int>(std::floor((v - origin) / kShadeCell)), 0, side - 1);
+            return static_cast<int>(std::clamp(std::floor((v - origin) / kShadeCell), 0.0f,
+                                               static_cast<float>(side - 1)));
         };
         if (hi.x + kSoftEdge < x0 || hi.y + kSoftEdge < z0 ||
             lo.x - kSoftEdge > x0 + side * kShadeCell || lo.y - kSoftEdge > z0 + side * kShadeCell)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/vec4.hpp>
@@ -64,6 +65,7 @@ struct ShadowCasters::Impl {
     // This frame's copies by model, kept between frames for their room.
     std::map<const models::ModelRecipe*, std::vector<const WorldModel*>> groups;
     std::vector<glm::mat4> placements, poses;
+    std::vector<std::pair<float, const WorldModel*>> animated;  // by distance from the focus
 
     const Corners& cornersFor(const models::ModelRecipe& model) {
         auto it = meshes.find(&model);
@@ -123,7 +125,8 @@ ShadowCasters::~ShadowCasters() {
 }
 
 void ShadowCasters::draw(const WorldFrame& frame, glm::vec3 focus, float reach,
-                         const glm::mat4& sunViewProjection, std::vector<models::Bounds>& extents) {
+                         const glm::mat4& sunViewProjection, std::vector<models::Bounds>& extents,
+                         std::vector<const WorldModel*>& leftOut) {
     if (frame.models.empty()) return;
     Impl& m = *impl_;
     glUseProgram(m.program);
@@ -131,11 +134,25 @@ void ShadowCasters::draw(const WorldFrame& frame, glm::vec3 focus, float reach,
     glUniform1i(m.uPoses, 0);
     for (auto& [model, copies] : m.groups)
         copies.clear();
+    m.animated.clear();
     for (const WorldModel& w : frame.models) {
+        if (!w.model) continue;
         const glm::vec3 at(w.placement[3]);
-        if (w.model && std::abs(at.x - focus.x) <= reach && std::abs(at.z - focus.z) <= reach)
+        if (std::abs(at.x - focus.x) > reach || std::abs(at.z - focus.z) > reach)
+            leftOut.push_back(&w);
+        else if (w.clip)
+            m.animated.push_back({glm::length(glm::vec2(at.x - focus.x, at.z - focus.z)), &w});
+        else
             m.groups[w.model].push_back(&w);
     }
+    // The nearest of a crowd, the same ones from one frame to the next while it stands still.
+    std::stable_sort(m.animated.begin(), m.animated.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < m.animated.size(); ++i)
+        if (i < kMostAnimatedCasters)
+            m.groups[m.animated[i].second->model].push_back(m.animated[i].second);
+        else
+            leftOut.push_back(m.animated[i].second);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_BUFFER, m.poseTexture);
     for (const auto& [key, copies] : m.groups) {

@@ -3,6 +3,7 @@
 // shared by its triangles (a fraction of what the shaded draw runs through), every copy of one
 // model in one instanced draw in its pose of the moment. Tells where each copy stands, so that
 // the ground is shaded only where a shadow may fall. Needs a current GL context for its whole life.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 namespace pounce::view {
 
+// A crowd's shadows cost the most (every one posed and drawn again each frame): beyond this many
+// animated models in the box, the farther ones from its middle keep a soft disc instead.
+constexpr std::size_t kMostAnimatedCasters = 12;
+
 class ShadowCasters {
   public:
     ShadowCasters();
@@ -22,9 +27,12 @@ class ShadowCasters {
 
     // Draws the models of the frame that stand within `reach` metres (along x and z) of `focus`
     // with `sunViewProjection` into the bound depth target, and adds the extent in the world of
-    // each of their parts, as posed, to `extents`. Leaves no program bound.
+    // each of their parts, as posed, to `extents`. Of the animated ones only the nearest
+    // kMostAnimatedCasters are drawn; every model left out is added to `leftOut`. Leaves no
+    // program bound.
     void draw(const WorldFrame& frame, glm::vec3 focus, float reach,
-              const glm::mat4& sunViewProjection, std::vector<models::Bounds>& extents);
+              const glm::mat4& sunViewProjection, std::vector<models::Bounds>& extents,
+              std::vector<const WorldModel*>& leftOut);
 
   private:
     struct Impl;

@@ -129,7 +129,8 @@ struct WorldRenderer::Impl {
     // Made only when shadows are wanted.
     std::unique_ptr<ShadowMap> shadows;
     std::unique_ptr<ShadowCasters> casters;
-    std::vector<models::Bounds> casterExtents;  // this frame's, kept for their room
+    std::vector<models::Bounds> casterExtents;     // this frame's, kept for their room
+    std::vector<const WorldModel*> withoutShadow;  // models the shadow map leaves out
 
     // A ground in its map's look; leaves the shapes' program bound again.
     void drawMapGround(const WorldShape& s, const models::MapLook& look, const glm::mat4& vp) {
@@ -338,6 +339,7 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
         focus = shadowFocus(*frame.camera, groundY);
         sun = sunViewProjection(focus, kSun);
         m.casterExtents.clear();
+        m.withoutShadow.clear();
         m.shadows->begin();
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
@@ -349,7 +351,8 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
             }
         // What stands beyond the box, give or take the length of a tall thing's shadow, casts
         // nothing into it.
-        m.casters->draw(frame, focus, kShadowHalfSize + 8.0f, *sun, m.casterExtents);
+        m.casters->draw(frame, focus, kShadowHalfSize + 8.0f, *sun, m.casterExtents,
+                        m.withoutShadow);
         m.shadows->end();
         glUseProgram(m.program);
     }
@@ -383,17 +386,23 @@ void WorldRenderer::draw(const WorldFrame& frame, glm::ivec2 viewport,
     glDisable(GL_CULL_FACE);
 
     // See-through things last, without writing depth, so everything behind them shows. Soft
-    // discs stand in for shadows where there is no shadow map.
+    // discs stand in for shadows where there is no shadow map, and for the models it left out.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     if (ground && !sun)
         for (const WorldShape& s : frame.shapes)
             if (!s.trigger) m.drawShadow(s, groundY);
+    const auto disc = [&](const WorldModel& w) {
+        if (w.model && w.model->shadowRadius > 0.0f)
+            m.drawDisc(w.position, groundY, w.model->shadowRadius);
+    };
     if (ground && !sun)
         for (const WorldModel& w : frame.models)
-            if (w.model && w.model->shadowRadius > 0.0f)
-                m.drawDisc(w.position, groundY, w.model->shadowRadius);
+            disc(w);
+    if (ground && sun)
+        for (const WorldModel* w : m.withoutShadow)
+            disc(*w);
     for (const WorldShape& s : frame.shapes)
         if (s.trigger) m.drawShape(s, glm::vec4(glm::vec3(s.color), 0.35f));
     glDepthMask(GL_TRUE);

@@ -95,6 +95,14 @@ TEST(ShadowMap, TheGroundIsShadedWhereAShadowCanFallAndOnlyOnce) {
     EXPECT_TRUE(covered(high, away * 6.2f));
     EXPECT_FALSE(covered(high, glm::vec2(0.0f)));
 
+    // Something vast reaching far beyond the box shades the box's squares it covers, and no more.
+    const auto vast = shadedGround({{{-1e9f, 0.0f, -1e9f}, {1e9f, 3.0f, 1e9f}}}, 0.0f, focus, kSun);
+    EXPECT_TRUE(covered(vast, glm::vec2(kShadowHalfSize * 0.9f)));
+    for (const glm::vec4& r : vast)
+        EXPECT_LE(glm::max(glm::max(std::abs(r.x), std::abs(r.y)),
+                           glm::max(std::abs(r.z), std::abs(r.w))),
+                  kShadowHalfSize + 1.0f);
+
     // Nothing beyond the box or under the ground; overlapping shadows shade each square once.
     EXPECT_TRUE(
         shadedGround({{{60.0f, 0.0f, 0.0f}, {61.0f, 1.0f, 1.0f}}}, 0.0f, focus, kSun).empty());

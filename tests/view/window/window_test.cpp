@@ -595,15 +595,22 @@ TEST(Window, TheWeaponScreensStatCaptionsStandBesideTheirBarsAndRead) {
 // short side, and at 1280x720 no more than 15 % of the world covered; the health bar's caption
 // sits beside its fill, never under it.
 TEST(Window, TheHudFitsEveryScreenSizeWithoutOverlapsAndLeavesTheWorldInView) {
-    const std::pair<int, int> sizes[] = {{720, 1280}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+    // "hostage" adds its mission clock to the HUD.
+    const struct {
+        const char* scene;
+        int w, h;
+    } screens[] = {{"Dry", 720, 1280},  {"Dry", 1280, 720},     {"Dry", 1920, 1080},
+                   {"Dry", 2560, 1440}, {"hostage", 1280, 720}, {"hostage", 720, 1280}};
     const std::string server = std::to_string(100 + getpid() % 5000);
-    for (const auto& [w, h] : sizes) {
-        const std::string name = "hud_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+    for (const auto& [scene, w, h] : screens) {
+        const std::string name =
+            std::string(scene == std::string("Dry") ? "hud_" : "hud_hostage_") + std::to_string(w) +
+            "x" + std::to_string(h) + ".png";
         const CommandRun r = pounce::testing::shell(
             "cd " + std::string(POUNCE_SCREENSHOT_DIR) + " && xvfb-run -a -n " + server +
             " -s '-screen 0 2600x1500x24' " + POUNCE_BINARY +
-            " window --prefs :memory: --speed 0 --scene Dry --size " + std::to_string(w) + "x" +
-            std::to_string(h) + " --screenshot " + name + " --frames 30");
+            " window --prefs :memory: --speed 0 --scene " + scene + " --size " + std::to_string(w) +
+            "x" + std::to_string(h) + " --screenshot " + name + " --frames 30");
         ASSERT_EQ(r.code, 0) << r.out;
         const Picture p(name);
         ASSERT_EQ(p.layout["size"][0].get<float>(), static_cast<float>(w)) << name;
