@@ -106,6 +106,8 @@ bool spanOf(Enter enter, btScalar margin, const btVector3& o, const btVector3& u
             bool enclosing, RayMeeting& out) {
     bool insideGrown = false, insideShrunk = false;
     const btScalar grown = enter(o, u, margin, insideGrown);
+    // Missing the grown shape, it misses the shrunk one inside it.
+    if (!insideGrown && (grown < 0 || grown > reach)) return false;
     const btScalar shrunk = enter(o, u, -margin, insideShrunk);
     if (insideShrunk) {
         if (!enclosing) return false;
