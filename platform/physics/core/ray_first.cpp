@@ -241,27 +241,35 @@ struct FirstWalk : btBroadphaseRayCallback {
     }
 };
 
+// Every shape along the ray, placed; with `firstOnly`, only those that may come first (the walk
+// passes by what lies well beyond the nearest sure meeting) and none the ray starts inside of.
+const std::vector<RayMeeting>& walkMeetings(PhysicsWorld::Impl& impl, glm::vec3 origin,
+                                            glm::vec3 dir, float maxDistance,
+                                            const QueryFilter& filter, bool firstOnly,
+                                            btScalar& nearestSure) {
+    impl.rayMet.clear();
+    nearestSure = BT_LARGE_FLOAT;
+    RaySegment ray;
+    if (!segmentOf(origin, dir, maxDistance, ray)) return impl.rayMet;
+    FirstWalk walk(filter, ray.from, ray.to, impl.rayMet, firstOnly);
+    walkBroadphase(impl.broadphase, ray.from, walk, impl.rayStack);
+    nearestSure = walk.nearestSure;
+    return impl.rayMet;
+}
+
 }  // namespace
 
 bool PhysicsWorld::mayMeetFirst(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                 const QueryFilter& filter, std::vector<ShapeRef>& contenders,
                                 bool& surelyMeets) const {
     contenders.clear();
-    surelyMeets = false;
-    const float len = glm::length(dir);
-    if (len <= 0.0f || !(maxDistance > 0.0f)) return true;
-    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + dir / len * reach);
-    auto& met = impl_->rayMet;
-    met.clear();
-    FirstWalk walk(filter, from, to, met, true);
-    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
+    btScalar nearestSure = 0;
+    const auto& met = walkMeetings(*impl_, origin, dir, maxDistance, filter, true, nearestSure);
     // The first meeting comes no later than the nearest sure one ends; whatever may be met
     // before that may be it.
-    surelyMeets = walk.nearestSure < BT_LARGE_FLOAT;
+    surelyMeets = nearestSure < BT_LARGE_FLOAT;
     for (const RayMeeting& m : met) {
-        if (surelyMeets && m.near > walk.nearestSure) continue;
+        if (surelyMeets && m.near > nearestSure) continue;
         if (!m.placed) return false;
         contenders.push_back(m.ref);
     }
@@ -271,16 +279,8 @@ bool PhysicsWorld::mayMeetFirst(glm::vec3 origin, glm::vec3 dir, float maxDistan
 const std::vector<RayMeeting>& PhysicsWorld::meetings(glm::vec3 origin, glm::vec3 dir,
                                                       float maxDistance,
                                                       const QueryFilter& filter) const {
-    auto& met = impl_->rayMet;
-    met.clear();
-    const float len = glm::length(dir);
-    if (len <= 0.0f || !(maxDistance > 0.0f)) return met;
-    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + dir / len * reach);
-    FirstWalk walk(filter, from, to, met, false);
-    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
-    return met;
+    btScalar nearestSure = 0;
+    return walkMeetings(*impl_, origin, dir, maxDistance, filter, false, nearestSure);
 }
 
 }  // namespace pounce::phys

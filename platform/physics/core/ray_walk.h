@@ -6,11 +6,30 @@
 //
 // A walk is a btBroadphaseRayCallback: its `process` is handed each leaf, and its ray (origin,
 // inverse direction, signs and reach `m_lambda_max`) is read at every node.
+#include <cmath>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
+#include <glm/geometric.hpp>
+
+#include "physics/core/bullet_shapes.h"
 
 namespace pounce::phys {
+
+// A query's ray from `origin` along `dir` (of any length) for `maxDistance`, an endless one
+// reaching 100 km; false when it has no direction or no reach.
+struct RaySegment {
+    btVector3 from, to;
+    float reach = 0.0f;
+};
+inline bool segmentOf(glm::vec3 origin, glm::vec3 dir, float maxDistance, RaySegment& out) {
+    const float len = glm::length(dir);
+    if (len <= 0.0f || !(maxDistance > 0.0f)) return false;
+    out.reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    out.from = toBt(origin);
+    out.to = toBt(origin + dir / len * out.reach);
+    return true;
+}
 
 // Sets up a walk's ray from `from` toward `to`; the reach is the distance between them.
 inline void aimWalk(btBroadphaseRayCallback& walk, const btVector3& from, const btVector3& to) {

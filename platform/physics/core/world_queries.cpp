@@ -266,14 +266,11 @@ bool convexKind(const Shape& s) {
 
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                            const QueryFilter& filter, RayHit& hit) const {
-    const float len = glm::length(dir);
-    if (len <= 0.0f || !(maxDistance > 0.0f)) return false;
-    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + dir / len * reach);
-    RayCollector cb(filter, from, to, false, reach);
-    RayWalk walk(cb, from, to, impl_->rayAnswers);
-    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
+    RaySegment ray;
+    if (!segmentOf(origin, dir, maxDistance, ray)) return false;
+    RayCollector cb(filter, ray.from, ray.to, false, ray.reach);
+    RayWalk walk(cb, ray.from, ray.to, impl_->rayAnswers);
+    walkBroadphase(impl_->broadphase, ray.from, walk, impl_->rayStack);
     if (cb.hits.empty()) return false;
     hit = cb.hits.front();
     return true;
@@ -281,14 +278,11 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
 
 std::vector<RayHit> PhysicsWorld::raycastAll(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                              const QueryFilter& filter) const {
-    const float len = glm::length(dir);
-    if (len <= 0.0f || !(maxDistance > 0.0f)) return {};
-    const float reach = std::isfinite(maxDistance) ? maxDistance : 1e5f;
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + dir / len * reach);
-    RayCollector cb(filter, from, to, true, reach);
-    RayWalk walk(cb, from, to, impl_->rayAnswers);
-    walkBroadphase(impl_->broadphase, from, walk, impl_->rayStack);
+    RaySegment ray;
+    if (!segmentOf(origin, dir, maxDistance, ray)) return {};
+    RayCollector cb(filter, ray.from, ray.to, true, ray.reach);
+    RayWalk walk(cb, ray.from, ray.to, impl_->rayAnswers);
+    walkBroadphase(impl_->broadphase, ray.from, walk, impl_->rayStack);
     std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RayHit& a, const RayHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.ref < b.ref;
