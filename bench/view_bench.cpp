@@ -87,33 +87,17 @@ void BM_WindowFrameThirtyEnemiesNoShadows(benchmark::State& state) {
 
 // Real time is the figure that counts; the process's CPU time (the renderer's threads included)
 // shows the work itself, whatever else the machine is doing.
-BENCHMARK(BM_WindowFrameDryFirstWave)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->MinTime(2.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WindowFrameThirtyEnemies)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->MinTime(2.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WindowFrameDryFirstWaveNoShadows)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->MinTime(2.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WindowFrameThirtyEnemiesNoShadows)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->MinTime(2.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+void windowFrameSettings(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->MinTime(2.0)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_WindowFrameDryFirstWave)->Apply(windowFrameSettings);
+BENCHMARK(BM_WindowFrameThirtyEnemies)->Apply(windowFrameSettings);
+BENCHMARK(BM_WindowFrameDryFirstWaveNoShadows)->Apply(windowFrameSettings);
+BENCHMARK(BM_WindowFrameThirtyEnemiesNoShadows)->Apply(windowFrameSettings);
 
 }  // namespace
