@@ -213,6 +213,11 @@ void bareCrowd(benchmark::State& state, float spacing) {
     state.counters["agents"] = active;
 }
 
+// Every crowd row runs the same 600 frames three times, in milliseconds.
+void crowdFrames(benchmark::internal::Benchmark* b) {
+    b->Iterations(600)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
 void BM_EnemyHorde(benchmark::State& state) {
     horde(state, 0.0f);
 }
@@ -223,11 +228,8 @@ BENCHMARK(BM_EnemyHorde)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
-    ->Iterations(600)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(crowdFrames)
+    ->Complexity(benchmark::oN);
 
 void BM_EnemyHordeSpread(benchmark::State& state) {
     horde(state, 6.0f);
@@ -236,32 +238,17 @@ BENCHMARK(BM_EnemyHordeSpread)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
-    ->Iterations(600)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(crowdFrames)
+    ->Complexity(benchmark::oN);
 
 void BM_BareCrowd(benchmark::State& state) {
     bareCrowd(state, 0.0f);
 }
-BENCHMARK(BM_BareCrowd)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Iterations(600)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCrowd)->Arg(1000)->Arg(4000)->Apply(crowdFrames);
 
 void BM_BareCrowdSpread(benchmark::State& state) {
     bareCrowd(state, 6.0f);
 }
-BENCHMARK(BM_BareCrowdSpread)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Iterations(600)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCrowdSpread)->Arg(1000)->Arg(4000)->Apply(crowdFrames);
 
 }  // namespace
