@@ -17,6 +17,7 @@
 #include "view/models/model_mesh.h"
 #include "view/models/recipe.h"
 #include "view/pictures.h"
+#include "view/pose_stream.h"
 
 namespace pounce::view {
 
@@ -235,8 +236,7 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
         if (copies.empty()) continue;
         const models::ModelRecipe& model = *std::get<0>(key);
         const Buffer& b = m.bufferFor(model, std::get<1>(key));
-        const std::size_t partCount = std::max<std::size_t>(
-            1, std::min<std::size_t>(model.parts.size(), models::kMaxModelParts));
+        const std::size_t partCount = poseSlots(model);
         m.instances.clear();
         m.poses.clear();
         for (const WorldModel* w : copies) {
@@ -245,14 +245,8 @@ void ModelRenderer::draw(const WorldFrame& frame, const glm::mat4& viewProjectio
                 m.poses.push_back(i < parts.size() ? parts[i] : glm::mat4(1.0f));
             m.instances.push_back({w->placement, glm::vec4(0.95f, 0.15f, 0.1f, 0.6f * w->flash)});
         }
-        glBindBuffer(GL_TEXTURE_BUFFER, m.poseBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.poses.size() * sizeof(glm::mat4)),
-                     m.poses.data(), GL_STREAM_DRAW);
-        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.poseBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(m.instances.size() * sizeof(Instance)),
-                     m.instances.data(), GL_STREAM_DRAW);
+        streamPoses(m.poseBuffer, m.poses);
+        streamCopies(m.instanceBuffer, m.instances);
         glUniform1i(m.uPartCount, static_cast<GLint>(partCount));
         // The fur wears the texture its renderer draws with where it was made, else the model's
         // own (a crate's planks).

@@ -12,6 +12,7 @@
 #include "view/gl.h"
 #include "view/gl_program.h"
 #include "view/models/recipe.h"
+#include "view/pose_stream.h"
 
 namespace pounce::view {
 
@@ -159,8 +160,7 @@ void ShadowCasters::draw(const WorldFrame& frame, glm::vec3 focus, float reach,
         if (copies.empty()) continue;
         const models::ModelRecipe& model = *key;
         const Corners& c = m.cornersFor(model);
-        const std::size_t partCount = std::max<std::size_t>(
-            1, std::min<std::size_t>(model.parts.size(), models::kMaxModelParts));
+        const std::size_t partCount = poseSlots(model);
         m.placements.clear();
         m.poses.clear();
         for (const WorldModel* w : copies) {
@@ -174,14 +174,8 @@ void ShadowCasters::draw(const WorldFrame& frame, glm::vec3 focus, float reach,
             }
             m.placements.push_back(w->placement);
         }
-        glBindBuffer(GL_TEXTURE_BUFFER, m.poseBuffer);
-        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(m.poses.size() * sizeof(glm::mat4)),
-                     m.poses.data(), GL_STREAM_DRAW);
-        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.poseBuffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(m.placements.size() * sizeof(glm::mat4)),
-                     m.placements.data(), GL_STREAM_DRAW);
+        streamPoses(m.poseBuffer, m.poses);
+        streamCopies(m.instanceBuffer, m.placements);
         glUniform1i(m.uPartCount, static_cast<GLint>(partCount));
         glBindVertexArray(c.vao);
         glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT, nullptr,
