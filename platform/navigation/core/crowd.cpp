@@ -72,6 +72,7 @@ int Crowd::add(glm::vec3 position, const AgentParams& params) {
     dtCrowdAgentParams p = toDetour(params);
     p.updateFlags = kStandingFlags;  // nowhere to go yet
     const int slot = crowd_->addAgent(&on.x, &p);
+    if (slot >= 0) slots_.insert(std::lower_bound(slots_.begin(), slots_.end(), slot), slot);
     still_.forget(slot);
     still_.moved();
     return slot;
@@ -80,6 +81,9 @@ int Crowd::add(glm::vec3 position, const AgentParams& params) {
 void Crowd::remove(int slot) {
     if (slot < 0) return;
     crowd_->removeAgent(slot);
+    if (const auto at = std::lower_bound(slots_.begin(), slots_.end(), slot);
+        at != slots_.end() && *at == slot)
+        slots_.erase(at);
     still_.forget(slot);
 }
 
@@ -120,7 +124,7 @@ bool Crowd::standing(int slot) const {
 }
 
 void Crowd::update(float dt) {
-    still_.setAside(*crowd_, dt);
+    still_.setAside(*crowd_, slots_, dt);
     crowd_->update(dt, nullptr);
     still_.putBack(*crowd_, dt);
 }

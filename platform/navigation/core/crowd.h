@@ -67,6 +67,7 @@ class Crowd {
     const NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
     StillAgents still_;
+    std::vector<int> slots_;  // the slots agents are in, lowest first
 };
 
 }  // namespace pounce::nav
