@@ -1,5 +1,8 @@
 // The navigation core on its own: building, paths and the crowd.
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,87 @@ TEST(NavMeshBuild, NothingToWalkOnIsAnError) {
     std::string error;
     EXPECT_EQ(NavMesh::build(BuildInput{}, BuildSettings{}, &error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+using Bits = std::array<std::uint32_t, 3>;
+
+Bits bitsOf(glm::vec3 v) {
+    return std::bit_cast<Bits>(v);
+}
+
+// The mesh keeps its last answers: asked again, in any order and after other questions, it
+// answers to the bit as a mesh asked nothing before does.
+TEST(NavMeshBuild, KeptAnswersAreTheAnswersOfAFreshMesh) {
+    struct Path {
+        glm::vec3 from, to;
+    };
+    const Path paths[] = {
+        {{0, 0, -5}, {0, 0, 5}},     {{0, 0, 5}, {0, 0, -5}},
+        {{-5, 0, -5}, {12, 0, 3}},   {{0, 0, -5}, {0, 0, 60}},  // the goal is off the mesh
+        {{-0.0f, 0, -5}, {0, 0, 5}},
+    };
+    struct Nearest {
+        glm::vec3 p, halfExtents;
+    };
+    const Nearest points[] = {
+        {{0, 5, -5}, {1, 6, 1}}, {{0, 5, -5}, {1, 1, 1}},  // above the floor: out of reach
+        {{0, 0, 0}, {1, 2, 1}},  {{-3, 0, 0.2f}, {2, 2, 2}},
+        {{0, 0, 60}, {1, 2, 1}}, {{7, 0, 7}, {1, 2, 1}},
+    };
+    struct PathAnswer {
+        bool found = false, complete = false;
+        std::vector<Bits> corners;
+    };
+    struct NearestAnswer {
+        bool found = false;
+        Bits at{};
+        unsigned poly = 0;
+    };
+    const auto askPath = [](const NavMesh& mesh, const Path& q) {
+        PathAnswer a;
+        std::vector<glm::vec3> corners{glm::vec3(9.0f)};
+        a.found = mesh.findPath(q.from, q.to, corners, &a.complete);
+        for (const glm::vec3& c : corners)
+            a.corners.push_back(bitsOf(c));
+        return a;
+    };
+    const auto askNearest = [](const NavMesh& mesh, const Nearest& q) {
+        NearestAnswer a;
+        glm::vec3 at(9.0f);
+        a.found = mesh.nearest(q.p, q.halfExtents, at, &a.poly);
+        a.at = bitsOf(at);
+        return a;
+    };
+    std::vector<PathAnswer> freshPaths;
+    for (const Path& q : paths)
+        freshPaths.push_back(askPath(*NavMesh::build(walledFloor(), BuildSettings{}), q));
+    std::vector<NearestAnswer> freshPoints;
+    for (const Nearest& q : points)
+        freshPoints.push_back(askNearest(*NavMesh::build(walledFloor(), BuildSettings{}), q));
+    EXPECT_TRUE(freshPaths[0].found && freshPaths[0].complete);
+    EXPECT_FALSE(freshPaths[3].found);
+    EXPECT_TRUE(freshPoints[0].found);
+    EXPECT_FALSE(freshPoints[1].found);
+    EXPECT_FALSE(freshPoints[4].found);
+
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    for (const int i : {0, 0, 1, 0, 3, 3, 2, 4, 0, 4, 1, 1}) {
+        const PathAnswer a = askPath(*mesh, paths[i]);
+        EXPECT_EQ(a.found, freshPaths[i].found) << "path " << i;
+        EXPECT_EQ(a.corners, freshPaths[i].corners) << "path " << i;
+        if (a.found) {
+            EXPECT_EQ(a.complete, freshPaths[i].complete) << "path " << i;
+        }
+    }
+    // More points than are kept, so that old answers are pushed out and asked for again.
+    for (const int i : {0, 0, 1, 2, 3, 4, 5, 0, 5, 4, 1, 1, 2, 3, 0}) {
+        const NearestAnswer a = askNearest(*mesh, points[i]);
+        EXPECT_EQ(a.found, freshPoints[i].found) << "point " << i;
+        if (!a.found) continue;
+        EXPECT_EQ(a.at, freshPoints[i].at) << "point " << i;
+        EXPECT_EQ(a.poly, freshPoints[i].poly) << "point " << i;
+    }
 }
 
 // The grid is counted before Recast allocates any of it, in doubles, right at the bound.

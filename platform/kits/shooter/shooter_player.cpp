@@ -1,11 +1,13 @@
 #include "kits/shooter/shooter_player.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "physics/collider.h"
 
 namespace pounce {
 
@@ -75,17 +77,47 @@ void ShooterPlayer::copyHealth() {
     if (fallsDue) curr_health = hitPoints;
 }
 
+namespace {
+
+// What the use-ray's first hit makes of the pick-up flag: nothing met clears it, an object
+// tagged "Usable" sets it, anything else leaves it as it was.
+enum class UseSight { Nothing, Usable, Other };
+
+UseSight sightOf(const GameObject* o) {
+    return o && o->compareTag(kUsableTag) ? UseSight::Usable : UseSight::Other;
+}
+
+// The sight told from the shapes along the ray, without a full cast, when every shape that may
+// come first (or none) gives the same one.
+bool sightWithoutCast(const ShotRay& ray, UseSight& sight) {
+    thread_local std::vector<ShotTarget> mayBeFirst;
+    bool maybeNothing = false;
+    if (!shotCandidates(ray, mayBeFirst, maybeNothing)) return false;
+    if (mayBeFirst.empty()) {
+        sight = UseSight::Nothing;
+        return maybeNothing;
+    }
+    if (maybeNothing) return false;
+    sight = sightOf(&mayBeFirst[0].collider->gameObject());
+    return std::all_of(mayBeFirst.begin(), mayBeFirst.end(), [&](const ShotTarget& t) {
+        return sightOf(&t.collider->gameObject()) == sight;
+    });
+}
+
+UseSight sightByCast(const ShotRay& ray) {
+    ShotHit hit;
+    return castShot(ray, hit) ? sightOf(hit.hit.gameObject()) : UseSight::Nothing;
+}
+
+}  // namespace
+
 void ShooterPlayer::useRay() {
     ShotRay ray = aim();
     ray.range = useRange;
     ray.layerMask = useMask;
-    ShotHit hit;
-    if (!castShot(ray, hit)) {
-        isHostage_picking = false;
-        return;
-    }
-    if (GameObject* o = hit.hit.gameObject(); o && o->compareTag(kUsableTag))
-        isHostage_picking = true;
+    UseSight sight = UseSight::Nothing;
+    if (!sightWithoutCast(ray, sight)) sight = sightByCast(ray);
+    if (sight != UseSight::Other) isHostage_picking = sight == UseSight::Usable;
 }
 
 void ShooterPlayer::describe(TypeBuilder<ShooterPlayer>& t) {

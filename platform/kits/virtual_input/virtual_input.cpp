@@ -7,16 +7,33 @@
 
 namespace pounce {
 
-void VirtualInputSystem::setAxis(const std::string& name, float value) {
-    pending_.push_back({true, name, std::clamp(value, -1.0f, 1.0f)});
+namespace {
+
+// The place of the entry named `name`, or the list's size when there is none.
+template <class Named>
+std::size_t placeOf(const std::vector<Named>& list, std::string_view name) {
+    std::size_t i = 0;
+    while (i < list.size() && list[i].name != name)
+        ++i;
+    return i;
 }
 
-void VirtualInputSystem::setButton(const std::string& name, bool down) {
-    pending_.push_back({false, name, down ? 1.0f : 0.0f});
+}  // namespace
+
+void VirtualInputSystem::setAxis(std::string_view name, float value) {
+    const std::size_t i = placeOf(axes_, name);
+    if (i == axes_.size()) axes_.push_back({std::string(name), 0.0f, 0.0f, isPointerAxis(name)});
+    pending_.push_back({true, i, std::clamp(value, -1.0f, 1.0f)});
 }
 
-bool VirtualInputSystem::isPointerAxis(const std::string& name) {
-    return name.rfind("Mouse ", 0) == 0;
+void VirtualInputSystem::setButton(std::string_view name, bool down) {
+    const std::size_t i = placeOf(buttons_, name);
+    if (i == buttons_.size()) buttons_.push_back({std::string(name)});
+    pending_.push_back({false, i, down ? 1.0f : 0.0f});
+}
+
+bool VirtualInputSystem::isPointerAxis(std::string_view name) {
+    return name.starts_with("Mouse ");
 }
 
 void VirtualInputSystem::frameStart(double unscaledDt) {
@@ -25,21 +42,33 @@ void VirtualInputSystem::frameStart(double unscaledDt) {
         reads_.keys.clear();
         reads_.mouseButtons.clear();
     }
-    down_.clear();
-    up_.clear();
+    if (down_ + up_ > 0)
+        for (Button& b : buttons_)
+            b.down = b.up = false;
+    down_ = up_ = 0;
     for (const Pending& p : pending_) {
         if (p.isAxis) {
-            raw_[p.name] = p.value;
+            axes_[p.index].raw = p.value;
             continue;
         }
-        if (p.value != 0.0f && held_.insert(p.name).second) down_.insert(p.name);
-        if (p.value == 0.0f && held_.erase(p.name)) up_.insert(p.name);
+        Button& b = buttons_[p.index];
+        if (p.value != 0.0f && !b.held) {
+            b.held = true;
+            ++held_;
+            if (!b.down) b.down = true, ++down_;
+        }
+        if (p.value == 0.0f && b.held) {
+            b.held = false;
+            --held_;
+            if (!b.up) b.up = true, ++up_;
+        }
     }
     pending_.clear();
     const float step = sensitivity * static_cast<float>(unscaledDt);
-    for (const auto& [name, target] : raw_) {
-        float& s = smooth_[name];
-        if (isPointerAxis(name))
+    for (Axis& a : axes_) {
+        const float target = a.raw;
+        float& s = a.smooth;
+        if (a.pointer)
             s = target;
         else
             s = std::abs(target - s) <= step ? target : s + (target > s ? step : -step);
@@ -51,16 +80,22 @@ void VirtualInputSystem::recordReads(bool on) {
     if (!on) reads_ = {};
 }
 
-float VirtualInputSystem::axisRaw(const std::string& name) const {
+float VirtualInputSystem::axisRaw(std::string_view name) const {
     noteRead(name);
-    auto it = raw_.find(name);
-    return it == raw_.end() ? 0.0f : it->second;
+    const std::size_t i = placeOf(axes_, name);
+    return i == axes_.size() ? 0.0f : axes_[i].raw;
 }
 
-float VirtualInputSystem::axis(const std::string& name) const {
+float VirtualInputSystem::axis(std::string_view name) const {
     noteRead(name);
-    auto it = smooth_.find(name);
-    return it == smooth_.end() ? 0.0f : it->second;
+    const std::size_t i = placeOf(axes_, name);
+    return i == axes_.size() ? 0.0f : axes_[i].smooth;
+}
+
+const VirtualInputSystem::Button& VirtualInputSystem::find(std::string_view name) const {
+    static const Button kAtRest;
+    const std::size_t i = placeOf(buttons_, name);
+    return i == buttons_.size() ? kAtRest : buttons_[i];
 }
 
 namespace {
@@ -69,23 +104,23 @@ VirtualInputSystem* layer() {
 }
 }  // namespace
 
-float VirtualInput::GetAxis(const std::string& name) {
+float VirtualInput::GetAxis(std::string_view name) {
     auto* l = layer();
     return l ? l->axis(name) : 0.0f;
 }
-float VirtualInput::GetAxisRaw(const std::string& name) {
+float VirtualInput::GetAxisRaw(std::string_view name) {
     auto* l = layer();
     return l ? l->axisRaw(name) : 0.0f;
 }
-bool VirtualInput::GetButton(const std::string& name) {
+bool VirtualInput::GetButton(std::string_view name) {
     auto* l = layer();
     return l && l->button(name);
 }
-bool VirtualInput::GetButtonDown(const std::string& name) {
+bool VirtualInput::GetButtonDown(std::string_view name) {
     auto* l = layer();
     return l && l->buttonDown(name);
 }
-bool VirtualInput::GetButtonUp(const std::string& name) {
+bool VirtualInput::GetButtonUp(std::string_view name) {
     auto* l = layer();
     return l && l->buttonUp(name);
 }

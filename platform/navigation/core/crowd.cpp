@@ -72,6 +72,7 @@ int Crowd::add(glm::vec3 position, const AgentParams& params) {
     dtCrowdAgentParams p = toDetour(params);
     p.updateFlags = kStandingFlags;  // nowhere to go yet
     const int slot = crowd_->addAgent(&on.x, &p);
+    if (slot >= 0) slots_.insert(std::lower_bound(slots_.begin(), slots_.end(), slot), slot);
     still_.forget(slot);
     still_.moved();
     return slot;
@@ -80,6 +81,9 @@ int Crowd::add(glm::vec3 position, const AgentParams& params) {
 void Crowd::remove(int slot) {
     if (slot < 0) return;
     crowd_->removeAgent(slot);
+    if (const auto at = std::lower_bound(slots_.begin(), slots_.end(), slot);
+        at != slots_.end() && *at == slot)
+        slots_.erase(at);
     still_.forget(slot);
 }
 
@@ -120,9 +124,38 @@ bool Crowd::standing(int slot) const {
 }
 
 void Crowd::update(float dt) {
-    still_.setAside(*crowd_, dt);
+    still_.setAside(*crowd_, slots_, dt);
+    spareShortcuts();
     crowd_->update(dt, nullptr);
+    restoreShortcuts();
     still_.putBack(*crowd_, dt);
+}
+
+// The search casts a ray from the agent toward its next corner and splices the polygons it
+// crossed in front of the rest of the corridor, from the last one they have in common. A
+// corridor of one polygon has only that one, where the ray starts: the splice keeps it as it
+// is. Nothing before the search in the update changes such a corridor: the target's polygon
+// is the corridor's, so no new path is asked for, and a corridor of under three polygons has
+// no topology to improve.
+void Crowd::spareShortcuts() {
+    spared_.clear();
+    if (!sparing_) return;
+    for (const int slot : slots_) {
+        dtCrowdAgent& ag = *crowd_->getEditableAgent(slot);
+        if (ag.state != DT_CROWDAGENT_STATE_WALKING ||
+            ag.targetState != DT_CROWDAGENT_TARGET_VALID ||
+            !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS))
+            continue;
+        const dtPathCorridor& c = ag.corridor;
+        if (c.getPathCount() != 1 || c.getFirstPoly() != ag.targetRef) continue;
+        ag.params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+        spared_.push_back(slot);
+    }
+}
+
+void Crowd::restoreShortcuts() {
+    for (const int slot : spared_)
+        crowd_->getEditableAgent(slot)->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
 }
 
 glm::vec3 Crowd::position(int slot) const {

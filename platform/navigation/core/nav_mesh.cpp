@@ -1,5 +1,7 @@
 #include "navigation/core/nav_mesh.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include <DetourAlloc.h>
@@ -14,6 +16,12 @@ namespace {
 constexpr int kMaxSearchNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
+
+// The same bits: -0 and 0 (which the search may carry into its answer) are told apart.
+bool same(glm::vec3 a, glm::vec3 b) {
+    using Bits = std::array<std::uint32_t, 3>;
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+}
 }  // namespace
 
 std::unique_ptr<NavMesh> NavMesh::build(const BuildInput& input, const BuildSettings& settings,
@@ -79,18 +87,52 @@ glm::vec3 NavMesh::searchExtents() const {
 }
 
 bool NavMesh::nearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& out, unsigned* poly) const {
+    for (const NearestAnswer& a : nearestKept_) {
+        if (!a.asked || !same(a.p, p) || !same(a.halfExtents, halfExtents)) continue;
+        if (!a.found) return false;
+        out = a.out;
+        if (poly) *poly = a.poly;
+        return true;
+    }
+    NearestAnswer& a = nearestKept_[nearestNext_];
+    nearestNext_ = (nearestNext_ + 1) % nearestKept_.size();
+    a = NearestAnswer{true, p, halfExtents, glm::vec3(0.0f), 0, false};
+    a.found = searchNearest(p, halfExtents, a.out, a.poly);
+    if (!a.found) return false;
+    out = a.out;
+    if (poly) *poly = a.poly;
+    return true;
+}
+
+bool NavMesh::searchNearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& out,
+                            unsigned& poly) const {
     dtPolyRef ref = 0;
     float at[3];
     if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, filter_.get(), &ref, at)) ||
         !ref)
         return false;
     out = glm::vec3(at[0], at[1], at[2]);
-    if (poly) *poly = ref;
+    poly = ref;
     return true;
 }
 
 bool NavMesh::findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners,
                        bool* complete) const {
+    PathAnswer& kept = pathKept_;
+    if (!kept.asked || !same(kept.from, from) || !same(kept.to, to)) {
+        kept.asked = true;
+        kept.from = from;
+        kept.to = to;
+        kept.complete = false;
+        kept.found = searchPath(from, to, kept.corners, kept.complete);
+    }
+    corners = kept.corners;
+    if (kept.found && complete) *complete = kept.complete;
+    return kept.found;
+}
+
+bool NavMesh::searchPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners,
+                         bool& complete) const {
     corners.clear();
     const glm::vec3 ext = searchExtents();
     unsigned startRef = 0, endRef = 0;
@@ -113,8 +155,7 @@ bool NavMesh::findPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& cor
     corners.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         corners.emplace_back(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
-    if (complete)
-        *complete = path[npath - 1] == endRef && !dtStatusDetail(status, DT_PARTIAL_RESULT);
+    complete = path[npath - 1] == endRef && !dtStatusDetail(status, DT_PARTIAL_RESULT);
     return !corners.empty();
 }
 

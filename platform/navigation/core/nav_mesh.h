@@ -1,5 +1,6 @@
 #pragma once
 // A navigation mesh (Recast build, Detour mesh) and the path queries on it.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class NavMesh {
     int polygonCount() const;
 
     // The nearest point on the mesh within a box of `halfExtents` around p.
+    // The mesh never changes once built, so both queries keep their last answers: callers ask
+    // again and again for the same points (a hero standing still, an enemy's spot), and the
+    // same bits in give the same bits out. One thread at a time, as with Detour's query.
     bool nearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& out,
                  unsigned* poly = nullptr) const;
     // The corners of the shortest path, start and end included. False when either end is off
@@ -51,7 +55,32 @@ class NavMesh {
     static std::unique_ptr<NavMesh> adopt(TileData tile, const BuildSettings& settings,
                                           std::string* error);
 
+    // What nearest() found for one point: its inputs and its whole answer.
+    struct NearestAnswer {
+        bool asked = false;
+        glm::vec3 p{0.0f};
+        glm::vec3 halfExtents{0.0f};
+        glm::vec3 out{0.0f};
+        unsigned poly = 0;
+        bool found = false;
+    };
+    // What findPath() found last.
+    struct PathAnswer {
+        bool asked = false;
+        glm::vec3 from{0.0f};
+        glm::vec3 to{0.0f};
+        std::vector<glm::vec3> corners;
+        bool complete = false;
+        bool found = false;
+    };
+    bool searchNearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& out, unsigned& poly) const;
+    bool searchPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners,
+                    bool& complete) const;
+
     BuildSettings settings_;
+    mutable std::array<NearestAnswer, 4> nearestKept_{};
+    mutable std::size_t nearestNext_ = 0;  // the entry the next new answer replaces
+    mutable PathAnswer pathKept_;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;

@@ -64,7 +64,7 @@ void StillAgents::moved() {
     std::fill(gapAt_.begin(), gapAt_.end(), kUnknown);
 }
 
-void StillAgents::setAside(dtCrowd& crowd, float dt) {
+void StillAgents::setAside(dtCrowd& crowd, const std::vector<int>& slots, float dt) {
     aside_.clear();
     watched_.clear();
     active_.clear();
@@ -75,8 +75,9 @@ void StillAgents::setAside(dtCrowd& crowd, float dt) {
     // How far anyone may go within the update: its speed over the frame, then the pushes.
     float radius = 0.0f;
     float speed = 0.0f;
-    const int slots = std::min(crowd.getAgentCount(), static_cast<int>(settled_.size()));
-    for (int i = 0; i < slots; ++i) {
+    const int size = static_cast<int>(settled_.size());
+    for (const int i : slots) {
+        if (i < 0 || i >= size) continue;
         const dtCrowdAgent& ag = *crowd.getAgent(i);
         unsigned char& settled = settled_[static_cast<std::size_t>(i)];
         if (!ag.active) {

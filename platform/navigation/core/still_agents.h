@@ -33,8 +33,9 @@ class StillAgents {
     void forget(int slot);
     // Agents were placed anew (added, or given another radius): every gap is measured again.
     void moved();
-    // Before the crowd's update: marks the agents it would leave as they are.
-    void setAside(dtCrowd& crowd, float dt);
+    // Before the crowd's update: marks the agents it would leave as they are. `slots` are the
+    // crowd's agents, lowest first (a crowd has room for many more than it holds, most frames).
+    void setAside(dtCrowd& crowd, const std::vector<int>& slots, float dt);
     // After it: puts them back as walking agents, and notes who stood unmoved.
     void putBack(dtCrowd& crowd, float dt);
 

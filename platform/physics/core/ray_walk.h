@@ -5,9 +5,16 @@
 // nearer hit is found, inside a set too. What is passed by can come no nearer.
 //
 // A walk is a btBroadphaseRayCallback: its `process` is handed each leaf, and its ray (origin,
-// inverse direction, signs and reach `m_lambda_max`) is read at every node.
+// inverse direction and signs) is read once when the walk starts, its reach `m_lambda_max` at
+// every node.
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <btBulletCollisionCommon.h>
 #include <glm/geometric.hpp>
@@ -42,23 +49,83 @@ inline void aimWalk(btBroadphaseRayCallback& walk, const btVector3& from, const 
     walk.m_lambda_max = dir.dot(to - from);
 }
 
+// The library's slab test of a ray against a node's box (btRayAabb2 with a reach from 0 to
+// `reach`): the same subtractions, products, selections and comparisons, so the same verdict
+// and entry to the bit. The ray stays in registers for the whole walk rather than being read
+// from the walk at every node, and the three axes' slabs are worked out side by side.
+#if defined(__SSE2__)
+struct RaySlabs {
+    __m128 from, inv;
+    __m128 negative;  // all ones in the lanes of axes the ray runs down
+
+    RaySlabs(const btVector3& origin, const btBroadphaseRayCallback& walk) {
+        from = _mm_setr_ps(origin.x(), origin.y(), origin.z(), 0.0f);
+        inv = _mm_setr_ps(walk.m_rayDirectionInverse.x(), walk.m_rayDirectionInverse.y(),
+                          walk.m_rayDirectionInverse.z(), 0.0f);
+        const auto lane = [&](int i) {
+            return walk.m_signs[i] != 0 ? ~std::uint32_t{0} : std::uint32_t{0};
+        };
+        negative = _mm_castsi128_ps(_mm_setr_epi32(
+            static_cast<int>(lane(0)), static_cast<int>(lane(1)), static_cast<int>(lane(2)), 0));
+    }
+
+    bool meets(const btDbvtVolume& box, btScalar reach, btScalar& tmin) const {
+        // A box's corners are four floats each, the fourth unused.
+        const __m128 atLo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&box.Mins().x()), from), inv);
+        const __m128 atHi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&box.Maxs().x()), from), inv);
+        // Where the ray enters and leaves each slab: the low side first unless it runs down.
+        const __m128 enter = _mm_or_ps(_mm_and_ps(negative, atHi), _mm_andnot_ps(negative, atLo));
+        const __m128 leave = _mm_or_ps(_mm_and_ps(negative, atLo), _mm_andnot_ps(negative, atHi));
+        alignas(16) float in[4], out[4];
+        _mm_store_ps(in, enter);
+        _mm_store_ps(out, leave);
+        tmin = in[0];
+        btScalar tmax = out[0];
+        if ((tmin > out[1]) || (in[1] > tmax)) return false;
+        if (in[1] > tmin) tmin = in[1];
+        if (out[1] < tmax) tmax = out[1];
+        if ((tmin > out[2]) || (in[2] > tmax)) return false;
+        if (in[2] > tmin) tmin = in[2];
+        if (out[2] < tmax) tmax = out[2];
+        return (tmin < reach) && (tmax > btScalar(0));
+    }
+};
+#else
+struct RaySlabs {
+    btVector3 from, inv;
+    unsigned int signs[3];
+
+    RaySlabs(const btVector3& origin, const btBroadphaseRayCallback& walk)
+        : from(origin), inv(walk.m_rayDirectionInverse) {
+        for (int i = 0; i < 3; ++i)
+            signs[i] = walk.m_signs[i];
+    }
+
+    bool meets(const btDbvtVolume& box, btScalar reach, btScalar& tmin) const {
+        const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+        return btRayAabb2(from, inv, signs, bounds, tmin, btScalar(0), reach);
+    }
+};
+#endif
+
 template <class Walk>
 void walkBroadphase(const btDbvtBroadphase& broadphase, const btVector3& from, Walk& walk,
                     std::vector<const btDbvtNode*>& stack) {
+    const RaySlabs ray(from, walk);
     for (const btDbvt& set : broadphase.m_sets) {
         if (!set.m_root) continue;
-        stack.assign(1, set.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        // A stack of nodes to look at, grown before a push could overflow it.
+        if (stack.size() < 64) stack.resize(64);
+        std::size_t depth = 0;
+        stack[depth++] = set.m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = stack[--depth];
             btScalar tmin = 1;
-            if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin,
-                            btScalar(0), walk.m_lambda_max))
-                continue;
+            if (!ray.meets(node->volume, walk.m_lambda_max, tmin)) continue;
             if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
+                if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+                stack[depth++] = node->childs[0];
+                stack[depth++] = node->childs[1];
             } else {
                 walk.process(static_cast<const btBroadphaseProxy*>(node->data), tmin);
             }

@@ -276,6 +276,35 @@ TEST_F(ShooterKit, TheUseRaySetsThePickUpFlagOnUsableObjectsOnly) {
     EXPECT_FALSE(ShooterPlayer::isHostage_picking);
 }
 
+// The use-ray's first hit decides, however close together the shapes along it lie.
+TEST_F(ShooterKit, TheUseRayGoesByWhatItMeetsFirst) {
+    const std::string crate = R"({"name": "Crate", "tag": "Usable", "position": [0, 0, %Z%],
+        "components": [{"type": "BoxCollider", "size": [1, 2, 0.5], "center": [0, 1, 0]}]})";
+    const auto crateAt = [&](const char* z) {
+        std::string c = crate;
+        return c.replace(c.find("%Z%"), 3, z);
+    };
+    const std::string boardInFront = R"({"name": "Board", "position": [0, 0, 1.2],
+        "components": [{"type": "BoxCollider", "size": [1, 2, 0.1], "center": [0, 1, 0]}]})";
+    const struct {
+        const char* what;
+        std::string objects;
+        bool picking;
+    } cases[] = {
+        {"a usable crate ahead", crateAt("1.5"), true},
+        {"a board just in front of it", crateAt("1.5") + "," + boardInFront, false},
+        {"a usable crate beyond reach", crateAt("4"), false},
+        {"a usable crate behind", crateAt("-1.5"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRange(c.objects);
+        ShooterPlayer::isHostage_picking = false;
+        frames(1);
+        EXPECT_EQ(ShooterPlayer::isHostage_picking, c.picking);
+    }
+}
+
 TEST_F(ShooterKit, APoolLendsCopiesByIndexAndTakesThemBack) {
     range();
     ObjectPool* pool = ObjectPool::main();
