@@ -13,13 +13,9 @@
 
 namespace pounce {
 
-namespace {
-Engine* gCurrent = nullptr;
-}
-
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
-    previous_ = gCurrent;
-    gCurrent = this;
+    previous_ = current_;
+    current_ = this;
     time_.frameTime = options_.frameTime;
     // A store that cannot be used is worth telling the person running the game, not just the log.
     prefs_ = PreferenceStore::open(options_.prefsPath, [this](const std::string& line) {
@@ -50,17 +46,24 @@ Engine::~Engine() {
     // Values written without an explicit save are kept when the game ends normally.
     if (prefs_) prefs_->Save();
     systemLookups_.clear();
+    frameStartSystems_.clear();
+    fixedStepSystems_.clear();
+    frameUpdateSystems_.clear();
+    frameEndSystems_.clear();
     systems_.clear();
     systemLookups_.clear();
     routines_.reset();
-    if (gCurrent == this) gCurrent = previous_;
+    if (current_ == this) current_ = previous_;
 }
 
-Engine& Engine::current() {
-    return *gCurrent;
-}
-Engine* Engine::currentOrNull() {
-    return gCurrent;
+void Engine::addSystem(std::unique_ptr<System> s, SystemHooks hooks) {
+    System* raw = s.get();
+    systems_.push_back(std::move(s));
+    systemLookups_.clear();
+    if (hooks.frameStart) frameStartSystems_.push_back(raw);
+    if (hooks.fixedStep) fixedStepSystems_.push_back(raw);
+    if (hooks.frameUpdate) frameUpdateSystems_.push_back(raw);
+    if (hooks.frameEnd) frameEndSystems_.push_back(raw);
 }
 
 void Engine::componentAwoken(Component& c) {
@@ -86,7 +89,10 @@ void Engine::componentRemoved(Component& c) {
         }
     }
     if (c.startSlot_ >= 0) {
-        startQueue_[c.startSlot_] = nullptr;
+        const auto slot = static_cast<std::size_t>(c.startSlot_);
+        // A component removed while the first-frame pass runs is still in that pass's batch.
+        if (slot < startQueue_.size() && startQueue_[slot] == &c) startQueue_[slot] = nullptr;
+        if (slot < startBatch_.size() && startBatch_[slot] == &c) startBatch_[slot] = nullptr;
         c.startSlot_ = -1;
     }
     routines_->stopOwnedBy(&c);
@@ -105,25 +111,27 @@ void Engine::compactPhase(int p) {
 }
 
 void Engine::runStarts() {
+    if (startQueue_.empty()) return;
     // Components that are not running yet keep their place until they are.
-    std::vector<Component*> waiting;
-    std::vector<Component*> queue;
-    queue.swap(startQueue_);
-    for (Component* c : queue) {
+    startBatch_.swap(startQueue_);
+    startQueue_.clear();
+    startWaiting_.clear();
+    for (Component* c : startBatch_) {
         if (!c) continue;
         if (c->pendingRemoval_) continue;
         if (!c->running_) {
-            waiting.push_back(c);
+            startWaiting_.push_back(c);
             continue;
         }
         c->started_ = true;
         c->startSlot_ = -1;
         c->start();
     }
+    startBatch_.clear();
     // Components awoken during these starts joined startQueue_; keep them after the waiting ones.
     for (Component* c : startQueue_)
-        if (c) waiting.push_back(c);
-    startQueue_.swap(waiting);
+        if (c) startWaiting_.push_back(c);
+    startQueue_.swap(startWaiting_);
     for (std::size_t i = 0; i < startQueue_.size(); ++i)
         startQueue_[i]->startSlot_ = static_cast<int>(i);
 }
@@ -158,7 +166,7 @@ void Engine::frame() {
     t.time += t.deltaTime;
 
     input_.sample();
-    for (auto& s : systems_)
+    for (System* s : frameStartSystems_)
         s->frameStart(t.unscaledDeltaTime);
     runStarts();
 
@@ -170,20 +178,20 @@ void Engine::frame() {
             t.fixedTime += t.fixedDeltaTime;
             t.inFixedStep = true;
             runPhase(1);
-            for (auto& s : systems_)
+            for (System* s : fixedStepSystems_)
                 s->fixedStep(t.fixedDeltaTime);
             t.inFixedStep = false;
         }
     }
 
     runPhase(0);
-    for (auto& s : systems_)
+    for (System* s : frameUpdateSystems_)
         s->frameUpdate(t.deltaTime);
     routines_->resumeDue();
     runPhase(2);
     processRemovals();
     scenes_->endOfFrame();
-    for (auto& s : systems_)
+    for (System* s : frameEndSystems_)
         s->frameEnd();
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -48,8 +50,9 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     // The engine the game code talks to (the most recently created one that is still alive).
-    static Engine& current();
-    static Engine* currentOrNull();
+    // Inline: game code asks for it many times a frame.
+    static Engine& current() { return *current_; }
+    static Engine* currentOrNull() { return current_; }
 
     const EngineOptions& options() const { return options_; }
     TimeState& time() { return time_; }
@@ -65,9 +68,23 @@ class Engine {
     RoutineScheduler& routines() { return *routines_; }
     float& masterVolume() { return masterVolume_; }
 
-    void addSystem(std::unique_ptr<System> s) {
-        systems_.push_back(std::move(s));
-        systemLookups_.clear();
+    // The frame calls each of a system's hooks only if its type overrides it: most systems use
+    // one or two of the four, and a call to an empty hook costs as much as a small one.
+    template <class S>
+    void addSystem(std::unique_ptr<S> s) {
+        static_assert(std::is_base_of_v<System, S>);
+        if (!s) return;
+        SystemHooks hooks;
+        // Only the exact type tells what is overridden; a system passed as one of its bases
+        // gets every hook.
+        if (typeid(*s) == typeid(S)) {
+            hooks.frameStart = !std::is_same_v<decltype(&S::frameStart), void (System::*)(double)>;
+            hooks.fixedStep = !std::is_same_v<decltype(&S::fixedStep), void (System::*)(double)>;
+            hooks.frameUpdate =
+                !std::is_same_v<decltype(&S::frameUpdate), void (System::*)(double)>;
+            hooks.frameEnd = !std::is_same_v<decltype(&S::frameEnd), void (System::*)()>;
+        }
+        addSystem(std::unique_ptr<System>(std::move(s)), hooks);
     }
     // Remembered per type (game code asks for its systems every frame).
     template <class S>
@@ -107,6 +124,13 @@ class Engine {
     void componentRemoved(Component& c);
 
   private:
+    struct SystemHooks {
+        bool frameStart = true;
+        bool fixedStep = true;
+        bool frameUpdate = true;
+        bool frameEnd = true;
+    };
+    void addSystem(std::unique_ptr<System> s, SystemHooks hooks);
     void runStarts();
     void runPhase(int phase);
     void processRemovals();
@@ -124,6 +148,9 @@ class Engine {
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<System>> systems_;
+    // The systems whose type overrides each hook, in the order they were added.
+    std::vector<System*> frameStartSystems_, fixedStepSystems_, frameUpdateSystems_,
+        frameEndSystems_;
     struct SystemLookup {
         const void* key;
         void* system;
@@ -133,6 +160,8 @@ class Engine {
     std::vector<Component*> phaseLists_[3];
     bool phaseDirty_[3] = {};
     std::vector<Component*> startQueue_;
+    // Kept between frames so that the first-frame pass allocates nothing.
+    std::vector<Component*> startBatch_, startWaiting_;
     struct TimedRemoval {
         Handle<GameObject> object;
         double at;
@@ -142,6 +171,7 @@ class Engine {
     std::vector<Handle<Component>> removeComponents_;
     Engine* previous_ = nullptr;
     float masterVolume_ = 1.0f;
+    inline static Engine* current_ = nullptr;
 };
 
 // The game's object operations.

@@ -142,7 +142,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         self = scene_->releaseRoot(this);
     }
     if (!self) return;
-    parent_ = newParent;
+    linkParent(newParent);
     if (newParent) {
         newParent->children_.push_back(std::move(self));
         setScene(newParent->scene_);
@@ -161,7 +161,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
 GameObject& GameObject::createChild(std::string childName) {
     auto child = std::make_unique<GameObject>(std::move(childName));
     GameObject& ref = *child;
-    child->parent_ = this;
+    child->linkParent(this);
     child->scene_ = scene_;
     child->activeInHierarchy_ = activeInHierarchy_;
     children_.push_back(std::move(child));

@@ -155,6 +155,11 @@ class GameObject {
         return ref;
     }
     void setScene(Scene* s);
+    // The parent object, mirrored in the transform (which answers world poses without it).
+    void linkParent(GameObject* p) {
+        parent_ = p;
+        transform_.parent_ = p ? &p->transform_ : nullptr;
+    }
     void refreshActive(bool parentActive);  // recompute activeInHierarchy down the tree
     void markRemoval();
     void wake();   // awake/enable everything active once live

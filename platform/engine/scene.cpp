@@ -14,7 +14,7 @@ GameObject& Scene::createRoot(std::string name) {
 }
 
 void Scene::adoptRoot(std::unique_ptr<GameObject> object) {
-    object->parent_ = nullptr;
+    object->linkParent(nullptr);
     object->setScene(this);
     roots_.push_back(std::move(object));
 }

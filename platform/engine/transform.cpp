@@ -13,14 +13,15 @@ const Lifetime& Transform::lifetime() const {
     return owner_.lifetime();
 }
 
-Transform* Transform::parent() const {
-    GameObject* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
-}
-
+// Every setter ends here; the compiler folds it into each, so that a change to an object
+// without children costs the version, the watcher and one test.
 void Transform::touch() {
     ++version_;
     tellWatcher();
+    if (!owner_.children().empty()) touchChildren();
+}
+
+void Transform::touchChildren() {
     for (auto& child : owner_.children())
         child->transform().touch();
 }
@@ -38,14 +39,12 @@ void Transform::setLocalScale(glm::vec3 s) {
     touch();
 }
 
-glm::vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+glm::vec3 Transform::positionUnderParent() const {
+    return parent_->transformPoint(localPosition_);
 }
 
-glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+glm::quat Transform::rotationUnderParent() const {
+    return parent_->rotation() * localRotation_;
 }
 
 void Transform::setPosition(glm::vec3 world) {

@@ -31,7 +31,7 @@ class Transform {
     GameObject& gameObject() const { return owner_; }
     // A transform lives and dies with its object.
     const Lifetime& lifetime() const;
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
 
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
@@ -40,8 +40,10 @@ class Transform {
     void setLocalRotation(glm::quat q);
     void setLocalScale(glm::vec3 s);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's world pose is its local one: asked for every frame by most of the game, it is
+    // answered here without a call.
+    glm::vec3 position() const { return parent_ ? positionUnderParent() : localPosition_; }
+    glm::quat rotation() const { return parent_ ? rotationUnderParent() : localRotation_; }
     void setPosition(glm::vec3 p);
     void setRotation(glm::quat q);
     glm::vec3 eulerAngles() const;  // degrees, world rotation
@@ -72,13 +74,17 @@ class Transform {
 
   private:
     friend class GameObject;
+    glm::vec3 positionUnderParent() const;
+    glm::quat rotationUnderParent() const;
     void touch();
+    void touchChildren();
     // Something its watcher mirrors besides the pose changed (the object's layer).
     void tellWatcher() {
         if (watcher_) watcher_->transformChanged(*this);
     }
 
     GameObject& owner_;
+    Transform* parent_ = nullptr;  // the parent object's transform, kept by GameObject
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -106,6 +106,38 @@ TEST_F(Lifecycle, ADisabledComponentIsSkippedAndReenabled) {
     EXPECT_EQ(r.updates, 2);
 }
 
+// The frame calls only the hooks a system's type overrides; a system handed over as a base
+// class still gets every hook, and each hook runs the systems in the order they were added.
+struct AllHooks : System {
+    std::string name;
+    explicit AllHooks(std::string n) : name(std::move(n)) {}
+    void frameStart(double) override { journal().push_back(name + ":start"); }
+    void fixedStep(double) override { journal().push_back(name + ":fixed"); }
+    void frameUpdate(double) override { journal().push_back(name + ":update"); }
+    void frameEnd() override { journal().push_back(name + ":end"); }
+};
+struct UpdateOnly : System {
+    void frameUpdate(double) override { journal().push_back("u:update"); }
+};
+struct UpdateOnlyAndMore : UpdateOnly {
+    void frameEnd() override { journal().push_back("m:end"); }
+};
+
+TEST_F(Lifecycle, SystemsRunTheHooksTheyOverrideInTheOrderAdded) {
+    engine.addSystem(std::make_unique<AllHooks>("a"));
+    engine.addSystem(std::make_unique<UpdateOnly>());
+    std::unique_ptr<UpdateOnly> derived = std::make_unique<UpdateOnlyAndMore>();
+    engine.addSystem(std::move(derived));
+    std::unique_ptr<System> asBase = std::make_unique<AllHooks>("b");
+    engine.addSystem(std::move(asBase));
+    engine.frame();
+    take();
+    engine.frame();  // the second frame has a fixed step
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "b:start", "a:fixed", "b:fixed",
+                                                "a:update", "u:update", "u:update", "b:update",
+                                                "a:end", "m:end", "b:end"}));
+}
+
 TEST_F(Lifecycle, TenThousandUpdatesAndRemovalsKeepTheListsConsistent) {
     std::vector<GameObject*> objects;
     for (int i = 0; i < 200; ++i) {

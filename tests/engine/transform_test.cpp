@@ -47,6 +47,38 @@ TEST_F(Transforms, ChildrenFollowTheirParent) {
     EXPECT_EQ(child.parent(), nullptr);
 }
 
+// World poses are answered through the transform's own link to its parent: every way an object
+// changes parent must keep that link.
+TEST_F(Transforms, WorldPosesFollowEveryChangeOfParent) {
+    GameObject& a = engine.createObject("a");
+    GameObject& b = engine.createObject("b");
+    a.transform().setPosition({10, 0, 0});
+    b.transform().setPosition({0, 0, 5});
+    b.transform().setEulerAngles({0, 90, 0});
+    GameObject& child = a.createChild("c");
+    GameObject& grandchild = child.createChild("g");
+    child.transform().setLocalPosition({0, 1, 0});
+    grandchild.transform().setLocalPosition({0, 0, 1});
+    auto expectParent = [](GameObject& o) {
+        EXPECT_EQ(o.transform().parent(), o.parent() ? &o.parent()->transform() : nullptr);
+    };
+    expectParent(child);
+    expectParent(grandchild);
+    expectNear(grandchild.transform().position(), {10, 1, 1});
+
+    child.setParent(&b, false);  // keeps its local pose under the turned parent
+    expectParent(child);
+    expectNear(child.transform().position(), {0, 1, 5});
+    expectNear(grandchild.transform().position(), {1, 1, 5});
+    expectNear(grandchild.transform().forward(), {1, 0, 0});
+
+    child.setParent(nullptr);  // keeps its world pose as a root
+    expectParent(child);
+    expectNear(child.transform().position(), {0, 1, 5});
+    expectNear(child.transform().localPosition(), {0, 1, 5});
+    expectNear(grandchild.transform().position(), {1, 1, 5});
+}
+
 TEST_F(Transforms, LookAtFacesTheTarget) {
     GameObject& o = engine.createObject("o");
     o.transform().setPosition({1, 0, 1});
