@@ -71,22 +71,29 @@ struct Aim {
 };
 
 // Whom to go for: an enemy already in front within reach, else the nearest live hostile one.
+// The turn toward an enemy is worked out only where it counts: within reach, and for the
+// nearest once it is known.
 Aim chooseTarget(Engine& engine, const Transform& hero) {
     Aim nearest, inFront;
     auto* roster = engine.system<EnemyAiSystem>();
     if (!roster) return nearest;
     const glm::vec3 at = hero.position();
     const float facing = yawOf(flat(hero.forward()));
+    glm::vec3 toNearest{0.0f};
     for (EnemyAI* e : roster->enemies()) {
         if (e->isDead() || !isHostile(e->behavior)) continue;
         const glm::vec3 to = flat(e->transform().position() - at);
-        const Aim aim{e, glm::length(to), wrapDegrees(yawOf(to) - facing)};
-        if (!nearest.enemy || aim.distance < nearest.distance) nearest = aim;
-        if (aim.distance < kStrikeDistance && std::abs(aim.off) < kStrikeAngle &&
-            (!inFront.enemy || std::abs(aim.off) < std::abs(inFront.off)))
-            inFront = aim;
+        const Aim aim{e, glm::length(to), 0.0f};
+        if (!nearest.enemy || aim.distance < nearest.distance) nearest = aim, toNearest = to;
+        if (aim.distance >= kStrikeDistance) continue;
+        const float off = wrapDegrees(yawOf(to) - facing);
+        if (std::abs(off) < kStrikeAngle &&
+            (!inFront.enemy || std::abs(off) < std::abs(inFront.off)))
+            inFront = {e, aim.distance, off};
     }
-    return inFront.enemy ? inFront : nearest;
+    if (inFront.enemy) return inFront;
+    if (nearest.enemy) nearest.off = wrapDegrees(yawOf(toNearest) - facing);
+    return nearest;
 }
 
 // What the fighter does in one frame, all of it through the virtual input layer and the
@@ -179,8 +186,8 @@ bool otherGunLoaded(const WeaponHolder& holder) {
 // The live enemy that a ray from the gun's aim meets first, or null. Most rays need no full
 // cast: when every collider that may come first names the same enemy (or none), that is the
 // answer castShot would give.
-EnemyAI* enemyAlong(const WeaponHolder& holder, const Weapon& gun, glm::vec3 direction) {
-    ShotRay ray = holder.aim();
+EnemyAI* enemyAlong(const ShotRay& aim, const Weapon& gun, glm::vec3 direction) {
+    ShotRay ray = aim;
     ray.direction = direction;
     ray.range = gun.range;
     ray.layerMask = gun.hitMask;
@@ -226,7 +233,8 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, const FighterStyle& 
         return true;
     }
     const Transform& enemy = aim.enemy->transform();
-    const glm::vec3 from = holder->aim().origin;
+    const ShotRay along = holder->aim();
+    const glm::vec3 from = along.origin;
     const glm::vec3 toEnemy = enemy.position() + glm::vec3(0.0f, from.y - enemy.position().y, 0.0f);
     if (aim.distance > gun->range) {
         // Nothing to shoot at yet: a careful player fills a half-spent magazine now.
@@ -236,9 +244,9 @@ bool gunMove(WeaponHolder* holder, const Aim& aim, Move& m, const FighterStyle& 
     }
     // Both rays look at the world as it stands now: it is brought up to date once, for both.
     const Physics::QueryBatch batch;
-    if (enemyAlong(*holder, *gun, toEnemy - from) != aim.enemy) return false;
+    if (enemyAlong(along, *gun, toEnemy - from) != aim.enemy) return false;
     m.turn = std::clamp(aim.off * kTurnGain, -1.0f, 1.0f);
-    m.fire = ready && enemyAlong(*holder, *gun, holder->aim().direction) != nullptr;
+    m.fire = ready && enemyAlong(along, *gun, along.direction) != nullptr;
     m.walk = std::abs(aim.off) < kWalkAngle && aim.distance > style.gunDistance ? 1.0f : 0.0f;
     return true;
 }
@@ -357,13 +365,13 @@ const char* fightEndName(FightEnd e) {
     return "?";
 }
 
-bool StallWatch::stalled(Engine& engine) {
+bool StallWatch::stalled(Engine& engine, const GameObject* hero) {
     long long enemyHealth = 0;
     if (auto* roster = engine.system<EnemyAiSystem>())
         for (const EnemyAI* e : roster->enemies())
             if (!e->isDead()) enemyHealth += e->health;
     long long heroHealth = 0;
-    if (GameObject* hero = Object::FindWithTag("Player"))
+    if (hero)
         if (auto* health = hero->getComponent<game::PlayerHealth>())
             heroHealth = health->CurrentHealth;
     const long long kills = game::Level1::death_counter;
@@ -412,7 +420,7 @@ FightResult fight(Engine& engine, double maxGameSeconds, StallWatch* stall,
             r.end = FightEnd::TargetMet;
             return r;
         }
-        if (stall && stall->stalled(engine)) {
+        if (stall && stall->stalled(engine, hero)) {
             r.end = FightEnd::Stalled;
             return r;
         }

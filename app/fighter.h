@@ -10,7 +10,8 @@
 
 namespace pounce {
 class Engine;
-}
+class GameObject;
+}  // namespace pounce
 
 namespace pounce::app {
 
@@ -29,7 +30,8 @@ class StallWatch {
   public:
     explicit StallWatch(double seconds) : seconds_(seconds) {}
     // Looks at the fight once more; true when nothing has been achieved for `seconds`.
-    bool stalled(Engine& engine);
+    // `hero` is the object tagged "Player" (or null), as the caller has just found it.
+    bool stalled(Engine& engine, const GameObject* hero);
     double seconds() const { return seconds_; }
 
   private:

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +24,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/content.h"
+#include "engine/content_keys.h"
+#include "engine/content_known_members.h"
 #include "engine/content_members.h"
 #include "engine/content_paths.h"
 #include "engine/number_range.h"
@@ -100,15 +104,30 @@ class Compiler {
     // first try whose errors are reported by a second, counting, compile.
     enum class Count { First, AsBuilt };
 
-    // The blueprint's lists take their room from `arena`, which must outlive them.
+    struct Scratch;
+
+    // The blueprint's lists take their room from `arena`, which must outlive them. The
+    // compile's working lists are kept in `scratch` when one is lent (one compile at a time),
+    // so that a loader compiling file after file reuses their room.
     Compiler(PartSource parts, Content& content, AssetTable& assets, std::string file,
-             BlueprintArena& arena, Count count = Count::First)
+             BlueprintArena& arena, Count count = Count::First, Scratch* scratch = nullptr)
         : parts_(std::move(parts)),
           content_(content),
           assets_(assets),
           file_(std::move(file)),
           arena_(arena),
-          countFirst_(count == Count::First) {}
+          ownScratch_(scratch ? nullptr : std::make_unique<Scratch>()),
+          scratch_(scratch ? *scratch : *ownScratch_),
+          steps_(scratch_.steps),
+          refs_(scratch_.refs),
+          listeners_(scratch_.listeners),
+          nodes_(scratch_.nodes),
+          paths_(scratch_.paths),
+          types_(scratch_.types),
+          members_(scratch_.members),
+          countFirst_(count == Count::First) {
+        scratch_.clear();
+    }
 
     // A scene file: {"objects": [...]} and nothing else.
     std::optional<ContentError> compileScene(Node doc, const std::string& name,
@@ -187,6 +206,33 @@ class Compiler {
         int node;
         Location where;
     };
+    // The keys a component of one type may give, in name order: "enabled", "type" and its
+    // fields (a field named like either of the two is never read).
+    struct TypeKeys {
+        const TypeInfo* type;
+        KeyIndex keys;
+        std::vector<const FieldInfo*> fields;  // by key index; null for "enabled" and "type"
+        std::size_t enabled = 0;               // the index of "enabled"
+
+        explicit TypeKeys(const TypeInfo& t) : type(&t) {
+            std::vector<std::pair<std::string_view, const FieldInfo*>> named{{"enabled", nullptr},
+                                                                             {"type", nullptr}};
+            for (const FieldInfo& f : t.fields)
+                if (f.name != "enabled" && f.name != "type") named.emplace_back(f.name, &f);
+            std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+                return keyBefore(a.first, b.first);
+            });
+            std::vector<std::string_view> names;
+            for (const auto& [name, f] : named)
+                if (names.empty() || !sameKey(names.back(), name)) {  // the first of a name
+                    names.push_back(name);
+                    fields.push_back(f);
+                }
+            keys = KeyIndex(std::move(names));
+            enabled = keys.find("enabled");
+        }
+    };
+
     struct PendingListener {
         ValueBlueprint::Listener* target;
         std::string_view path;  // in the parsed file
@@ -267,11 +313,13 @@ class Compiler {
         if (!j.isObject()) return fail(parent, "an object entry must be a JSON object");
         if (depth > kMaxObjectDepth)
             return fail(parent, fmt::format("objects nest deeper than {} levels", kMaxObjectDepth));
-        Frame m(members_);
-        m.gather(j.layers);
-        if (auto include = m.find("include"))
+        // One gathering per depth: the objects an entry holds are one deeper. An entry that
+        // includes a part reuses its own, which it no longer reads.
+        KnownMembers<Node>& m = scratch_.objectMembers[static_cast<std::size_t>(depth)];
+        m.gather(objectKeys(), j.layers, objectKey("include"));
+        if (auto include = m.find(objectKey("include")))
             return compileIncluded(j, *include, parent, depth, out);
-        const auto name = m.find("name");
+        const auto name = m.find(objectKey("name"));
         if (!name || !name->isString()) return fail(parent, "an object needs a \"name\" string");
         // Without a count first, the objects are counted as they are built.
         if (!countFirst_ && nodes_.size() >= Content::kMaxSceneObjects)
@@ -279,19 +327,21 @@ class Compiler {
         out.name = name->string();
         const int me = static_cast<int>(nodes_.size());
         nodes_.push_back({&out, parent});
-        for (std::size_t i = 0; i < m.size(); ++i)
-            if (auto e = readObjectKey(m[i].key, m[i].value, me, depth, out)) return e;
-        return std::nullopt;
+        return m.each([&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
+            return readObjectKey(key, member, me, depth, out);
+        });
     }
-    std::optional<ContentError> readObjectKey(std::string_view key, Node v, int me, int depth,
-                                              ObjectBlueprint& out) {
-        for (const ObjectKey& k : kObjectKeys)
-            if (sameKey(k.name, key)) return (this->*k.read)(v, key, me, depth, out);
-        return fail(me, fmt::format("unknown key {}", quoteName(key)));
+    std::optional<ContentError> readObjectKey(std::size_t key,
+                                              const typename KnownMembers<Node>::Member& m, int me,
+                                              int depth, ObjectBlueprint& out) {
+        if (key == KnownMembers<Node>::kNone)
+            return fail(me, fmt::format("unknown key {}", quoteName(m.key)));
+        return (this->*kObjectKeys[key].read)(m.value, m.key, me, depth, out);
     }
 
-    std::optional<ContentError> readName(Node, std::string_view, int, int, ObjectBlueprint&) {
-        return std::nullopt;  // read first, to name the object in errors
+    // "include" and "name" are read before the other keys.
+    std::optional<ContentError> readFirst(Node, std::string_view, int, int, ObjectBlueprint&) {
+        return std::nullopt;
     }
     std::optional<ContentError> readTag(Node v, std::string_view, int me, int,
                                         ObjectBlueprint& out) {
@@ -313,17 +363,26 @@ class Compiler {
         out.active = v.boolean();
         return std::nullopt;
     }
-    std::optional<ContentError> readVector(Node v, std::string_view key, int me, int,
-                                           ObjectBlueprint& out) {
+    std::optional<ContentError> readVector(Node v, std::string_view key, int me, glm::vec3& out) {
         glm::vec4 vec(0.0f);
         std::string range;
         if (!readVec(v, 3, vec, range))
             return fail(me,
                         fmt::format("\"{}\" {}", key, range.empty() ? "must be [x, y, z]" : range));
-        (key == "position"   ? out.position
-         : key == "rotation" ? out.rotation
-                             : out.scale) = glm::vec3(vec);
+        out = glm::vec3(vec);
         return std::nullopt;
+    }
+    std::optional<ContentError> readPosition(Node v, std::string_view key, int me, int,
+                                             ObjectBlueprint& out) {
+        return readVector(v, key, me, out.position);
+    }
+    std::optional<ContentError> readRotation(Node v, std::string_view key, int me, int,
+                                             ObjectBlueprint& out) {
+        return readVector(v, key, me, out.rotation);
+    }
+    std::optional<ContentError> readScale(Node v, std::string_view key, int me, int,
+                                          ObjectBlueprint& out) {
+        return readVector(v, key, me, out.scale);
     }
     std::optional<ContentError> readComponents(Node v, std::string_view, int me, int,
                                                ObjectBlueprint& out) {
@@ -350,60 +409,75 @@ class Compiler {
         KeyReader read;
     };
     static constexpr ObjectKey kObjectKeys[] = {
-        {"name", &Compiler::readName},         {"tag", &Compiler::readTag},
-        {"layer", &Compiler::readLayer},       {"active", &Compiler::readActive},
-        {"position", &Compiler::readVector},   {"rotation", &Compiler::readVector},
-        {"scale", &Compiler::readVector},      {"components", &Compiler::readComponents},
-        {"children", &Compiler::readChildren},
+        // in name order
+        {"active", &Compiler::readActive},         {"children", &Compiler::readChildren},
+        {"components", &Compiler::readComponents}, {"include", &Compiler::readFirst},
+        {"layer", &Compiler::readLayer},           {"name", &Compiler::readFirst},
+        {"position", &Compiler::readPosition},     {"rotation", &Compiler::readRotation},
+        {"scale", &Compiler::readScale},           {"tag", &Compiler::readTag},
     };
+    static const KeyIndex& objectKeys() {
+        static const KeyIndex keys = [] {
+            std::vector<std::string_view> names;
+            for (const ObjectKey& k : kObjectKeys)
+                names.push_back(k.name);
+            return KeyIndex(std::move(names));
+        }();
+        return keys;
+    }
+    static constexpr std::size_t objectKey(std::string_view name) {
+        std::size_t i = 0;
+        while (kObjectKeys[i].name != name)
+            ++i;
+        return i;
+    }
 
     // ---- components and their fields ----
 
     std::optional<ContentError> compileComponent(Node j, int node, ComponentBlueprint& out) {
         if (!j.isObject()) return fail(node, "a component needs a \"type\" string");
-        Frame m(members_);
-        m.gather(j);
-        const auto typeJ = m.find("type");
+        const auto typeJ = j.member("type");
         if (!typeJ || !typeJ->isString()) return fail(node, "a component needs a \"type\" string");
         const std::string_view typeName = typeJ->string();
-        out.type = typeNamed(typeName);
-        if (!out.type)
-            return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
+        const TypeKeys* keys = typeNamed(typeName);
+        if (!keys) return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
+        out.type = keys->type;
+        KnownMembers<Node>& m = scratch_.componentMembers;  // components hold no components
+        m.gather(keys->keys, std::span<const Node>(&j, 1));
         out.fields.reserve(arena_, m.size());  // pending references point into this list
-        for (std::size_t i = 0; i < m.size(); ++i)
-            if (auto e = readComponentKey(m[i].key, m[i].value, node, typeName, out)) return e;
-        return std::nullopt;
+        return m.each([&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
+            return readComponentKey(key, member, node, typeName, *keys, out);
+        });
     }
-    std::optional<ContentError> readComponentKey(std::string_view key, Node v, int node,
-                                                 std::string_view typeName,
-                                                 ComponentBlueprint& out) {
-        if (sameKey(key, "type")) return std::nullopt;
-        const Where where{typeName, key};
-        if (sameKey(key, "enabled")) {
-            if (!v.isBool()) return fail(node, where.str(), "must be true or false");
-            out.enabled = v.boolean();
+    std::optional<ContentError> readComponentKey(std::size_t key,
+                                                 const typename KnownMembers<Node>::Member& m,
+                                                 int node, std::string_view typeName,
+                                                 const TypeKeys& keys, ComponentBlueprint& out) {
+        if (key == KnownMembers<Node>::kNone)
+            return fail(node, fmt::format("{} has no field {}", typeName, quoteName(m.key)));
+        const FieldInfo* f = keys.fields[key];
+        const Where where{typeName, m.key};
+        if (!f) {  // "type", read first, or "enabled"
+            if (key != keys.enabled) return std::nullopt;
+            if (!m.value.isBool()) return fail(node, where.str(), "must be true or false");
+            out.enabled = m.value.boolean();
             return std::nullopt;
         }
-        const FieldInfo* f = fieldNamed(*out.type, key);
-        if (!f) return fail(node, fmt::format("{} has no field {}", typeName, quoteName(key)));
         out.fields.emplace_back(std::piecewise_construct, std::forward_as_tuple(f),
                                 std::forward_as_tuple());
-        return compileValue(v, f->type, node, where, out.fields.back().second);
+        return compileValue(m.value, f->type, node, where, out.fields.back().second);
     }
 
-    // Component types by the names this file spells them with: a scene names a few dozen types
-    // thousands of times.
-    const TypeInfo* typeNamed(std::string_view name) {
-        for (const auto& [known, type] : types_)
-            if (sameKey(known, name)) return type;
+    // Component types by the names this file spells them with (a scene names a few dozen types
+    // thousands of times), with the keys a component of each may give; null for a name the
+    // registry does not know.
+    const TypeKeys* typeNamed(std::string_view name) {
+        for (const auto& [known, keys] : types_)
+            if (sameKey(known, name)) return keys;
         const TypeInfo* type = Registry::instance().find(std::string(name));
-        types_.emplace_back(name, type);
-        return type;
-    }
-    static const FieldInfo* fieldNamed(const TypeInfo& type, std::string_view name) {
-        for (const FieldInfo& f : type.fields)
-            if (sameKey(f.name, name)) return &f;
-        return nullptr;
+        const TypeKeys* keys = type ? &scratch_.typeKeys.emplace_back(*type) : nullptr;
+        types_.emplace_back(name, keys);
+        return keys;
     }
 
     std::optional<ContentError> wrongKind(int node, const Where& where, const FieldType& t,
@@ -794,23 +868,51 @@ class Compiler {
         return std::nullopt;
     }
 
+  public:
+    // What one compile works in besides the blueprint: emptied as a compile starts, its room
+    // kept for the next.
+    struct Scratch {
+        Location::Steps steps;
+        std::vector<PendingRef> refs;
+        std::vector<PendingListener> listeners;
+        std::vector<Built> nodes;
+        ObjectPaths paths;
+        std::vector<std::pair<std::string_view, const TypeKeys*>> types;
+        std::deque<TypeKeys> typeKeys;
+        MemberStack<Node> members;
+        std::vector<KnownMembers<Node>> objectMembers =
+            std::vector<KnownMembers<Node>>(kMaxObjectDepth + 1);  // by depth
+        KnownMembers<Node> componentMembers;
+        void clear() {
+            steps.clear();
+            refs.clear();
+            listeners.clear();
+            nodes.clear();
+            types.clear();
+            typeKeys.clear();
+        }
+    };
+
+  private:
     PartSource parts_;
     Content& content_;
     AssetTable& assets_;
     std::string file_;
     BlueprintArena& arena_;
-    Location::Steps steps_;  // of every pending place
-    std::vector<PendingRef> refs_;
-    std::vector<PendingListener> listeners_;
-    std::vector<Built> nodes_;  // every object compiled so far, depth first
-    ObjectPaths paths_;
+    std::unique_ptr<Scratch> ownScratch_;  // when the caller lends none
+    Scratch& scratch_;
+    Location::Steps& steps_;  // of every pending place
+    std::vector<PendingRef>& refs_;
+    std::vector<PendingListener>& listeners_;
+    std::vector<Built>& nodes_;  // every object compiled so far, depth first
+    ObjectPaths& paths_;
     struct Accepts {
         const FieldType* field = nullptr;
         const TypeInfo* type = nullptr;
         bool answer = false;
     } lastAccepts_;
-    std::vector<std::pair<std::string_view, const TypeInfo*>> types_;  // a few dozen at most
-    MemberStack<Node> members_;
+    std::vector<std::pair<std::string_view, const TypeKeys*>>& types_;  // a few dozen at most
+    MemberStack<Node>& members_;
     bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts
     std::unordered_map<std::string, std::uint64_t> partSizes_;

@@ -51,6 +51,7 @@ std::optional<ContentError> guarded(const std::string& file, Body&& body) {
 // A value of a document parsed by nlohmann's library; the document outlives it.
 class JsonNode {
   public:
+    JsonNode() = default;  // no value, to be assigned
     explicit JsonNode(const nlohmann::json& j) : j_(&j) {}
 
     bool isObject() const { return j_->is_object(); }
@@ -100,7 +101,7 @@ class JsonNode {
     std::string quote() const { return quoteJson(*j_); }
 
   private:
-    const nlohmann::json* j_;
+    const nlohmann::json* j_ = nullptr;
 };
 
 }  // namespace pounce

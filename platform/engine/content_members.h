@@ -11,21 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace pounce {
+#include "engine/content_keys.h"
 
-// Keys are short and mostly differ in their length or first letter: these compare them
-// without a call into the C library.
-inline bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-inline bool keyBefore(std::string_view a, std::string_view b) {
-    if (!a.empty() && !b.empty() && a[0] != b[0])
-        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-    return a < b;
-}
+namespace pounce {
 
 template <class Node>
 class MemberStack {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content_members.h"
+#include "engine/content_keys.h"
 
 namespace pounce {
 

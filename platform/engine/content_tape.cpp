@@ -7,6 +7,8 @@
 // before it builds them.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -21,7 +23,6 @@
 namespace pounce {
 
 using simdjson::dom::element;
-using simdjson::dom::element_type;
 
 namespace {
 // Files nest no deeper than this on the quick way; deeper ones go the full way, which says
@@ -29,96 +30,146 @@ namespace {
 constexpr std::size_t kQuickDepth = 500;
 }  // namespace
 
+namespace {
+// Thrown by the quick way to give up: the full way then reads the file.
+struct NotQuick {};
+
+// The two buffers of a parsed text: the tape, one 64-bit word per value (two for a number),
+// each with its kind in the top byte; and the strings the tape's words point into, each
+// after its length.
+struct TapeWords {
+    const std::uint64_t* tape;
+    const std::uint8_t* strings;
+};
+}  // namespace
+
 // A value of a tape, with the questions content_json.h's JsonNode answers, the same way:
-// members in name order, a name given twice counting once with its last value.
+// members in name order, a name given twice counting once with its last value. It reads the
+// tape's words itself: the compiler asks its questions of every value of a large file.
 class TapeNode {
   public:
-    explicit TapeNode(element e) : e_(e), type_(e.type()) {}
+    TapeNode() = default;  // no value, to be assigned
+    TapeNode(const TapeWords& words, std::uint32_t index)
+        : words_(&words), index_(index), kind_(static_cast<char>(words.tape[index] >> 56)) {}
 
-    bool isObject() const { return type_ == element_type::OBJECT; }
-    bool isArray() const { return type_ == element_type::ARRAY; }
-    bool isString() const { return type_ == element_type::STRING; }
-    bool isBool() const { return type_ == element_type::BOOL; }
-    bool isNumber() const { return isInteger() || type_ == element_type::DOUBLE; }
-    bool isInteger() const { return type_ == element_type::INT64 || type_ == element_type::UINT64; }
-    bool isNull() const { return type_ == element_type::NULL_VALUE; }
+    bool isObject() const { return kind_ == '{'; }
+    bool isArray() const { return kind_ == '['; }
+    bool isString() const { return kind_ == '"'; }
+    bool isBool() const { return kind_ == 't' || kind_ == 'f'; }
+    bool isNumber() const { return isInteger() || kind_ == 'd'; }
+    bool isInteger() const { return kind_ == 'l' || kind_ == 'u'; }
+    bool isNull() const { return kind_ == 'n'; }
 
-    std::string_view string() const { return e_.get_string().value_unsafe(); }
-    bool boolean() const { return e_.get_bool().value_unsafe(); }
+    std::string_view string() const {
+        const std::uint8_t* at = words_->strings + (word() & kPayload);
+        std::uint32_t length = 0;
+        std::memcpy(&length, at, sizeof length);
+        return {reinterpret_cast<const char*>(at + sizeof length), length};
+    }
+    bool boolean() const { return kind_ == 't'; }
     double number() const {
-        switch (type_) {
-            case element_type::INT64:
-                return static_cast<double>(e_.get_int64().value_unsafe());
-            case element_type::UINT64:
-                return static_cast<double>(e_.get_uint64().value_unsafe());
+        switch (kind_) {
+            case 'l':
+                return static_cast<double>(next<std::int64_t>());
+            case 'u':
+                return static_cast<double>(next<std::uint64_t>());
             default:
-                return e_.get_double().value_unsafe();
+                return next<double>();
         }
     }
     // The tape keeps an integer as a signed one whenever it fits; unsigned ones are larger.
     Value numberValue() const {
-        switch (type_) {
-            case element_type::INT64:
-                return e_.get_int64().value_unsafe();
-            case element_type::UINT64:
-                return static_cast<double>(e_.get_uint64().value_unsafe());
-            default:
-                return number();
-        }
+        if (kind_ == 'l') return next<std::int64_t>();
+        return number();
     }
 
+    // Entries of a list, or members of an object. The tape counts no further than 2^24 - 1:
+    // a longer list goes the full way.
     std::size_t size() const {
-        if (isArray()) return e_.get_array().value_unsafe().size();
-        if (isObject()) return e_.get_object().value_unsafe().size();
-        return 0;
+        if (!isArray() && !isObject()) return 0;
+        const std::size_t n = (word() >> 32) & kCountMask;
+        if (n == kCountMask) throw NotQuick{};
+        return n;
     }
     template <class F>
     std::optional<ContentError> eachItem(F&& f) const {
-        const simdjson::dom::array array = e_.get_array().value_unsafe();
-        for (element item : array)
-            if (auto e = f(TapeNode(item))) return e;
+        for (std::uint32_t i = index_ + 1; i < end(); i = after(i))
+            if (auto e = f(TapeNode(*words_, i))) return e;
         return std::nullopt;
     }
 
     std::optional<TapeNode> member(std::string_view key) const {
         std::optional<TapeNode> found;
-        const simdjson::dom::object object = e_.get_object().value_unsafe();
-        for (const auto& m : object)
-            if (m.key == key) found = TapeNode(m.value);  // the last of a name given twice
+        for (std::uint32_t i = index_ + 1; i < end(); i = after(i + 1))
+            if (sameKey(TapeNode(*words_, i).string(), key))
+                found = TapeNode(*words_, i + 1);  // the last of a name given twice
         return found;
     }
     template <class F>  // f(std::string_view key, TapeNode), in the file's order
     void eachRawMember(F&& f) const {
-        const simdjson::dom::object object = e_.get_object().value_unsafe();
-        for (const auto& m : object)
-            f(m.key, TapeNode(m.value));
+        for (std::uint32_t i = index_ + 1; i < end(); i = after(i + 1))
+            f(TapeNode(*words_, i).string(), TapeNode(*words_, i + 1));
     }
 
-    // Errors are reported by the full way; this is for completeness.
-    std::string quote() const { return shortText(simdjson::minify(e_)); }
+    // Errors are reported by the full way: this only has to say something.
+    std::string quote() const { return "a value"; }
 
   private:
-    element e_;
-    element_type type_;  // read from the tape once: every question starts with it
+    static constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFull;
+    static constexpr std::size_t kCountMask = 0xFFFFFF;
+
+    std::uint64_t word() const { return words_->tape[index_]; }
+    template <class T>
+    T next() const {
+        T v;
+        std::memcpy(&v, &words_->tape[index_ + 1], sizeof v);
+        return v;
+    }
+    // A list's or object's closing word.
+    std::uint32_t end() const { return static_cast<std::uint32_t>(word()) - 1; }
+    // The word after the value at `i`: past a list's or object's closing word, past a
+    // number's second word.
+    std::uint32_t after(std::uint32_t i) const {
+        const std::uint64_t w = words_->tape[i];
+        const char kind = static_cast<char>(w >> 56);
+        if (kind == '{' || kind == '[') return static_cast<std::uint32_t>(w);
+        return i + 1 + (kind == 'l' || kind == 'u' || kind == 'd');
+    }
+
+    const TapeWords* words_ = nullptr;
+    std::uint32_t index_ = 0;
+    char kind_ = 0;  // read from the tape once: every question starts with it
 };
 
+using TapeCompiler = Compiler<TapeNode>;
+
+// The parser's working memory, parts parsed the quick way, and the compiler's working lists
+// (one set per compile under way: a scene's compile loads the templates it names).
 namespace {
-// Thrown by the quick way to give up: the full way then reads the file.
-struct NotQuick {};
+// A text parsed into its tape.
+struct ParsedTape {
+    simdjson::dom::document doc;
+    TapeWords words{};
+    TapeNode root() const { return TapeNode(words, 1); }  // the word after the tape's start
+};
 }  // namespace
 
-// The parser's working memory, and parts parsed the quick way.
 struct Content::Tapes {
     simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
-    std::map<std::string, std::unique_ptr<simdjson::dom::document>> parts;
+    std::map<std::string, std::unique_ptr<ParsedTape>> parts;
+    std::vector<std::unique_ptr<TapeCompiler::Scratch>> spareScratch;
 
     Tapes() {
         if (parser.allocate(0, kQuickDepth)) throw std::bad_alloc();
     }
 
-    // The text's tape in `doc`; false when the quick way does not take it.
-    bool parse(const std::string& text, simdjson::dom::document& doc, element& root) {
-        return !parser.parse_into_document(doc, text.data(), text.size()).get(root);
+    // The text's tape in `parsed`; false when the quick way does not take it.
+    bool parse(const std::string& text, ParsedTape& parsed) {
+        element root;
+        if (parser.parse_into_document(parsed.doc, text.data(), text.size()).get(root))
+            return false;
+        parsed.words = {parsed.doc.tape.get(), parsed.doc.string_buf.get()};
+        return true;
     }
 };
 
@@ -128,14 +179,34 @@ Content::~Content() = default;
 
 namespace {
 
+// A compiler's working lists, lent for one compile and given back after it.
+class LentScratch {
+  public:
+    explicit LentScratch(Content::Tapes& tapes) : tapes_(tapes) {
+        if (tapes.spareScratch.empty()) {
+            scratch_ = std::make_unique<TapeCompiler::Scratch>();
+        } else {
+            scratch_ = std::move(tapes.spareScratch.back());
+            tapes.spareScratch.pop_back();
+        }
+    }
+    ~LentScratch() { tapes_.spareScratch.push_back(std::move(scratch_)); }
+    LentScratch(const LentScratch&) = delete;
+    LentScratch& operator=(const LentScratch&) = delete;
+    TapeCompiler::Scratch* get() { return scratch_.get(); }
+
+  private:
+    Content::Tapes& tapes_;
+    std::unique_ptr<TapeCompiler::Scratch> scratch_;
+};
+
 // Compiles the text the quick way; false (and nothing kept) when it gives up or meets an error.
 template <class Compile>
 bool quickly(Content::Tapes& tapes, const std::string& text, Compile&& compile) {
-    simdjson::dom::document doc;
-    element root;
-    if (!tapes.parse(text, doc, root)) return false;
+    ParsedTape parsed;
+    if (!tapes.parse(text, parsed)) return false;
     try {
-        return !compile(TapeNode(root));
+        return !compile(parsed.root());
     } catch (const NotQuick&) {
         return false;
     } catch (const simdjson::simdjson_error&) {
@@ -153,14 +224,13 @@ Content::partTapes() {
             if (!slot) {
                 std::filesystem::path file;
                 std::string text;
-                auto doc = std::make_unique<simdjson::dom::document>();
-                element root;
-                if (readNamed("parts", "part", name, file, text) ||
-                    !tapes_->parse(text, *doc, root) || root.type() != element_type::OBJECT)
+                auto parsed = std::make_unique<ParsedTape>();
+                if (readNamed("parts", "part", name, file, text) || !tapes_->parse(text, *parsed) ||
+                    !parsed->root().isObject())
                     throw NotQuick{};
-                slot = std::move(doc);
+                slot = std::move(parsed);
             }
-            return TapeNode(slot->root());
+            return slot->root();
         };
 }
 
@@ -169,8 +239,9 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
                                                                    const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file, *blueprint->arena,
-                                 Compiler<TapeNode>::Count::AsBuilt);
+            LentScratch scratch(*tapes_);
+            TapeCompiler c(partTapes(), *this, assets_, file, *blueprint->arena,
+                           TapeCompiler::Count::AsBuilt, scratch.get());
             return c.compileScene(doc, name, *blueprint);
         }))
         return nullptr;
@@ -181,8 +252,9 @@ std::shared_ptr<const ObjectBlueprint> Content::compileTemplateQuickly(const std
                                                                        const std::string& file) {
     auto tree = std::make_shared<ObjectTree>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            Compiler<TapeNode> c(partTapes(), *this, assets_, file, tree->arena,
-                                 Compiler<TapeNode>::Count::AsBuilt);
+            LentScratch scratch(*tapes_);
+            TapeCompiler c(partTapes(), *this, assets_, file, tree->arena,
+                           TapeCompiler::Count::AsBuilt, scratch.get());
             return c.compileRoot(doc, tree->root);
         }))
         return nullptr;
