@@ -213,6 +213,8 @@ class Compiler {
         KeyIndex keys;
         std::vector<const FieldInfo*> fields;  // by key index; null for "enabled" and "type"
         std::size_t enabled = 0;               // the index of "enabled"
+        std::size_t typeKey = 0;               // the index of "type"
+        KnownMembers<Node> members;            // of the component read last: components hold none
 
         explicit TypeKeys(const TypeInfo& t) : type(&t) {
             std::vector<std::pair<std::string_view, const FieldInfo*>> named{{"enabled", nullptr},
@@ -230,6 +232,7 @@ class Compiler {
                 }
             keys = KeyIndex(std::move(names));
             enabled = keys.find("enabled");
+            typeKey = keys.find("type");
         }
     };
 
@@ -436,18 +439,33 @@ class Compiler {
 
     std::optional<ContentError> compileComponent(Node j, int node, ComponentBlueprint& out) {
         if (!j.isObject()) return fail(node, "a component needs a \"type\" string");
+        // Files mostly give the type first, and once: its keys are then gathered in one look
+        // at the members, and the type found last is the same.
+        if (const auto first = j.firstMember(); first && sameKey(first->first, "type"))
+            if (const Node typeJ = first->second; typeJ.isString())
+                if (TypeKeys* keys = typeNamed(typeJ.string())) {
+                    keys->members.gather(keys->keys, std::span<const Node>(&j, 1));
+                    const auto last = keys->members.find(keys->typeKey);
+                    if (last->isString() && sameKey(last->string(), typeJ.string()))
+                        return compileFields(typeJ.string(), *keys, node, out);
+                }
         const auto typeJ = j.member("type");
         if (!typeJ || !typeJ->isString()) return fail(node, "a component needs a \"type\" string");
         const std::string_view typeName = typeJ->string();
-        const TypeKeys* keys = typeNamed(typeName);
+        TypeKeys* keys = typeNamed(typeName);
         if (!keys) return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
-        out.type = keys->type;
-        KnownMembers<Node>& m = scratch_.componentMembers;  // components hold no components
-        m.gather(keys->keys, std::span<const Node>(&j, 1));
-        out.fields.reserve(arena_, m.size());  // pending references point into this list
-        return m.each([&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
-            return readComponentKey(key, member, node, typeName, *keys, out);
-        });
+        keys->members.gather(keys->keys, std::span<const Node>(&j, 1));
+        return compileFields(typeName, *keys, node, out);
+    }
+    // The members of a component of a known type, gathered in its keys.
+    std::optional<ContentError> compileFields(std::string_view typeName, const TypeKeys& keys,
+                                              int node, ComponentBlueprint& out) {
+        out.type = keys.type;
+        out.fields.reserve(arena_, keys.members.size());  // pending references point into it
+        return keys.members.each(
+            [&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
+                return readComponentKey(key, member, node, typeName, keys, out);
+            });
     }
     std::optional<ContentError> readComponentKey(std::size_t key,
                                                  const typename KnownMembers<Node>::Member& m,
@@ -471,11 +489,11 @@ class Compiler {
     // Component types by the names this file spells them with (a scene names a few dozen types
     // thousands of times), with the keys a component of each may give; null for a name the
     // registry does not know.
-    const TypeKeys* typeNamed(std::string_view name) {
+    TypeKeys* typeNamed(std::string_view name) {
         for (const auto& [known, keys] : types_)
             if (sameKey(known, name)) return keys;
         const TypeInfo* type = Registry::instance().find(std::string(name));
-        const TypeKeys* keys = type ? &scratch_.typeKeys.emplace_back(*type) : nullptr;
+        TypeKeys* keys = type ? &scratch_.typeKeys.emplace_back(*type) : nullptr;
         types_.emplace_back(name, keys);
         return keys;
     }
@@ -877,13 +895,14 @@ class Compiler {
         std::vector<PendingListener> listeners;
         std::vector<Built> nodes;
         ObjectPaths paths;
-        std::vector<std::pair<std::string_view, const TypeKeys*>> types;
+        std::vector<std::pair<std::string_view, TypeKeys*>> types;
         std::deque<TypeKeys> typeKeys;
         MemberStack<Node> members;
         std::vector<KnownMembers<Node>> objectMembers =
             std::vector<KnownMembers<Node>>(kMaxObjectDepth + 1);  // by depth
-        KnownMembers<Node> componentMembers;
         void clear() {
+            for (auto& m : objectMembers)
+                m.forget();
             steps.clear();
             refs.clear();
             listeners.clear();
@@ -911,7 +930,7 @@ class Compiler {
         const TypeInfo* type = nullptr;
         bool answer = false;
     } lastAccepts_;
-    std::vector<std::pair<std::string_view, const TypeKeys*>>& types_;  // a few dozen at most
+    std::vector<std::pair<std::string_view, TypeKeys*>>& types_;  // a few dozen at most
     MemberStack<Node>& members_;
     bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts
