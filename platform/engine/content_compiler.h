@@ -327,7 +327,7 @@ class Compiler {
         // Without a count first, the objects are counted as they are built.
         if (!countFirst_ && nodes_.size() >= Content::kMaxSceneObjects)
             return fail(kNoObject, "more objects than a file may build");
-        out.name = name->string();
+        out.name = arenaText(name->string(), arena_);
         const int me = static_cast<int>(nodes_.size());
         nodes_.push_back({&out, parent});
         return m.each([&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
@@ -349,7 +349,7 @@ class Compiler {
     std::optional<ContentError> readTag(Node v, std::string_view, int me, int,
                                         ObjectBlueprint& out) {
         if (!v.isString()) return fail(me, "\"tag\" must be a string");
-        out.tag = v.string();
+        out.tag = arenaText(v.string(), arena_);
         return std::nullopt;
     }
     std::optional<ContentError> readLayer(Node v, std::string_view, int me, int,
@@ -512,7 +512,7 @@ class Compiler {
     std::optional<ContentError> readBool(Node j, const FieldType& t, int node, const Where& where,
                                          ValueBlueprint& out) {
         if (!j.isBool()) return wrongKind(node, where, t, j);
-        out.literal = j.boolean();
+        out.literal = LiteralBlueprint::of(j.boolean());
         return std::nullopt;
     }
     std::optional<ContentError> readInt(Node j, const FieldType& t, int node, const Where& where,
@@ -523,7 +523,7 @@ class Compiler {
             case NumberFit::Fits:
                 if ((t.minimum && i < *t.minimum) || (t.maximum && i > *t.maximum))
                     return wrongKind(node, where, t, j);
-                out.literal = i;
+                out.literal = LiteralBlueprint::ofInt(i);
                 return std::nullopt;
             case NumberFit::OutOfRange:
                 return fail(node, where.str(), intRangeError(j.quote()));
@@ -538,13 +538,13 @@ class Compiler {
         float f = 0.0f;
         if (floatFrom(j.number(), f) != NumberFit::Fits)
             return fail(node, where.str(), floatRangeError(j.quote()));
-        out.literal = j.number();
+        out.literal = LiteralBlueprint::ofFloat(j.number());
         return std::nullopt;
     }
     std::optional<ContentError> readString(Node j, const FieldType& t, int node, const Where& where,
                                            ValueBlueprint& out) {
         if (!j.isString()) return wrongKind(node, where, t, j);
-        out.literal = std::string(j.string());
+        out.literal = LiteralBlueprint::ofText(j.string(), arena_);
         return std::nullopt;
     }
     std::optional<ContentError> readVec3(Node j, const FieldType& t, int node, const Where& where,
@@ -553,7 +553,7 @@ class Compiler {
         std::string range;
         if (!readVec(j, 3, v, range))
             return range.empty() ? wrongKind(node, where, t, j) : fail(node, where.str(), range);
-        out.literal = glm::vec3(v);
+        out.literal = LiteralBlueprint::of(glm::vec3(v));
         return std::nullopt;
     }
     std::optional<ContentError> readColor(Node j, const FieldType& t, int node, const Where& where,
@@ -563,7 +563,7 @@ class Compiler {
         if (!readVec(j, 4, v, range) && (!range.empty() || !readVec(j, 3, v, range)))
             return range.empty() ? wrongKind(node, where, t, j) : fail(node, where.str(), range);
         if (j.size() == 3) v.a = 1.0f;
-        out.literal = v;
+        out.literal = LiteralBlueprint::of(v);
         return std::nullopt;
     }
     // Object, Transform and Component fields: a path resolved once every object is compiled.
@@ -588,7 +588,7 @@ class Compiler {
         if (!a)
             return fail(node, where.str(),
                         fmt::format("no {} named {}", assetKindName(t.asset), quoteName(name)));
-        out.literal = Value::asset(a);
+        out.literal = LiteralBlueprint::of(a);
         return std::nullopt;
     }
     std::optional<ContentError> readEnum(Node j, const FieldType& t, int node, const Where& where,
@@ -600,7 +600,7 @@ class Compiler {
         else if (j.isInteger())
             in = j.numberValue();
         if (!enumFromValue(in, t.enumNames, v)) return wrongKind(node, where, t, j);
-        out.literal = enumValue(v, t.enumNames);
+        out.literal = LiteralBlueprint::of(enumValue(v, t.enumNames), arena_);
         return std::nullopt;
     }
     std::optional<ContentError> readArray(Node j, const FieldType& t, int node, const Where& where,
@@ -630,7 +630,7 @@ class Compiler {
             if (!f)
                 return fail(node, where.str(),
                             fmt::format("{} has no field {}", t.record->name, quoteName(key)));
-            out.names.emplace_back(key);
+            out.names.emplace_back(f->name);  // the registry's, which outlives it
             if (auto e =
                     compileValue(v, f->type, node, Where{{}, {}, &where, 0, key}, out.items[i]))
                 return e;
@@ -666,15 +666,15 @@ class Compiler {
                 key != "target" && key != "component" && key != "handler" && key != "arg")
                 return fail(node, where.str(),
                             fmt::format("unknown listener key {}", quoteName(key)));
-        dst.component = component ? std::string(component->string()) : "GameObject";
-        dst.handler = handler->string();
+        dst.component = component ? arenaText(component->string(), arena_) : "GameObject";
+        dst.handler = arenaText(handler->string(), arena_);
         if (const auto a = m.find("arg")) {
             if (a->isBool())
-                dst.arg = a->boolean();
+                dst.arg = LiteralBlueprint::of(a->boolean());
             else if (a->isNumber())
-                dst.arg = a->numberValue();
+                dst.arg = LiteralBlueprint::of(a->numberValue(), arena_);
             else if (a->isString())
-                dst.arg = std::string(a->string());
+                dst.arg = LiteralBlueprint::ofText(a->string(), arena_);
             else
                 return fail(node, where.str(), "\"arg\" must be a bool, number or string");
         }
@@ -859,7 +859,7 @@ class Compiler {
                             "the object's own operation is SetActive with a bool \"arg\"");
             return std::nullopt;
         }
-        const TypeInfo* type = Registry::instance().find(dst.component);
+        const TypeInfo* type = Registry::instance().find(std::string(dst.component));
         if (!type)
             return fail(l.node, l.where.str(steps_),
                         fmt::format("unknown component type {}", quoteName(dst.component)));
@@ -869,20 +869,21 @@ class Compiler {
         if (!present)
             return fail(l.node, l.where.str(steps_),
                         fmt::format("object {} has no {}", quoteName(l.path), dst.component));
-        const HandlerInfo* h = type->handler(dst.handler);
+        const HandlerInfo* h = type->handler(std::string(dst.handler));
         if (!h)
             return fail(l.node, l.where.str(steps_),
                         fmt::format("{} has no handler {}", dst.component, quoteName(dst.handler)));
+        const Value arg = dst.arg.value();
         Value coerced;
-        if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced)) {
-            const std::string range = rangeError(h->arg, dst.arg);
+        if (!arg.isNull() && !coerceArg(h->arg, arg, coerced)) {
+            const std::string range = rangeError(h->arg, arg);
             return fail(l.node, l.where.str(steps_),
                         range.empty()
                             ? fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
-                                          argKindName(h->arg), shortText(dst.arg.toLiteral()))
+                                          argKindName(h->arg), shortText(arg.toLiteral()))
                             : fmt::format("{}.{}: {}", dst.component, dst.handler, range));
         }
-        if (!dst.arg.isNull()) dst.arg = coerced;
+        if (!arg.isNull()) dst.arg = LiteralBlueprint::of(coerced, arena_);
         return std::nullopt;
     }
 
