@@ -25,7 +25,7 @@ class GameObject {
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l) {
@@ -43,6 +43,9 @@ class GameObject {
 
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // The next object of the same scene with the same tag (see Scene::firstWithTag), in no
+    // particular order.
+    GameObject* nextWithTag() const { return tagNext_; }
     GameObject* root();
     // Moves this object under a new parent (nullptr: a root of its scene).
     void setParent(GameObject* newParent, bool worldPositionStays = true);
@@ -127,6 +130,7 @@ class GameObject {
 
   private:
     friend class Scene;
+    friend class TagIndex;
     friend class Engine;
     friend class Component;
     friend class BlueprintBuilder;
@@ -182,6 +186,10 @@ class GameObject {
         std::shared_ptr<void> list;  // the list, of the key's type
     };
     mutable std::vector<Lookup> lookups_;
+    // Its place in its scene's index of tags.
+    GameObject* tagPrev_ = nullptr;
+    GameObject* tagNext_ = nullptr;
+    int tagBucket_ = -1;
     Lifetime lifetime_;
 };
 

@@ -1,10 +1,12 @@
-// Leaving standing agents out of the crowd's update changes nothing: the same calls on two
-// crowds, one that leaves them out and one that updates everyone, give the same agents, to the
-// bit, frame after frame.
+// Leaving standing agents out of the crowd's update, and sparing walkers work that finds
+// nothing, changes nothing: the same calls on two crowds, one that spares and one that does all
+// the work for everyone, give the same agents, to the bit, frame after frame.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <DetourPathCorridor.h>
 #include <gtest/gtest.h>
 
 #include "navigation/core/crowd.h"
@@ -94,16 +96,17 @@ struct Scenario {
     std::vector<Step> steps;
     int frames;
     double leftOutShare;  // of the block's agent-frames, at least
+    long sparedAtLeast;   // walker-frames spared the shortcut search
 };
 
 TEST(StillAgents, LeavingThemOutGivesTheSameFrames) {
     auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
     ASSERT_NE(mesh, nullptr);
     const Scenario scenarios[] = {
-        {"walkers through a standing block", busyBlock(), 1200, 0.3},
-        {"a newcomer dropped onto a quiet block", droppedOntoQuietBlock(), 300, 0.5},
-        {"walkers into a quiet block", walkedIntoQuietBlock(3.5f, 8.0f), 400, 0.5},
-        {"runners into a quiet block", walkedIntoQuietBlock(12.0f, 1.0f), 400, 0.3},
+        {"walkers through a standing block", busyBlock(), 1200, 0.3, 1000},
+        {"a newcomer dropped onto a quiet block", droppedOntoQuietBlock(), 300, 0.5, 0},
+        {"walkers into a quiet block", walkedIntoQuietBlock(3.5f, 8.0f), 400, 0.5, 500},
+        {"runners into a quiet block", walkedIntoQuietBlock(12.0f, 1.0f), 400, 0.3, 500},
     };
     for (const Scenario& sc : scenarios) {
         SCOPED_TRACE(sc.name);
@@ -111,10 +114,11 @@ TEST(StillAgents, LeavingThemOutGivesTheSameFrames) {
         auto leaving = Crowd::create(*mesh, 64, why);
         auto everyone = Crowd::create(*mesh, 64, why);
         ASSERT_NE(leaving, nullptr) << why;
-        everyone->setLeavingOutStill(false);
+        everyone->setSparingWork(false);
         Crowd* crowds[] = {leaving.get(), everyone.get()};
         std::vector<int> slots;
         long leftOut = 0;
+        long spared = 0;
         for (int frame = 0; frame < sc.frames; ++frame) {
             for (const Step& s : sc.steps) {
                 if (s.frame != frame) continue;
@@ -146,7 +150,9 @@ TEST(StillAgents, LeavingThemOutGivesTheSameFrames) {
             for (Crowd* c : crowds)
                 c->update(1.0f / 60.0f);
             leftOut += leaving->leftOut();
+            spared += leaving->shortcutsSpared();
             ASSERT_EQ(everyone->leftOut(), 0);
+            ASSERT_EQ(everyone->shortcutsSpared(), 0);
             for (std::size_t a = 0; a < slots.size(); ++a) {
                 const int s = slots[a];
                 if (s < 0) continue;
@@ -158,9 +164,41 @@ TEST(StillAgents, LeavingThemOutGivesTheSameFrames) {
                     << "agent " << a << " at frame " << frame;
             }
         }
-        // The comparison covered leaving out.
+        // The comparison covered leaving out and sparing.
         EXPECT_GT(static_cast<double>(leftOut), sc.leftOutShare * kBlock * sc.frames);
+        EXPECT_GE(spared, sc.sparedAtLeast);
     }
+}
+
+// What sparing walkers the shortcut search rests on: from anywhere in a polygon, toward any
+// point, the search keeps a corridor of that one polygon as it is.
+TEST(StillAgents, TheShortcutSearchKeepsACorridorOfOnePolygon) {
+    auto mesh = NavMesh::build(walledFloor(), BuildSettings{});
+    ASSERT_NE(mesh, nullptr);
+    dtPathCorridor corridor;
+    ASSERT_TRUE(corridor.init(256));
+    int searched = 0;
+    for (float x = -14.0f; x <= 14.0f; x += 2.3f) {
+        for (float z = -14.0f; z <= 14.0f; z += 2.3f) {
+            glm::vec3 at;
+            unsigned poly = 0;
+            if (!mesh->nearest({x, 0, z}, mesh->searchExtents(), at, &poly)) continue;
+            for (int k = 0; k < 8; ++k) {
+                const float angle = 0.785f * static_cast<float>(k);
+                for (const float reach : {0.5f, 3.0f, 12.0f}) {
+                    const glm::vec3 next =
+                        at + reach * glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+                    corridor.reset(poly, &at.x);
+                    corridor.optimizePathVisibility(&next.x, 12.0f, &mesh->query(),
+                                                    &mesh->filter());
+                    ASSERT_EQ(corridor.getPathCount(), 1) << x << ", " << z << " toward " << k;
+                    ASSERT_EQ(corridor.getFirstPoly(), poly);
+                    ++searched;
+                }
+            }
+        }
+    }
+    EXPECT_GT(searched, 1000);
 }
 
 }  // namespace

@@ -125,8 +125,37 @@ bool Crowd::standing(int slot) const {
 
 void Crowd::update(float dt) {
     still_.setAside(*crowd_, slots_, dt);
+    spareShortcuts();
     crowd_->update(dt, nullptr);
+    restoreShortcuts();
     still_.putBack(*crowd_, dt);
+}
+
+// The search casts a ray from the agent toward its next corner and splices the polygons it
+// crossed in front of the rest of the corridor, from the last one they have in common. A
+// corridor of one polygon has only that one, where the ray starts: the splice keeps it as it
+// is. Nothing before the search in the update changes such a corridor: the target's polygon
+// is the corridor's, so no new path is asked for, and a corridor of under three polygons has
+// no topology to improve.
+void Crowd::spareShortcuts() {
+    spared_.clear();
+    if (!sparing_) return;
+    for (const int slot : slots_) {
+        dtCrowdAgent& ag = *crowd_->getEditableAgent(slot);
+        if (ag.state != DT_CROWDAGENT_STATE_WALKING ||
+            ag.targetState != DT_CROWDAGENT_TARGET_VALID ||
+            !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS))
+            continue;
+        const dtPathCorridor& c = ag.corridor;
+        if (c.getPathCount() != 1 || c.getFirstPoly() != ag.targetRef) continue;
+        ag.params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+        spared_.push_back(slot);
+    }
+}
+
+void Crowd::restoreShortcuts() {
+    for (const int slot : spared_)
+        crowd_->getEditableAgent(slot)->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
 }
 
 glm::vec3 Crowd::position(int slot) const {

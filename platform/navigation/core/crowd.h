@@ -46,8 +46,15 @@ class Crowd {
     void update(float dt);
     // Agents the last update left out, standing where nothing could reach them (still_agents.h).
     int leftOut() const { return still_.leftOut(); }
-    // Off: every agent goes through every update, the same frames at a higher cost.
-    void setLeavingOutStill(bool on) { still_.setEnabled(on); }
+    // Walkers the last update spared the search for a shortcut: their way lies within the
+    // polygon their target is in, where the search finds none and changes nothing.
+    int shortcutsSpared() const { return static_cast<int>(spared_.size()); }
+    // Off: every agent goes through every update with all of its work, the same frames at a
+    // higher cost.
+    void setSparingWork(bool on) {
+        sparing_ = on;
+        still_.setEnabled(on);
+    }
 
     glm::vec3 position(int slot) const;
     glm::vec3 velocity(int slot) const;
@@ -63,11 +70,16 @@ class Crowd {
   private:
     Crowd(const NavMesh& mesh, int maxAgents);
     void setStanding(int slot, bool standing);
+    // Before the update: takes the shortcut search off the walkers that have none to find.
+    void spareShortcuts();
+    void restoreShortcuts();
 
     const NavMesh& mesh_;
     dtCrowd* crowd_ = nullptr;
     StillAgents still_;
-    std::vector<int> slots_;  // the slots agents are in, lowest first
+    std::vector<int> slots_;   // the slots agents are in, lowest first
+    std::vector<int> spared_;  // walkers spared the shortcut search in this update
+    bool sparing_ = true;
 };
 
 }  // namespace pounce::nav
