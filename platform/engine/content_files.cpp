@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -30,6 +31,24 @@ bool staysInside(std::string_view name) {
         if (slash == name.npos) return true;
         start = slash + 1;
     }
+}
+
+// Where `path` really is, every symbolic link followed: the kernel resolves it in one walk for a
+// path that exists (instead of a readlink call per step); a path that does not exist, or a
+// system without /proc, resolves as far as it exists.
+std::filesystem::path resolved(const std::filesystem::path& path, std::error_code& ec) {
+    const FileDescriptor f{::open(path.c_str(), O_PATH | O_CLOEXEC)};
+    if (f.fd >= 0) {
+        char link[32];
+        char target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", f.fd);
+        const ssize_t n = ::readlink(link, target, sizeof target);
+        if (n > 0 && static_cast<std::size_t>(n) < sizeof target && target[0] == '/') {
+            ec.clear();
+            return std::filesystem::path(std::string(target, static_cast<std::size_t>(n)));
+        }
+    }
+    return std::filesystem::weakly_canonical(path, ec);
 }
 
 bool isWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
@@ -81,9 +100,9 @@ std::optional<std::string> contentFileFor(const std::filesystem::path& dir, std:
     // A link inside the folder may lead anywhere inside it, but not out. A file that does not
     // exist is left to the reader, which says it cannot read it.
     std::error_code ec;
-    const auto root = std::filesystem::weakly_canonical(dir, ec);
+    const auto root = resolved(dir, ec);
     if (ec) return std::nullopt;
-    const auto real = std::filesystem::weakly_canonical(out, ec);
+    const auto real = resolved(out, ec);
     if (ec) return std::nullopt;
     if (!isWithin(real, root)) return std::string("leads outside the content folder");
     return std::nullopt;

@@ -76,6 +76,11 @@ TEST(TileCache, ServesTheTileABuildWouldMakeAndSaysFromWhere) {
     TileCache next(folder.path);
     EXPECT_EQ(*next.take(yard(3.0f), s, error), *fresh);
     EXPECT_EQ(next.lastSource(), TileCache::Source::Disk);
+    // A kept tile is read when it is asked for ahead, with no worker to wait for.
+    TileCache ahead(folder.path);
+    ahead.prepare(yard(3.0f), s);
+    EXPECT_EQ(*ahead.take(yard(3.0f), s, error), *fresh);
+    EXPECT_EQ(ahead.lastSource(), TileCache::Source::Memory);
     // A mesh made from a kept tile finds the same way round the wall.
     auto mesh = NavMesh::fromTile(*next.take(yard(3.0f), s, error), s);
     ASSERT_NE(mesh, nullptr);

@@ -188,18 +188,19 @@ void TileCache::prepare(const BuildInput& input, const BuildSettings& settings) 
     for (const Job& j : jobs_)
         if (j.key == key) return;
     const std::filesystem::path file = fileFor(key);
+    // A tile kept on disk is read at once: a worker thread would only read the same file.
+    if (!file.empty()) {
+        auto read = std::make_shared<TileBytes>();
+        if (readTileFile(file, key, *read)) {
+            remember(std::move(key), std::move(read));
+            return;
+        }
+    }
     Job job;
     job.key = key;
     auto work = [input, settings, key, file]() -> Built {
         Built b;
         try {
-            if (!file.empty()) {
-                auto read = std::make_shared<TileBytes>();
-                if (readTileFile(file, key, *read)) {
-                    b.tile = std::move(read);
-                    return b;
-                }
-            }
             b.tile = buildTileBytes(input, settings, b.error);
             if (b.tile && !file.empty()) writeTileFile(file, key, *b.tile);
         } catch (const std::exception& e) {

@@ -34,8 +34,8 @@ class TileCache {
     TileCache(const TileCache&) = delete;
     TileCache& operator=(const TileCache&) = delete;
 
-    // Starts building (or reading) the tile for this input on a worker thread, unless it is
-    // already at hand or under way.
+    // Reads the tile for this input from disk, or starts building it on a worker thread, unless
+    // it is already at hand or under way.
     void prepare(const BuildInput& input, const BuildSettings& settings);
     // The tile for this input: from memory, from a build under way, from disk, or built now.
     std::shared_ptr<const TileBytes> take(const BuildInput& input, const BuildSettings& settings,

@@ -21,99 +21,128 @@ constexpr btScalar kCapsuleMargin = btScalar(0.05);
 // The closed forms (spheres, boxes) are the walk's own: only rounding to cover.
 constexpr btScalar kExactMargin = btScalar(2e-3);
 
-// The distance along a unit ray from `o` at which it enters a sphere, or < 0 for none; `inside`
-// tells a ray that starts inside it.
-btScalar enterSphere(const btVector3& o, const btVector3& u, const btVector3& centre, btScalar r,
-                     bool& inside) {
-    inside = false;
-    if (r <= 0) return -1;  // shrunk to nothing
-    const btVector3 rel = centre - o;
-    const btScalar along = rel.dot(u);
-    const btScalar away2 = rel.length2() - along * along;
-    inside = rel.length2() < r * r;
-    if (inside || along <= 0 || away2 >= r * r) return -1;
-    return along - std::sqrt(r * r - away2);
-}
+// Where a unit ray from `o` along `u` enters a sphere about `centre`: the distance, or < 0 for
+// none; `inside` tells a ray that starts inside it. What does not hang on the radius is worked
+// out once, so that a sphere grown and shrunk costs one look at the ray.
+struct SphereRay {
+    btVector3 rel;
+    btScalar along, away2, dist2;
+
+    SphereRay(const btVector3& o, const btVector3& u, const btVector3& centre)
+        : rel(centre - o), along(rel.dot(u)) {
+        away2 = rel.length2() - along * along;
+        dist2 = rel.length2();
+    }
+
+    btScalar enter(btScalar r, bool& inside) const {
+        inside = false;
+        if (r <= 0) return -1;  // shrunk to nothing
+        inside = dist2 < r * r;
+        if (inside || along <= 0 || away2 >= r * r) return -1;
+        return along - std::sqrt(r * r - away2);
+    }
+};
 
 // The same for a capsule round the segment from `a` to `b`: the nearest of its round ends and
 // its side.
-btScalar enterCapsule(const btVector3& o, const btVector3& u, const btVector3& a,
-                      const btVector3& b, btScalar r, bool& inside) {
-    inside = false;
-    if (r <= 0) return -1;
-    const btVector3 axis = b - a;
-    const btScalar len2 = axis.length2();
-    {
+struct CapsuleRay {
+    btVector3 u;
+    btScalar len2, axisDist2;
+    SphereRay endA, endB;
+    // The side: the ray's distance from the axis line, in the plane across the axis.
+    btVector3 n, rel;
+    btScalar qa = 0, qb = 0, relPerp2 = 0;
+
+    CapsuleRay(const btVector3& o, const btVector3& dir, const btVector3& a, const btVector3& b)
+        : u(dir), endA(o, dir, a), endB(o, dir, b) {
+        const btVector3 axis = b - a;
+        len2 = axis.length2();
         const btScalar t =
             len2 > 0 ? std::clamp((o - a).dot(axis) / len2, btScalar(0), btScalar(1)) : btScalar(0);
-        inside = (o - (a + axis * t)).length2() < r * r;
-    }
-    if (inside) return -1;
-    btScalar best = -1;
-    const auto take = [&best](btScalar t) {
-        if (t >= 0 && (best < 0 || t < best)) best = t;
-    };
-    bool unused = false;
-    take(enterSphere(o, u, a, r, unused));
-    take(enterSphere(o, u, b, r, unused));
-    if (len2 > 0) {
-        // The side: the ray's distance from the axis line, in the plane across the axis.
-        const btVector3 n = axis / std::sqrt(len2);
-        const btVector3 rel = o - a;
-        const btVector3 uPerp = u - n * u.dot(n);
-        const btVector3 relPerp = rel - n * rel.dot(n);
-        const btScalar qa = uPerp.length2();
-        const btScalar qb = relPerp.dot(uPerp);
-        const btScalar qc = relPerp.length2() - r * r;
-        const btScalar disc = qb * qb - qa * qc;
-        if (qa > btScalar(1e-12) && disc >= 0) {
-            const btScalar t = (-qb - std::sqrt(disc)) / qa;
-            const btScalar s = (rel + u * t).dot(n);
-            if (s >= 0 && s * s <= len2) take(t);
+        axisDist2 = (o - (a + axis * t)).length2();
+        if (len2 > 0) {
+            n = axis / std::sqrt(len2);
+            rel = o - a;
+            const btVector3 uPerp = u - n * u.dot(n);
+            const btVector3 relPerp = rel - n * rel.dot(n);
+            qa = uPerp.length2();
+            qb = relPerp.dot(uPerp);
+            relPerp2 = relPerp.length2();
         }
     }
-    return best;
-}
+
+    btScalar enter(btScalar r, bool& inside) const {
+        inside = false;
+        if (r <= 0) return -1;
+        inside = axisDist2 < r * r;
+        if (inside) return -1;
+        btScalar best = -1;
+        const auto take = [&best](btScalar t) {
+            if (t >= 0 && (best < 0 || t < best)) best = t;
+        };
+        bool unused = false;
+        take(endA.enter(r, unused));
+        take(endB.enter(r, unused));
+        if (len2 > 0) {
+            const btScalar qc = relPerp2 - r * r;
+            const btScalar disc = qb * qb - qa * qc;
+            if (qa > btScalar(1e-12) && disc >= 0) {
+                const btScalar t = (-qb - std::sqrt(disc)) / qa;
+                const btScalar s = (rel + u * t).dot(n);
+                if (s >= 0 && s * s <= len2) take(t);
+            }
+        }
+        return best;
+    }
+};
 
 // The same for a box, in its own frame (`o` and `u` turned into it).
-btScalar enterBox(const btVector3& o, const btVector3& u, const btVector3& half, bool& inside) {
-    inside = false;
-    if (half.x() <= 0 || half.y() <= 0 || half.z() <= 0) return -1;
-    inside = std::abs(o.x()) < half.x() && std::abs(o.y()) < half.y() && std::abs(o.z()) < half.z();
-    if (inside) return -1;
-    btScalar enter = 0, leave = BT_LARGE_FLOAT;
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(u[i]) < btScalar(1e-9)) {
-            if (std::abs(o[i]) > half[i]) return -1;
-            continue;
+struct BoxRay {
+    btVector3 o, u;
+    btVector3 half;
+
+    btScalar enter(btScalar grow, bool& inside) const {
+        const btVector3 h = half + btVector3(grow, grow, grow);
+        inside = false;
+        if (h.x() <= 0 || h.y() <= 0 || h.z() <= 0) return -1;
+        inside = std::abs(o.x()) < h.x() && std::abs(o.y()) < h.y() && std::abs(o.z()) < h.z();
+        if (inside) return -1;
+        btScalar enter = 0, leave = BT_LARGE_FLOAT;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(u[i]) < btScalar(1e-9)) {
+                if (std::abs(o[i]) > h[i]) return -1;
+                continue;
+            }
+            btScalar t0 = (-h[i] - o[i]) / u[i];
+            btScalar t1 = (h[i] - o[i]) / u[i];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) return -1;
         }
-        btScalar t0 = (-half[i] - o[i]) / u[i];
-        btScalar t1 = (half[i] - o[i]) / u[i];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return -1;
+        return enter;
     }
-    return enter;
-}
+};
 
 // How a shape that grows and shrinks by a margin meets the ray from `o` along `u`: the span of
-// its meeting, none (false), or a doubt (a span that is not sure). `enter(o, u, grow, inside)`
-// is where a ray enters the shape grown by `grow`. A shape the ray starts well inside of passes
-// unseen; when `enclosing` is asked for, it is kept, with where the ray leaves it.
-template <class Enter>
-bool spanOf(Enter enter, btScalar margin, const btVector3& o, const btVector3& u, btScalar reach,
+// its meeting, none (false), or a doubt (a span that is not sure). `ray(o, u)` prepares a ray
+// for the shape; its `enter(grow, inside)` is where that ray enters the shape grown by `grow`.
+// A shape the ray starts well inside of passes unseen; when `enclosing` is asked for, it is
+// kept, with where the ray leaves it.
+template <class Prepare>
+bool spanOf(Prepare ray, btScalar margin, const btVector3& o, const btVector3& u, btScalar reach,
             bool enclosing, RayMeeting& out) {
+    const auto forward = ray(o, u);
     bool insideGrown = false, insideShrunk = false;
-    const btScalar grown = enter(o, u, margin, insideGrown);
+    const btScalar grown = forward.enter(margin, insideGrown);
     // Missing the grown shape, it misses the shrunk one inside it.
     if (!insideGrown && (grown < 0 || grown > reach)) return false;
-    const btScalar shrunk = enter(o, u, -margin, insideShrunk);
+    const btScalar shrunk = forward.enter(-margin, insideShrunk);
     if (insideShrunk) {
         if (!enclosing) return false;
         // Where it leaves the grown shape: the way back in from the ray's end.
         bool endInside = false;
-        const btScalar back = enter(o + u * reach, -u, margin, endInside);
+        const btScalar back = ray(o + u * reach, -u).enter(margin, endInside);
         out.near = 0;
         out.far = endInside || back < 0 ? BT_LARGE_FLOAT : reach - back;
         out.sure = false;
@@ -178,10 +207,17 @@ struct FirstWalk : btBroadphaseRayCallback {
         const btTransform& pose = obj->getWorldTransform();
         switch (shape->getShapeType()) {
             case SPHERE_SHAPE_PROXYTYPE: {
+                struct Sized {
+                    SphereRay ray;
+                    btScalar r;
+                    btScalar enter(btScalar grow, bool& inside) const {
+                        return ray.enter(r + grow, inside);
+                    }
+                };
                 const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
                 return spanOf(
-                    [&](const btVector3& o, const btVector3& u, btScalar grow, bool& inside) {
-                        return enterSphere(o, u, pose.getOrigin(), r + grow, inside);
+                    [&](const btVector3& o, const btVector3& u) {
+                        return Sized{SphereRay(o, u, pose.getOrigin()), r};
                     },
                     kExactMargin, from, unit, reach, !pruned, span);
             }
@@ -190,9 +226,8 @@ struct FirstWalk : btBroadphaseRayCallback {
                     static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
                 // In the box's own frame.
                 return spanOf(
-                    [&](const btVector3& o, const btVector3& u, btScalar grow, bool& inside) {
-                        return enterBox(pose.invXform(o), pose.getBasis().transpose() * u,
-                                        half + btVector3(grow, grow, grow), inside);
+                    [&](const btVector3& o, const btVector3& u) {
+                        return BoxRay{pose.invXform(o), pose.getBasis().transpose() * u, half};
                     },
                     kExactMargin, from, unit, reach, !pruned, span);
             }
@@ -203,10 +238,17 @@ struct FirstWalk : btBroadphaseRayCallback {
                 end[capsule->getUpAxis()] = capsule->getHalfHeight();
                 const btVector3 a = pose * -end;
                 const btVector3 b = pose * end;
+                struct Sized {
+                    CapsuleRay ray;
+                    btScalar r;
+                    btScalar enter(btScalar grow, bool& inside) const {
+                        return ray.enter(r + grow, inside);
+                    }
+                };
                 const btScalar r = capsule->getRadius();
                 return spanOf(
-                    [&](const btVector3& o, const btVector3& u, btScalar grow, bool& inside) {
-                        return enterCapsule(o, u, a, b, r + grow, inside);
+                    [&](const btVector3& o, const btVector3& u) {
+                        return Sized{CapsuleRay(o, u, a, b), r};
                     },
                     kCapsuleMargin, from, unit, reach, !pruned, span);
             }

@@ -114,18 +114,20 @@ void walkBroadphase(const btDbvtBroadphase& broadphase, const btVector3& from, W
     const RaySlabs ray(from, walk);
     for (const btDbvt& set : broadphase.m_sets) {
         if (!set.m_root) continue;
-        // A stack of nodes to look at, grown before a push could overflow it.
-        if (stack.size() < 64) stack.resize(64);
+        // A node waiting on the stack has at most one sibling waiting per level above it, and a
+        // tree of n leaves is at most n - 1 levels deep: room for n + 1 never runs out.
+        const std::size_t room = static_cast<std::size_t>(set.m_leaves) + 2;
+        if (stack.size() < room) stack.resize(room);
+        const btDbvtNode** const slots = stack.data();
         std::size_t depth = 0;
-        stack[depth++] = set.m_root;
+        slots[depth++] = set.m_root;
         while (depth > 0) {
-            const btDbvtNode* node = stack[--depth];
+            const btDbvtNode* node = slots[--depth];
             btScalar tmin = 1;
             if (!ray.meets(node->volume, walk.m_lambda_max, tmin)) continue;
             if (node->isinternal()) {
-                if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
-                stack[depth++] = node->childs[0];
-                stack[depth++] = node->childs[1];
+                slots[depth++] = node->childs[0];
+                slots[depth++] = node->childs[1];
             } else {
                 walk.process(static_cast<const btBroadphaseProxy*>(node->data), tmin);
             }
