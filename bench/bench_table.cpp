@@ -131,6 +131,12 @@ int main(int argc, char** argv) {
         if (auto v = counter(name, "ns_per_update")) return *v * 1e9;
         return std::nullopt;
     };
+    // Game seconds played per wall second of a run that took `ms`.
+    const auto timesRealTime = [](std::optional<double> playedS,
+                                  std::optional<double> ms) -> std::optional<double> {
+        if (playedS && ms && *ms > 0) return *playedS / (*ms / 1e3);
+        return std::nullopt;
+    };
     const std::vector<Row> rows = {
         {"component update vs virtual call", nsPerUpdate("BM_FrameOfUpdates/10000"), "ns",
          nsPerUpdate("BM_LimitVirtualCalls"), "virtual calls", false, 1.3},
@@ -177,6 +183,13 @@ int main(int argc, char** argv) {
         {"play --levels 1, process vs in process (medians)",
          counter("BM_PlayOneLevelProcess", "median_ms"), "ms",
          counter("BM_PlayOneLevelInProcess", "median_ms"), "the same run in process", false, 1.5},
+        {"autoplay --levels 3 as a process (median)",
+         timesRealTime(counter("BM_PlayThreeLevelsInProcess", "played_s"),
+                       counter("BM_PlayThreeLevelsProcess", "median_ms")),
+         "x real time", 2800.0, "2800 x", true, 1.0},
+        {"play --levels 3, process vs in process (medians)",
+         counter("BM_PlayThreeLevelsProcess", "median_ms"), "ms",
+         counter("BM_PlayThreeLevelsInProcess", "median_ms"), "the same run in process", false, 0},
         {"a run of one frame as a process (fixed cost)",
          counter("BM_PlayOneFrameProcess", "median_ms"), "ms",
          counter("BM_StartBareProcess", "median_ms"), "bare process start", false, 0},

@@ -1,7 +1,7 @@
 // What starting the command costs, against the bare process start beside it: `pounce --version`
 // (the dynamic linker and the static set-up of every run), a run of one frame (the fixed cost of
 // a run), and `pounce play --levels 1` as a process against the same work done in this process
-// (start-up and exit are the difference).
+// (start-up and exit are the difference), and the same for three levels.
 // Wall time: a start is mostly the kernel's and the dynamic linker's work, not this process's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -122,18 +123,40 @@ void BM_PlayOneFrameProcess(benchmark::State& state) {
 BENCHMARK(BM_PlayOneFrameProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // The same run as the process above, inside this one: the session, the narration (written to a
-// string instead of a pipe) and the autoplay driver, and the session's end.
-void BM_PlayOneLevelInProcess(benchmark::State& state) {
+// string instead of a pipe) and the autoplay driver, and the session's end. The game time it
+// played is a counter, for the process's times real time.
+void playInProcess(benchmark::State& state, int levels, std::uint64_t seed) {
     std::vector<double> ms;
+    double played = 0;
     for (auto _ : state) {
         const auto from = std::chrono::steady_clock::now();
-        auto session = bench::playAutoplay(state, 1, 7);
+        auto session = bench::playAutoplay(state, levels, seed);
         if (!session) return;
+        const TimeState& t = session->engine().time();
+        played = static_cast<double>(t.frameCount) * t.frameTime;
         session.reset();
         ms.push_back(msSince(from));
     }
     state.counters["median_ms"] = median(ms);
+    state.counters["played_s"] = played;
+}
+
+void BM_PlayOneLevelInProcess(benchmark::State& state) {
+    playInProcess(state, 1, 7);
 }
 BENCHMARK(BM_PlayOneLevelInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Three levels, as the autoplay benchmark plays them, as a process and in this one: what a
+// process adds to a longer run (the start, the first touch of code and memory, the end).
+void BM_PlayThreeLevelsProcess(benchmark::State& state) {
+    runEach(state, {POUNCE_BINARY, "play", "--prefs", ":memory:", "--levels", "3", "--seed", "1",
+                    "--content", POUNCE_CONTENT_DIR});
+}
+BENCHMARK(BM_PlayThreeLevelsProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_PlayThreeLevelsInProcess(benchmark::State& state) {
+    playInProcess(state, 3, 1);
+}
+BENCHMARK(BM_PlayThreeLevelsInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -333,8 +333,38 @@ GameObject* Object::Find(const std::string& name) {
     return found;
 }
 
+namespace {
+// Whether the depth-first search over the running scene's active objects would reach `o`, an
+// object of that scene: it and every ancestor active and staying.
+bool reachedBySearch(const GameObject& o) {
+    for (const GameObject* x = &o; x; x = x->parent())
+        if (!x->activeInHierarchy() || x->pendingRemoval()) return false;
+    return true;
+}
+
+// The one object with the tag that the search would reach, found through the scene's tag index;
+// `several` when more than one would be reached (their scene order then decides the answer).
+GameObject* onlyReachedWithTag(const std::string& tag, bool& several) {
+    several = false;
+    const Scene* s = Engine::current().scenes().activeScene();
+    if (!s) return nullptr;
+    GameObject* only = nullptr;
+    for (GameObject* o = s->firstWithTag(tag); o; o = o->nextWithTag()) {
+        if (!reachedBySearch(*o)) continue;
+        if (only) {
+            several = true;
+            return nullptr;
+        }
+        only = o;
+    }
+    return only;
+}
+}  // namespace
+
 GameObject* Object::FindWithTag(const std::string& tag) {
-    GameObject* found = nullptr;
+    bool several = false;
+    GameObject* found = onlyReachedWithTag(tag, several);
+    if (!several) return found;
     forActive([&](GameObject& o) {
         if (o.tag() == tag) found = &o;
         return found != nullptr;
@@ -344,6 +374,9 @@ GameObject* Object::FindWithTag(const std::string& tag) {
 
 std::vector<GameObject*> Object::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
+    bool several = false;
+    if (GameObject* only = onlyReachedWithTag(tag, several)) out.push_back(only);
+    if (!several) return out;
     forActive([&](GameObject& o) {
         if (o.tag() == tag) out.push_back(&o);
         return false;

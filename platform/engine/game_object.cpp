@@ -8,7 +8,16 @@ namespace pounce {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (scene_) scene_->tags().remove(*this);
+}
+
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    if (scene_) scene_->tags().remove(*this);
+    tag_ = std::move(t);
+    if (scene_) scene_->tags().add(*this);
+}
 
 bool GameObject::isLive() const {
     return scene_ && scene_->live();
@@ -117,7 +126,11 @@ void GameObject::markRemoval() {
 }
 
 void GameObject::setScene(Scene* s) {
-    scene_ = s;
+    if (s != scene_) {
+        if (scene_) scene_->tags().remove(*this);
+        scene_ = s;
+        if (scene_) scene_->tags().add(*this);
+    }
     for (auto& c : children_)
         c->setScene(s);
 }
@@ -162,7 +175,7 @@ GameObject& GameObject::createChild(std::string childName) {
     auto child = std::make_unique<GameObject>(std::move(childName));
     GameObject& ref = *child;
     child->linkParent(this);
-    child->scene_ = scene_;
+    child->setScene(scene_);
     child->activeInHierarchy_ = activeInHierarchy_;
     children_.push_back(std::move(child));
     return ref;

@@ -25,7 +25,7 @@ class GameObject {
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void setLayer(int l) {
@@ -43,6 +43,9 @@ class GameObject {
 
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // The next object of the same scene with the same tag (see Scene::firstWithTag), in no
+    // particular order.
+    GameObject* nextWithTag() const { return tagNext_; }
     GameObject* root();
     // Moves this object under a new parent (nullptr: a root of its scene).
     void setParent(GameObject* newParent, bool worldPositionStays = true);
@@ -72,9 +75,8 @@ class GameObject {
     template <class T>
     T* getComponent() const {
         // The first one is kept beside the key: a hit reads nothing but the object's own list.
-        const void* key = lookupKey<std::vector<T*>>();
-        for (const Lookup& l : lookups_)
-            if (l.key == key) return static_cast<T*>(l.first);
+        if (const Lookup* l = findLookup(lookupKey<std::vector<T*>>()))
+            return static_cast<T*>(l->first);
         const auto& found = componentsOf<T>();
         return found.empty() ? nullptr : found.front();
     }
@@ -127,6 +129,7 @@ class GameObject {
 
   private:
     friend class Scene;
+    friend class TagIndex;
     friend class Engine;
     friend class Component;
     friend class BlueprintBuilder;
@@ -139,11 +142,27 @@ class GameObject {
         static const char key = 0;
         return &key;
     }
+    // The remembered lookup under a key, moved to the front of the list: an object is mostly
+    // asked for the same few things in a row (a contact's listeners, step after step).
+    struct Lookup;
+    const Lookup* findLookup(const void* key) const {
+        for (std::size_t i = 0; i < lookups_.size(); ++i) {
+            if (lookups_[i].key != key) continue;
+            if (i > 0) std::swap(lookups_[0], lookups_[i]);
+            return &lookups_[0];
+        }
+        return nullptr;
+    }
     template <class List, class Add>
     const List& cachedLookup(Add add) const {
+        if (const Lookup* l = findLookup(lookupKey<List>()))
+            return *static_cast<const List*>(l->list.get());
+        return buildLookup<List>(add);
+    }
+    // A miss builds the list once: kept out of line so that every hit stays small.
+    template <class List, class Add>
+    [[gnu::noinline]] const List& buildLookup(Add add) const {
         const void* key = lookupKey<List>();
-        for (const Lookup& l : lookups_)
-            if (l.key == key) return *static_cast<const List*>(l.list.get());
         auto list = std::make_shared<List>();
         for (auto& c : components_)
             if (!c->pendingRemoval()) add(*list, *c);
@@ -158,7 +177,7 @@ class GameObject {
     // The parent object, mirrored in the transform (which answers world poses without it).
     void linkParent(GameObject* p) {
         parent_ = p;
-        transform_.parent_ = p ? &p->transform_ : nullptr;
+        transform_.setParent(p ? &p->transform_ : nullptr);
     }
     void refreshActive(bool parentActive);  // recompute activeInHierarchy down the tree
     void markRemoval();
@@ -182,6 +201,10 @@ class GameObject {
         std::shared_ptr<void> list;  // the list, of the key's type
     };
     mutable std::vector<Lookup> lookups_;
+    // Its place in its scene's index of tags.
+    GameObject* tagPrev_ = nullptr;
+    GameObject* tagNext_ = nullptr;
+    int tagBucket_ = -1;
     Lifetime lifetime_;
 };
 

@@ -4,6 +4,36 @@
 
 namespace pounce {
 
+GameObject* TagIndex::first(std::string_view tag) const {
+    for (const Bucket& b : buckets_)
+        if (b.tag == tag) return b.first;
+    return nullptr;
+}
+
+void TagIndex::add(GameObject& o) {
+    std::size_t i = 0;
+    while (i < buckets_.size() && buckets_[i].tag != o.tag_)
+        ++i;
+    if (i == buckets_.size()) buckets_.push_back({o.tag_, nullptr});
+    Bucket& b = buckets_[i];
+    o.tagBucket_ = static_cast<int>(i);
+    o.tagPrev_ = nullptr;
+    o.tagNext_ = b.first;
+    if (b.first) b.first->tagPrev_ = &o;
+    b.first = &o;
+}
+
+void TagIndex::remove(GameObject& o) {
+    if (o.tagBucket_ < 0) return;
+    if (o.tagPrev_)
+        o.tagPrev_->tagNext_ = o.tagNext_;
+    else
+        buckets_[static_cast<std::size_t>(o.tagBucket_)].first = o.tagNext_;
+    if (o.tagNext_) o.tagNext_->tagPrev_ = o.tagPrev_;
+    o.tagPrev_ = o.tagNext_ = nullptr;
+    o.tagBucket_ = -1;
+}
+
 Scene::~Scene() = default;
 
 GameObject& Scene::createRoot(std::string name) {

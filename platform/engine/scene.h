@@ -9,6 +9,28 @@ namespace pounce {
 
 class GameObject;
 
+// The objects of a scene by tag, kept as objects join and leave the scene and are retagged, so
+// that a search by tag looks only at the objects bearing it. Each tag's objects are a list
+// threaded through the objects themselves: joining and leaving cost the same however many
+// objects share a tag.
+class TagIndex {
+  public:
+    TagIndex() = default;
+    TagIndex(const TagIndex&) = delete;
+    TagIndex& operator=(const TagIndex&) = delete;
+
+    GameObject* first(std::string_view tag) const;
+    void add(GameObject& o);
+    void remove(GameObject& o);
+
+  private:
+    struct Bucket {
+        std::string tag;
+        GameObject* first = nullptr;
+    };
+    std::vector<Bucket> buckets_;  // a tag keeps its bucket once seen: scenes have few tags
+};
+
 class Scene {
   public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
@@ -24,6 +46,10 @@ class Scene {
     void adoptRoot(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> releaseRoot(GameObject* object);
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // One of the objects of this scene (active or not) that bear the tag; the others follow
+    // through GameObject::nextWithTag.
+    GameObject* firstWithTag(std::string_view tag) const { return tags_.first(tag); }
+    TagIndex& tags() { return tags_; }
 
     // Object by path from a root ("Canvas/Menu/Play"), inactive ones included.
     GameObject* find(std::string_view path) const;
@@ -40,6 +66,7 @@ class Scene {
     std::string name_;
     int buildIndex_;
     bool live_ = false;
+    TagIndex tags_;  // before the roots: it outlives the objects it lists
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

@@ -86,20 +86,24 @@ void PhysicsSystem::deliverSide(Phase phase, const Pair& p, bool sideA) {
     const auto bothLive = [&] {
         return live(selfSerial, selfEntry) && live(otherSerial, otherEntry);
     };
+    // Most touching pairs have no one to tell (an enemy against a wall): who would be told is
+    // looked at first, before whether both sides are still there to tell of.
+    const ColliderEntry* const selfNow =
+        selfEntry && removals_ == gatheredAt_ ? selfEntry : entryBySerial(selfSerial);
+    if (!selfNow) return;
+    GameObject* receivers[2] = {&selfNow->collider->gameObject(), nullptr};
+    if (Rigidbody* rb = rigidbodyOf(*selfNow->collider); rb && &rb->gameObject() != receivers[0])
+        receivers[1] = &rb->gameObject();
+    using Listeners = std::vector<std::pair<Component*, CollisionListener*>>;
+    const Listeners* heard[2] = {nullptr, nullptr};
+    for (int k = 0; k < 2; ++k)
+        if (receivers[k]) heard[k] = &receivers[k]->implementersOf<CollisionListener>();
+    if ((!heard[0] || heard[0]->empty()) && (!heard[1] || heard[1]->empty())) return;
     Collider* selfPtr = live(selfSerial, selfEntry);
     Collider* otherPtr = live(otherSerial, otherEntry);
     if (!selfPtr || !otherPtr) return;
     Collider& self = *selfPtr;
     Collider& other = *otherPtr;
-
-    GameObject* receivers[2] = {&self.gameObject(), nullptr};
-    if (Rigidbody* rb = rigidbodyOf(self); rb && &rb->gameObject() != receivers[0])
-        receivers[1] = &rb->gameObject();
-    // Most touching pairs have no one to tell (an enemy against a wall).
-    const auto listens = [](GameObject* o) {
-        return o && !o->implementersOf<CollisionListener>().empty();
-    };
-    if (!listens(receivers[0]) && !listens(receivers[1])) return;
 
     Collision col;
     if (!p.trigger) {
@@ -113,17 +117,22 @@ void PhysicsSystem::deliverSide(Phase phase, const Pair& p, bool sideA) {
         col.relativeVelocity = velocityBeforeStep(self) - velocityBeforeStep(other);
     }
 
-    for (GameObject* receiver : receivers) {
+    // The lists looked up above stand until a callback runs (it may add or remove components).
+    bool calledBack = false;
+    for (int k = 0; k < 2; ++k) {
+        GameObject* const receiver = receivers[k];
         if (!receiver) continue;
         const Handle<GameObject> alive(receiver);
-        // Index by index, the list fetched again each time: a callback may add components to
-        // the object (they come last, so the index carries on where it was).
+        // Index by index, the list fetched again after each callback: a callback may add
+        // components to the object (they come last, so the index carries on where it was).
         for (std::size_t i = 0;; ++i) {
             if (!alive || !receiver->activeInHierarchy() || !bothLive()) return;
-            const auto& listeners = receiver->implementersOf<CollisionListener>();
+            const Listeners& listeners =
+                calledBack ? receiver->implementersOf<CollisionListener>() : *heard[k];
             if (i >= listeners.size()) break;
             const auto [comp, listener] = listeners[i];
             if (!comp->isActiveAndEnabled() || comp->pendingRemoval()) continue;
+            calledBack = true;
             if (p.trigger) {
                 switch (phase) {
                     case Phase::Enter:

@@ -1,5 +1,7 @@
 // Keeping the world and the scene in step, and the fixed step itself.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -55,6 +57,26 @@ void PhysicsSystem::syncBody(BodyEntry& b) {
     }
 }
 
+namespace {
+// Bit for bit the same (a shape made from the same bits is the same shape; == would take -0 for
+// 0 and tell a NaN from itself).
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool sameBits(glm::vec3 a, glm::vec3 b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+bool sameBits(const phys::Pose& a, const phys::Pose& b) {
+    return sameBits(a.position, b.position) && sameBits(a.rotation.w, b.rotation.w) &&
+           sameBits(a.rotation.x, b.rotation.x) && sameBits(a.rotation.y, b.rotation.y) &&
+           sameBits(a.rotation.z, b.rotation.z);
+}
+bool sameBits(const Collider::ShapeFields& a, const Collider::ShapeFields& b) {
+    return sameBits(a.center, b.center) && sameBits(a.dimensions, b.dimensions) &&
+           a.isTrigger == b.isTrigger;
+}
+}  // namespace
+
 void PhysicsSystem::syncCollider(ColliderEntry& e) {
     if (e.leftOut) return;
     const GameObject& o = e.collider->gameObject();
@@ -65,6 +87,9 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
     // write-back already accounted for it): its shape, pose and layer in the world are right.
     const bool sameFields = fields == e.fields;
     if (!moved && sameFields && (e.owner || o.layer() == e.layer)) return;
+    // A part of a rigid body is placed in the body's frame, so a move of the body may reshape
+    // it; made from the same bits as last time, it is the shape it was.
+    bool sameMakeUp = sameBits(fields, e.fields);
     e.fields = fields;
     // A collider of its own that only moved keeps its shape (the common case: an enemy walking).
     bool reshape = !sameFields || e.owner;
@@ -72,10 +97,18 @@ void PhysicsSystem::syncCollider(ColliderEntry& e) {
         e.version = t.version();
         const glm::vec3 scale = lossyScale(t);
         reshape = reshape || scale != e.scale;
+        sameMakeUp = sameMakeUp && sameBits(scale, e.scale);
         e.scale = scale;
-        if (e.owner) e.relative = poseRelativeTo(t, e.owner->rigidbody->transform());
+        if (e.owner) {
+            const Transform& bodyTransform = e.owner->rigidbody->transform();
+            // On the body's own object it sits at the body's origin, scaled as the body is.
+            const phys::Pose relative = &t == &bodyTransform ? phys::Pose{glm::vec3(0.0f) * scale}
+                                                             : poseRelativeTo(t, bodyTransform);
+            sameMakeUp = sameMakeUp && sameBits(relative, e.relative);
+            e.relative = relative;
+        }
     }
-    if (reshape) {
+    if (reshape && !(e.owner && sameMakeUp)) {
         if (const phys::Shape s = placedShape(e); s != e.shape) {
             e.shape = s;
             if (e.owner) {
@@ -145,9 +178,9 @@ void PhysicsSystem::movedItself(Collider& c) {
 
 void PhysicsSystem::writeBack() {
     for (phys::BodyId id : world_.movedBodies()) {
-        auto it = owners_.find(id);
-        if (it == owners_.end() || !it->second.body) continue;
-        BodyEntry& b = *it->second.body;
+        BodyEntry* const owner = ownerOf(id).body;
+        if (!owner) continue;
+        BodyEntry& b = *owner;
         Transform& t = b.rigidbody->transform();
         const phys::Pose pose = world_.pose(id);
         t.setPosition(pose.position);

@@ -121,7 +121,7 @@ void PhysicsSystem::attach(ColliderEntry& e) {
     desc.shapes = {e.shape};
     e.own = world_.create(desc);
     e.shapeIndex = 0;
-    owners_[e.own] = Owner{nullptr, &e};
+    own(e.own, Owner{nullptr, &e});
 }
 
 void PhysicsSystem::detach(ColliderEntry& e) {
@@ -130,7 +130,7 @@ void PhysicsSystem::detach(ColliderEntry& e) {
         e.owner = nullptr;
         rebuildShapes(*body);
     } else if (e.own != phys::NoBody) {
-        owners_.erase(e.own);
+        own(e.own, Owner{});
         world_.destroy(e.own);
         e.own = phys::NoBody;
     }
@@ -266,7 +266,7 @@ void PhysicsSystem::add(Rigidbody& rb) {
     if (world_.motion(b.id) != desc.motion) reportHeldStill(rb);
     world_.setLinearVelocity(b.id, rb.velocity_);
     world_.setAngularVelocity(b.id, rb.angularVelocity_);
-    owners_[b.id] = Owner{&b, nullptr};
+    own(b.id, Owner{&b, nullptr});
     rb.entry_ = &b;
     rb.system_ = this;
     bodies_.push_back(std::move(owned));
@@ -289,7 +289,7 @@ void PhysicsSystem::remove(Rigidbody& rb, bool reattachNow) {
     const std::vector<ColliderEntry*> parts = b->colliders;
     unwatch(*b);
     if (b->queued) std::erase(changedBodies_, b);
-    owners_.erase(b->id);
+    own(b->id, Owner{});
     world_.destroy(b->id);
     rb.entry_ = nullptr;
     rb.system_ = nullptr;
@@ -314,16 +314,21 @@ void PhysicsSystem::adoptOrphans() {
             attach(*e);
 }
 
+void PhysicsSystem::own(phys::BodyId id, Owner owner) {
+    if (id >= owners_.size()) owners_.resize(static_cast<std::size_t>(id) + 1);
+    owners_[id] = owner;
+}
+
 Collider* PhysicsSystem::colliderAt(phys::ShapeRef ref) const {
     const ColliderEntry* e = entryAt(ref);
     return e ? e->collider : nullptr;
 }
 
 ColliderEntry* PhysicsSystem::entryAt(phys::ShapeRef ref) const {
-    auto it = owners_.find(ref.body);
-    if (it == owners_.end()) return nullptr;
-    if (it->second.collider) return it->second.collider;
-    const auto& parts = it->second.body->colliders;
+    const Owner owner = ownerOf(ref.body);
+    if (owner.collider) return owner.collider;
+    if (!owner.body) return nullptr;
+    const auto& parts = owner.body->colliders;
     if (ref.shape < 0 || ref.shape >= static_cast<int>(parts.size())) return nullptr;
     return parts[static_cast<std::size_t>(ref.shape)];
 }

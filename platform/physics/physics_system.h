@@ -147,7 +147,11 @@ class PhysicsSystem : public System {
     phys::PhysicsWorld world_;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // serial order
     std::vector<std::unique_ptr<BodyEntry>> bodies_;         // serial order
-    std::unordered_map<phys::BodyId, Owner> owners_;
+    // Who owns each world body, by id (ids only grow and are never reused; empty for ids gone):
+    // one load where a hash lookup per contact, per moved body and per ray's shape showed.
+    std::vector<Owner> owners_;
+    Owner ownerOf(phys::BodyId id) const { return id < owners_.size() ? owners_[id] : Owner{}; }
+    void own(phys::BodyId id, Owner owner);
     std::unordered_map<const Transform*, std::unique_ptr<physics_detail::ObjectWatch>> watches_;
     // To sync: moved, reshaped, set otherwise or on a new layer; and the lists being synced
     // (kept for their memory).

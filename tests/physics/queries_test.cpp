@@ -7,6 +7,7 @@
 #include "physics/character_controller.h"
 #include "physics/physics.h"
 #include "physics/register_physics.h"
+#include "physics/rigidbody.h"
 #include "physics_fixture.h"
 
 namespace pounce::testing {
@@ -81,6 +82,14 @@ TEST_F(QueriesTest, QueriesSeeObjectsMovedSinceTheLastStep) {
     crate.getComponent<BoxCollider>()->setSize({30, 1, 1});
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 }
+
+namespace {
+// A box on `where`, part of a kinematic body on `body` (which stays where it is put).
+Collider& partOfBody(GameObject& body, GameObject& where) {
+    body.addComponent<Rigidbody>().setIsKinematic(true);
+    return where.addComponent<BoxCollider>();
+}
+}  // namespace
 
 // Queries between steps skip colliders that neither moved nor changed; every field a shape is
 // made from still counts as a change.
@@ -175,6 +184,35 @@ TEST_F(QueriesTest, QueriesSeeShapeFieldsChangedInPlace) {
          {0, 0, 0},
          4.5f,
          3.5f},
+        // A part of a rigid body is placed in the body's frame: moving the body with it keeps
+        // its shape, and a change to what the shape is made from still counts.
+        {"part of a moved body, resized",
+         [](GameObject& o) -> Collider& { return partOfBody(o, o); },
+         [](GameObject& o) {
+             o.transform().setPosition({0, 0, 6});
+             o.getComponent<BoxCollider>()->setSize({1, 1, 3});
+         },
+         {0, 0, 0},
+         4.5f,
+         4.5f},
+        {"part of a moved body, scaled",
+         [](GameObject& o) -> Collider& { return partOfBody(o, o); },
+         [](GameObject& o) {
+             o.transform().setPosition({0, 0, 4});
+             o.transform().setLocalScale({1, 1, 3});
+         },
+         {0, 0, 0},
+         4.5f,
+         2.5f},
+        {"part beneath a body, moved within it",
+         [](GameObject& o) -> Collider& { return partOfBody(o, o.createChild("Part")); },
+         [](GameObject& o) {
+             o.transform().setPosition({0, 0, 6});
+             o.children().front()->transform().setLocalPosition({0, 0, -3});
+         },
+         {0, 0, 0},
+         4.5f,
+         2.5f},
         // A collider beneath an object moves when the object does.
         {"parent moved",
          [](GameObject& o) -> Collider& {
