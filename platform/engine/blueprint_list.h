@@ -3,14 +3,16 @@
 // (each object's components, each component's fields); they take their room from the arena of
 // the blueprint they belong to, in the order the compiler makes them, instead of one
 // allocation each. A list is sized once, when the compiler knows how long it will be, and
-// only read after that; dropping it destroys its entries and leaves the room to the arena,
-// which gives it all back at once.
+// only read after that. Entries are plain data that need no destroying (strings are views
+// into the arena), so a blueprint is dropped by its arena giving all its room back at once,
+// without a walk through its objects.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <memory_resource>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace pounce {
@@ -37,7 +39,7 @@ class BlueprintList {
         }
         return *this;
     }
-    ~BlueprintList() { clear(); }
+    ~BlueprintList() = default;  // the entries need no destroying
 
     // Room for `n` entries from `arena`, which must outlive the list; any entries are dropped.
     void reserve(std::pmr::memory_resource& arena, std::size_t n) {
@@ -55,6 +57,7 @@ class BlueprintList {
     }
     template <class... Args>
     T& emplace_back(Args&&... args) {
+        static_assert(std::is_trivially_destructible_v<T>, "blueprint lists hold plain data");
         // The compiler reserves what a list can hold before it fills it; more is a fault.
         if (size_ == capacity_) throw std::length_error("a blueprint list is full");
         T* made = std::construct_at(data_ + size_, std::forward<Args>(args)...);
@@ -63,8 +66,7 @@ class BlueprintList {
     }
     // Drops the entries past the first `n`.
     void shrink(std::size_t n) {
-        while (size_ > n)
-            std::destroy_at(data_ + --size_);
+        if (size_ > n) size_ = static_cast<std::uint32_t>(n);
     }
     void clear() { shrink(0); }
 

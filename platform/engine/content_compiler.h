@@ -213,6 +213,8 @@ class Compiler {
         KeyIndex keys;
         std::vector<const FieldInfo*> fields;  // by key index; null for "enabled" and "type"
         std::size_t enabled = 0;               // the index of "enabled"
+        std::size_t typeKey = 0;               // the index of "type"
+        KnownMembers<Node> members;            // of the component read last: components hold none
 
         explicit TypeKeys(const TypeInfo& t) : type(&t) {
             std::vector<std::pair<std::string_view, const FieldInfo*>> named{{"enabled", nullptr},
@@ -230,6 +232,7 @@ class Compiler {
                 }
             keys = KeyIndex(std::move(names));
             enabled = keys.find("enabled");
+            typeKey = keys.find("type");
         }
     };
 
@@ -324,7 +327,7 @@ class Compiler {
         // Without a count first, the objects are counted as they are built.
         if (!countFirst_ && nodes_.size() >= Content::kMaxSceneObjects)
             return fail(kNoObject, "more objects than a file may build");
-        out.name = name->string();
+        out.name = arenaText(name->string(), arena_);
         const int me = static_cast<int>(nodes_.size());
         nodes_.push_back({&out, parent});
         return m.each([&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
@@ -346,7 +349,7 @@ class Compiler {
     std::optional<ContentError> readTag(Node v, std::string_view, int me, int,
                                         ObjectBlueprint& out) {
         if (!v.isString()) return fail(me, "\"tag\" must be a string");
-        out.tag = v.string();
+        out.tag = arenaText(v.string(), arena_);
         return std::nullopt;
     }
     std::optional<ContentError> readLayer(Node v, std::string_view, int me, int,
@@ -436,18 +439,33 @@ class Compiler {
 
     std::optional<ContentError> compileComponent(Node j, int node, ComponentBlueprint& out) {
         if (!j.isObject()) return fail(node, "a component needs a \"type\" string");
+        // Files mostly give the type first, and once: its keys are then gathered in one look
+        // at the members, and the type found last is the same.
+        if (const auto first = j.firstMember(); first && sameKey(first->first, "type"))
+            if (const Node typeJ = first->second; typeJ.isString())
+                if (TypeKeys* keys = typeNamed(typeJ.string())) {
+                    keys->members.gather(keys->keys, std::span<const Node>(&j, 1));
+                    const auto last = keys->members.find(keys->typeKey);
+                    if (last->isString() && sameKey(last->string(), typeJ.string()))
+                        return compileFields(typeJ.string(), *keys, node, out);
+                }
         const auto typeJ = j.member("type");
         if (!typeJ || !typeJ->isString()) return fail(node, "a component needs a \"type\" string");
         const std::string_view typeName = typeJ->string();
-        const TypeKeys* keys = typeNamed(typeName);
+        TypeKeys* keys = typeNamed(typeName);
         if (!keys) return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
-        out.type = keys->type;
-        KnownMembers<Node>& m = scratch_.componentMembers;  // components hold no components
-        m.gather(keys->keys, std::span<const Node>(&j, 1));
-        out.fields.reserve(arena_, m.size());  // pending references point into this list
-        return m.each([&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
-            return readComponentKey(key, member, node, typeName, *keys, out);
-        });
+        keys->members.gather(keys->keys, std::span<const Node>(&j, 1));
+        return compileFields(typeName, *keys, node, out);
+    }
+    // The members of a component of a known type, gathered in its keys.
+    std::optional<ContentError> compileFields(std::string_view typeName, const TypeKeys& keys,
+                                              int node, ComponentBlueprint& out) {
+        out.type = keys.type;
+        out.fields.reserve(arena_, keys.members.size());  // pending references point into it
+        return keys.members.each(
+            [&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
+                return readComponentKey(key, member, node, typeName, keys, out);
+            });
     }
     std::optional<ContentError> readComponentKey(std::size_t key,
                                                  const typename KnownMembers<Node>::Member& m,
@@ -471,11 +489,11 @@ class Compiler {
     // Component types by the names this file spells them with (a scene names a few dozen types
     // thousands of times), with the keys a component of each may give; null for a name the
     // registry does not know.
-    const TypeKeys* typeNamed(std::string_view name) {
+    TypeKeys* typeNamed(std::string_view name) {
         for (const auto& [known, keys] : types_)
             if (sameKey(known, name)) return keys;
         const TypeInfo* type = Registry::instance().find(std::string(name));
-        const TypeKeys* keys = type ? &scratch_.typeKeys.emplace_back(*type) : nullptr;
+        TypeKeys* keys = type ? &scratch_.typeKeys.emplace_back(*type) : nullptr;
         types_.emplace_back(name, keys);
         return keys;
     }
@@ -494,7 +512,7 @@ class Compiler {
     std::optional<ContentError> readBool(Node j, const FieldType& t, int node, const Where& where,
                                          ValueBlueprint& out) {
         if (!j.isBool()) return wrongKind(node, where, t, j);
-        out.literal = j.boolean();
+        out.literal = LiteralBlueprint::of(j.boolean());
         return std::nullopt;
     }
     std::optional<ContentError> readInt(Node j, const FieldType& t, int node, const Where& where,
@@ -505,7 +523,7 @@ class Compiler {
             case NumberFit::Fits:
                 if ((t.minimum && i < *t.minimum) || (t.maximum && i > *t.maximum))
                     return wrongKind(node, where, t, j);
-                out.literal = i;
+                out.literal = LiteralBlueprint::ofInt(i);
                 return std::nullopt;
             case NumberFit::OutOfRange:
                 return fail(node, where.str(), intRangeError(j.quote()));
@@ -520,13 +538,13 @@ class Compiler {
         float f = 0.0f;
         if (floatFrom(j.number(), f) != NumberFit::Fits)
             return fail(node, where.str(), floatRangeError(j.quote()));
-        out.literal = j.number();
+        out.literal = LiteralBlueprint::ofFloat(j.number());
         return std::nullopt;
     }
     std::optional<ContentError> readString(Node j, const FieldType& t, int node, const Where& where,
                                            ValueBlueprint& out) {
         if (!j.isString()) return wrongKind(node, where, t, j);
-        out.literal = std::string(j.string());
+        out.literal = LiteralBlueprint::ofText(j.string(), arena_);
         return std::nullopt;
     }
     std::optional<ContentError> readVec3(Node j, const FieldType& t, int node, const Where& where,
@@ -535,7 +553,7 @@ class Compiler {
         std::string range;
         if (!readVec(j, 3, v, range))
             return range.empty() ? wrongKind(node, where, t, j) : fail(node, where.str(), range);
-        out.literal = glm::vec3(v);
+        out.literal = LiteralBlueprint::of(glm::vec3(v));
         return std::nullopt;
     }
     std::optional<ContentError> readColor(Node j, const FieldType& t, int node, const Where& where,
@@ -545,7 +563,7 @@ class Compiler {
         if (!readVec(j, 4, v, range) && (!range.empty() || !readVec(j, 3, v, range)))
             return range.empty() ? wrongKind(node, where, t, j) : fail(node, where.str(), range);
         if (j.size() == 3) v.a = 1.0f;
-        out.literal = v;
+        out.literal = LiteralBlueprint::of(v);
         return std::nullopt;
     }
     // Object, Transform and Component fields: a path resolved once every object is compiled.
@@ -570,7 +588,7 @@ class Compiler {
         if (!a)
             return fail(node, where.str(),
                         fmt::format("no {} named {}", assetKindName(t.asset), quoteName(name)));
-        out.literal = Value::asset(a);
+        out.literal = LiteralBlueprint::of(a);
         return std::nullopt;
     }
     std::optional<ContentError> readEnum(Node j, const FieldType& t, int node, const Where& where,
@@ -582,7 +600,7 @@ class Compiler {
         else if (j.isInteger())
             in = j.numberValue();
         if (!enumFromValue(in, t.enumNames, v)) return wrongKind(node, where, t, j);
-        out.literal = enumValue(v, t.enumNames);
+        out.literal = LiteralBlueprint::of(enumValue(v, t.enumNames), arena_);
         return std::nullopt;
     }
     std::optional<ContentError> readArray(Node j, const FieldType& t, int node, const Where& where,
@@ -612,7 +630,7 @@ class Compiler {
             if (!f)
                 return fail(node, where.str(),
                             fmt::format("{} has no field {}", t.record->name, quoteName(key)));
-            out.names.emplace_back(key);
+            out.names.emplace_back(f->name);  // the registry's, which outlives it
             if (auto e =
                     compileValue(v, f->type, node, Where{{}, {}, &where, 0, key}, out.items[i]))
                 return e;
@@ -648,15 +666,15 @@ class Compiler {
                 key != "target" && key != "component" && key != "handler" && key != "arg")
                 return fail(node, where.str(),
                             fmt::format("unknown listener key {}", quoteName(key)));
-        dst.component = component ? std::string(component->string()) : "GameObject";
-        dst.handler = handler->string();
+        dst.component = component ? arenaText(component->string(), arena_) : "GameObject";
+        dst.handler = arenaText(handler->string(), arena_);
         if (const auto a = m.find("arg")) {
             if (a->isBool())
-                dst.arg = a->boolean();
+                dst.arg = LiteralBlueprint::of(a->boolean());
             else if (a->isNumber())
-                dst.arg = a->numberValue();
+                dst.arg = LiteralBlueprint::of(a->numberValue(), arena_);
             else if (a->isString())
-                dst.arg = std::string(a->string());
+                dst.arg = LiteralBlueprint::ofText(a->string(), arena_);
             else
                 return fail(node, where.str(), "\"arg\" must be a bool, number or string");
         }
@@ -841,7 +859,7 @@ class Compiler {
                             "the object's own operation is SetActive with a bool \"arg\"");
             return std::nullopt;
         }
-        const TypeInfo* type = Registry::instance().find(dst.component);
+        const TypeInfo* type = Registry::instance().find(std::string(dst.component));
         if (!type)
             return fail(l.node, l.where.str(steps_),
                         fmt::format("unknown component type {}", quoteName(dst.component)));
@@ -851,20 +869,21 @@ class Compiler {
         if (!present)
             return fail(l.node, l.where.str(steps_),
                         fmt::format("object {} has no {}", quoteName(l.path), dst.component));
-        const HandlerInfo* h = type->handler(dst.handler);
+        const HandlerInfo* h = type->handler(std::string(dst.handler));
         if (!h)
             return fail(l.node, l.where.str(steps_),
                         fmt::format("{} has no handler {}", dst.component, quoteName(dst.handler)));
+        const Value arg = dst.arg.value();
         Value coerced;
-        if (!dst.arg.isNull() && !coerceArg(h->arg, dst.arg, coerced)) {
-            const std::string range = rangeError(h->arg, dst.arg);
+        if (!arg.isNull() && !coerceArg(h->arg, arg, coerced)) {
+            const std::string range = rangeError(h->arg, arg);
             return fail(l.node, l.where.str(steps_),
                         range.empty()
                             ? fmt::format("{}.{} takes {}, got {}", dst.component, dst.handler,
-                                          argKindName(h->arg), shortText(dst.arg.toLiteral()))
+                                          argKindName(h->arg), shortText(arg.toLiteral()))
                             : fmt::format("{}.{}: {}", dst.component, dst.handler, range));
         }
-        if (!dst.arg.isNull()) dst.arg = coerced;
+        if (!arg.isNull()) dst.arg = LiteralBlueprint::of(coerced, arena_);
         return std::nullopt;
     }
 
@@ -877,13 +896,14 @@ class Compiler {
         std::vector<PendingListener> listeners;
         std::vector<Built> nodes;
         ObjectPaths paths;
-        std::vector<std::pair<std::string_view, const TypeKeys*>> types;
+        std::vector<std::pair<std::string_view, TypeKeys*>> types;
         std::deque<TypeKeys> typeKeys;
         MemberStack<Node> members;
         std::vector<KnownMembers<Node>> objectMembers =
             std::vector<KnownMembers<Node>>(kMaxObjectDepth + 1);  // by depth
-        KnownMembers<Node> componentMembers;
         void clear() {
+            for (auto& m : objectMembers)
+                m.forget();
             steps.clear();
             refs.clear();
             listeners.clear();
@@ -911,7 +931,7 @@ class Compiler {
         const TypeInfo* type = nullptr;
         bool answer = false;
     } lastAccepts_;
-    std::vector<std::pair<std::string_view, const TypeKeys*>>& types_;  // a few dozen at most
+    std::vector<std::pair<std::string_view, TypeKeys*>>& types_;  // a few dozen at most
     MemberStack<Node>& members_;
     bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts

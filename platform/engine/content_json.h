@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -91,6 +92,11 @@ class JsonNode {
         const auto it = j_->find(key);
         if (it == j_->end()) return std::nullopt;
         return JsonNode(*it);
+    }
+    std::optional<std::pair<std::string_view, JsonNode>> firstMember() const {
+        if (j_->empty()) return std::nullopt;
+        const auto it = j_->begin();
+        return std::pair(std::string_view(it.key()), JsonNode(it.value()));
     }
     template <class F>  // f(std::string_view key, JsonNode), in the document's (name) order
     void eachRawMember(F&& f) const {

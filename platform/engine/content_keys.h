@@ -46,16 +46,13 @@ class KeyIndex {
         for (std::size_t i = 1; i < names_.size(); ++i)
             if (!keyBefore(names_[i - 1], names_[i]))
                 throw std::logic_error("a key index needs names in order, each once");
-        std::size_t slots = 8;
-        while (slots < 2 * names_.size())
-            slots *= 2;
-        slots_.assign(slots, kEmpty);
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            std::size_t s = hashOf(names_[i]) & (slots - 1);
-            while (slots_[s] != kEmpty)
-                s = (s + 1) & (slots - 1);
-            slots_[s] = static_cast<std::uint32_t>(i);
-        }
+        shift_ = 61;  // 8 slots
+        while ((std::size_t{1} << (64 - shift_)) < 4 * names_.size())
+            --shift_;
+        // A multiplier that gives every name a slot of its own, so that a key is found in one
+        // look; names alike in all the bytes the print reads share a run of slots instead.
+        for (std::uint64_t tries = 0; tries < 64 && !place(kMultipliers[tries % 4] + 2 * tries);)
+            ++tries;
     }
 
     static constexpr std::size_t kNone = ~std::size_t{0};
@@ -64,27 +61,61 @@ class KeyIndex {
     std::string_view name(std::size_t i) const { return names_[i]; }
     // The index of `key` among the names, or kNone.
     std::size_t find(std::string_view key) const {
+        if (slots_.empty()) return kNone;
         const std::size_t mask = slots_.size() - 1;
-        if (!slots_.empty())
-            for (std::size_t s = hashOf(key) & mask; slots_[s] != kEmpty; s = (s + 1) & mask)
-                if (sameKey(names_[slots_[s]], key)) return slots_[s];
+        for (std::size_t s = slotOf(print(key)); slots_[s] != kEmpty; s = (s + 1) & mask)
+            if (sameKey(names_[slots_[s]], key)) return slots_[s];
         return kNone;
     }
 
   private:
     static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
+    static constexpr std::uint64_t kMultipliers[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                                     0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull};
 
-    // Keys are short and differ in their length and ends: four bytes say enough.
-    static std::size_t hashOf(std::string_view key) {
-        if (key.empty()) return 0;
-        const auto at = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
-        const std::uint64_t h = key.size() | at(0) << 8 | at(key.size() - 1) << 16 |
-                                std::uint64_t{at(key.size() / 2)} << 24;
-        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 40);
+    // The first and last bytes of a key (all of a key of up to eight) and its length.
+    static std::uint64_t print(std::string_view key) {
+        const std::size_t n = key.size();
+        const auto word = [](const char* p, auto w) {
+            std::memcpy(&w, p, sizeof w);
+            return static_cast<std::uint64_t>(w);
+        };
+        if (n >= 8)
+            return word(key.data(), std::uint64_t{}) ^
+                   word(key.data() + n - 8, std::uint64_t{}) * 31 ^ n;
+        if (n >= 4)
+            return (word(key.data(), std::uint32_t{}) | word(key.data() + n - 4, std::uint32_t{})
+                                                            << 32) ^
+                   n;
+        std::uint64_t h = n;
+        for (const char c : key)
+            h = h << 8 | static_cast<unsigned char>(c);
+        return h;
+    }
+    std::size_t slotOf(std::uint64_t print) const {
+        return static_cast<std::size_t>((print * multiplier_) >> shift_);
+    }
+
+    // Fills the slots with this multiplier; false when two names share a slot.
+    bool place(std::uint64_t multiplier) {
+        multiplier_ = multiplier | 1;
+        const std::size_t mask = (std::size_t{1} << (64 - shift_)) - 1;
+        slots_.assign(mask + 1, kEmpty);
+        bool alone = true;
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            std::size_t s = slotOf(print(names_[i]));
+            alone = alone && slots_[s] == kEmpty;
+            while (slots_[s] != kEmpty)
+                s = (s + 1) & mask;
+            slots_[s] = static_cast<std::uint32_t>(i);
+        }
+        return alone;
     }
 
     std::vector<std::string_view> names_;
-    std::vector<std::uint32_t> slots_;  // index into names_, open addressing
+    std::vector<std::uint32_t> slots_;  // index into names_; a run ends at an empty one
+    std::uint64_t multiplier_ = 1;
+    int shift_ = 61;
 };
 
 }  // namespace pounce

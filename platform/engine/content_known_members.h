@@ -2,7 +2,9 @@
 // The members of an entry whose keys are known (an object entry's, a component's): each put
 // in its key's place among them (see KeyIndex), so they come out in name order without being
 // sorted, a name given twice counting once with its last value. Of the keys that are none of
-// them, only the first in name order is kept: it is an error, reported where it sorts.
+// them, only the first in name order is kept: it is an error, reported where it sorts. Entries
+// of one kind mostly give the same keys in the same order: an entry that gives the last one's
+// is put in place without looking its keys up.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +31,11 @@ class KnownMembers {
     // and the key of index `lastLayerOnly` is read from the last layer only.
     void gather(const KeyIndex& keys, std::span<const Node> layers,
                 std::size_t lastLayerOnly = kNone) {
+        if (layers.size() == 1 && keys_ == &keys && shapeKnown_ && sameShape(layers[0])) return;
         keys_ = &keys;
+        shapeKnown_ = layers.size() == 1;
+        shapeKeys_.clear();
+        shapeIndexes_.clear();
         if (slots_.size() < keys.size()) slots_.resize(keys.size());
         present_.assign((keys.size() + 63) / 64, 0);
         count_ = 0;
@@ -38,6 +44,10 @@ class KnownMembers {
             const bool last = l + 1 == layers.size();
             layers[l].eachRawMember([&](std::string_view key, const Node& v) {
                 const std::size_t i = keys.find(key);
+                if (shapeKnown_) {
+                    shapeKeys_.push_back(key);
+                    shapeIndexes_.push_back(i);
+                }
                 if (i == kNone) {
                     if (!unknown_ || keyBefore(key, *unknown_)) unknown_ = key;
                     return;
@@ -51,6 +61,9 @@ class KnownMembers {
             });
         }
     }
+
+    // Forgets the last entry's keys: they are views into a text that may be gone.
+    void forget() { shapeKnown_ = false; }
 
     // How many known keys are given.
     std::size_t size() const { return count_; }
@@ -78,11 +91,30 @@ class KnownMembers {
     }
 
   private:
+    // Puts the members of `object` in place when it gives the same keys as the last entry, in
+    // the same order: they then fill the same places, and what else was found holds again.
+    bool sameShape(const Node& object) {
+        std::size_t p = 0;
+        bool same = true;
+        object.eachRawMember([&](std::string_view key, const Node& v) {
+            if (!same || p == shapeKeys_.size() || !sameKey(key, shapeKeys_[p])) {
+                same = false;
+                return;
+            }
+            if (const std::size_t i = shapeIndexes_[p++]; i != kNone) slots_[i] = {key, v};
+        });
+        return same && p == shapeKeys_.size();
+    }
+
     const KeyIndex* keys_ = nullptr;
     std::vector<Member> slots_;           // by key index; valid where present
     std::vector<std::uint64_t> present_;  // a bit per key index
     std::size_t count_ = 0;
     std::optional<std::string_view> unknown_;
+    // The keys of the last entry, read from one layer, in the file's order, and where each went.
+    bool shapeKnown_ = false;
+    std::vector<std::string_view> shapeKeys_;
+    std::vector<std::size_t> shapeIndexes_;
 };
 
 }  // namespace pounce

@@ -105,6 +105,10 @@ class TapeNode {
                 found = TapeNode(*words_, i + 1);  // the last of a name given twice
         return found;
     }
+    std::optional<std::pair<std::string_view, TapeNode>> firstMember() const {
+        if (index_ + 1 >= end()) return std::nullopt;
+        return std::pair(TapeNode(*words_, index_ + 1).string(), TapeNode(*words_, index_ + 2));
+    }
     template <class F>  // f(std::string_view key, TapeNode), in the file's order
     void eachRawMember(F&& f) const {
         for (std::uint32_t i = index_ + 1; i < end(); i = after(i + 1))

@@ -1,5 +1,7 @@
 #include "engine/scene_blueprint.h"
 
+#include <cstring>
+
 #include "engine/engine.h"
 #include "engine/event.h"
 #include "engine/game_object.h"
@@ -8,6 +10,62 @@
 #include "engine/transform.h"
 
 namespace pounce {
+
+std::string_view arenaText(std::string_view text, std::pmr::memory_resource& arena) {
+    if (text.empty()) return {};
+    char* room = static_cast<char*>(arena.allocate(text.size(), 1));
+    std::memcpy(room, text.data(), text.size());
+    return {room, text.size()};
+}
+
+LiteralBlueprint LiteralBlueprint::ofText(std::string_view text, std::pmr::memory_resource& arena) {
+    LiteralBlueprint out;
+    out.kind = Kind::Text;
+    out.text = arenaText(text, arena);
+    return out;
+}
+
+LiteralBlueprint LiteralBlueprint::of(const Value& v, std::pmr::memory_resource& arena) {
+    LiteralBlueprint out;
+    if (v.isBool()) return of(v.asBool());
+    if (v.isInt()) return ofInt(v.asInt());
+    if (v.isFloat()) return ofFloat(v.asNumber());
+    if (v.isString()) return ofText(v.asString(), arena);
+    if (v.isVec3()) return of(v.asVec3());
+    if (v.isVec4()) return of(v.asVec4());
+    if (v.isRef() && v.asRef().asset && !v.asRef().object && !v.asRef().component)
+        return of(v.asRef().asset);
+    if (v.isEnum()) {
+        out.kind = Kind::Enum;
+        out.integer = v.asEnum().value;
+        out.text = arenaText(v.asEnum().name, arena);
+    }
+    return out;
+}
+
+Value LiteralBlueprint::value() const {
+    switch (kind) {
+        case Kind::None:
+            return Value();
+        case Kind::Bool:
+            return boolean;
+        case Kind::Int:
+            return integer;
+        case Kind::Float:
+            return number;
+        case Kind::Text:
+            return std::string(text);
+        case Kind::Vec3:
+            return glm::vec3(vector[0], vector[1], vector[2]);
+        case Kind::Vec4:
+            return glm::vec4(vector[0], vector[1], vector[2], vector[3]);
+        case Kind::Asset:
+            return Value::asset(asset);
+        case Kind::Enum:
+            return EnumValue{static_cast<int>(integer), std::string(text)};
+    }
+    return Value();
+}
 
 namespace {
 void flatten(const ObjectBlueprint& o, int parent, std::vector<const ObjectBlueprint*>& order,
@@ -58,7 +116,7 @@ float BlueprintBuilder::fraction() const {
 Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& objects) {
     switch (v.kind) {
         case ValueBlueprint::Kind::Literal:
-            return v.literal;
+            return v.literal.value();
         case ValueBlueprint::Kind::ObjectRef:
             return v.object >= 0 && v.object < static_cast<int>(objects.size())
                        ? Value::object(objects[v.object])
@@ -71,7 +129,8 @@ Value resolveValue(const ValueBlueprint& v, const std::vector<GameObject*>& obje
             return out;
         }
         case ValueBlueprint::Kind::Record: {
-            Value::Record out{{v.names.begin(), v.names.end()}, {}};
+            Value::Record out;
+            out.names.assign(v.names.begin(), v.names.end());
             out.values.reserve(v.items.size());
             for (const auto& i : v.items)
                 out.values.push_back(resolveValue(i, objects));
@@ -95,12 +154,12 @@ bool BlueprintBuilder::step(int budget) {
             const int p = parentIndex_[next_];
             GameObject* obj = nullptr;
             if (p < 0) {
-                roots_.push_back(std::make_unique<GameObject>(blueprint.name));
+                roots_.push_back(std::make_unique<GameObject>(std::string(blueprint.name)));
                 obj = roots_.back().get();
             } else {
-                obj = &objects_[p]->createChild(blueprint.name);
+                obj = &objects_[p]->createChild(std::string(blueprint.name));
             }
-            obj->setTag(blueprint.tag);
+            obj->setTag(std::string(blueprint.tag));
             obj->setLayer(blueprint.layer);
             obj->transform().setLocalPosition(blueprint.position);
             obj->transform().setLocalRotation(quatFromEuler(blueprint.rotation));
@@ -122,8 +181,9 @@ bool BlueprintBuilder::step(int budget) {
                         Event* ev = field->event ? field->event(comp) : nullptr;
                         if (!ev) continue;
                         for (const auto& l : value.listeners)
-                            ev->addPersistent({Handle<GameObject>(objects_[l.target]), l.component,
-                                               l.handler, l.arg});
+                            ev->addPersistent({Handle<GameObject>(objects_[l.target]),
+                                               std::string(l.component), std::string(l.handler),
+                                               l.arg.value()});
                         continue;
                     }
                     field->set(comp, resolveValue(value, objects_));

@@ -2,12 +2,16 @@
 // A scene or template as checked by the loader: everything resolved but references, which are
 // object indexes in depth-first order, so building it can no longer fail. Its lists live in
 // the arena of the scene or template they belong to (see blueprint_list.h).
+#include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/blueprint_list.h"
 #include "engine/value.h"
@@ -16,20 +20,85 @@ namespace pounce {
 
 struct TypeInfo;
 struct FieldInfo;
+struct Asset;
 class GameObject;
 class Scene;
 
+// A literal value as the loader checked it: plain data, its text in the blueprint's arena,
+// made a Value when the object is built.
+struct LiteralBlueprint {
+    enum class Kind : std::uint8_t { None, Bool, Int, Float, Text, Vec3, Vec4, Asset, Enum };
+    Kind kind = Kind::None;
+    union {
+        bool boolean;
+        std::int64_t integer;  // Int, and an Enum's value
+        double number;
+        float vector[4];  // Vec3 in the first three
+        const Asset* asset;
+    };
+    std::string_view text;  // Text, and an Enum's name
+
+    LiteralBlueprint() : integer(0) {}
+    // The value; Text and Enum names copied into `arena`, which must outlive the literal.
+    static LiteralBlueprint of(const Value& v, std::pmr::memory_resource& arena);
+    static LiteralBlueprint of(bool b) {
+        LiteralBlueprint out;
+        out.kind = Kind::Bool;
+        out.boolean = b;
+        return out;
+    }
+    static LiteralBlueprint ofInt(std::int64_t i) {
+        LiteralBlueprint out;
+        out.kind = Kind::Int;
+        out.integer = i;
+        return out;
+    }
+    static LiteralBlueprint ofFloat(double d) {
+        LiteralBlueprint out;
+        out.kind = Kind::Float;
+        out.number = d;
+        return out;
+    }
+    static LiteralBlueprint ofText(std::string_view text, std::pmr::memory_resource& arena);
+    static LiteralBlueprint of(glm::vec3 v) {
+        LiteralBlueprint out;
+        out.kind = Kind::Vec3;
+        out.vector[0] = v.x, out.vector[1] = v.y, out.vector[2] = v.z, out.vector[3] = 0.0f;
+        return out;
+    }
+    static LiteralBlueprint of(glm::vec4 v) {
+        LiteralBlueprint out;
+        out.kind = Kind::Vec4;
+        out.vector[0] = v.x, out.vector[1] = v.y, out.vector[2] = v.z, out.vector[3] = v.w;
+        return out;
+    }
+    static LiteralBlueprint of(const Asset* a) {
+        LiteralBlueprint out;
+        out.kind = Kind::Asset;
+        out.asset = a;
+        return out;
+    }
+    Value value() const;
+    bool isNull() const { return kind == Kind::None; }
+    bool isBool() const { return kind == Kind::Bool; }
+};
+
+// Text kept in a blueprint's arena.
+std::string_view arenaText(std::string_view text, std::pmr::memory_resource& arena);
+
+// The parts of a blueprint are plain data in its arena, dropped with it without being visited.
 struct ValueBlueprint {
-    enum class Kind { Literal, ObjectRef, Array, Record, Listeners } kind = Kind::Literal;
-    Value literal;
-    int object = -1;                      // ObjectRef: index of the object in depth-first order
-    BlueprintList<ValueBlueprint> items;  // Array entries, or Record field values
-    BlueprintList<std::string> names;     // Record: the field of each item
+    enum class Kind : std::uint8_t { Literal, ObjectRef, Array, Record, Listeners };
+    Kind kind = Kind::Literal;
+    int object = -1;  // ObjectRef: index of the object in depth-first order
+    LiteralBlueprint literal;
+    BlueprintList<ValueBlueprint> items;    // Array entries, or Record field values
+    BlueprintList<std::string_view> names;  // Record: the field of each item
     struct Listener {
         int target = -1;
-        std::string component;
-        std::string handler;
-        Value arg;
+        std::string_view component;
+        std::string_view handler;
+        LiteralBlueprint arg;
     };
     BlueprintList<Listener> listeners;
 };
@@ -41,8 +110,8 @@ struct ComponentBlueprint {
 };
 
 struct ObjectBlueprint {
-    std::string name;
-    std::string tag = "Untagged";
+    std::string_view name;
+    std::string_view tag = "Untagged";
     int layer = 0;
     bool active = true;
     glm::vec3 position{0.0f};

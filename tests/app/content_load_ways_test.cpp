@@ -27,11 +27,12 @@ std::string literal(const Value& v) {
 }
 std::string spell(const ValueBlueprint& v) {
     std::string out =
-        fmt::format("<{} {} @{}", static_cast<int>(v.kind), literal(v.literal), v.object);
+        fmt::format("<{} {} @{}", static_cast<int>(v.kind), literal(v.literal.value()), v.object);
     for (std::size_t i = 0; i < v.items.size(); ++i)
         out += fmt::format(" {}={}", i < v.names.size() ? v.names[i] : "", spell(v.items[i]));
     for (const auto& l : v.listeners)
-        out += fmt::format(" on {} {}.{}({})", l.target, l.component, l.handler, literal(l.arg));
+        out += fmt::format(" on {} {}.{}({})", l.target, l.component, l.handler,
+                           literal(l.arg.value()));
     return out + ">";
 }
 std::string spell(const ObjectBlueprint& o, int depth = 0) {
