@@ -21,8 +21,9 @@ inline constexpr std::size_t kContentReadAhead = 64;
 
 enum class FileRead { Ok, CannotOpen, Refused };
 
-// Reads `file` whole into `text` (with kContentReadAhead bytes of room past its end). Refused (with `why` saying so) when it is not a regular file
-// or is larger than kMaxContentFileBytes; CannotOpen when it does not exist or is unreadable.
+// Reads `file` whole into `text` (with kContentReadAhead bytes of room past its end). Refused (with
+// `why` saying so) when it is not a regular file or is larger than kMaxContentFileBytes; CannotOpen
+// when it does not exist or is unreadable.
 FileRead readContentFile(const std::filesystem::path& file, std::string& text, std::string& why);
 
 // The file DIR/FOLDER/NAME.json that content calls NAME, in `out`; or why NAME does not name
