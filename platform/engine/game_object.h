@@ -75,9 +75,8 @@ class GameObject {
     template <class T>
     T* getComponent() const {
         // The first one is kept beside the key: a hit reads nothing but the object's own list.
-        const void* key = lookupKey<std::vector<T*>>();
-        for (const Lookup& l : lookups_)
-            if (l.key == key) return static_cast<T*>(l.first);
+        if (const Lookup* l = findLookup(lookupKey<std::vector<T*>>()))
+            return static_cast<T*>(l->first);
         const auto& found = componentsOf<T>();
         return found.empty() ? nullptr : found.front();
     }
@@ -143,11 +142,27 @@ class GameObject {
         static const char key = 0;
         return &key;
     }
+    // The remembered lookup under a key, moved to the front of the list: an object is mostly
+    // asked for the same few things in a row (a contact's listeners, step after step).
+    struct Lookup;
+    const Lookup* findLookup(const void* key) const {
+        for (std::size_t i = 0; i < lookups_.size(); ++i) {
+            if (lookups_[i].key != key) continue;
+            if (i > 0) std::swap(lookups_[0], lookups_[i]);
+            return &lookups_[0];
+        }
+        return nullptr;
+    }
     template <class List, class Add>
     const List& cachedLookup(Add add) const {
+        if (const Lookup* l = findLookup(lookupKey<List>()))
+            return *static_cast<const List*>(l->list.get());
+        return buildLookup<List>(add);
+    }
+    // A miss builds the list once: kept out of line so that every hit stays small.
+    template <class List, class Add>
+    [[gnu::noinline]] const List& buildLookup(Add add) const {
         const void* key = lookupKey<List>();
-        for (const Lookup& l : lookups_)
-            if (l.key == key) return *static_cast<const List*>(l.list.get());
         auto list = std::make_shared<List>();
         for (auto& c : components_)
             if (!c->pendingRemoval()) add(*list, *c);
@@ -162,7 +177,7 @@ class GameObject {
     // The parent object, mirrored in the transform (which answers world poses without it).
     void linkParent(GameObject* p) {
         parent_ = p;
-        transform_.parent_ = p ? &p->transform_ : nullptr;
+        transform_.setParent(p ? &p->transform_ : nullptr);
     }
     void refreshActive(bool parentActive);  // recompute activeInHierarchy down the tree
     void markRemoval();

@@ -13,17 +13,43 @@ const Lifetime& Transform::lifetime() const {
     return owner_.lifetime();
 }
 
-// Every setter ends here; the compiler folds it into each, so that a change to an object
-// without children costs the version, the watcher and one test.
+// Every setter ends here. One counter moves every version beneath (see version()); the watchers
+// beneath are told in scene order, branches without one passed over.
 void Transform::touch() {
     ++version_;
     tellWatcher();
-    if (!owner_.children().empty()) touchChildren();
+    if (watchedBelow()) tellWatchersBelow();
 }
 
-void Transform::touchChildren() {
-    for (auto& child : owner_.children())
-        child->transform().touch();
+// Kept out of line: folded into touch, its loop would make every change pay for saving the
+// registers a walk over children needs.
+[[gnu::noinline]] void Transform::tellWatchersBelow() {
+    for (auto& child : owner_.children()) {
+        Transform& t = child->transform();
+        if (t.watchedBelow_ == 0) continue;
+        t.tellWatcher();
+        if (t.watchedBelow()) t.tellWatchersBelow();
+    }
+}
+
+void Transform::setWatcher(TransformWatcher* w) {
+    const bool had = watcher_ != nullptr;
+    watcher_ = w;
+    if (had == (w != nullptr)) return;
+    for (Transform* t = this; t; t = t->parent_)
+        t->watchedBelow_ = had ? t->watchedBelow_ - 1 : t->watchedBelow_ + 1;
+}
+
+void Transform::setParent(Transform* p) {
+    if (p == parent_) return;
+    const std::uint64_t before = version();
+    for (Transform* a = parent_; a && watchedBelow_; a = a->parent_)
+        a->watchedBelow_ -= watchedBelow_;
+    parent_ = p;
+    for (Transform* a = parent_; a && watchedBelow_; a = a->parent_)
+        a->watchedBelow_ += watchedBelow_;
+    // Counted modulo 2^64 like every version: the sum along the new chain is before + 1.
+    version_ = before + 1 - (parent_ ? parent_->version() : 0);
 }
 
 void Transform::setLocalPosition(glm::vec3 p) {

@@ -64,12 +64,15 @@ class Transform {
     glm::vec3 transformPoint(glm::vec3 localPoint) const;
     glm::vec3 inverseTransformPoint(glm::vec3 worldPoint) const;
 
-    // Bumped on every change made through this transform or one of its ancestors' setters, so
-    // systems that mirror transforms (physics bodies) can tell when code moved an object.
-    std::uint64_t version() const { return version_; }
+    // Changes on every change made through this transform's or one of its ancestors' setters,
+    // and when it changes parent, so systems that mirror transforms (physics bodies) can tell
+    // when code moved an object. Only its changes mean something, not its value: it is the sum
+    // of the counters along the parent chain, so a move bumps one counter however many
+    // objects hang beneath.
+    std::uint64_t version() const { return parent_ ? version_ + parent_->version() : version_; }
 
     // One watcher a transform (null: none); whoever sets it clears it before it goes.
-    void setWatcher(TransformWatcher* w) { watcher_ = w; }
+    void setWatcher(TransformWatcher* w);
     TransformWatcher* watcher() const { return watcher_; }
 
   private:
@@ -77,7 +80,11 @@ class Transform {
     glm::vec3 positionUnderParent() const;
     glm::quat rotationUnderParent() const;
     void touch();
-    void touchChildren();
+    void tellWatchersBelow();
+    // For GameObject, as the object changes parent: its version goes on, one further.
+    void setParent(Transform* p);
+    // Whether a watcher sits beneath this transform (besides its own).
+    bool watchedBelow() const { return watchedBelow_ > (watcher_ ? 1u : 0u); }
     // Something its watcher mirrors besides the pose changed (the object's layer).
     void tellWatcher() {
         if (watcher_) watcher_->transformChanged(*this);
@@ -88,8 +95,10 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    std::uint64_t version_ = 0;
+    std::uint64_t version_ = 0;  // this transform's own counter (see version())
     TransformWatcher* watcher_ = nullptr;
+    // Watchers on this transform and beneath it: a move tells only the branches that have one.
+    std::uint32_t watchedBelow_ = 0;
 };
 
 // Quaternion from Euler angles in degrees, applied in the order z, x, y (the engine's convention).

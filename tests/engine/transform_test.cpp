@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/engine.h"
@@ -94,6 +99,94 @@ TEST_F(Transforms, MovingAnAncestorChangesTheVersion) {
     const auto before = child.transform().version();
     parent.transform().setPosition({0, 1, 0});
     EXPECT_NE(child.transform().version(), before);
+}
+
+struct WatchLog : TransformWatcher {
+    std::vector<std::string> told;
+    void transformChanged(Transform& t) override { told.push_back(t.gameObject().name()); }
+};
+
+// A move tells every watcher beneath the moved transform, in scene order, and changes every
+// version beneath it; a branch that changed parent is told by its new ancestors, not its old.
+TEST_F(Transforms, WatchersBeneathAMoveAreToldInSceneOrder) {
+    GameObject& root = engine.createObject("root");
+    GameObject& a = root.createChild("a");
+    GameObject& a1 = a.createChild("a1");
+    GameObject& b = root.createChild("b");
+    GameObject& b1 = b.createChild("b1");
+    GameObject& other = engine.createObject("other");
+    WatchLog log;
+    for (GameObject* o : {&root, &a1, &b1, &other})
+        o->transform().setWatcher(&log);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"root moves",
+         [&] {
+             root.transform().setPosition({1, 0, 0});
+         },
+         {"root", "a1", "b1"}},
+        {"a middle object moves",
+         [&] {
+             a.transform().setLocalPosition({0, 1, 0});
+         },
+         {"a1"}},
+        {"a watched leaf turns",
+         [&] {
+             b1.transform().rotate({0, 30, 0});
+         },
+         {"b1"}},
+        {"a's watcher is cleared", [&] { a1.transform().setWatcher(nullptr); }, {}},
+        {"root moves again",
+         [&] {
+             root.transform().setPosition({2, 0, 0});
+         },
+         {"root", "b1"}},
+        {"b goes under other, keeping its pose", [&] { b.setParent(&other); }, {"b1", "b1"}},
+        {"root moves, b gone",
+         [&] {
+             root.transform().setPosition({3, 0, 0});
+         },
+         {"root"}},
+        {"other moves",
+         [&] {
+             other.transform().setPosition({0, 0, 1});
+         },
+         {"other", "b1"}},
+        {"b1 goes under a", [&] { b1.setParent(&a); }, {"b1", "b1"}},
+        {"other moves, b1 gone",
+         [&] {
+             other.transform().setPosition({0, 0, 2});
+         },
+         {"other"}},
+        {"root moves, b1 under a",
+         [&] {
+             root.transform().setPosition({4, 0, 0});
+         },
+         {"root", "b1"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint64_t> before;
+        for (GameObject* o : {&root, &a, &a1, &b, &b1, &other})
+            before.push_back(o->transform().version());
+        log.told.clear();
+        c.change();
+        EXPECT_EQ(log.told, c.told) << c.what;
+        // Whatever was told moved: its version is not the one it had.
+        std::size_t i = 0;
+        for (GameObject* o : {&root, &a, &a1, &b, &b1, &other}) {
+            const bool toldOf = std::find(c.told.begin(), c.told.end(), o->name()) != c.told.end();
+            if (toldOf) {
+                EXPECT_NE(o->transform().version(), before[i]) << c.what << ": " << o->name();
+            }
+            ++i;
+        }
+    }
+    for (GameObject* o : {&root, &b1, &other})
+        o->transform().setWatcher(nullptr);
 }
 
 }  // namespace
