@@ -8,6 +8,7 @@
 namespace pounce {
 class AudioSource;
 class GameObject;
+class Text;
 struct AudioClip;
 }  // namespace pounce
 
@@ -23,6 +24,12 @@ AudioSource* mainCameraAudio();
 
 // Puts the clip into the source and plays it; nothing without a source.
 void playClip(AudioSource* source, const AudioClip* clip);
+
+// Shows a count in a label as std::to_string writes it ("500"), or two as "12/120". Counters are
+// shown every frame and mostly read as before: the text is put together without building
+// strings, and written only when it changes.
+void showCount(Text& label, long long count);
+void showCount(Text& label, long long first, long long second);
 
 // The share of the way toward a target that one blend step goes (a rate times the frame time, a
 // damping): never past the target, never away from it, whatever the tuning value.

@@ -87,7 +87,7 @@ void InGamelevleGreen::update() {
         traceLevel();
     }
     if (EngineInput::GetKeyDown(KeyCode::N)) levelAdvance();
-    if (coinz) coinz->text = std::to_string(progress::coinBalance());
+    if (coinz) showCount(*coinz, progress::coinBalance());
     gameOverTest();
     clearedTest();
 }

@@ -32,8 +32,8 @@ constexpr std::array<Icon, 10> kIcons{{
 }};
 constexpr std::string_view kGrenade = "Frag Grenade";
 
-std::string counterText() {
-    return std::to_string(AmmoCount::amoo_curr) + "/" + std::to_string(AmmoCount::bull_left);
+void showCounter(Text* counter) {
+    if (counter) showCount(*counter, AmmoCount::amoo_curr, AmmoCount::bull_left);
 }
 }  // namespace
 
@@ -58,11 +58,11 @@ void WeaponIconsManager::ChangeIcons() {
 }
 
 void WeaponIconsManager::bulletCounter() {
-    if (bullet_counter) bullet_counter->text = counterText();
+    showCounter(bullet_counter);
 }
 
 void WeaponIconsManager::grebulletCounter() {
-    if (grenade_bullet_counter) grenade_bullet_counter->text = counterText();
+    showCounter(grenade_bullet_counter);
 }
 
 void WeaponIconsManager::describe(TypeBuilder<WeaponIconsManager>& t) {

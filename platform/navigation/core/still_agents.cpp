@@ -109,7 +109,7 @@ void StillAgents::setAside(dtCrowd& crowd, const std::vector<int>& slots, float 
             if (gapAt_[at] - travelled_ <= reach) {
                 if (!filled) fillGrid(cell);
                 filled = true;
-                gapAt_[at] = gapAround(a, cell, radius) + travelled_;
+                gapAt_[at] = gapAround(a, cell, radius, reach) + travelled_;
             }
             if (gapAt_[at] - travelled_ > reach) {
                 ag.state = DT_CROWDAGENT_STATE_INVALID;
@@ -169,7 +169,7 @@ void StillAgents::fillGrid(float cell) {
         bucketed_[cursor_[bucketOf_[k]]++] = active_[k];
 }
 
-double StillAgents::gapAround(const Placed& a, float cell, float radius) const {
+double StillAgents::gapAround(const Placed& a, float cell, float radius, float reach) const {
     // Anyone outside the cells looked in is more than half a cell away.
     float gap = 0.5f * cell - a.radius - radius;
     // Its own cell, and the neighbours on the side of the half of it the agent is in.
@@ -189,6 +189,7 @@ double StillAgents::gapAround(const Placed& a, float cell, float radius) const {
                 const float dx = o.x - a.x;
                 const float dz = o.z - a.z;
                 gap = std::min(gap, std::sqrt(dx * dx + dz * dz) - a.radius - o.radius);
+                if (static_cast<double>(gap) - kSlack <= reach) return kUnknown;
             }
         }
     }

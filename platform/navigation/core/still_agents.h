@@ -59,8 +59,10 @@ class StillAgents {
     // Sorts the active agents into the grid's buckets, cells `cell` wide.
     void fillGrid(float cell);
     // A lower bound of the room between this agent and any other (past touching), from the
-    // grid; `radius` is the largest of any agent.
-    double gapAround(const Placed& a, float cell, float radius) const;
+    // grid; `radius` is the largest of any agent. The search stops at the first other agent
+    // within `reach` and calls the room unknown: the agent is not left out, and is looked at
+    // again at the next update, as it would be after any room that small.
+    double gapAround(const Placed& a, float cell, float radius, float reach) const;
 
     bool enabled_ = true;
     std::vector<unsigned char> settled_;  // stood unmoved through the last update, per slot

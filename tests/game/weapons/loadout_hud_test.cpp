@@ -1,3 +1,4 @@
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -5,6 +6,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "engine/ui.h"
+#include "game/scene_helpers.h"
 #include "game/weapons/activator_gunner.h"
 #include "game/weapons/ammo_count.h"
 #include "game/weapons/weapon_icons_manager.h"
@@ -100,6 +102,25 @@ TEST_F(Loadout, AFreshProcessShowsNoIconAndANoughtCounter) {
     EXPECT_FALSE(find("HUD/AK47")->activeSelf());
     EXPECT_TRUE(find("HUD/Counter")->activeSelf());
     EXPECT_EQ(find("HUD/Counter/Label")->getComponent<Text>()->text, "0/0");
+}
+
+// Counters read as std::to_string writes their numbers, whatever the label held before.
+TEST(Counters, ShowTheirNumbersAsToStringWritesThem) {
+    constexpr long long kMost = std::numeric_limits<long long>::max();
+    constexpr long long kLeast = std::numeric_limits<long long>::min();
+    const struct {
+        long long first, second;
+    } pairs[] = {{0, 0}, {90, 30}, {-1, 7}, {kLeast, kMost}, {kMost, kLeast}};
+    Text label;
+    label.text = "a longer text than any counter shows, so that it must be cut";
+    for (const auto& p : pairs) {
+        game::showCount(label, p.first, p.second);
+        EXPECT_EQ(label.text, std::to_string(p.first) + "/" + std::to_string(p.second));
+        game::showCount(label, p.first);
+        EXPECT_EQ(label.text, std::to_string(p.first));
+        game::showCount(label, p.first);  // again: unchanged
+        EXPECT_EQ(label.text, std::to_string(p.first));
+    }
 }
 
 // A hero whose weapons group holds one weapon object per grant row, each with the game's two
