@@ -12,6 +12,7 @@
 #include <simdjson.h>
 
 #include "bench_game.h"
+#include "engine/content_files.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/registry.h"
@@ -47,7 +48,8 @@ void registerOnce() {
 }
 
 // 100 groups of 100 objects; each object has a label and points at its neighbour in the group
-// and at the group's title label, by path.
+// and at the group's title label, by path. The text is held as the loader holds a file's, with
+// room past its end for the parser's read-ahead.
 std::string linkedScene(int groups, int perGroup) {
     std::string json = R"({"objects": [)";
     for (int g = 0; g < groups; ++g) {
@@ -64,7 +66,9 @@ std::string linkedScene(int groups, int perGroup) {
         }
         json += "]}";
     }
-    return json + "]}";
+    json += "]}";
+    json.reserve(json.size() + kContentReadAhead);
+    return json;
 }
 
 // The linked scene compiled from its text, as a scene is before it is built; null (and the
@@ -178,7 +182,7 @@ void BM_LimitTapeParseLinkedScene(benchmark::State& state) {
     simdjson::dom::document doc;
     for (auto _ : state) {
         simdjson::dom::element root;
-        if (parser.parse_into_document(doc, json.data(), json.size()).get(root)) {
+        if (parser.parse_into_document(doc, json).get(root)) {
             state.SkipWithError("the text does not parse");
             return;
         }

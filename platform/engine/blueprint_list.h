@@ -6,19 +6,58 @@
 // only read after that. Entries are plain data that need no destroying (strings are views
 // into the arena), so a blueprint is dropped by its arena giving all its room back at once,
 // without a walk through its objects.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <memory_resource>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace pounce {
 
-// Blueprints' arenas: room taken in growing blocks, given back only with the arena.
-using BlueprintArena = std::pmr::monotonic_buffer_resource;
+// Blueprints' arenas: room taken in growing blocks, given back only with the arena. A large
+// scene takes tens of thousands of small pieces: each is a bump of an offset in the block at
+// hand, inline, with no call.
+class BlueprintArena {
+  public:
+    BlueprintArena() = default;
+    BlueprintArena(const BlueprintArena&) = delete;
+    BlueprintArena& operator=(const BlueprintArena&) = delete;
+
+    void* allocate(std::size_t bytes, std::size_t align) {
+        const std::size_t at = (used_ + align - 1) & ~(align - 1);
+        if (at > room_ || bytes > room_ - at) return grow(bytes, align);
+        used_ = at + bytes;
+        return block_ + at;
+    }
+
+  private:
+    static constexpr std::size_t kFirstBlock = 4096;
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 26;
+
+    // A new block, twice the last up to a limit and never smaller than the piece asked for.
+    void* grow(std::size_t bytes, std::size_t align) {
+        if (bytes > std::numeric_limits<std::size_t>::max() / 2 - align) throw std::bad_alloc();
+        std::size_t size = blocks_.empty() ? kFirstBlock : std::min(2 * room_, kLargestBlock);
+        size = std::max(size, bytes + align);
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        block_ = blocks_.back().get();
+        room_ = size;
+        const std::size_t at =
+            (align - reinterpret_cast<std::uintptr_t>(block_) % align) % align;  // new[] aligns
+        used_ = at + bytes;
+        return block_ + at;
+    }
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* block_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t room_ = 0;
+};
 
 template <class T>
 class BlueprintList {
@@ -42,7 +81,7 @@ class BlueprintList {
     ~BlueprintList() = default;  // the entries need no destroying
 
     // Room for `n` entries from `arena`, which must outlive the list; any entries are dropped.
-    void reserve(std::pmr::memory_resource& arena, std::size_t n) {
+    void reserve(BlueprintArena& arena, std::size_t n) {
         if (n > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("a blueprint list of more than 2^32 entries");
         clear();
@@ -50,7 +89,7 @@ class BlueprintList {
         capacity_ = static_cast<std::uint32_t>(n);
     }
     // `n` entries made by default, in room from `arena`.
-    void assign(std::pmr::memory_resource& arena, std::size_t n) {
+    void assign(BlueprintArena& arena, std::size_t n) {
         reserve(arena, n);
         while (size_ < n)
             emplace_back();

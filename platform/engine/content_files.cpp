@@ -79,7 +79,7 @@ FileRead readContentFile(const std::filesystem::path& file, std::string& text, s
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxContentFileBytes)
         return tooLarge(static_cast<std::uintmax_t>(st.st_size));
     text.clear();
-    text.reserve(static_cast<std::size_t>(st.st_size));
+    text.reserve(static_cast<std::size_t>(st.st_size) + kContentReadAhead);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(f.fd, buffer, sizeof buffer);

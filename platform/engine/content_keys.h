@@ -14,7 +14,7 @@
 namespace pounce {
 
 // Keys are short: these compare them a word at a time, without a call into the C library.
-inline bool sameKey(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool sameKey(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     const auto word = [](const char* p, auto w) {

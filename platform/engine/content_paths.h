@@ -6,6 +6,8 @@
 // A large scene has tens of thousands of objects and as many references: the index is one
 // open-addressed table keyed by (parent, name) holding the first object of each key, and a
 // list through the objects that share a key, so indexing allocates two arrays in all.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,6 +33,7 @@ class ObjectPaths {
             slots *= 2;
         slots_.assign(slots, Slot{});
         lastRoot_.reset();
+        looked_ = 0;
         for (std::size_t n = 0; n < count; ++n) {
             const int node = static_cast<int>(n);
             objects_[n] = {parentOf(node), nameOf(node)};
@@ -44,7 +47,15 @@ class ObjectPaths {
     }
 
     // The first object, in depth-first order, whose path from a root is `path`; kNone if none.
-    int find(std::string_view path) const { return match(kNone, path); }
+    // Many objects of a file point at one ("G12/Title" from each of its group), among
+    // references to others: the last few paths looked up are kept with their answers.
+    int find(std::string_view path) const {
+        for (std::size_t i = 0; i < std::min(looked_, recent_.size()); ++i)
+            if (sameKey(recent_[i].first, path)) return recent_[i].second;
+        const int found = match(kNone, path);
+        recent_[looked_++ % recent_.size()] = {path, found};
+        return found;
+    }
 
   private:
     struct Slot {
@@ -86,7 +97,10 @@ class ObjectPaths {
     // match found this way is the first in depth-first order. Names that many objects share
     // (every group's "Title") cost nothing more than unique ones.
     int match(int parent, std::string_view rest) const {
-        const std::size_t slash = rest.find('/');
+        std::size_t slash = 0;  // names are short: no call to find the end of one
+        while (slash < rest.size() && rest[slash] != '/')
+            ++slash;
+        if (slash == rest.size()) slash = std::string_view::npos;
         const std::string_view name = rest.substr(0, slash);
         const int first = parent == kNone ? rootNamed(name) : firstOf(parent, name);
         if (slash == std::string_view::npos) return first;
@@ -105,6 +119,8 @@ class ObjectPaths {
     }
 
     mutable std::optional<std::pair<std::string_view, int>> lastRoot_;
+    mutable std::array<std::pair<std::string_view, int>, 4> recent_{};
+    mutable std::size_t looked_ = 0;  // paths looked up since the index was made
     std::vector<Slot> slots_;
     std::vector<Object> objects_;
     std::vector<int> nextSame_;  // the next object of the same parent and name

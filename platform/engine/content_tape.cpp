@@ -17,6 +17,7 @@
 
 #include "engine/content.h"
 #include "engine/content_compiler.h"
+#include "engine/content_files.h"
 #include "engine/content_json.h"
 #include "engine/short_text.h"
 
@@ -133,7 +134,7 @@ class TapeNode {
     std::uint32_t end() const { return static_cast<std::uint32_t>(word()) - 1; }
     // The word after the value at `i`: past a list's or object's closing word, past a
     // number's second word.
-    std::uint32_t after(std::uint32_t i) const {
+    [[gnu::always_inline]] std::uint32_t after(std::uint32_t i) const {
         const std::uint64_t w = words_->tape[i];
         const char kind = static_cast<char>(w >> 56);
         if (kind == '{' || kind == '[') return static_cast<std::uint32_t>(w);
@@ -167,11 +168,13 @@ struct Content::Tapes {
         if (parser.allocate(0, kQuickDepth)) throw std::bad_alloc();
     }
 
-    // The text's tape in `parsed`; false when the quick way does not take it.
+    // The text's tape in `parsed`; false when the quick way does not take it. A text with
+    // room for the parser's read-ahead past its end (as the file reader leaves) is parsed where
+    // it lies, any other from a padded copy.
     bool parse(const std::string& text, ParsedTape& parsed) {
+        static_assert(kContentReadAhead >= simdjson::SIMDJSON_PADDING);
         element root;
-        if (parser.parse_into_document(parsed.doc, text.data(), text.size()).get(root))
-            return false;
+        if (parser.parse_into_document(parsed.doc, text).get(root)) return false;
         parsed.words = {parsed.doc.tape.get(), parsed.doc.string_buf.get()};
         return true;
     }

@@ -11,21 +11,21 @@
 
 namespace pounce {
 
-std::string_view arenaText(std::string_view text, std::pmr::memory_resource& arena) {
+std::string_view arenaText(std::string_view text, BlueprintArena& arena) {
     if (text.empty()) return {};
     char* room = static_cast<char*>(arena.allocate(text.size(), 1));
     std::memcpy(room, text.data(), text.size());
     return {room, text.size()};
 }
 
-LiteralBlueprint LiteralBlueprint::ofText(std::string_view text, std::pmr::memory_resource& arena) {
+LiteralBlueprint LiteralBlueprint::ofText(std::string_view text, BlueprintArena& arena) {
     LiteralBlueprint out;
     out.kind = Kind::Text;
     out.text = arenaText(text, arena);
     return out;
 }
 
-LiteralBlueprint LiteralBlueprint::of(const Value& v, std::pmr::memory_resource& arena) {
+LiteralBlueprint LiteralBlueprint::of(const Value& v, BlueprintArena& arena) {
     LiteralBlueprint out;
     if (v.isBool()) return of(v.asBool());
     if (v.isInt()) return ofInt(v.asInt());

@@ -4,7 +4,6 @@
 // the arena of the scene or template they belong to (see blueprint_list.h).
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +39,7 @@ struct LiteralBlueprint {
 
     LiteralBlueprint() : integer(0) {}
     // The value; Text and Enum names copied into `arena`, which must outlive the literal.
-    static LiteralBlueprint of(const Value& v, std::pmr::memory_resource& arena);
+    static LiteralBlueprint of(const Value& v, BlueprintArena& arena);
     static LiteralBlueprint of(bool b) {
         LiteralBlueprint out;
         out.kind = Kind::Bool;
@@ -59,7 +58,7 @@ struct LiteralBlueprint {
         out.number = d;
         return out;
     }
-    static LiteralBlueprint ofText(std::string_view text, std::pmr::memory_resource& arena);
+    static LiteralBlueprint ofText(std::string_view text, BlueprintArena& arena);
     static LiteralBlueprint of(glm::vec3 v) {
         LiteralBlueprint out;
         out.kind = Kind::Vec3;
@@ -84,7 +83,7 @@ struct LiteralBlueprint {
 };
 
 // Text kept in a blueprint's arena.
-std::string_view arenaText(std::string_view text, std::pmr::memory_resource& arena);
+std::string_view arenaText(std::string_view text, BlueprintArena& arena);
 
 // The parts of a blueprint are plain data in its arena, dropped with it without being visited.
 struct ValueBlueprint {

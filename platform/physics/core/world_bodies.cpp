@@ -33,14 +33,6 @@ int solidMask(const Body& b) {
 
 }  // namespace
 
-int Body::shapeIndexOf(const btCollisionObject* object, int childIndex) const {
-    if (object->getUserIndex() >= 0) return object->getUserIndex();
-    if (childShape.empty()) return -1;
-    if (compound && childIndex >= 0 && childIndex < static_cast<int>(childShape.size()))
-        return childShape[static_cast<std::size_t>(childIndex)];
-    return childShape.front();
-}
-
 bool PairLimit::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
         !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
@@ -69,10 +61,6 @@ PhysicsWorld::Impl::~Impl() {
         unbuild(*body);
 }
 
-Body* PhysicsWorld::Impl::find(BodyId id) const {
-    return id < byId.size() ? byId[id] : nullptr;
-}
-
 void PhysicsWorld::Impl::build(Body& b, const Pose& pose) {
     const auto& shapes = b.desc.shapes;
     b.childShape.clear();
@@ -96,6 +84,7 @@ void PhysicsWorld::Impl::build(Body& b, const Pose& pose) {
         b.solidShape = std::move(compound);
         b.shapeOffset = btTransform::getIdentity();
     }
+    b.partToBody = b.shapeOffset.inverse();
 
     const bool dynamic = b.dynamic();
     const btScalar mass = dynamic ? std::max(b.desc.mass, kMinMass) : 0.0f;

@@ -5,6 +5,7 @@
 // compound) plus one follower object per trigger shape, moved along with the body. Every Bullet
 // object points back at its Body; its user index is the trigger's shape index, or -1 for the
 // solid part.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Body {
     std::vector<int> childShape;  // solid part (or compound child) -> shape index
     bool compound = false;
     btTransform shapeOffset = btTransform::getIdentity();  // body pose -> solid part
+    btTransform partToBody = btTransform::getIdentity();   // its inverse, worked out once
     std::vector<TriggerPart> triggers;
     btVector3 velocityBeforeStep{0, 0, 0};
     // The solid's box where a static or kinematic body last stood, when known: only our own
@@ -51,9 +53,15 @@ struct Body {
 
     bool hasSolid() const { return !childShape.empty(); }
     bool dynamic() const { return desc.motion == Motion::Dynamic; }
-    btTransform bodyTransform() const { return solid->getWorldTransform() * shapeOffset.inverse(); }
+    btTransform bodyTransform() const { return solid->getWorldTransform() * partToBody; }
     // The shape index a Bullet object and child index stand for.
-    int shapeIndexOf(const btCollisionObject* object, int childIndex) const;
+    int shapeIndexOf(const btCollisionObject* object, int childIndex) const {
+        if (object->getUserIndex() >= 0) return object->getUserIndex();
+        if (childShape.empty()) return -1;
+        if (compound && childIndex >= 0 && childIndex < static_cast<int>(childShape.size()))
+            return childShape[static_cast<std::size_t>(childIndex)];
+        return childShape.front();
+    }
 };
 
 // Lets the broadphase pair objects as their groups allow, up to kMaxTouchingPairs pairs at once;
@@ -103,7 +111,7 @@ struct PhysicsWorld::Impl {
     Motion admit(Motion motion);
     ~Impl();
 
-    Body* find(BodyId id) const;
+    Body* find(BodyId id) const { return id < byId.size() ? byId[id] : nullptr; }
     void build(Body& body, const Pose& pose);
     void unbuild(Body& body);
     // Rebuilds after a change of make-up, keeping pose, velocity and sleep.
@@ -114,7 +122,19 @@ struct PhysicsWorld::Impl {
     void collectContacts();
 };
 
-// Whether a query with this filter looks at the Bullet object behind a broadphase proxy.
-bool queryAccepts(const btBroadphaseProxy* proxy, const QueryFilter& filter);
+// Whether a query with this filter looks at the Bullet object behind a broadphase proxy (asked
+// of every shape a ray's walk comes to, so it is inlined there).
+inline bool queryAccepts(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* body = static_cast<const Body*>(obj->getUserPointer());
+    if (!body || body->id == filter.ignore) return false;
+    if (filter.ignoreAlso && std::find(filter.ignoreAlso->begin(), filter.ignoreAlso->end(),
+                                       body->id) != filter.ignoreAlso->end())
+        return false;
+    const int layer = std::clamp(body->desc.layer, 0, 31);
+    if ((filter.layerMask & (1u << layer)) == 0) return false;
+    if (obj->getUserIndex() >= 0) return filter.includeTriggers;
+    return body->hasSolid();
+}
 
 }  // namespace pounce::phys

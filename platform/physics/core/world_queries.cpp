@@ -9,19 +9,6 @@
 
 namespace pounce::phys {
 
-bool queryAccepts(const btBroadphaseProxy* proxy, const QueryFilter& filter) {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const auto* body = static_cast<const Body*>(obj->getUserPointer());
-    if (!body || body->id == filter.ignore) return false;
-    if (filter.ignoreAlso && std::find(filter.ignoreAlso->begin(), filter.ignoreAlso->end(),
-                                       body->id) != filter.ignoreAlso->end())
-        return false;
-    const int layer = std::clamp(body->desc.layer, 0, 31);
-    if ((filter.layerMask & (1u << layer)) == 0) return false;
-    if (obj->getUserIndex() >= 0) return filter.includeTriggers;
-    return body->hasSolid();
-}
-
 namespace {
 
 glm::vec3 worldNormal(const btCollisionObject* obj, const btVector3& n, bool inWorld) {
