@@ -8,10 +8,6 @@ namespace pounce {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
-
 std::string Component::typeName() const {
     return typeInfo_ ? typeInfo_->name : "Component";
 }

@@ -27,7 +27,7 @@ class Component {
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *object_; }
-    Transform& transform() const;
+    Transform& transform() const;  // inline, in game_object.h
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool value);

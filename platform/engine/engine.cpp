@@ -45,13 +45,13 @@ Engine::~Engine() {
     scenes_.reset();  // tears the running scene down while systems still exist
     // Values written without an explicit save are kept when the game ends normally.
     if (prefs_) prefs_->Save();
-    systemLookups_.clear();
+    forgetSystemLookups();
     frameStartSystems_.clear();
     fixedStepSystems_.clear();
     frameUpdateSystems_.clear();
     frameEndSystems_.clear();
     systems_.clear();
-    systemLookups_.clear();
+    forgetSystemLookups();
     routines_.reset();
     if (current_ == this) current_ = previous_;
 }
@@ -59,7 +59,7 @@ Engine::~Engine() {
 void Engine::addSystem(std::unique_ptr<System> s, SystemHooks hooks) {
     System* raw = s.get();
     systems_.push_back(std::move(s));
-    systemLookups_.clear();
+    forgetSystemLookups();
     if (hooks.frameStart) frameStartSystems_.push_back(raw);
     if (hooks.fixedStep) fixedStepSystems_.push_back(raw);
     if (hooks.frameUpdate) frameUpdateSystems_.push_back(raw);

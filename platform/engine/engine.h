@@ -1,9 +1,11 @@
 #pragma once
 // The running engine: owns time, input, the log, the random source, the store, the loaded
 // scenes, assets and systems, and runs the frame loop.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -86,19 +88,31 @@ class Engine {
         }
         addSystem(std::unique_ptr<System>(std::move(s)), hooks);
     }
-    // Remembered per type (game code asks for its systems every frame).
+    // Remembered per type (game code asks for its systems many times a frame): a slot picked by
+    // the type's key answers a repeated question with one comparison.
     template <class S>
     S* system() const {
         static const char key = 0;
-        for (const SystemLookup& l : systemLookups_)
-            if (l.key == &key) return static_cast<S*>(l.system);
+        SystemLookup& recent =
+            recentSystems_[reinterpret_cast<std::uintptr_t>(&key) % std::size(recentSystems_)];
+        if (recent.key == &key) return static_cast<S*>(recent.system);
         S* found = nullptr;
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) {
-                found = t;
+        bool known = false;
+        for (const SystemLookup& l : systemLookups_)
+            if (l.key == &key) {
+                found = static_cast<S*>(l.system);
+                known = true;
                 break;
             }
-        systemLookups_.push_back({&key, found});
+        if (!known) {
+            for (auto& s : systems_)
+                if (auto* t = dynamic_cast<S*>(s.get())) {
+                    found = t;
+                    break;
+                }
+            systemLookups_.push_back({&key, found});
+        }
+        recent = {&key, found};
         return found;
     }
     const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
@@ -156,6 +170,11 @@ class Engine {
         void* system;
     };
     mutable std::vector<SystemLookup> systemLookups_;
+    mutable SystemLookup recentSystems_[16] = {};
+    void forgetSystemLookups() {
+        systemLookups_.clear();
+        std::fill(std::begin(recentSystems_), std::end(recentSystems_), SystemLookup{});
+    }
 
     std::vector<Component*> phaseLists_[3];
     bool phaseDirty_[3] = {};

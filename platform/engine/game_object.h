@@ -213,4 +213,8 @@ T* Component::getComponent() const {
     return object_->getComponent<T>();
 }
 
+inline Transform& Component::transform() const {
+    return object_->transform();
+}
+
 }  // namespace pounce
