@@ -193,6 +193,37 @@ void BM_SettledBodiesStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SettledBodiesStep)->Unit(benchmark::kMicrosecond);
 
+// The fighter's line of fire in the level: from the hero toward each enemy, which shapes may
+// the shot meet first? The enemies step along each time, so every look has a sync before it,
+// as in a fight. The broadphase walk and the shapes' spans, without the library's cast.
+void BM_LineOfFireInLevel(benchmark::State& state) {
+    Level level(false);
+    std::vector<Collider*> mayBeFirst;
+    int tick = 0;
+    long long candidates = 0;
+    for (auto _ : state) {
+        const float t = static_cast<float>(tick++) * 0.02f;
+        for (std::size_t i = 0; i < level.enemies.size(); ++i) {
+            const float a = t + static_cast<float>(i);
+            level.enemies[i]->transform().setPosition(
+                {-21.0f + 6.0f * static_cast<float>(i) + 2.0f * std::sin(a), 0,
+                 27.0f - 2.0f * std::cos(a)});
+        }
+        const glm::vec3 from = level.hero->transform().position() + glm::vec3(0, 1, 0);
+        for (GameObject* enemy : level.enemies) {
+            bool surelyMeets = false;
+            const glm::vec3 to = enemy->transform().position() + glm::vec3(0, 1, 0);
+            Physics::MayMeetFirst(from, to - from, mayBeFirst, surelyMeets, 80.0f);
+            candidates += static_cast<long long>(mayBeFirst.size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(level.enemies.size()));
+    state.counters["candidates"] =
+        static_cast<double>(candidates) /
+        static_cast<double>(state.iterations() * static_cast<long long>(level.enemies.size()));
+}
+BENCHMARK(BM_LineOfFireInLevel)->Unit(benchmark::kMicrosecond);
+
 // A 20 m ray into a field of still colliders while one crate moves: a query syncs only what
 // changed, so the ray costs about the same among 4,000 colliders as among 100 (the
 // broadphase tree is a little deeper), where a check of every collider first grew with them.
