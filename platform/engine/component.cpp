@@ -22,11 +22,11 @@ void Component::setEnabled(bool value) {
     enabled_ = value;
     if (!awoken_ || pendingRemoval_) return;
     const bool shouldRun = enabled_ && object_->activeInHierarchy();
-    if (shouldRun && !running_) {
-        running_ = true;
+    if (shouldRun && !running()) {
+        setRunning(true);
         onEnable();
-    } else if (!shouldRun && running_) {
-        running_ = false;
+    } else if (!shouldRun && running()) {
+        setRunning(false);
         onDisable();
     }
 }

@@ -31,7 +31,7 @@ class Component {
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool value);
-    bool isActiveAndEnabled() const { return running_; }
+    bool isActiveAndEnabled() const { return running(); }
     bool pendingRemoval() const { return pendingRemoval_; }
 
     // The registered type, or null for a type the registry does not know.
@@ -76,8 +76,17 @@ class Component {
     int startSlot_ = -1;           // position in the engine's queue of first-frame calls
     bool enabled_ = true;
     bool awoken_ = false;
-    bool started_ = false;
-    bool running_ = false;  // enabled, object active in hierarchy, and awoken
+    // Running (enabled, object active in hierarchy, and awoken) and started, as bits of one
+    // byte: the frame's update passes ask for both with one test.
+    static constexpr unsigned char kRunning = 1, kStarted = 2;
+    unsigned char flow_ = 0;
+    bool running() const { return flow_ & kRunning; }
+    bool started() const { return flow_ & kStarted; }
+    bool runningAndStarted() const { return flow_ == (kRunning | kStarted); }
+    void setRunning(bool on) {
+        flow_ = static_cast<unsigned char>(on ? flow_ | kRunning : flow_ & ~kRunning);
+    }
+    void markStarted() { flow_ |= kStarted; }
     bool startQueued_ = false;
     bool pendingRemoval_ = false;
     Lifetime lifetime_;

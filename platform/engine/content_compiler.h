@@ -120,6 +120,7 @@ class Compiler {
           scratch_(scratch ? *scratch : *ownScratch_),
           steps_(scratch_.steps),
           refs_(scratch_.refs),
+          places_(scratch_.places),
           listeners_(scratch_.listeners),
           nodes_(scratch_.nodes),
           paths_(scratch_.paths),
@@ -204,8 +205,20 @@ class Compiler {
         std::string_view path;  // in the parsed file
         const FieldType* type;  // Object, Transform or Component; the registry's
         int node;
-        Location where;
+        std::uint32_t place;  // in places_, or kNoPlace
     };
+    // A quick first try reports none of its errors (the counting compile finds them again and
+    // says where), so it keeps no places for its references: a large scene has tens of
+    // thousands of them.
+    static constexpr std::uint32_t kNoPlace = ~std::uint32_t{0};
+    std::uint32_t keepPlace(const Where& where) {
+        if (!countFirst_) return kNoPlace;
+        places_.emplace_back(where, steps_);
+        return static_cast<std::uint32_t>(places_.size() - 1);
+    }
+    std::string placeOf(std::uint32_t place) const {
+        return place == kNoPlace ? std::string("a reference") : places_[place].str(steps_);
+    }
     // The keys a component of one type may give, in name order: "enabled", "type" and its
     // fields (a field named like either of the two is never read).
     struct TypeKeys {
@@ -572,7 +585,7 @@ class Compiler {
         if (j.isNull()) return std::nullopt;
         if (!j.isString()) return wrongKind(node, where, t, j);
         out.kind = ValueBlueprint::Kind::ObjectRef;
-        refs_.push_back({&out, j.string(), &t, node, Location(where, steps_)});
+        refs_.push_back({&out, j.string(), &t, node, keepPlace(where)});
         return std::nullopt;
     }
     std::optional<ContentError> readAsset(Node j, const FieldType& t, int node, const Where& where,
@@ -831,13 +844,13 @@ class Compiler {
     std::optional<ContentError> resolveRef(PendingRef& r) {
         const int found = lookup(r.path);
         if (found < 0)
-            return fail(r.node, r.where.str(steps_),
+            return fail(r.node, placeOf(r.place),
                         fmt::format("no object at {}", quoteName(r.path)));
         const ObjectBlueprint& target = *nodes_[static_cast<std::size_t>(found)].object;
         if (r.type->kind == FieldKind::Component && !hasAccepting(target, *r.type)) {
             const TypeInfo* want = Registry::instance().find(r.type->componentType);
             return fail(
-                r.node, r.where.str(steps_),
+                r.node, placeOf(r.place),
                 fmt::format("object {} has no {}", quoteName(r.path),
                             want ? want->name : std::string("component of the right kind")));
         }
@@ -893,6 +906,7 @@ class Compiler {
     struct Scratch {
         Location::Steps steps;
         std::vector<PendingRef> refs;
+        std::vector<Location> places;
         std::vector<PendingListener> listeners;
         std::vector<Built> nodes;
         ObjectPaths paths;
@@ -906,6 +920,7 @@ class Compiler {
                 m.forget();
             steps.clear();
             refs.clear();
+            places.clear();
             listeners.clear();
             nodes.clear();
             types.clear();
@@ -923,6 +938,7 @@ class Compiler {
     Scratch& scratch_;
     Location::Steps& steps_;  // of every pending place
     std::vector<PendingRef>& refs_;
+    std::vector<Location>& places_;  // of pending references
     std::vector<PendingListener>& listeners_;
     std::vector<Built>& nodes_;  // every object compiled so far, depth first
     ObjectPaths& paths_;

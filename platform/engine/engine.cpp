@@ -119,11 +119,11 @@ void Engine::runStarts() {
     for (Component* c : startBatch_) {
         if (!c) continue;
         if (c->pendingRemoval_) continue;
-        if (!c->running_) {
+        if (!c->running()) {
             startWaiting_.push_back(c);
             continue;
         }
-        c->started_ = true;
+        c->markStarted();
         c->startSlot_ = -1;
         c->start();
     }
@@ -141,7 +141,7 @@ void Engine::runPhase(int p) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || !c->running_ || !c->started_) continue;
+        if (!c || !c->runningAndStarted()) continue;
         switch (p) {
             case 0:
                 c->update();
@@ -238,8 +238,8 @@ void Engine::processRemovals() {
     for (auto& h : components) {
         Component* c = h.get();
         if (!c || c->pendingRemoval_) continue;
-        if (c->running_) {
-            c->running_ = false;
+        if (c->running()) {
+            c->setRunning(false);
             c->onDisable();
         }
         c->markForRemoval();

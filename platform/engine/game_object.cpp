@@ -41,7 +41,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> c, unsigned phases) 
         ref.awoken_ = true;
         ref.awake();
         if (ref.enabled_ && !ref.pendingRemoval_) {
-            ref.running_ = true;
+            ref.setRunning(true);
             ref.onEnable();
         }
         Engine::current().componentAwoken(ref);
@@ -76,12 +76,12 @@ void GameObject::refreshActive(bool parentActive) {
                     c.awake();
                     Engine::current().componentAwoken(c);
                 }
-                if (c.enabled_ && !c.running_ && activeInHierarchy_) {
-                    c.running_ = true;
+                if (c.enabled_ && !c.running() && activeInHierarchy_) {
+                    c.setRunning(true);
                     c.onEnable();
                 }
-            } else if (c.running_) {
-                c.running_ = false;
+            } else if (c.running()) {
+                c.setRunning(false);
                 c.onDisable();
             }
         }
@@ -100,7 +100,7 @@ void GameObject::wake() {
         c.awake();
         Engine::current().componentAwoken(c);
         if (c.enabled_ && activeInHierarchy_) {
-            c.running_ = true;
+            c.setRunning(true);
             c.onEnable();
         }
     }
@@ -112,8 +112,8 @@ void GameObject::sleep() {
     for (auto& c : children_)
         c->sleep();
     for (auto& c : components_) {
-        if (c->running_) {
-            c->running_ = false;
+        if (c->running()) {
+            c->setRunning(false);
             c->onDisable();
         }
     }

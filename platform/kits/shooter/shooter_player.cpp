@@ -1,6 +1,7 @@
 #include "kits/shooter/shooter_player.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -109,12 +110,28 @@ UseSight sightByCast(const ShotRay& ray) {
     return castShot(ray, hit) ? sightOf(hit.hit.gameObject()) : UseSight::Nothing;
 }
 
+// Whether some collider a ray can meet may be on an object tagged "Usable": every collider in
+// the world is on an active object of the running scene, which the search by tag looks through.
+bool usableInReach() {
+    static const std::string tag = kUsableTag;
+    return Object::FindWithTag(tag) != nullptr;
+}
+
 }  // namespace
 
 void ShooterPlayer::useRay() {
     ShotRay ray = aim();
     ray.range = useRange;
     ray.layerMask = useMask;
+    if (!isHostage_picking && !usableInReach()) {
+        // Nothing the ray could meet sets the flag, and whatever it meets leaves a clear flag
+        // clear: the ray is not cast. The frame goes on from the world brought up to date as
+        // the ray would have brought it (as opening a batch does).
+        if (shotLooks(ray)) {
+            const Physics::QueryBatch upToDate;
+        }
+        return;
+    }
     UseSight sight = UseSight::Nothing;
     if (!sightWithoutCast(ray, sight)) sight = sightByCast(ray);
     if (sight != UseSight::Other) isHostage_picking = sight == UseSight::Usable;

@@ -123,11 +123,15 @@ bool candidatesPastSkips(const ShotRay& ray, glm::vec3 dir, std::vector<ShotTarg
 
 }  // namespace
 
+bool shotLooks(const ShotRay& ray) {
+    return !(glm::length(ray.direction) <= 1e-6f) && ray.range > 0.0f;
+}
+
 bool shotCandidates(const ShotRay& ray, std::vector<ShotTarget>& mayBeFirst, bool& maybeNothing) {
     mayBeFirst.clear();
     maybeNothing = true;
+    if (!shotLooks(ray)) return true;
     const float len = glm::length(ray.direction);
-    if (len <= 1e-6f || !(ray.range > 0.0f)) return true;
     thread_local std::vector<Collider*> colliders;
     bool surelyMeets = false;
     if (!Physics::MayMeetFirst(ray.origin, ray.direction / len, colliders, surelyMeets, ray.range,
@@ -145,8 +149,8 @@ bool shotCandidates(const ShotRay& ray, std::vector<ShotTarget>& mayBeFirst, boo
 }
 
 bool castShot(const ShotRay& ray, ShotHit& out) {
+    if (!shotLooks(ray)) return false;
     const float len = glm::length(ray.direction);
-    if (len <= 1e-6f || !(ray.range > 0.0f)) return false;
     const glm::vec3 dir = ray.direction / len;
     const GameObject* ownRoot = ray.shooter ? ray.shooter->root() : nullptr;
     glm::vec3 from = ray.origin;

@@ -29,6 +29,11 @@ struct ShotHit {
 // False when the ray meets nothing within its range.
 bool castShot(const ShotRay& ray, ShotHit& out);
 
+// Whether castShot and shotCandidates look at the world at all for this ray: a ray with no
+// direction or no reach meets nothing, and they return at once. When they look, they first
+// bring the physics world up to date, as every query outside a batch does.
+bool shotLooks(const ShotRay& ray);
+
 // What castShot's ray may meet first, for a check of the line of fire, told from the shapes
 // along it without a full cast: castShot stops at one of `mayBeFirst` (with that receiver), or
 // meets nothing only if `maybeNothing`. False when only castShot can tell (a shape it would

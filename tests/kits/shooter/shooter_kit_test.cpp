@@ -303,6 +303,13 @@ TEST_F(ShooterKit, TheUseRayGoesByWhatItMeetsFirst) {
         frames(1);
         EXPECT_EQ(ShooterPlayer::isHostage_picking, c.picking);
     }
+    // An object tagged while the level runs is seen from the next frame on.
+    freshRange(R"({"name": "Box", "position": [0, 0, 1.5], "components": [
+        {"type": "BoxCollider", "size": [1, 2, 0.5], "center": [0, 1, 0]}]})");
+    EXPECT_FALSE(ShooterPlayer::isHostage_picking);
+    find("Box")->setTag("Usable");
+    frames(1);
+    EXPECT_TRUE(ShooterPlayer::isHostage_picking);
 }
 
 TEST_F(ShooterKit, APoolLendsCopiesByIndexAndTakesThemBack) {
