@@ -28,7 +28,7 @@ class BlueprintArena {
     BlueprintArena(const BlueprintArena&) = delete;
     BlueprintArena& operator=(const BlueprintArena&) = delete;
 
-    void* allocate(std::size_t bytes, std::size_t align) {
+    [[gnu::always_inline]] void* allocate(std::size_t bytes, std::size_t align) {
         const std::size_t at = (used_ + align - 1) & ~(align - 1);
         if (at > room_ || bytes > room_ - at) return grow(bytes, align);
         used_ = at + bytes;
@@ -40,7 +40,7 @@ class BlueprintArena {
     static constexpr std::size_t kLargestBlock = std::size_t{1} << 26;
 
     // A new block, twice the last up to a limit and never smaller than the piece asked for.
-    void* grow(std::size_t bytes, std::size_t align) {
+    [[gnu::noinline]] void* grow(std::size_t bytes, std::size_t align) {
         if (bytes > std::numeric_limits<std::size_t>::max() / 2 - align) throw std::bad_alloc();
         std::size_t size = blocks_.empty() ? kFirstBlock : std::min(2 * room_, kLargestBlock);
         size = std::max(size, bytes + align);

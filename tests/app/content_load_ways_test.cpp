@@ -102,6 +102,17 @@ TEST(ContentLoadWays, TextsWhereParsersCouldDifferCompileTheSameEitherWay) {
         R"({"objects": [{"name": "A", "tag": "x", "name": "B", "tag": "Player"}]})",
         R"({"objects": [{"name": "S", "components": [{"type": "Slider", "maxValue": 1,
             "maxValue": 2}]}], "objects": [{"name": "T"}]})",
+        // Siblings that give the same keys in the same order, then in another order, twice,
+        // or fewer; and components that name their type late, twice, or after a wrong one.
+        R"({"objects": [{"name": "A", "tag": "a"}, {"name": "B", "tag": "b"},
+            {"tag": "c", "name": "C"}, {"name": "D", "tag": "d", "tag": "Player"}, {"name": "E"},
+            {"name": "F", "tag": "f", "layer": 2}, {"name": "G", "tag": "g"}]})",
+        R"({"objects": [{"name": "S", "components": [
+            {"type": "Slider", "maxValue": 1, "minValue": 0}, {"type": "Slider", "maxValue": 3},
+            {"minValue": 2, "type": "Slider", "maxValue": 4},
+            {"type": "Button", "maxValue": 5, "type": "Slider"},
+            {"type": 7, "wholeNumbers": true, "type": "Slider"},
+            {"type": "Slider", "maxValue": 6, "minValue": 1}]}]})",
         // Numbers: negative zero, underflow, integers as floats, the largest unsigned.
         R"({"objects": [{"name": "N", "position": [-0, -0.0, 1e-400], "scale": [1e2, 3, 0.1],
             "components": [{"type": "Slider", "minValue": -0, "maxValue": 18446744073709551615,
