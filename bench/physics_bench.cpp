@@ -81,6 +81,16 @@ struct Level {
         (void)agents;
 #endif
     }
+
+    // Each enemy walks a circle of its own, `t` seconds along it.
+    void walkEnemies(float t) {
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const float a = t + static_cast<float>(i);
+            enemies[i]->transform().setPosition(
+                {-21.0f + 6.0f * static_cast<float>(i) + 2.0f * std::sin(a), 0,
+                 27.0f - 2.0f * std::cos(a)});
+        }
+    }
 };
 
 // One fixed step of the level: the hero walks, the enemies move, the world steps.
@@ -90,12 +100,7 @@ void BM_LevelFixedStep(benchmark::State& state) {
     for (auto _ : state) {
         const float t = static_cast<float>(tick++) * 0.02f;
         level.hero->Move({0.08f * std::sin(t * 0.3f), -0.1f, 0.08f * std::cos(t * 0.2f)});
-        for (std::size_t i = 0; i < level.enemies.size(); ++i) {
-            const float a = t + static_cast<float>(i);
-            level.enemies[i]->transform().setPosition(
-                {-21.0f + 6.0f * static_cast<float>(i) + 2.0f * std::sin(a), 0,
-                 27.0f - 2.0f * std::cos(a)});
-        }
+        level.walkEnemies(t);
         level.physics->fixedStep(0.02);
     }
 }
@@ -203,12 +208,7 @@ void BM_LineOfFireInLevel(benchmark::State& state) {
     long long candidates = 0;
     for (auto _ : state) {
         const float t = static_cast<float>(tick++) * 0.02f;
-        for (std::size_t i = 0; i < level.enemies.size(); ++i) {
-            const float a = t + static_cast<float>(i);
-            level.enemies[i]->transform().setPosition(
-                {-21.0f + 6.0f * static_cast<float>(i) + 2.0f * std::sin(a), 0,
-                 27.0f - 2.0f * std::cos(a)});
-        }
+        level.walkEnemies(t);
         const glm::vec3 from = level.hero->transform().position() + glm::vec3(0, 1, 0);
         for (GameObject* enemy : level.enemies) {
             bool surelyMeets = false;

@@ -224,7 +224,7 @@ std::string repeated(const std::vector<Info>& infos) {
 
 }  // namespace
 
-TypeInfo* Registry::existing(const std::string& name, std::type_index type) const {
+TypeInfo* Registry::existing(std::string_view name, std::type_index type) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     if (it->second->type != type)
@@ -232,6 +232,16 @@ TypeInfo* Registry::existing(const std::string& name, std::type_index type) cons
             "the component type \"{}\" cannot be registered for {}: the name is taken by {}", name,
             spelled(type), spelled(it->second->type)));
     return it->second.get();
+}
+
+std::unique_ptr<TypeInfo> Registry::blank(std::string_view name, std::type_index type,
+                                          unsigned phases, std::unique_ptr<Component> (*create)()) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = type;
+    info->phases = phases;
+    info->create = create;
+    return info;
 }
 
 TypeInfo& Registry::file(std::unique_ptr<TypeInfo> info) {
@@ -315,8 +325,67 @@ bool enumFromValue(const Value& v, std::span<const char* const> names, int& out)
 
 namespace detail {
 
-bool refComponentFromValue(const Value& v, const std::function<bool(const Component*)>& accepts,
-                           Component*& out) {
+namespace {
+Value readNothing(const MemberSlot&, const Component&) {
+    return Value();
+}
+bool writeNothing(const MemberSlot&, Component&, const Value&) {
+    return false;
+}
+Event* eventAt(const MemberSlot& s, Component& c) {
+    return &(c.*s.as<Event Component::*>());
+}
+}  // namespace
+
+// A field without a setter (a read-only property) refuses every value.
+void addField(TypeInfo& info, std::string_view name, FieldType (*type)(), FieldGet get,
+              FieldSet set) {
+    FieldInfo& f = info.fields.emplace_back();
+    f.name = name;
+    f.type = type();
+    f.get = get;
+    f.set = set ? set : FieldSet{&writeNothing, {}};
+}
+
+// An event field reads as nothing and takes no value: scenes give it listeners instead.
+void addEventField(TypeInfo& info, std::string_view name, MemberSlot member) {
+    FieldInfo& f = info.fields.emplace_back();
+    f.name = name;
+    f.type = FieldType::of(FieldKind::Event);
+    f.get = {&readNothing, member};
+    f.set = {&writeNothing, member};
+    f.event = {&eventAt, member};
+}
+
+void addStatic(TypeInfo& info, std::string_view name, FieldType (*type)(), SlotCall<Value()> get,
+               SlotCall<bool(const Value&)> set) {
+    StaticInfo& s = info.statics.emplace_back();
+    s.owner = info.name;
+    s.name = name;
+    s.type = type();
+    s.get = get;
+    s.set = set;
+}
+
+void addHandler(TypeInfo& info, std::string_view name, ArgKind arg,
+                SlotCall<void(Component&, const Value&)> call) {
+    HandlerInfo& h = info.handlers.emplace_back();
+    h.name = name;
+    h.arg = arg;
+    h.call = call;
+}
+
+void callWithout(const MemberSlot& s, Component& c, const Value&) {
+    (c.*s.as<void (Component::*)()>())();
+}
+
+void limitLast(TypeInfo& info, std::optional<std::int64_t> minimum,
+               std::optional<std::int64_t> maximum) {
+    info.fields.back().type.minimum = minimum;
+    if (maximum) info.fields.back().type.maximum = maximum;
+}
+
+bool refComponentFromValue(const Value& v, bool (*accepts)(const Component*), Component*& out) {
     if (v.isNull()) {
         out = nullptr;
         return true;

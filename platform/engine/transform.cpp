@@ -1,6 +1,8 @@
 #include "engine/transform.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -135,11 +137,22 @@ glm::vec3 Transform::inverseTransformPoint(glm::vec3 worldPoint) const {
     return (glm::inverse(localRotation_) * (inParent - localPosition_)) / localScale_;
 }
 
+namespace {
+// A turn about one axis. Most turns the game asks for are about one axis only, the other angles
+// exactly +0: the turn by +0 is written down (cos 0 = 1 and sin 0 = +0 exactly, as the library
+// computes them) instead of worked out, the same bits either way. -0 is worked out, its signs
+// being its own.
+glm::quat turnAbout(float radians, glm::vec3 axis) {
+    if (std::bit_cast<std::uint32_t>(radians) == 0u) return glm::quat(1.0f, axis * 0.0f);
+    return glm::angleAxis(radians, axis);
+}
+}  // namespace
+
 glm::quat quatFromEuler(glm::vec3 d) {
     const glm::vec3 r = glm::radians(d);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat qx = turnAbout(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = turnAbout(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = turnAbout(r.z, glm::vec3(0, 0, 1));
     return qy * qx * qz;
 }
 

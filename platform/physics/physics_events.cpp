@@ -9,6 +9,7 @@
 
 namespace pounce {
 
+using physics_detail::BodyEntry;
 using physics_detail::ColliderEntry;
 
 Collider* PhysicsSystem::live(std::uint64_t serial, ColliderEntry* known) const {
@@ -92,8 +93,9 @@ void PhysicsSystem::deliverSide(Phase phase, const Pair& p, bool sideA) {
         selfEntry && removals_ == gatheredAt_ ? selfEntry : entryBySerial(selfSerial);
     if (!selfNow) return;
     GameObject* receivers[2] = {&selfNow->collider->gameObject(), nullptr};
-    if (Rigidbody* rb = rigidbodyOf(*selfNow->collider); rb && &rb->gameObject() != receivers[0])
-        receivers[1] = &rb->gameObject();
+    if (const BodyEntry* body = selfNow->owner;
+        body && &body->rigidbody->gameObject() != receivers[0])
+        receivers[1] = &body->rigidbody->gameObject();
     using Listeners = std::vector<std::pair<Component*, CollisionListener*>>;
     const Listeners* heard[2] = {nullptr, nullptr};
     for (int k = 0; k < 2; ++k)

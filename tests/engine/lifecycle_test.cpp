@@ -138,6 +138,26 @@ TEST_F(Lifecycle, SystemsRunTheHooksTheyOverrideInTheOrderAdded) {
                                                 "a:end", "m:end", "b:end"}));
 }
 
+// A system is found by its type (or a base), the answer remembered until another is added.
+TEST_F(Lifecycle, SystemsAreFoundByTypeAsTheyComeAndGo) {
+    EXPECT_EQ(engine.system<UpdateOnly>(), nullptr);
+    EXPECT_EQ(engine.system<AllHooks>(), nullptr);
+    engine.addSystem(std::make_unique<UpdateOnlyAndMore>());
+    auto* more = engine.system<UpdateOnlyAndMore>();
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(engine.system<UpdateOnly>(), more) << "a base finds the first system of that kind";
+    EXPECT_EQ(engine.system<AllHooks>(), nullptr);
+    engine.addSystem(std::make_unique<AllHooks>("a"));
+    auto* all = engine.system<AllHooks>();
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->name, "a");
+    for (int i = 0; i < 3; ++i) {  // asked again and again, alternately
+        EXPECT_EQ(engine.system<UpdateOnly>(), more);
+        EXPECT_EQ(engine.system<AllHooks>(), all);
+        EXPECT_EQ(engine.system<UpdateOnlyAndMore>(), more);
+    }
+}
+
 TEST_F(Lifecycle, TenThousandUpdatesAndRemovalsKeepTheListsConsistent) {
     std::vector<GameObject*> objects;
     for (int i = 0; i < 200; ++i) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,24 @@ TEST_F(Transforms, EulerAnglesRoundTrip) {
     const glm::vec3 cases[] = {{0, 90, 0}, {30, 45, 10}, {350, 200, 5}, {0, 0, 270}, {80, 10, 0}};
     for (glm::vec3 e : cases)
         expectNear(eulerFromQuat(quatFromEuler(e)), e, 1e-2f);
+}
+
+// Turns by exactly +0 about an axis are written down rather than worked out: the result is the
+// library's to the bit, signed zeros included.
+TEST_F(Transforms, EulerTurnsAreTheLibrarysToTheBit) {
+    const float angles[] = {0.0f, -0.0f, 90.0f, -37.5f, 1e-30f, 180.0f};
+    auto library = [](glm::vec3 d) {
+        const glm::vec3 r = glm::radians(d);
+        return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+               glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    };
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles) {
+                const glm::quat got = quatFromEuler({x, y, z});
+                const glm::quat want = library({x, y, z});
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << x << ", " << y << ", " << z;
+            }
 }
 
 TEST_F(Transforms, YawTurnsForwardAboutTheVerticalAxis) {
