@@ -412,10 +412,6 @@ void addHandler(TypeInfo& info, std::string_view name, ArgKind arg,
     h.call = call;
 }
 
-void callWithout(const MemberSlot& s, Component& c, const Value&) {
-    (c.*s.as<void (Component::*)()>())();
-}
-
 void limitLast(TypeInfo& info, std::optional<std::int64_t> minimum,
                std::optional<std::int64_t> maximum) {
     info.fields.back().type.minimum = minimum;

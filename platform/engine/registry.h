@@ -7,9 +7,10 @@
 // the describe function includes this one.
 //
 // Every type is described as the process starts, so a describe function compiles to little
-// more than a call per field: the member is kept as a pointer to a member of Component and
-// read or written by one function per C++ field type (detail::readMember<F> and the like),
-// shared by every component that has a field of that type.
+// more than a call per field: a data member is kept as a pointer to a member of Component and
+// read or written by one function per C++ field type (detail::readMember<F>), shared by every
+// component that has a field of that type; getters, setters and handlers by one small function
+// per type and signature.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,15 +33,18 @@ template <class F>
 bool writeMember(const MemberSlot& s, Component& c, const Value& v) {
     return FieldCodec<F>::set(c.*s.as<F Component::*>(), v);
 }
-template <class F>
+// Member functions are called on the type that declares them (a call through a pointer to a
+// member function of Component would move `this` off the Component part in a type whose
+// first base is another class).
+template <class T, class F>
 Value readGetter(const MemberSlot& s, const Component& c) {
-    return FieldCodec<std::decay_t<F>>::get((c.*s.as<F (Component::*)() const>())());
+    return FieldCodec<std::decay_t<F>>::get((static_cast<const T&>(c).*s.as<F (T::*)() const>())());
 }
-template <class D, class S>
+template <class T, class D, class S>
 bool writeSetter(const MemberSlot& s, Component& c, const Value& v) {
     D x{};
     if (!FieldCodec<D>::set(x, v)) return false;
-    (c.*s.as<void (Component::*)(S)>())(x);
+    (static_cast<T&>(c).*s.as<void (T::*)(S)>())(x);
     return true;
 }
 template <class F>
@@ -51,9 +55,13 @@ template <class F>
 bool writeStatic(const MemberSlot& s, const Value& v) {
     return FieldCodec<F>::set(*s.as<F*>(), v);
 }
-template <class A>
+template <class T, class A>
 void callWith(const MemberSlot& s, Component& c, const Value& v) {
-    (c.*s.as<void (Component::*)(A)>())(HandlerArg<std::decay_t<A>>::from(v));
+    (static_cast<T&>(c).*s.as<void (T::*)(A)>())(HandlerArg<std::decay_t<A>>::from(v));
+}
+template <class T>
+void callWithout(const MemberSlot& s, Component& c, const Value&) {
+    (static_cast<T&>(c).*s.as<void (T::*)()>())();
 }
 template <class T>
 std::unique_ptr<Component> createComponent() {
@@ -68,7 +76,6 @@ void addStatic(TypeInfo& info, std::string_view name, FieldType (*type)(), SlotC
                SlotCall<bool(const Value&)> set);
 void addHandler(TypeInfo& info, std::string_view name, ArgKind arg,
                 SlotCall<void(Component&, const Value&)> call);
-void callWithout(const MemberSlot& s, Component& c, const Value&);
 void limitLast(TypeInfo& info, std::optional<std::int64_t> minimum,
                std::optional<std::int64_t> maximum);
 
@@ -113,7 +120,7 @@ class TypeBuilder {
     template <class F>
     TypeBuilder& property(std::string_view name, F (T::*getter)() const) {
         detail::addField(info_, name, &detail::FieldCodec<std::decay_t<F>>::type,
-                         {&detail::readGetter<F>, MemberSlot::of(inComponent(getter))}, {});
+                         {&detail::readGetter<T, F>, MemberSlot::of(getter)}, {});
         return *this;
     }
     // A value with a getter and a setter (widgets whose setters have side effects).
@@ -121,8 +128,8 @@ class TypeBuilder {
     TypeBuilder& property(std::string_view name, F (T::*getter)() const, void (T::*setter)(S)) {
         using D = std::decay_t<F>;
         detail::addField(info_, name, &detail::FieldCodec<D>::type,
-                         {&detail::readGetter<F>, MemberSlot::of(inComponent(getter))},
-                         {&detail::writeSetter<D, S>, MemberSlot::of(inComponent(setter))});
+                         {&detail::readGetter<T, F>, MemberSlot::of(getter)},
+                         {&detail::writeSetter<T, D, S>, MemberSlot::of(setter)});
         return *this;
     }
 
@@ -136,22 +143,17 @@ class TypeBuilder {
 
     TypeBuilder& handler(std::string_view name, void (T::*fn)()) {
         detail::addHandler(info_, name, ArgKind::None,
-                           {&detail::callWithout, MemberSlot::of(inComponent(fn))});
+                           {&detail::callWithout<T>, MemberSlot::of(fn)});
         return *this;
     }
     template <class A>
     TypeBuilder& handler(std::string_view name, void (T::*fn)(A)) {
         detail::addHandler(info_, name, detail::HandlerArg<std::decay_t<A>>::kind,
-                           {&detail::callWith<A>, MemberSlot::of(inComponent(fn))});
+                           {&detail::callWith<T, A>, MemberSlot::of(fn)});
         return *this;
     }
 
   private:
-    template <class M>
-    static auto inComponent(M T::*member) {
-        return static_cast<M Component::*>(member);
-    }
-
     TypeInfo& info_;
 };
 
