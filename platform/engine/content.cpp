@@ -1,6 +1,9 @@
 #include "engine/content.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -8,10 +11,47 @@
 #include "engine/content_compiler.h"
 #include "engine/content_files.h"
 #include "engine/content_json.h"
+#include "engine/content_scratch.h"
 
 namespace pounce {
 
 using nlohmann::json;
+
+ComponentKeys::ComponentKeys(const TypeInfo& t) : type(&t) {
+    std::vector<std::pair<std::string_view, const FieldInfo*>> named{{"enabled", nullptr},
+                                                                     {"type", nullptr}};
+    for (const FieldInfo& f : t.fields)
+        if (f.name != "enabled" && f.name != "type") named.emplace_back(f.name, &f);
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
+    std::vector<std::string_view> names;
+    for (const auto& [name, f] : named)
+        if (names.empty() || !sameKey(names.back(), name)) {  // the first of a name
+            names.push_back(name);
+            fields.push_back(f);
+        }
+    keys = KeyIndex(std::move(names));
+    enabled = keys.find("enabled");
+    typeKey = keys.find("type");
+}
+
+const ComponentKeys& ComponentKeys::of(const TypeInfo& t) {
+    // A type's fields are fixed once it is registered; should a type's list of fields ever
+    // be another, its keys are made again, and the old ones kept for compiles under way.
+    struct Made {
+        const FieldInfo* fields;
+        std::size_t count;
+        const ComponentKeys* keys;
+    };
+    static std::mutex lock;
+    static std::unordered_map<const TypeInfo*, Made> made;
+    static std::deque<ComponentKeys> all;
+    const std::lock_guard<std::mutex> hold(lock);
+    Made& m = made[&t];
+    if (!m.keys || m.fields != t.fields.data() || m.count != t.fields.size())
+        m = {t.fields.data(), t.fields.size(), &all.emplace_back(t)};
+    return *m.keys;
+}
 
 std::optional<ContentError> Content::loadIndex() {
     const auto buildFile = dir_ / "build.json";
@@ -105,7 +145,9 @@ Loaded<SceneBlueprint> Content::compileDocument(const json& doc, const std::stri
                                                 const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     auto error = guarded(file, [&]() -> std::optional<ContentError> {
-        Compiler<JsonNode> c(partNodes(), *this, assets_, file, *blueprint->arena);
+        ScratchPool<JsonNode>::Lent scratch(fullScratch_->pool);
+        Compiler<JsonNode> c(partNodes(), *this, assets_, file, *blueprint->arena,
+                             Compiler<JsonNode>::Count::First, scratch.get());
         return c.compileScene(JsonNode(doc), name, *blueprint);
     });
     if (error) return Unexpected(*error);
@@ -119,7 +161,9 @@ Loaded<ObjectBlueprint> Content::compileTemplate(const std::string& text, const 
     if (parsed.error) return Unexpected(*parsed.error);
     auto tree = std::make_shared<ObjectTree>();
     auto error = guarded(file, [&]() -> std::optional<ContentError> {
-        Compiler<JsonNode> c(partNodes(), *this, assets_, file, tree->arena);
+        ScratchPool<JsonNode>::Lent scratch(fullScratch_->pool);
+        Compiler<JsonNode> c(partNodes(), *this, assets_, file, tree->arena,
+                             Compiler<JsonNode>::Count::First, scratch.get());
         return c.compileRoot(JsonNode(parsed.doc), tree->root);
     });
     if (error) return Unexpected(*error);

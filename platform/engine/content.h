@@ -113,10 +113,12 @@ class Content {
     bool quickParse_ = true;
 
   public:
-    struct Tapes;  // the quick way's parser and parts
+    struct Tapes;        // the quick way's parser, parts and compilers' working lists
+    struct FullScratch;  // the full way's compilers' working lists (content_scratch.h)
 
   private:
     std::unique_ptr<Tapes> tapes_;
+    std::unique_ptr<FullScratch> fullScratch_;
 };
 
 // Line and column of a byte offset in a text ("line 3, column 7").

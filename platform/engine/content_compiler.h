@@ -88,6 +88,21 @@ class Location {
     std::size_t first_ = 0, count_ = 0;  // its steps, in the compile's list
 };
 
+// The keys a component of one type may give, in name order: "enabled", "type" and its fields
+// (a field named like either of the two is never read). Made once per type for the whole
+// process, as the registry's types live as long as it (content.cpp).
+struct ComponentKeys {
+    const TypeInfo* type;
+    KeyIndex keys;
+    std::vector<const FieldInfo*> fields;  // by key index; null for "enabled" and "type"
+    std::size_t enabled = 0;               // the index of "enabled"
+    std::size_t typeKey = 0;               // the index of "type"
+
+    explicit ComponentKeys(const TypeInfo& t);
+    // The keys of `t`, made on first use; safe from any thread.
+    static const ComponentKeys& of(const TypeInfo& t);
+};
+
 template <class Node>
 class Compiler {
   public:
@@ -219,34 +234,11 @@ class Compiler {
     std::string placeOf(std::uint32_t place) const {
         return place == kNoPlace ? std::string("a reference") : places_[place].str(steps_);
     }
-    // The keys a component of one type may give, in name order: "enabled", "type" and its
-    // fields (a field named like either of the two is never read).
+    // The keys of a component type, with the members of its component read last (components
+    // hold no components).
     struct TypeKeys {
-        const TypeInfo* type;
-        KeyIndex keys;
-        std::vector<const FieldInfo*> fields;  // by key index; null for "enabled" and "type"
-        std::size_t enabled = 0;               // the index of "enabled"
-        std::size_t typeKey = 0;               // the index of "type"
-        KnownMembers<Node> members;            // of the component read last: components hold none
-
-        explicit TypeKeys(const TypeInfo& t) : type(&t) {
-            std::vector<std::pair<std::string_view, const FieldInfo*>> named{{"enabled", nullptr},
-                                                                             {"type", nullptr}};
-            for (const FieldInfo& f : t.fields)
-                if (f.name != "enabled" && f.name != "type") named.emplace_back(f.name, &f);
-            std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-                return keyBefore(a.first, b.first);
-            });
-            std::vector<std::string_view> names;
-            for (const auto& [name, f] : named)
-                if (names.empty() || !sameKey(names.back(), name)) {  // the first of a name
-                    names.push_back(name);
-                    fields.push_back(f);
-                }
-            keys = KeyIndex(std::move(names));
-            enabled = keys.find("enabled");
-            typeKey = keys.find("type");
-        }
+        const ComponentKeys& keys;
+        KnownMembers<Node> members;
     };
 
     struct PendingListener {
@@ -331,7 +323,7 @@ class Compiler {
             return fail(parent, fmt::format("objects nest deeper than {} levels", kMaxObjectDepth));
         // One gathering per depth: the objects an entry holds are one deeper. An entry that
         // includes a part reuses its own, which it no longer reads.
-        KnownMembers<Node>& m = scratch_.objectMembers[static_cast<std::size_t>(depth)];
+        KnownMembers<Node>& m = scratch_.objectMembersAt(depth);
         m.gather(objectKeys(), j.layers, objectKey("include"));
         if (auto include = m.find(objectKey("include")))
             return compileIncluded(j, *include, parent, depth, out);
@@ -457,8 +449,8 @@ class Compiler {
         if (const auto first = j.firstMember(); first && sameKey(first->first, "type"))
             if (const Node typeJ = first->second; typeJ.isString())
                 if (TypeKeys* keys = typeNamed(typeJ.string())) {
-                    keys->members.gather(keys->keys, std::span<const Node>(&j, 1));
-                    const auto last = keys->members.find(keys->typeKey);
+                    keys->members.gather(keys->keys.keys, std::span<const Node>(&j, 1));
+                    const auto last = keys->members.find(keys->keys.typeKey);
                     if (last->isString() && sameKey(last->string(), typeJ.string()))
                         return compileFields(typeJ.string(), *keys, node, out);
                 }
@@ -467,23 +459,24 @@ class Compiler {
         const std::string_view typeName = typeJ->string();
         TypeKeys* keys = typeNamed(typeName);
         if (!keys) return fail(node, fmt::format("unknown component type {}", quoteName(typeName)));
-        keys->members.gather(keys->keys, std::span<const Node>(&j, 1));
+        keys->members.gather(keys->keys.keys, std::span<const Node>(&j, 1));
         return compileFields(typeName, *keys, node, out);
     }
     // The members of a component of a known type, gathered in its keys.
     std::optional<ContentError> compileFields(std::string_view typeName, const TypeKeys& keys,
                                               int node, ComponentBlueprint& out) {
-        out.type = keys.type;
+        out.type = keys.keys.type;
         out.fields.reserve(arena_, keys.members.size());  // pending references point into it
         return keys.members.each(
             [&](std::size_t key, const typename KnownMembers<Node>::Member& member) {
-                return readComponentKey(key, member, node, typeName, keys, out);
+                return readComponentKey(key, member, node, typeName, keys.keys, out);
             });
     }
     std::optional<ContentError> readComponentKey(std::size_t key,
                                                  const typename KnownMembers<Node>::Member& m,
                                                  int node, std::string_view typeName,
-                                                 const TypeKeys& keys, ComponentBlueprint& out) {
+                                                 const ComponentKeys& keys,
+                                                 ComponentBlueprint& out) {
         if (key == KnownMembers<Node>::kNone)
             return fail(node, fmt::format("{} has no field {}", typeName, quoteName(m.key)));
         const FieldInfo* f = keys.fields[key];
@@ -506,7 +499,7 @@ class Compiler {
         for (const auto& [known, keys] : types_)
             if (sameKey(known, name)) return keys;
         const TypeInfo* type = Registry::instance().find(std::string(name));
-        TypeKeys* keys = type ? &scratch_.typeKeys.emplace_back(*type) : nullptr;
+        TypeKeys* keys = type ? &scratch_.keysOf(*type) : nullptr;
         types_.emplace_back(name, keys);
         return keys;
     }
@@ -911,10 +904,21 @@ class Compiler {
         std::vector<Built> nodes;
         ObjectPaths paths;
         std::vector<std::pair<std::string_view, TypeKeys*>> types;
-        std::deque<TypeKeys> typeKeys;
+        // Every type met so far, kept from compile to compile.
+        std::unordered_map<const TypeInfo*, TypeKeys> typeKeys;
+        TypeKeys& keysOf(const TypeInfo& type) {
+            if (auto it = typeKeys.find(&type); it != typeKeys.end()) return it->second;
+            return typeKeys.try_emplace(&type, TypeKeys{ComponentKeys::of(type), {}}).first->second;
+        }
         MemberStack<Node> members;
-        std::vector<KnownMembers<Node>> objectMembers =
-            std::vector<KnownMembers<Node>>(kMaxObjectDepth + 1);  // by depth
+        // One gathering per depth of object entries, made as deep entries are met (a deque
+        // keeps each in place as it grows).
+        std::deque<KnownMembers<Node>> objectMembers;
+        KnownMembers<Node>& objectMembersAt(int depth) {
+            while (objectMembers.size() <= static_cast<std::size_t>(depth))
+                objectMembers.emplace_back();
+            return objectMembers[static_cast<std::size_t>(depth)];
+        }
         void clear() {
             for (auto& m : objectMembers)
                 m.forget();
@@ -924,7 +928,8 @@ class Compiler {
             listeners.clear();
             nodes.clear();
             types.clear();
-            typeKeys.clear();
+            for (auto& [type, keys] : typeKeys)
+                keys.members.forget();
         }
     };
 
@@ -952,6 +957,38 @@ class Compiler {
     bool countFirst_;
     std::vector<std::string> including_;  // cycle guard for parts
     std::unordered_map<std::string, std::uint64_t> partSizes_;
+};
+
+// Compilers' working lists, lent one set to each compile under way (a scene's compile loads the
+// templates it names meanwhile) and kept for the next, so that a loader compiling file after
+// file reuses their room.
+template <class Node>
+class ScratchPool {
+  public:
+    using Scratch = typename Compiler<Node>::Scratch;
+
+    class Lent {
+      public:
+        explicit Lent(ScratchPool& pool) : pool_(pool) {
+            if (pool.spare_.empty()) {
+                scratch_ = std::make_unique<Scratch>();
+            } else {
+                scratch_ = std::move(pool.spare_.back());
+                pool.spare_.pop_back();
+            }
+        }
+        ~Lent() { pool_.spare_.push_back(std::move(scratch_)); }
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        Scratch* get() { return scratch_.get(); }
+
+      private:
+        ScratchPool& pool_;
+        std::unique_ptr<Scratch> scratch_;
+    };
+
+  private:
+    std::vector<std::unique_ptr<Scratch>> spare_;
 };
 
 }  // namespace pounce

@@ -49,10 +49,14 @@ class KeyIndex {
         shift_ = 61;  // 8 slots
         while ((std::size_t{1} << (64 - shift_)) < 4 * names_.size())
             --shift_;
-        // A multiplier that gives every name a slot of its own, so that a key is found in one
-        // look; names alike in all the bytes the print reads share a run of slots instead.
-        for (std::uint64_t tries = 0; tries < 64 && !place(kMultipliers[tries % 4] + 2 * tries);)
-            ++tries;
+        const std::size_t mask = (std::size_t{1} << (64 - shift_)) - 1;
+        slots_.assign(mask + 1, kEmpty);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            std::size_t s = slotOf(print(names_[i]));
+            while (slots_[s] != kEmpty)
+                s = (s + 1) & mask;
+            slots_[s] = static_cast<std::uint32_t>(i);
+        }
     }
 
     static constexpr std::size_t kNone = ~std::size_t{0};
@@ -70,8 +74,6 @@ class KeyIndex {
 
   private:
     static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
-    static constexpr std::uint64_t kMultipliers[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
-                                                     0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull};
 
     // The first and last bytes of a key (all of a key of up to eight) and its length.
     static std::uint64_t print(std::string_view key) {
@@ -93,28 +95,11 @@ class KeyIndex {
         return h;
     }
     std::size_t slotOf(std::uint64_t print) const {
-        return static_cast<std::size_t>((print * multiplier_) >> shift_);
-    }
-
-    // Fills the slots with this multiplier; false when two names share a slot.
-    bool place(std::uint64_t multiplier) {
-        multiplier_ = multiplier | 1;
-        const std::size_t mask = (std::size_t{1} << (64 - shift_)) - 1;
-        slots_.assign(mask + 1, kEmpty);
-        bool alone = true;
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            std::size_t s = slotOf(print(names_[i]));
-            alone = alone && slots_[s] == kEmpty;
-            while (slots_[s] != kEmpty)
-                s = (s + 1) & mask;
-            slots_[s] = static_cast<std::uint32_t>(i);
-        }
-        return alone;
+        return static_cast<std::size_t>((print * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
     std::vector<std::string_view> names_;
     std::vector<std::uint32_t> slots_;  // index into names_; a run ends at an empty one
-    std::uint64_t multiplier_ = 1;
     int shift_ = 61;
 };
 

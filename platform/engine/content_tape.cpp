@@ -19,6 +19,7 @@
 #include "engine/content_compiler.h"
 #include "engine/content_files.h"
 #include "engine/content_json.h"
+#include "engine/content_scratch.h"
 #include "engine/short_text.h"
 
 namespace pounce {
@@ -162,7 +163,7 @@ struct ParsedTape {
 struct Content::Tapes {
     simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
     std::map<std::string, std::unique_ptr<ParsedTape>> parts;
-    std::vector<std::unique_ptr<TapeCompiler::Scratch>> spareScratch;
+    ScratchPool<TapeNode> scratch;
 
     Tapes() {
         if (parser.allocate(0, kQuickDepth)) throw std::bad_alloc();
@@ -181,31 +182,13 @@ struct Content::Tapes {
 };
 
 Content::Content(std::filesystem::path dir, AssetTable& assets)
-    : dir_(std::move(dir)), assets_(assets), tapes_(std::make_unique<Tapes>()) {}
+    : dir_(std::move(dir)),
+      assets_(assets),
+      tapes_(std::make_unique<Tapes>()),
+      fullScratch_(std::make_unique<FullScratch>()) {}
 Content::~Content() = default;
 
 namespace {
-
-// A compiler's working lists, lent for one compile and given back after it.
-class LentScratch {
-  public:
-    explicit LentScratch(Content::Tapes& tapes) : tapes_(tapes) {
-        if (tapes.spareScratch.empty()) {
-            scratch_ = std::make_unique<TapeCompiler::Scratch>();
-        } else {
-            scratch_ = std::move(tapes.spareScratch.back());
-            tapes.spareScratch.pop_back();
-        }
-    }
-    ~LentScratch() { tapes_.spareScratch.push_back(std::move(scratch_)); }
-    LentScratch(const LentScratch&) = delete;
-    LentScratch& operator=(const LentScratch&) = delete;
-    TapeCompiler::Scratch* get() { return scratch_.get(); }
-
-  private:
-    Content::Tapes& tapes_;
-    std::unique_ptr<TapeCompiler::Scratch> scratch_;
-};
 
 // Compiles the text the quick way; false (and nothing kept) when it gives up or meets an error.
 template <class Compile>
@@ -246,7 +229,7 @@ std::shared_ptr<const SceneBlueprint> Content::compileSceneQuickly(const std::st
                                                                    const std::string& name) {
     auto blueprint = std::make_shared<SceneBlueprint>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            LentScratch scratch(*tapes_);
+            ScratchPool<TapeNode>::Lent scratch(tapes_->scratch);
             TapeCompiler c(partTapes(), *this, assets_, file, *blueprint->arena,
                            TapeCompiler::Count::AsBuilt, scratch.get());
             return c.compileScene(doc, name, *blueprint);
@@ -259,7 +242,7 @@ std::shared_ptr<const ObjectBlueprint> Content::compileTemplateQuickly(const std
                                                                        const std::string& file) {
     auto tree = std::make_shared<ObjectTree>();
     if (!quickly(*tapes_, text, [&](TapeNode doc) {
-            LentScratch scratch(*tapes_);
+            ScratchPool<TapeNode>::Lent scratch(tapes_->scratch);
             TapeCompiler c(partTapes(), *this, assets_, file, tree->arena,
                            TapeCompiler::Count::AsBuilt, scratch.get());
             return c.compileRoot(doc, tree->root);

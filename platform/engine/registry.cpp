@@ -3,7 +3,11 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -204,27 +208,56 @@ std::string spelled(std::type_index type) {
 }
 
 // The first name that a list of fields, statics or handlers holds twice, or "". Every type of
-// the game passes through here as a process starts, so the names are compared where they are:
-// sorted by name and place, a name's second place is where it first repeats.
+// the game passes through here as a process starts, so the names go into a small open table
+// on the stack as they come: the first name found already there is the first repeat.
 template <class Info>
-std::string repeated(const std::vector<Info>& infos) {
-    std::vector<std::pair<std::string_view, std::size_t>> names;
-    names.reserve(infos.size());
-    for (const Info& i : infos)
-        names.emplace_back(i.name, names.size());
-    std::sort(names.begin(), names.end());
-    std::size_t first = infos.size();
-    for (std::size_t k = 1; k < names.size(); ++k) {
-        const bool secondOfItsName = names[k].first == names[k - 1].first &&
-                                     (k == 1 || names[k - 2].first != names[k].first);
-        if (secondOfItsName) first = std::min(first, names[k].second);
+std::string_view repeated(const std::vector<Info>& infos) {
+    const std::size_t n = infos.size();
+    if (n < 2) return {};
+    std::size_t size = 8;
+    while (size < 2 * n)
+        size *= 2;
+    std::array<std::uint32_t, 256> onStack;  // slot: place + 1, 0 when empty
+    std::vector<std::uint32_t> onHeap;
+    std::uint32_t* table = onStack.data();
+    if (size > onStack.size()) {
+        onHeap.resize(size);
+        table = onHeap.data();
     }
-    return first == infos.size() ? "" : infos[first].name;
+    std::fill_n(table, size, 0u);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view name = infos[i].name;
+        std::size_t at = std::hash<std::string_view>{}(name) & (size - 1);
+        for (; table[at] != 0; at = (at + 1) & (size - 1))
+            if (infos[table[at] - 1].name == name) return name;
+        table[at] = static_cast<std::uint32_t>(i + 1);
+    }
+    return {};
+}
+
+// Gives `list` the room kept in `room` (at least `least` entries), so that a describe filling
+// it does not grow it step by step.
+template <class Info>
+void lend(std::vector<Info>& room, std::vector<Info>& list, std::size_t least) {
+    list = std::move(room);
+    list.clear();
+    list.reserve(least);
+}
+
+// Moves what a describe put in `list` into a list of its own size and takes the room back.
+template <class Info>
+void keepAtSize(std::vector<Info>& list, std::vector<Info>& room) {
+    std::vector<Info> exact;
+    exact.reserve(list.size());
+    std::move(list.begin(), list.end(), std::back_inserter(exact));
+    room = std::move(list);
+    room.clear();
+    list = std::move(exact);
 }
 
 }  // namespace
 
-TypeInfo* Registry::existing(const std::string& name, std::type_index type) const {
+TypeInfo* Registry::existing(std::string_view name, std::type_index type) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     if (it->second->type != type)
@@ -234,8 +267,20 @@ TypeInfo* Registry::existing(const std::string& name, std::type_index type) cons
     return it->second.get();
 }
 
+std::unique_ptr<TypeInfo> Registry::blank(std::string_view name, std::type_index type,
+                                          unsigned phases, std::unique_ptr<Component> (*create)()) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = type;
+    info->phases = phases;
+    info->create = create;
+    lend(roomForFields_, info->fields, 64);
+    lend(roomForHandlers_, info->handlers, 32);
+    return info;
+}
+
 TypeInfo& Registry::file(std::unique_ptr<TypeInfo> info) {
-    const std::pair<const char*, std::string> twice[] = {
+    const std::pair<const char*, std::string_view> twice[] = {
         {"field", repeated(info->fields)},
         {"static", repeated(info->statics)},
         {"handler", repeated(info->handlers)},
@@ -244,6 +289,8 @@ TypeInfo& Registry::file(std::unique_ptr<TypeInfo> info) {
         if (!name.empty())
             throw RegistrationError(
                 fmt::format("{} declares the {} \"{}\" twice", info->name, what, name));
+    keepAtSize(info->fields, roomForFields_);
+    keepAtSize(info->handlers, roomForHandlers_);
     TypeInfo& ref = *info;
     byType_[info->type] = &ref;
     byName_[info->name] = std::move(info);
@@ -315,8 +362,67 @@ bool enumFromValue(const Value& v, std::span<const char* const> names, int& out)
 
 namespace detail {
 
-bool refComponentFromValue(const Value& v, const std::function<bool(const Component*)>& accepts,
-                           Component*& out) {
+namespace {
+Value readNothing(const MemberSlot&, const Component&) {
+    return Value();
+}
+bool writeNothing(const MemberSlot&, Component&, const Value&) {
+    return false;
+}
+Event* eventAt(const MemberSlot& s, Component& c) {
+    return &(c.*s.as<Event Component::*>());
+}
+}  // namespace
+
+// A field without a setter (a read-only property) refuses every value.
+void addField(TypeInfo& info, std::string_view name, FieldType (*type)(), FieldGet get,
+              FieldSet set) {
+    FieldInfo& f = info.fields.emplace_back();
+    f.name = name;
+    f.type = type();
+    f.get = get;
+    f.set = set ? set : FieldSet{&writeNothing, {}};
+}
+
+// An event field reads as nothing and takes no value: scenes give it listeners instead.
+void addEventField(TypeInfo& info, std::string_view name, MemberSlot member) {
+    FieldInfo& f = info.fields.emplace_back();
+    f.name = name;
+    f.type = FieldType::of(FieldKind::Event);
+    f.get = {&readNothing, member};
+    f.set = {&writeNothing, member};
+    f.event = {&eventAt, member};
+}
+
+void addStatic(TypeInfo& info, std::string_view name, FieldType (*type)(), SlotCall<Value()> get,
+               SlotCall<bool(const Value&)> set) {
+    StaticInfo& s = info.statics.emplace_back();
+    s.owner = info.name;
+    s.name = name;
+    s.type = type();
+    s.get = get;
+    s.set = set;
+}
+
+void addHandler(TypeInfo& info, std::string_view name, ArgKind arg,
+                SlotCall<void(Component&, const Value&)> call) {
+    HandlerInfo& h = info.handlers.emplace_back();
+    h.name = name;
+    h.arg = arg;
+    h.call = call;
+}
+
+void callWithout(const MemberSlot& s, Component& c, const Value&) {
+    (c.*s.as<void (Component::*)()>())();
+}
+
+void limitLast(TypeInfo& info, std::optional<std::int64_t> minimum,
+               std::optional<std::int64_t> maximum) {
+    info.fields.back().type.minimum = minimum;
+    if (maximum) info.fields.back().type.maximum = maximum;
+}
+
+bool refComponentFromValue(const Value& v, bool (*accepts)(const Component*), Component*& out) {
     if (v.isNull()) {
         out = nullptr;
         return true;

@@ -5,8 +5,14 @@
 //
 // A header that only declares a component includes engine/describe.h; the file that defines
 // the describe function includes this one.
+//
+// Every type is described as the process starts, so a describe function compiles to little
+// more than a call per field: the member is kept as a pointer to a member of Component and
+// read or written by one function per C++ field type (detail::readMember<F> and the like),
+// shared by every component that has a field of that type.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 
@@ -16,112 +22,136 @@
 
 namespace pounce {
 
+namespace detail {
+
+template <class F>
+Value readMember(const MemberSlot& s, const Component& c) {
+    return FieldCodec<F>::get(c.*s.as<F Component::*>());
+}
+template <class F>
+bool writeMember(const MemberSlot& s, Component& c, const Value& v) {
+    return FieldCodec<F>::set(c.*s.as<F Component::*>(), v);
+}
+template <class F>
+Value readGetter(const MemberSlot& s, const Component& c) {
+    return FieldCodec<std::decay_t<F>>::get((c.*s.as<F (Component::*)() const>())());
+}
+template <class D, class S>
+bool writeSetter(const MemberSlot& s, Component& c, const Value& v) {
+    D x{};
+    if (!FieldCodec<D>::set(x, v)) return false;
+    (c.*s.as<void (Component::*)(S)>())(x);
+    return true;
+}
+template <class F>
+Value readStatic(const MemberSlot& s) {
+    return FieldCodec<F>::get(*s.as<F*>());
+}
+template <class F>
+bool writeStatic(const MemberSlot& s, const Value& v) {
+    return FieldCodec<F>::set(*s.as<F*>(), v);
+}
+template <class A>
+void callWith(const MemberSlot& s, Component& c, const Value& v) {
+    (c.*s.as<void (Component::*)(A)>())(HandlerArg<std::decay_t<A>>::from(v));
+}
+template <class T>
+std::unique_ptr<Component> createComponent() {
+    return std::make_unique<T>();
+}
+
+// What a describe function's calls come down to: plain functions, the same for every type.
+void addField(TypeInfo& info, std::string_view name, FieldType (*type)(), FieldGet get,
+              FieldSet set);
+void addEventField(TypeInfo& info, std::string_view name, MemberSlot member);
+void addStatic(TypeInfo& info, std::string_view name, FieldType (*type)(), SlotCall<Value()> get,
+               SlotCall<bool(const Value&)> set);
+void addHandler(TypeInfo& info, std::string_view name, ArgKind arg,
+                SlotCall<void(Component&, const Value&)> call);
+void callWithout(const MemberSlot& s, Component& c, const Value&);
+void limitLast(TypeInfo& info, std::optional<std::int64_t> minimum,
+               std::optional<std::int64_t> maximum);
+
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F>
-    TypeBuilder& field(std::string name, F T::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
+    TypeBuilder& field(std::string_view name, F T::*member) {
+        // Pointers to members of T are read through Component, the base every instance has.
+        const auto inComponent = static_cast<F Component::*>(member);
         if constexpr (std::is_same_v<F, Event>) {
-            f.type = FieldType::of(FieldKind::Event);
-            f.get = [](const Component&) { return Value(); };
-            f.set = [](Component&, const Value&) { return false; };
-            f.event = [member](Component& c) { return &(static_cast<T&>(c).*member); };
+            detail::addEventField(info_, name, MemberSlot::of(inComponent));
         } else {
-            f.type = detail::FieldCodec<F>::type();
-            f.get = [member](const Component& c) {
-                return detail::FieldCodec<F>::get(static_cast<const T&>(c).*member);
-            };
-            f.set = [member](Component& c, const Value& v) {
-                return detail::FieldCodec<F>::set(static_cast<T&>(c).*member, v);
-            };
+            const MemberSlot slot = MemberSlot::of(inComponent);
+            detail::addField(info_, name, &detail::FieldCodec<F>::type,
+                             {&detail::readMember<F>, slot}, {&detail::writeMember<F>, slot});
         }
-        info_.fields.push_back(std::move(f));
         return *this;
     }
 
     // A whole-number field whose scene value may not be below `minimum` (prices, counts): a
     // scene file giving less fails to load, naming the field. Scripts may still set any value,
     // so that a component's own guard against it can be shown.
-    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum) {
-        field(std::move(name), member);
-        info_.fields.back().type.minimum = minimum;
+    TypeBuilder& field(std::string_view name, int T::*member, std::int64_t minimum) {
+        field(name, member);
+        detail::limitLast(info_, minimum, std::nullopt);
         return *this;
     }
     // The same, bounded above as well (a count that sizes memory, such as a crowd's agents).
-    TypeBuilder& field(std::string name, int T::*member, std::int64_t minimum,
+    TypeBuilder& field(std::string_view name, int T::*member, std::int64_t minimum,
                        std::int64_t maximum) {
-        field(std::move(name), member, minimum);
-        info_.fields.back().type.maximum = maximum;
+        field(name, member);
+        detail::limitLast(info_, minimum, maximum);
         return *this;
     }
 
     // A read-only value computed by the component (for the inspector).
     template <class F>
-    TypeBuilder& property(std::string name, F (T::*getter)() const) {
-        using D = std::decay_t<F>;
-        FieldInfo f;
-        f.name = std::move(name);
-        f.type = detail::FieldCodec<D>::type();
-        f.get = [getter](const Component& c) {
-            return detail::FieldCodec<D>::get((static_cast<const T&>(c).*getter)());
-        };
-        f.set = [](Component&, const Value&) { return false; };
-        info_.fields.push_back(std::move(f));
+    TypeBuilder& property(std::string_view name, F (T::*getter)() const) {
+        detail::addField(info_, name, &detail::FieldCodec<std::decay_t<F>>::type,
+                         {&detail::readGetter<F>, MemberSlot::of(inComponent(getter))}, {});
         return *this;
     }
     // A value with a getter and a setter (widgets whose setters have side effects).
     template <class F, class S>
-    TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(S)) {
+    TypeBuilder& property(std::string_view name, F (T::*getter)() const, void (T::*setter)(S)) {
         using D = std::decay_t<F>;
-        FieldInfo f;
-        f.name = std::move(name);
-        f.type = detail::FieldCodec<D>::type();
-        f.get = [getter](const Component& c) {
-            return detail::FieldCodec<D>::get((static_cast<const T&>(c).*getter)());
-        };
-        f.set = [setter](Component& c, const Value& v) {
-            D x{};
-            if (!detail::FieldCodec<D>::set(x, v)) return false;
-            (static_cast<T&>(c).*setter)(x);
-            return true;
-        };
-        info_.fields.push_back(std::move(f));
+        detail::addField(info_, name, &detail::FieldCodec<D>::type,
+                         {&detail::readGetter<F>, MemberSlot::of(inComponent(getter))},
+                         {&detail::writeSetter<D, S>, MemberSlot::of(inComponent(setter))});
         return *this;
     }
 
     template <class F>
-    TypeBuilder& staticField(std::string name, F* ptr) {
-        StaticInfo s;
-        s.owner = info_.name;
-        s.name = std::move(name);
-        s.type = detail::FieldCodec<F>::type();
-        s.get = [ptr] { return detail::FieldCodec<F>::get(*ptr); };
-        s.set = [ptr](const Value& v) { return detail::FieldCodec<F>::set(*ptr, v); };
-        info_.statics.push_back(std::move(s));
+    TypeBuilder& staticField(std::string_view name, F* ptr) {
+        const MemberSlot slot = MemberSlot::of(ptr);
+        detail::addStatic(info_, name, &detail::FieldCodec<F>::type, {&detail::readStatic<F>, slot},
+                          {&detail::writeStatic<F>, slot});
         return *this;
     }
 
-    TypeBuilder& handler(std::string name, void (T::*fn)()) {
-        info_.handlers.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) {
-                                      (static_cast<T&>(c).*fn)();
-                                  }});
+    TypeBuilder& handler(std::string_view name, void (T::*fn)()) {
+        detail::addHandler(info_, name, ArgKind::None,
+                           {&detail::callWithout, MemberSlot::of(inComponent(fn))});
         return *this;
     }
     template <class A>
-    TypeBuilder& handler(std::string name, void (T::*fn)(A)) {
-        using D = std::decay_t<A>;
-        info_.handlers.push_back(
-            {std::move(name), detail::HandlerArg<D>::kind, [fn](Component& c, const Value& v) {
-                 (static_cast<T&>(c).*fn)(detail::HandlerArg<D>::from(v));
-             }});
+    TypeBuilder& handler(std::string_view name, void (T::*fn)(A)) {
+        detail::addHandler(info_, name, detail::HandlerArg<std::decay_t<A>>::kind,
+                           {&detail::callWith<A>, MemberSlot::of(inComponent(fn))});
         return *this;
     }
 
   private:
+    template <class M>
+    static auto inComponent(M T::*member) {
+        return static_cast<M Component::*>(member);
+    }
+
     TypeInfo& info_;
 };
 
@@ -131,15 +161,14 @@ class TypeBuilder {
 
 namespace pounce {
 template <class T>
-TypeInfo& Registry::add(const std::string& name) {
+TypeInfo& Registry::add(std::string_view name) {
     if (TypeInfo* known = existing(name, typeid(T))) return *known;
-    auto info = std::make_unique<TypeInfo>();
-    info->name = name;
-    info->type = typeid(T);
-    info->phases = componentPhases<T>();
-    info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    TypeBuilder<T> b(*info);
-    if constexpr (requires { T::describe(b); }) T::describe(b);
+    std::unique_ptr<TypeInfo> info =
+        blank(name, typeid(T), componentPhases<T>(), &detail::createComponent<T>);
+    if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
+        TypeBuilder<T> b(*info);
+        T::describe(b);
+    }
     return file(std::move(info));
 }
 }  // namespace pounce

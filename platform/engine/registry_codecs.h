@@ -3,7 +3,6 @@
 // (FieldCodec), how a plain record's fields are laid out, how a handler's argument is read.
 // Game files describe their components through TypeBuilder and RecordBuilder
 // (engine/registry.h) and never name anything here.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,8 +35,7 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
     { enumNames(e) } -> std::convertible_to<std::span<const char* const>>;
 };
 
-bool refComponentFromValue(const Value& v, const std::function<bool(const Component*)>& accepts,
-                           Component*& out);
+bool refComponentFromValue(const Value& v, bool (*accepts)(const Component*), Component*& out);
 Transform* transformOf(GameObject* o);
 GameObject* objectOfTransform(Transform* t);
 
@@ -234,11 +232,18 @@ struct FieldCodec<std::optional<X>> {
         return true;
     }
 };
+// The kind of value of X, made once: what a list's FieldType points at for its elements.
+template <class X>
+const FieldType& storedType() {
+    static const FieldType t = FieldCodec<X>::type();
+    return t;
+}
+
 template <class X>
 struct FieldCodec<std::vector<X>> {
     static FieldType type() {
         FieldType t = FieldType::of(FieldKind::Array);
-        t.element = std::make_shared<FieldType>(FieldCodec<X>::type());
+        t.element = &storedType<X>();
         return t;
     }
     static Value get(const std::vector<X>& xs) {
@@ -263,11 +268,20 @@ struct FieldCodec<std::vector<X>> {
 
 template <class R>
 struct RecordLayout {
-    std::shared_ptr<RecordType> type = std::make_shared<RecordType>();
-    std::vector<std::function<Value(const R&)>> get;
-    std::vector<std::function<bool(R&, const Value&)>> set;
+    RecordType type;
+    std::vector<SlotCall<Value(const R&)>> get;
+    std::vector<SlotCall<bool(R&, const Value&)>> set;
     static const RecordLayout& of();
 };
+
+template <class R, class F>
+Value readRecordMember(const MemberSlot& s, const R& r) {
+    return FieldCodec<F>::get(r.*s.as<F R::*>());
+}
+template <class R, class F>
+bool writeRecordMember(const MemberSlot& s, R& r, const Value& v) {
+    return FieldCodec<F>::set(r.*s.as<F R::*>(), v);
+}
 
 }  // namespace detail
 
@@ -283,34 +297,33 @@ class RecordBuilder {
   public:
     explicit RecordBuilder(detail::RecordLayout<R>& layout) : layout_(layout) {}
     RecordBuilder& name(std::string n) {
-        layout_.type->name = std::move(n);
+        layout_.type.name = std::move(n);
         return *this;
     }
     template <class F>
     RecordBuilder& field(std::string fieldName, F R::*member) {
         static_assert(!std::is_same_v<F, Event>, "records hold plain values, not events");
-        if (layout_.type->field(fieldName))
-            throw RegistrationError("the record " + layout_.type->name + " declares the field \"" +
+        if (layout_.type.field(fieldName))
+            throw RegistrationError("the record " + layout_.type.name + " declares the field \"" +
                                     fieldName + "\" twice");
-        layout_.type->fields.push_back({std::move(fieldName), detail::FieldCodec<F>::type()});
-        layout_.get.push_back(
-            [member](const R& r) { return detail::FieldCodec<F>::get(r.*member); });
-        layout_.set.push_back(
-            [member](R& r, const Value& v) { return detail::FieldCodec<F>::set(r.*member, v); });
+        layout_.type.fields.push_back({std::move(fieldName), detail::FieldCodec<F>::type()});
+        const MemberSlot slot = MemberSlot::of(member);
+        layout_.get.push_back({&detail::readRecordMember<R, F>, slot});
+        layout_.set.push_back({&detail::writeRecordMember<R, F>, slot});
         return *this;
     }
 
     // A whole-number field that a scene file may not give below `minimum` (a price).
     RecordBuilder& field(std::string fieldName, int R::*member, std::int64_t minimum) {
         field(std::move(fieldName), member);
-        layout_.type->fields.back().type.minimum = minimum;
+        layout_.type.fields.back().type.minimum = minimum;
         return *this;
     }
     // The same, with a most it may give as well.
     RecordBuilder& field(std::string fieldName, int R::*member, std::int64_t minimum,
                          std::int64_t maximum) {
         field(std::move(fieldName), member, minimum);
-        layout_.type->fields.back().type.maximum = maximum;
+        layout_.type.fields.back().type.maximum = maximum;
         return *this;
     }
 
@@ -335,14 +348,14 @@ template <PlainRecord R>
 struct FieldCodec<R> {
     static FieldType type() {
         FieldType t = FieldType::of(FieldKind::Record);
-        t.record = RecordLayout<R>::of().type;
+        t.record = &RecordLayout<R>::of().type;
         return t;
     }
     static Value get(const R& r) {
         const auto& l = RecordLayout<R>::of();
         Value::Record out;
         for (std::size_t i = 0; i < l.get.size(); ++i) {
-            out.names.push_back(l.type->fields[i].name);
+            out.names.push_back(l.type.fields[i].name);
             out.values.push_back(l.get[i](r));
         }
         return out;
@@ -354,7 +367,7 @@ struct FieldCodec<R> {
         const Value::Record& in = v.asRecord();
         R tmp = f;
         for (std::size_t i = 0; i < in.names.size() && i < in.values.size(); ++i) {
-            const std::size_t at = l.type->indexOf(in.names[i]);
+            const std::size_t at = l.type.indexOf(in.names[i]);
             if (at >= l.set.size() || !l.set[at](tmp, in.values[i])) return false;
         }
         f = std::move(tmp);

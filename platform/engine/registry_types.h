@@ -3,13 +3,15 @@
 // kind of value each takes. The scene loader, the scenario inspector and scene-bound listeners
 // read these; only describe functions write them, through engine/registry.h.
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -42,17 +44,19 @@ enum class FieldKind {
     Record
 };
 
+// A field's kind of value. Plain data: what it points at (an array's element type, a record's
+// fields) lives as long as the process, made once per C++ type.
 struct FieldType {
     FieldKind kind = FieldKind::Int;
-    AssetKind asset = AssetKind::AudioClip;         // Asset
-    std::type_index componentType = typeid(void);   // Component
-    std::function<bool(const Component*)> accepts;  // Component
-    std::span<const char* const> enumNames;         // Enum
-    std::shared_ptr<FieldType> element;             // Array
-    std::optional<std::int64_t> minimum;            // Int: the least value a scene may give
-    std::optional<std::int64_t> maximum;            // Int: the most a scene may give
-    std::shared_ptr<const RecordType> record;       // Record: a plain record's fields
-    std::string describe() const;                   // "int", "array of text label"...
+    AssetKind asset = AssetKind::AudioClip;        // Asset
+    std::type_index componentType = typeid(void);  // Component
+    bool (*accepts)(const Component*) = nullptr;   // Component
+    std::span<const char* const> enumNames;        // Enum
+    const FieldType* element = nullptr;            // Array
+    std::optional<std::int64_t> minimum;           // Int: the least value a scene may give
+    std::optional<std::int64_t> maximum;           // Int: the most a scene may give
+    const RecordType* record = nullptr;            // Record: a plain record's fields
+    std::string describe() const;                  // "int", "array of text label"...
     static FieldType of(FieldKind k) {
         FieldType t;
         t.kind = k;
@@ -73,20 +77,65 @@ struct RecordType {
     std::size_t indexOf(const std::string& n) const;  // fields.size() when absent
 };
 
+// A pointer to a member (a data member, a getter, a setter, a handler) or to a static, kept as
+// its bytes: one plain function per kind of value then reads and writes that member in every
+// component type, where a callable made per field would be code of its own for each.
+class MemberSlot {
+  public:
+    template <class P>
+    static MemberSlot of(P p) {
+        static_assert(std::is_trivially_copyable_v<P> && sizeof(P) <= kSize);
+        MemberSlot s;
+        std::memcpy(s.bytes_, &p, sizeof p);
+        return s;
+    }
+    template <class P>
+    P as() const {
+        P p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+
+  private:
+    static constexpr std::size_t kSize = 2 * sizeof(void*);
+    alignas(void*) unsigned char bytes_[kSize] = {};
+};
+
+// A call through a plain function that gets the slot it was made with: what the registry hands
+// out to read, write and call members. Empty (false) when the member has no such access.
+template <class Signature>
+class SlotCall;
+template <class R, class... A>
+class SlotCall<R(A...)> {
+  public:
+    using Fn = R (*)(const MemberSlot&, A...);
+    SlotCall() = default;
+    SlotCall(Fn fn, MemberSlot slot) : fn_(fn), slot_(slot) {}
+    R operator()(A... a) const { return fn_(slot_, static_cast<A>(a)...); }
+    explicit operator bool() const { return fn_ != nullptr; }
+
+  private:
+    Fn fn_ = nullptr;
+    MemberSlot slot_;
+};
+
+using FieldGet = SlotCall<Value(const Component&)>;
+using FieldSet = SlotCall<bool(Component&, const Value&)>;  // false: the value has the wrong kind
+
 struct FieldInfo {
     std::string name;
     FieldType type;
-    std::function<Value(const Component&)> get;
-    std::function<bool(Component&, const Value&)> set;  // false: the value has the wrong kind
-    std::function<Event*(Component&)> event;            // Event fields only
+    FieldGet get;
+    FieldSet set;
+    SlotCall<Event*(Component&)> event;  // Event fields only
 };
 
 struct StaticInfo {
     std::string owner;
     std::string name;
     FieldType type;
-    std::function<Value()> get;
-    std::function<bool(const Value&)> set;
+    SlotCall<Value()> get;
+    SlotCall<bool(const Value&)> set;
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -95,14 +144,14 @@ const char* argKindName(ArgKind k);
 struct HandlerInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const Value&)> call;
+    SlotCall<void(Component&, const Value&)> call;
 };
 
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     unsigned phases = 0;
-    std::function<std::unique_ptr<Component>()> create;
+    std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<HandlerInfo> handlers;
     std::vector<StaticInfo> statics;
@@ -147,7 +196,7 @@ class Registry {
     // same name returns the same entry. A name taken by another type, or a type whose describe
     // names a field, static or handler twice, is refused with RegistrationError.
     template <class T>
-    TypeInfo& add(const std::string& name);
+    TypeInfo& add(std::string_view name);
 
     const TypeInfo* find(const std::string& name) const;
     const TypeInfo* find(std::type_index type) const;
@@ -157,11 +206,17 @@ class Registry {
 
   private:
     // Refuses `name` when another type holds it; the entry T already has under it, if any.
-    TypeInfo* existing(const std::string& name, std::type_index type) const;
+    TypeInfo* existing(std::string_view name, std::type_index type) const;
+    // A new entry with nothing described yet, its lists lent room for a describe to fill.
+    std::unique_ptr<TypeInfo> blank(std::string_view name, std::type_index type, unsigned phases,
+                                    std::unique_ptr<Component> (*create)());
     // Refuses a type whose fields, statics or handlers repeat a name; then files it.
     TypeInfo& file(std::unique_ptr<TypeInfo> info);
 
-    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    // The room lent to each describe: a type's lists are filled here and kept at their size.
+    std::vector<FieldInfo> roomForFields_;
+    std::vector<HandlerInfo> roomForHandlers_;
     std::map<std::type_index, TypeInfo*> byType_;
 };
 

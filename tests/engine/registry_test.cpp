@@ -124,5 +124,74 @@ TEST(RegistryTest, AFieldAndAPropertyOfOneNameAndARecordsRepeatedFieldAreRefused
               "the record Gem declares the field \"price\" twice");
 }
 
+// A component whose Component part does not start the object: every access the registry hands
+// out must still land on the member its describe named.
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[3] = {};
+};
+struct Offset : Padding, Component {
+    float speed = 1.5f;
+    std::vector<int> counts{1, 2};
+    Event hit;
+    int level_ = 2;
+    std::string said;
+    inline static int best = 7;
+    int level() const { return level_; }
+    void setLevel(int l) { level_ = l; }
+    float doubled() const { return speed * 2.0f; }
+    void say(std::string s) { said = s; }
+    void reset() { said = "reset"; }
+    static void describe(TypeBuilder<Offset>& t) {
+        t.field("speed", &Offset::speed)
+            .field("counts", &Offset::counts)
+            .field("hit", &Offset::hit)
+            .property("level", &Offset::level, &Offset::setLevel)
+            .property("doubled", &Offset::doubled)
+            .staticField("best", &Offset::best)
+            .handler("Say", &Offset::say)
+            .handler("Reset", &Offset::reset);
+    }
+};
+
+TEST(RegistryTest, FieldsPropertiesStaticsAndHandlersReachTheirMembers) {
+    Registry registry;
+    const TypeInfo& info = registry.add<Offset>("Offset");
+    Offset o;
+    Component& c = o;
+    ASSERT_NE(static_cast<void*>(&c), static_cast<void*>(&o));
+
+    EXPECT_FLOAT_EQ(static_cast<float>(info.field("speed")->get(c).asNumber()), 1.5f);
+    EXPECT_TRUE(info.field("speed")->set(c, Value(4.0)));
+    EXPECT_FALSE(info.field("speed")->set(c, Value(std::string("fast"))));
+    EXPECT_EQ(o.speed, 4.0f);
+    EXPECT_TRUE(info.field("counts")->set(c, Value(Value::Array{Value(5), Value(6), Value(7)})));
+    EXPECT_EQ(o.counts, (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(info.field("counts")->get(c).asArray().size(), 3u);
+    EXPECT_EQ(info.field("counts")->type.element->kind, FieldKind::Int);
+
+    EXPECT_EQ(info.field("hit")->event(c), &o.hit);
+    EXPECT_FALSE(info.field("speed")->event);
+    EXPECT_FALSE(info.field("hit")->set(c, Value(1)));
+
+    EXPECT_EQ(info.field("level")->get(c).asInt(), 2);
+    EXPECT_TRUE(info.field("level")->set(c, Value(9)));
+    EXPECT_EQ(o.level_, 9);
+    EXPECT_FLOAT_EQ(static_cast<float>(info.field("doubled")->get(c).asNumber()), 8.0f);
+    EXPECT_FALSE(info.field("doubled")->set(c, Value(1.0))) << "a property without a setter";
+
+    EXPECT_EQ(info.staticField("best")->get().asInt(), 7);
+    EXPECT_TRUE(info.staticField("best")->set(Value(3)));
+    EXPECT_EQ(Offset::best, 3);
+
+    info.handler("Say")->call(c, Value(std::string("hello")));
+    EXPECT_EQ(o.said, "hello");
+    info.handler("Reset")->call(c, Value());
+    EXPECT_EQ(o.said, "reset");
+
+    const std::unique_ptr<Component> made = info.create();
+    EXPECT_NE(dynamic_cast<Offset*>(made.get()), nullptr);
+}
+
 }  // namespace
 }  // namespace pounce
