@@ -3,7 +3,11 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -204,22 +208,51 @@ std::string spelled(std::type_index type) {
 }
 
 // The first name that a list of fields, statics or handlers holds twice, or "". Every type of
-// the game passes through here as a process starts, so the names are compared where they are:
-// sorted by name and place, a name's second place is where it first repeats.
+// the game passes through here as a process starts, so the names go into a small open table
+// on the stack as they come: the first name found already there is the first repeat.
 template <class Info>
-std::string repeated(const std::vector<Info>& infos) {
-    std::vector<std::pair<std::string_view, std::size_t>> names;
-    names.reserve(infos.size());
-    for (const Info& i : infos)
-        names.emplace_back(i.name, names.size());
-    std::sort(names.begin(), names.end());
-    std::size_t first = infos.size();
-    for (std::size_t k = 1; k < names.size(); ++k) {
-        const bool secondOfItsName = names[k].first == names[k - 1].first &&
-                                     (k == 1 || names[k - 2].first != names[k].first);
-        if (secondOfItsName) first = std::min(first, names[k].second);
+std::string_view repeated(const std::vector<Info>& infos) {
+    const std::size_t n = infos.size();
+    if (n < 2) return {};
+    std::size_t size = 8;
+    while (size < 2 * n)
+        size *= 2;
+    std::array<std::uint32_t, 256> onStack;  // slot: place + 1, 0 when empty
+    std::vector<std::uint32_t> onHeap;
+    std::uint32_t* table = onStack.data();
+    if (size > onStack.size()) {
+        onHeap.resize(size);
+        table = onHeap.data();
     }
-    return first == infos.size() ? "" : infos[first].name;
+    std::fill_n(table, size, 0u);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view name = infos[i].name;
+        std::size_t at = std::hash<std::string_view>{}(name) & (size - 1);
+        for (; table[at] != 0; at = (at + 1) & (size - 1))
+            if (infos[table[at] - 1].name == name) return name;
+        table[at] = static_cast<std::uint32_t>(i + 1);
+    }
+    return {};
+}
+
+// Gives `list` the room kept in `room` (at least `least` entries), so that a describe filling
+// it does not grow it step by step.
+template <class Info>
+void lend(std::vector<Info>& room, std::vector<Info>& list, std::size_t least) {
+    list = std::move(room);
+    list.clear();
+    list.reserve(least);
+}
+
+// Moves what a describe put in `list` into a list of its own size and takes the room back.
+template <class Info>
+void keepAtSize(std::vector<Info>& list, std::vector<Info>& room) {
+    std::vector<Info> exact;
+    exact.reserve(list.size());
+    std::move(list.begin(), list.end(), std::back_inserter(exact));
+    room = std::move(list);
+    room.clear();
+    list = std::move(exact);
 }
 
 }  // namespace
@@ -241,11 +274,13 @@ std::unique_ptr<TypeInfo> Registry::blank(std::string_view name, std::type_index
     info->type = type;
     info->phases = phases;
     info->create = create;
+    lend(roomForFields_, info->fields, 64);
+    lend(roomForHandlers_, info->handlers, 32);
     return info;
 }
 
 TypeInfo& Registry::file(std::unique_ptr<TypeInfo> info) {
-    const std::pair<const char*, std::string> twice[] = {
+    const std::pair<const char*, std::string_view> twice[] = {
         {"field", repeated(info->fields)},
         {"static", repeated(info->statics)},
         {"handler", repeated(info->handlers)},
@@ -254,6 +289,8 @@ TypeInfo& Registry::file(std::unique_ptr<TypeInfo> info) {
         if (!name.empty())
             throw RegistrationError(
                 fmt::format("{} declares the {} \"{}\" twice", info->name, what, name));
+    keepAtSize(info->fields, roomForFields_);
+    keepAtSize(info->handlers, roomForHandlers_);
     TypeInfo& ref = *info;
     byType_[info->type] = &ref;
     byName_[info->name] = std::move(info);

@@ -207,13 +207,16 @@ class Registry {
   private:
     // Refuses `name` when another type holds it; the entry T already has under it, if any.
     TypeInfo* existing(std::string_view name, std::type_index type) const;
-    // A new entry with nothing described yet.
-    static std::unique_ptr<TypeInfo> blank(std::string_view name, std::type_index type,
-                                           unsigned phases, std::unique_ptr<Component> (*create)());
+    // A new entry with nothing described yet, its lists lent room for a describe to fill.
+    std::unique_ptr<TypeInfo> blank(std::string_view name, std::type_index type, unsigned phases,
+                                    std::unique_ptr<Component> (*create)());
     // Refuses a type whose fields, statics or handlers repeat a name; then files it.
     TypeInfo& file(std::unique_ptr<TypeInfo> info);
 
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    // The room lent to each describe: a type's lists are filled here and kept at their size.
+    std::vector<FieldInfo> roomForFields_;
+    std::vector<HandlerInfo> roomForHandlers_;
     std::map<std::type_index, TypeInfo*> byType_;
 };
 
