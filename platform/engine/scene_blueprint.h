@@ -30,12 +30,16 @@ struct LiteralBlueprint {
     Kind kind = Kind::None;
     union {
         bool boolean;
-        std::int64_t integer;  // Int, and an Enum's value
+        std::int64_t integer;
         double number;
         float vector[4];  // Vec3 in the first three
         const Asset* asset;
+        struct {
+            const char* data;
+            std::uint32_t size;
+            std::int32_t value;  // an Enum's
+        } text;                  // Text, and an Enum's name
     };
-    std::string_view text;  // Text, and an Enum's name
 
     LiteralBlueprint() : integer(0) {}
     // The value; Text and Enum names copied into `arena`, which must outlive the literal.
