@@ -1,13 +1,12 @@
 #pragma once
-// The members of the objects a compile is inside, in name order, a name given twice counting
-// once with its last value (the order every content error is found in). Each object's members
-// are gathered once, where the compiler looks up its "include", "name" or "type" and then reads
-// the rest, into one stack the whole compile shares: nested objects stack theirs above it and
-// release them when done, so a file of ten thousand objects sorts its keys without allocating.
+// The members of the objects a compile is inside whose keys are not known ahead (a scene file's
+// top, a record, a listener; object entries and components have known keys, see
+// content_known_members.h), in name order, a name given twice counting once with its last value
+// (the order every content error is found in). They are gathered into one stack the whole
+// compile shares: nested objects stack theirs above it and release them when done.
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +22,8 @@ class MemberStack {
         Node value;
     };
 
-    // The members of one object (or of the layers of an entry that includes a part) for as
-    // long as it lives. Entries are read by value: a nested object may grow the stack.
+    // The members of one object for as long as it lives. Entries are read by value: a nested object
+    // may grow the stack.
     class Frame {
       public:
         explicit Frame(MemberStack& stack) : stack_(stack), begin_(stack.items_.size()) {}
@@ -42,26 +41,6 @@ class MemberStack {
             sortKeepingLast(begin_);
             end_ = stack_.items_.size();
         }
-        // Layers of an entry, the first on top: each layer keeps the last of a name it gives
-        // twice, an upper layer's member wins over a lower one's, and "include" is read from the
-        // last layer only.
-        void gather(std::span<const Node> layers) {
-            if (layers.size() == 1) return gather(layers[0]);
-            for (std::size_t l = 0; l < layers.size(); ++l) {
-                const std::size_t from = stack_.items_.size();
-                const bool last = l + 1 == layers.size();
-                layers[l].eachRawMember([&](std::string_view key, const Node& v) {
-                    if (last || key != "include") stack_.items_.push_back({key, v});
-                });
-                sortKeepingLast(from);
-            }
-            auto first = stack_.items_.begin() + offset(begin_);
-            std::stable_sort(first, stack_.items_.end(), byKey);
-            stack_.items_.erase(std::unique(first, stack_.items_.end(), sameMember),
-                                stack_.items_.end());
-            end_ = stack_.items_.size();
-        }
-
         std::size_t size() const { return end_ - begin_; }
         Member operator[](std::size_t i) const { return stack_.items_[begin_ + i]; }
         std::optional<Node> find(std::string_view key) const {
@@ -109,7 +88,6 @@ class MemberStack {
 
   private:
     static bool byKey(const Member& a, const Member& b) { return keyBefore(a.key, b.key); }
-    static bool sameMember(const Member& a, const Member& b) { return sameKey(a.key, b.key); }
 
     std::vector<Member> items_;
 };

@@ -68,12 +68,16 @@ class ObjectPaths {
         std::string_view name;
     };
 
-    // FNV-1a over the name and the parent: names are short, and this needs no call.
+    // FNV-1a over the name and the parent (names are short, and this needs no call), mixed
+    // so that the low bits, which pick the slot, depend on all of them: names like "O12" under
+    // a hundred parents would otherwise crowd into runs.
     static std::size_t hashOf(int parent, std::string_view name) {
         std::uint64_t h = 14695981039346656037ull ^ static_cast<std::uint32_t>(parent);
         for (const char c : name)
             h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        return static_cast<std::size_t>(h ^ (h >> 33));
     }
     bool holds(const Slot& s, int parent, std::string_view name) const {
         const Object& o = objects_[static_cast<std::size_t>(s.first)];

@@ -45,9 +45,10 @@ struct TapeWords {
 };
 }  // namespace
 
-// A value of a tape, with the questions content_json.h's JsonNode answers, the same way:
-// members in name order, a name given twice counting once with its last value. It reads the
-// tape's words itself: the compiler asks its questions of every value of a large file.
+// A value of a tape, with the questions content_json.h's JsonNode answers, the same way: a
+// name given twice counts once with its last value (members come in the file's order; the
+// compiler puts them in name order). It reads the tape's words itself: the compiler asks its
+// questions of every value of a large file.
 class TapeNode {
   public:
     TapeNode() = default;  // no value, to be assigned

@@ -88,32 +88,15 @@ class Engine {
         }
         addSystem(std::unique_ptr<System>(std::move(s)), hooks);
     }
-    // Remembered per type (game code asks for its systems many times a frame): a slot picked by
-    // the type's key answers a repeated question with one comparison.
+    // Remembered per type (game code asks for its systems many times a frame): one of two slots
+    // picked by the type's key answers a repeated question with a comparison or two.
     template <class S>
     S* system() const {
         static const char key = 0;
-        SystemLookup& recent =
-            recentSystems_[reinterpret_cast<std::uintptr_t>(&key) % std::size(recentSystems_)];
-        if (recent.key == &key) return static_cast<S*>(recent.system);
-        S* found = nullptr;
-        bool known = false;
-        for (const SystemLookup& l : systemLookups_)
-            if (l.key == &key) {
-                found = static_cast<S*>(l.system);
-                known = true;
-                break;
-            }
-        if (!known) {
-            for (auto& s : systems_)
-                if (auto* t = dynamic_cast<S*>(s.get())) {
-                    found = t;
-                    break;
-                }
-            systemLookups_.push_back({&key, found});
-        }
-        recent = {&key, found};
-        return found;
+        for (int choice = 0; choice < 2; ++choice)
+            if (const SystemLookup& l = recentSystems_[recentSlot(&key, choice)]; l.key == &key)
+                return static_cast<S*>(l.system);
+        return lookUpSystem<S>(&key);
     }
     const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
 
@@ -145,6 +128,39 @@ class Engine {
         bool frameEnd = true;
     };
     void addSystem(std::unique_ptr<System> s, SystemHooks hooks);
+    // The first question for a type (or the first since its slot was taken): kept out of line so
+    // that an answer from the slot costs a leaf's call.
+    template <class S>
+    [[gnu::noinline]] S* lookUpSystem(const char* key) const {
+        S* found = nullptr;
+        bool known = false;
+        for (const SystemLookup& l : systemLookups_)
+            if (l.key == key) {
+                found = static_cast<S*>(l.system);
+                known = true;
+                break;
+            }
+        if (!known) {
+            for (auto& s : systems_)
+                if (auto* t = dynamic_cast<S*>(s.get())) {
+                    found = t;
+                    break;
+                }
+            systemLookups_.push_back({key, found});
+        }
+        // The first slot unless another type holds it and the second is free.
+        SystemLookup* slot = &recentSystems_[recentSlot(key, 0)];
+        if (slot->key && slot->key != key && !recentSystems_[recentSlot(key, 1)].key)
+            slot = &recentSystems_[recentSlot(key, 1)];
+        *slot = {key, found};
+        return found;
+    }
+    // Two slots for a key, from different bits of its address mixed (the keys are bytes that
+    // the linker may place a multiple of the table's size apart).
+    static std::size_t recentSlot(const void* key, int choice) {
+        const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(mixed >> (choice == 0 ? 58 : 52)) % kRecentSystems;
+    }
     void runStarts();
     void runPhase(int phase);
     void processRemovals();
@@ -170,7 +186,8 @@ class Engine {
         void* system;
     };
     mutable std::vector<SystemLookup> systemLookups_;
-    mutable SystemLookup recentSystems_[16] = {};
+    static constexpr std::size_t kRecentSystems = 64;
+    mutable SystemLookup recentSystems_[kRecentSystems] = {};
     void forgetSystemLookups() {
         systemLookups_.clear();
         std::fill(std::begin(recentSystems_), std::end(recentSystems_), SystemLookup{});

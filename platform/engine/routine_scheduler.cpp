@@ -52,9 +52,16 @@ void RoutineScheduler::stopOwnedBy(const Component* owner) {
                 e.handle.destroy();
             }
             e.handle = {};
+            ended_ = true;
         }
     }
-    if (!resuming_) std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    if (!resuming_) dropEnded();
+}
+
+void RoutineScheduler::dropEnded() {
+    if (!ended_) return;
+    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    ended_ = false;
 }
 
 bool RoutineScheduler::due(const RoutineState& s) const {
@@ -79,6 +86,7 @@ void RoutineScheduler::resumeDue() {
         if (!entries_[i].alive.get() || entries_[i].alive.get()->pendingRemoval()) {
             entries_[i].handle.destroy();
             entries_[i].handle = {};
+            ended_ = true;
             continue;
         }
         if (!due(entries_[i].handle.promise().state)) continue;
@@ -92,10 +100,11 @@ void RoutineScheduler::resumeDue() {
             h.destroy();
             entries_[i].handle = {};
             killRunning_ = false;
+            ended_ = true;
         }
     }
     resuming_ = false;
-    std::erase_if(entries_, [](const Entry& e) { return !e.handle; });
+    dropEnded();
 }
 
 }  // namespace pounce

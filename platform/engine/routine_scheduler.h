@@ -31,12 +31,15 @@ class RoutineScheduler {
     };
     bool due(const RoutineState& s) const;
     void step(Entry& e);
+    // Drops the entries of routines that ended, if any did since the last time.
+    void dropEnded();
 
     const TimeState& time_;
     std::vector<Entry> entries_;
     bool resuming_ = false;
     Routine::Handle running_{};  // the routine being resumed right now
     bool killRunning_ = false;
+    bool ended_ = false;  // some entry's routine ended and the entry is still listed
 };
 
 }  // namespace pounce

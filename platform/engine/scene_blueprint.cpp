@@ -21,7 +21,8 @@ std::string_view arenaText(std::string_view text, BlueprintArena& arena) {
 LiteralBlueprint LiteralBlueprint::ofText(std::string_view text, BlueprintArena& arena) {
     LiteralBlueprint out;
     out.kind = Kind::Text;
-    out.text = arenaText(text, arena);
+    const std::string_view kept = arenaText(text, arena);
+    out.text = {kept.data(), static_cast<std::uint32_t>(kept.size()), 0};
     return out;
 }
 
@@ -36,9 +37,9 @@ LiteralBlueprint LiteralBlueprint::of(const Value& v, BlueprintArena& arena) {
     if (v.isRef() && v.asRef().asset && !v.asRef().object && !v.asRef().component)
         return of(v.asRef().asset);
     if (v.isEnum()) {
+        out = ofText(v.asEnum().name, arena);
         out.kind = Kind::Enum;
-        out.integer = v.asEnum().value;
-        out.text = arenaText(v.asEnum().name, arena);
+        out.text.value = v.asEnum().value;
     }
     return out;
 }
@@ -54,7 +55,7 @@ Value LiteralBlueprint::value() const {
         case Kind::Float:
             return number;
         case Kind::Text:
-            return std::string(text);
+            return std::string(text.data, text.size);
         case Kind::Vec3:
             return glm::vec3(vector[0], vector[1], vector[2]);
         case Kind::Vec4:
@@ -62,7 +63,7 @@ Value LiteralBlueprint::value() const {
         case Kind::Asset:
             return Value::asset(asset);
         case Kind::Enum:
-            return EnumValue{static_cast<int>(integer), std::string(text)};
+            return EnumValue{text.value, std::string(text.data, text.size)};
     }
     return Value();
 }

@@ -28,14 +28,19 @@ class Scene;
 struct LiteralBlueprint {
     enum class Kind : std::uint8_t { None, Bool, Int, Float, Text, Vec3, Vec4, Asset, Enum };
     Kind kind = Kind::None;
+    struct Text {
+        const char* data;
+        std::uint32_t size;
+        std::int32_t value;  // an Enum's
+    };
     union {
         bool boolean;
-        std::int64_t integer;  // Int, and an Enum's value
+        std::int64_t integer;
         double number;
         float vector[4];  // Vec3 in the first three
         const Asset* asset;
+        Text text;  // Text, and an Enum's name
     };
-    std::string_view text;  // Text, and an Enum's name
 
     LiteralBlueprint() : integer(0) {}
     // The value; Text and Enum names copied into `arena`, which must outlive the literal.
