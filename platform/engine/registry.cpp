@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -207,6 +207,19 @@ std::string spelled(std::type_index type) {
     return out;
 }
 
+// A hash of a short name from its length, its first eight bytes and its last: names that share
+// all three only cost a comparison more.
+std::size_t nameHash(std::string_view name) {
+    std::uint64_t h = name.size();
+    if (!name.empty()) {
+        std::uint64_t head = 0;
+        std::memcpy(&head, name.data(), std::min<std::size_t>(name.size(), sizeof head));
+        h = (h << 8 | static_cast<unsigned char>(name.back())) ^ head;
+    }
+    h *= 0xff51afd7ed558ccdull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 // The first name that a list of fields, statics or handlers holds twice, or "". Every type of
 // the game passes through here as a process starts, so the names go into a small open table
 // on the stack as they come: the first name found already there is the first repeat.
@@ -227,7 +240,7 @@ std::string_view repeated(const std::vector<Info>& infos) {
     std::fill_n(table, size, 0u);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string_view name = infos[i].name;
-        std::size_t at = std::hash<std::string_view>{}(name) & (size - 1);
+        std::size_t at = nameHash(name) & (size - 1);
         for (; table[at] != 0; at = (at + 1) & (size - 1))
             if (infos[table[at] - 1].name == name) return name;
         table[at] = static_cast<std::uint32_t>(i + 1);
