@@ -87,20 +87,22 @@ glm::vec3 NavMesh::searchExtents() const {
 }
 
 bool NavMesh::nearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& out, unsigned* poly) const {
-    for (const NearestAnswer& a : nearestKept_) {
-        if (!a.asked || !same(a.p, p) || !same(a.halfExtents, halfExtents)) continue;
-        if (!a.found) return false;
-        out = a.out;
-        if (poly) *poly = a.poly;
-        return true;
+    const NearestAnswer* answer = nullptr;
+    for (const NearestAnswer& a : nearestKept_)
+        if (a.asked && same(a.p, p) && same(a.halfExtents, halfExtents)) {
+            answer = &a;
+            break;
+        }
+    if (!answer) {
+        NearestAnswer& a = nearestKept_[nearestNext_];
+        nearestNext_ = (nearestNext_ + 1) % nearestKept_.size();
+        a = NearestAnswer{true, p, halfExtents, glm::vec3(0.0f), 0, false};
+        a.found = searchNearest(p, halfExtents, a.out, a.poly);
+        answer = &a;
     }
-    NearestAnswer& a = nearestKept_[nearestNext_];
-    nearestNext_ = (nearestNext_ + 1) % nearestKept_.size();
-    a = NearestAnswer{true, p, halfExtents, glm::vec3(0.0f), 0, false};
-    a.found = searchNearest(p, halfExtents, a.out, a.poly);
-    if (!a.found) return false;
-    out = a.out;
-    if (poly) *poly = a.poly;
+    if (!answer->found) return false;
+    out = answer->out;
+    if (poly) *poly = answer->poly;
     return true;
 }
 
